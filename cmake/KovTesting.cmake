@@ -1,0 +1,19 @@
+# kov_add_test_suite(<name> <glob directory> [LIBS ...])
+#
+# Builds one GoogleTest executable from every .cpp file in a test folder and
+# registers its cases with ctest.  Sanitizer reports end the process, so a
+# report fails the case that caused it.
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+function(kov_add_test_suite name dir)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE kovcorem13 GTest::gtest GTest::gmock
+                        GTest::gtest_main ${ARG_LIBS})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+endfunction()

@@ -1,0 +1,16 @@
+// lib.h: the one header applications include.
+//
+// It brings in the whole public interface of the core library and makes the
+// library's names usable unqualified, the way generated model headers use
+// them.
+//
+// Thread-safety: see each class's header.
+#ifndef KOV_DB_LIB_H
+#define KOV_DB_LIB_H
+
+#include <db/Export.h>
+#include <db/Mutex.h>
+
+using namespace Kov;
+
+#endif
