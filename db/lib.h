@@ -10,6 +10,7 @@
 
 #include <db/Export.h>
 #include <db/Mutex.h>
+#include <db/Exception.h>
 
 using namespace Kov;
 
