@@ -11,6 +11,7 @@
 #include <db/Export.h>
 #include <db/Mutex.h>
 #include <db/Exception.h>
+#include <db/ThreadCheck.h>
 
 using namespace Kov;
 
