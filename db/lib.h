@@ -12,6 +12,7 @@
 #include <db/Mutex.h>
 #include <db/Exception.h>
 #include <db/ThreadCheck.h>
+#include <db/Test.h>
 #include <db/Timestamp.h>
 
 using namespace Kov;
