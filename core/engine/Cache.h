@@ -1,0 +1,53 @@
+// Cache.h: a model's cache of loaded objects, and its garbage collection.
+//
+// Every object of a model that has an object id is held here, keyed by the
+// id, so that an object read twice is one object in memory.  The cache also
+// keeps the registered pointers, the roots of collection: garbageCollect()
+// marks everything reachable from them through loaded association members
+// (never fetching) and deletes the rest.  Collection also runs on its own
+// when insertions keep finding the table above the cache size (every 27th
+// such insertion).  clear() makes every pointer null and deletes every
+// object.
+//
+// Internal to the engine; only Model uses it.
+//
+// Thread-safety: none; used on the thread that owns the model.
+#ifndef KOV_CORE_ENGINE_CACHE_H
+#define KOV_CORE_ENGINE_CACHE_H
+
+#include <db/Hashtables.h>
+#include <db/Lists.h>
+
+namespace Kov {
+
+class Instance;
+class PointerBase;
+
+class Cache {
+public:
+    explicit Cache(int aCacheSize);
+    virtual ~Cache();
+    Cache(const Cache&) = delete;
+    Cache& operator=(const Cache&) = delete;
+
+    // Enters the object under its object id; may collect.
+    void set(Instance* anInstance);
+    Instance* get(unsigned long anObjectID);
+    void addPointer(PointerBase* aPointer);
+    void removePointer(PointerBase* aPointer);
+    void garbageCollect();
+    void clear();
+
+private:
+    void mark();
+    void sweep();
+
+    ValPtrHashtable<unsigned long, Instance> myTable;
+    PtrList<PointerBase> myPointers;
+    int myCacheSize;
+    int myOverLimitCount;
+};
+
+}  // namespace Kov
+
+#endif

@@ -1,0 +1,133 @@
+// DBDriver.h: the storage driver interface, the base code every driver
+// carries, and the driver entry.
+//
+// Every store is reached through a class derived from DBDriver, living in a
+// plug-in library of its own that exports one plain function:
+//
+//     KOV_DRIVER_ENTRY Kov::DBDriver* gdd();   // a new, unopened driver
+//
+// The engine calls the operations below in a fixed order (open; trace;
+// versions and the upgrade passes; commit or rollback; then object ids as
+// instances are added, the queued actions and commit at Model::commit,
+// refresh, lock, selections whenever asked; close when the driver cache
+// evicts it) and reads their results: false means failure, with the text of
+// the error in getErrorMessage() and a status in getStatus():
+//     0 nothing to report, 1 refresh found the stored object changed and
+//     loaded it again, 2 the stored object is gone, 3 remove refused because
+//     stored links of a restricted association remain.
+// defineSelection, fetch and the cursors report failure by raising a
+// Kov::Exception.
+//
+// Version kinds: "MODEL" (with the model's name) and "CLASS" (with a class
+// name); a store keeps one version per (name, kind), 0 when it has none.
+//
+// The caller of gdd owns the driver and deletes it through the virtual
+// destructor.  The instances passed belong to the model's cache; a driver
+// never deletes one.
+//
+// Thread-safety: a driver is used by one model at a time, on that model's
+// thread; a cached driver may be handed to a model on another thread.
+#ifndef KOV_DB_DB_DRIVER_H
+#define KOV_DB_DB_DRIVER_H
+
+#include <db/Export.h>
+#include <db/String.h>
+
+#include <ostream>
+
+namespace Kov {
+
+class AssociatedClass;
+class Association;
+class Class;
+class DBDriverSelection;
+class Instance;
+class SelectionDefinition;
+
+class KOV_API DBDriver {
+public:
+    DBDriver() : myTraceStream(nullptr), myTracing(false) {}
+    virtual ~DBDriver() {}
+    DBDriver(const DBDriver&) = delete;
+    DBDriver& operator=(const DBDriver&) = delete;
+
+    // Deletes the driver through its own destructor.
+    virtual void destroy() { delete this; }
+
+    virtual bool open(const String& aUser, const String& aPassword,
+                      const String& aDatabase, const String& aHost) = 0;
+    virtual bool close() = 0;
+    virtual int getVersion(const String& aName, const String& aKind) = 0;
+    virtual bool setVersion(const String& aName, const String& aKind, int aVersion) = 0;
+    virtual bool createClass(Class* aClass) = 0;
+    virtual bool dropClassProcedures(Class* aClass) = 0;
+    virtual bool createClassProcedures(Class* aClass) = 0;
+    virtual bool createView(Class* aClass) = 0;
+    virtual bool createAssociation(Association* anAssociation) = 0;
+    virtual const String& getErrorMessage() = 0;
+    virtual int& getStatus() = 0;
+    virtual unsigned long newObjectID() = 0;
+    virtual bool commit() = 0;
+    virtual bool rollback() = 0;
+    // Stores one link.  aRole/bRole are the roles under which a's and b's
+    // members hold it.  When a's end has plurality one the link lives in
+    // a's record; aWritten says a's record is written by an action of the
+    // same commit anyway.
+    virtual bool add(Instance* a, const String& aRole, Instance* b,
+                     const String& bRole, Association* anAssociation,
+                     bool aWritten) = 0;
+    virtual bool add(Instance* anInstance) = 0;
+    // The engine has already stepped the version; an optimistic driver
+    // writes only when the stored version is one lower.
+    virtual bool update(Instance* anInstance) = 0;
+    virtual bool remove(Instance* a, const String& aRole, Instance* b,
+                        const String& bRole, Association* anAssociation,
+                        bool aWritten) = 0;
+    virtual bool remove(Instance* anInstance) = 0;
+    virtual bool refresh(Instance* anInstance) = 0;
+    virtual bool lock(Instance* anInstance) = 0;
+    // New objects owned by the caller.
+    virtual SelectionDefinition* defineSelection(AssociatedClass* anAssociated) = 0;
+    virtual DBDriverSelection* fetch(Class* aClass, SelectionDefinition* aDefinition) = 0;
+
+    // The statement trace.  The caller keeps the stream alive until it
+    // disables the trace or deletes the driver.
+    virtual void traceSQLTo(std::ostream& aStream) {
+        myTraceStream = &aStream;
+        myTracing = true;
+    }
+    virtual void disableSQLTrace() {
+        myTracing = false;
+        myTraceStream = nullptr;
+    }
+    virtual bool isTracing() const { return myTracing; }
+    // Writes the text and an empty line, flushing after each line end.
+    virtual void trace(const char* aText) {
+        if (!myTracing) return;
+        *myTraceStream << aText << '\n' << std::flush << '\n' << std::flush;
+    }
+
+private:
+    std::ostream* myTraceStream;
+    bool myTracing;
+};
+
+// A copyable wrapper of a driver library's entry function.
+class KOV_API DBDriverInstantiator {
+public:
+    typedef DBDriver* (*Entry)();
+
+    DBDriverInstantiator() : myEntry(nullptr) {}
+    explicit DBDriverInstantiator(Entry anEntry) : myEntry(anEntry) {}
+
+    // A new driver from the entry (null when there is no entry).
+    DBDriver* operator()() const { return myEntry ? myEntry() : nullptr; }
+    bool isEmpty() const { return myEntry == nullptr; }
+
+private:
+    Entry myEntry;
+};
+
+}  // namespace Kov
+
+#endif

@@ -1,0 +1,166 @@
+// Model.h: where an application enters the system.
+//
+// An application derives one class from Model, passes the model's name (and
+// optionally a cache size) to the constructor and implements defineModel(),
+// which declares the persistent classes with addClass (name, version,
+// factory), setAbstract, subclassOf and addIndex.  Associations form from
+// the members the classes report.
+//
+//     model.open("kovflsm13", user, password, "/data/lib/database.kov", "");
+//     model.startTransaction();
+//     ... Class::newInstance, setters, links, remove ...
+//     model.commit();          // or rollback(); later undo() / redo()
+//     model.close();
+//
+// open() takes a driver from the process-wide driver cache (same driver
+// name, user, password, database and host) or loads one by name, opens it
+// and brings the store up to the declared versions.  close() empties the
+// cache of objects (every registered pointer becomes null), clears the undo
+// history and hands the driver to the driver cache.
+//
+// Errors are raised through Kov::Exception::handle with the codes DRVERR,
+// LOADDRIV, DBOPENERR, ROLLFAIL, DELCLS, CRECLS, CREVW, CREASS, DBCLSERR,
+// COMFAIL, LOCKFAIL, MDLUNDO, MDLREDO, UNDOREDO, NOTOPEN, ALREADYOPEN and
+// MTERR.
+//
+// Thread-safety: a model belongs to the first thread that opens, closes,
+// starts, commits or rolls back a transaction, undoes, redoes, selects,
+// collects or adds an association; another thread gets the fatal MTERR.
+// The driver cache is shared by every model of the process and is locked.
+#ifndef KOV_DB_MODEL_H
+#define KOV_DB_MODEL_H
+
+#include <db/Export.h>
+#include <db/Hashtables.h>
+#include <db/Lists.h>
+#include <db/Mutex.h>
+#include <db/String.h>
+#include <db/ThreadCheck.h>
+
+#include <ostream>
+
+namespace Kov {
+
+class AssociatedClass;
+class Association;
+class Cache;
+class Class;
+class DBDriver;
+class DBDriverSelection;
+class DriverCache;
+class Instance;
+class PointerBase;
+class SelectionDefinition;
+class Transaction;
+
+class KOV_API Model {
+public:
+    typedef Instance* (*Factory)(Class* aClass);
+
+    explicit Model(const String& aName, int aCacheSize = 10000);
+    virtual ~Model();
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    // The application's declarations; the engine calls it on the first open.
+    virtual void defineModel() = 0;
+
+    // Declaring.
+    Class* addClass(const String& aName, int aVersion, Factory aFactory);
+    Class* addClass(Class* aClass);
+    void addAssociation(Association* anAssociation);
+    void setVersion(int aVersion);
+    int getVersion() const;
+    const String& getName() const;
+    Class* getClass(const String& aName) const;
+    Association* getAssociation(const String& aName) const;
+    const ValPtrHashtable<String, Class>& getClasses() const;
+    const ValPtrHashtable<String, Association>& getAssociations() const;
+
+    // Opening and closing.
+    void open(const String& aDriverName, const String& aUser,
+              const String& aPassword, const String& aDatabase,
+              const String& aHost);
+    void close();
+    bool isOpen() const;
+    DBDriver* getDriver() const;
+    void traceSQLTo(std::ostream& aStream);
+    void disableSQLTrace();
+    // The most drivers the process-wide driver cache keeps (0 by default).
+    static void setDriverCacheSize(int aSize);
+
+    // Transactions.
+    void startTransaction();
+    bool transactionStarted() const;
+    void commit();
+    void rollback();
+
+    // Links, queued in the current transaction.  The roles are those under
+    // which each instance's member holds the link.
+    void add(Instance* a, const String& aRole, Instance* b, const String& bRole,
+             Association* anAssociation);
+    void remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
+                Association* anAssociation);
+
+    // The store.
+    void refresh(Instance* anInstance);
+    void lock(Instance* anInstance);
+    SelectionDefinition* defineSelection(AssociatedClass* anAssociated);
+    DBDriverSelection* fetch(Class* aClass, SelectionDefinition* aDefinition);
+
+    // The cache.
+    Instance* get(unsigned long anObjectID);
+    void set(Instance* anInstance);
+    // The cached object, or the one the store holds under that id in aClass
+    // or its subclasses; null when there is none.
+    Instance* getInstance(unsigned long anObjectID, Class* aClass);
+    void addPointer(PointerBase* aPointer);
+    void removePointer(PointerBase* aPointer);
+    void garbageCollect();
+
+    // Undo and redo of committed transactions.
+    void undo();
+    void redo();
+    bool isUndoable() const;
+    bool isRedoable() const;
+    void setMaxUndoSize(int aSize);
+    int getMaxUndoSize() const;
+
+protected:
+    // Called by Instance::add, change and remove.
+    void add(Instance* anInstance);
+    void update(Instance* anInstance);
+    void remove(Instance* anInstance);
+
+    DBDriver* getCachedDriver();
+    void cacheDriver(DBDriver* aDriver);
+    void updateModel();
+
+    static Mutex myMutex;
+    static PtrList<DriverCache> myDriverCache;
+    static int myDriverCacheSize;
+
+private:
+    friend class Instance;
+    friend class Transaction;
+
+    String myDriverName;
+    String myUser;
+    String myDatabase;
+    String myHost;
+    // Kept only to match driver-cache entries; never written or shown.
+    String myPassword;
+    String myName;
+    ValPtrHashtable<String, Class> myClasses;
+    ValPtrHashtable<String, Association> myAssociations;
+    int myVersion;
+    DBDriver* myDriver;
+    Transaction* myTransaction;
+    Cache* myCache;
+    std::ostream* myTraceStream;
+    ThreadCheck myThreadCheck;
+};
+
+}  // namespace Kov
+
+#endif

@@ -1,0 +1,108 @@
+// Selection.h: the query object of the library, and its sort orders.
+//
+// A selection over a class yields, one at a time, the instances of that
+// class and of all its subclasses that satisfy an optional condition,
+// optionally sorted:
+//
+//     Selection s(personClass);
+//     s.where(s["age"] >= 30 && s("Employment", "employee") == company);
+//     s.orderBy(s["name"], true);
+//     while (s.next()) use(s.value());
+//
+// On its first next() the selection hands a snapshot of itself to the
+// driver (which prepares a definition) and opens one driver cursor per
+// concrete class.  Without sort orders the classes come one after the other;
+// with sort orders and several concrete classes the cursors are merged, each
+// step taking the candidate that sorts first (ties: the earlier class).
+// where(), setCondition() and orderBy() after the first next() change
+// nothing.  The current instance is held by a registered pointer.
+//
+// Errors: "SELFAIL" (association name unknown, or a role left open on a
+// recursive association), "SORTFAIL" (sorting on a bool while merging);
+// driver failures leave next() as exceptions.
+//
+// Thread-safety: used on the thread that owns the model.  Not copyable.
+#ifndef KOV_DB_SELECTION_H
+#define KOV_DB_SELECTION_H
+
+#include <db/Attribute.h>
+#include <db/Export.h>
+#include <db/Lists.h>
+#include <db/Pointer.h>
+#include <db/Role.h>
+#include <db/String.h>
+#include <db/Vectors.h>
+
+namespace Kov {
+
+class AssociatedClass;
+class Class;
+class Condition;
+class DBDriverSelection;
+class Instance;
+class SelectionDefinition;
+class SortHandler;
+
+class KOV_API SortOrder {
+public:
+    SortOrder(const Attribute& anAttribute, bool anAscending);
+    SortOrder(const SortOrder& anOther);
+    SortOrder& operator=(const SortOrder& anOther);
+
+    const Attribute& getAttribute() const;
+    bool isAscending() const;
+
+private:
+    Attribute myAttribute;
+    bool myAscending;
+};
+
+class KOV_API Selection {
+public:
+    explicit Selection(Class* aClass);
+    virtual ~Selection();
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+
+    // Sets a copy of aCondition, replacing (and freeing) an earlier one.
+    Selection& where(const Condition& aCondition);
+    // Takes aCondition over without freeing an earlier one.
+    void setCondition(Condition* aCondition);
+    Condition* getCondition() const;
+
+    void orderBy(const Attribute& anAttribute, bool anAscending);
+    // A new list of this selection's sort orders.
+    PtrList<SortOrder> getSortOrders() const;
+
+    // The attribute of this selection's class with that name.
+    Attribute operator[](const String& aName) const;
+    // The role of this selection's class in the named association.
+    Role operator()(const String& anAssociation, const String& aRole) const;
+    // The same with the role chosen by the engine.
+    Role operator()(const String& anAssociation) const;
+
+    const String& getAlias() const;
+    Class* getClass() const;
+
+    // Moves to the next instance; false when there is none.
+    bool next();
+    // The current instance: null before the first successful next(); after
+    // next() gave false, still the last one delivered.
+    Instance* value();
+
+private:
+    Class* myClass;
+    SelectionDefinition* myDefinition;
+    PtrVector<DBDriverSelection> myCursors;
+    PtrList<SortOrder> mySortOrders;
+    int myCurrentIndex;
+    SortHandler* mySorter;
+    Pointer<Instance> myCurrent;
+    Condition* myCondition;
+    String myAlias;
+    AssociatedClass* mySnapshot;
+};
+
+}  // namespace Kov
+
+#endif
