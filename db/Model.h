@@ -144,6 +144,11 @@ private:
     friend class Instance;
     friend class Transaction;
 
+    // The driver of an open model.  On a closed model raises the ERROR
+    // NOTOPEN in aContext and, should the handler return, answers null
+    // (the caller then does nothing).
+    DBDriver* requireDriver(const char* aContext) const;
+
     String myDriverName;
     String myUser;
     String myDatabase;
