@@ -14,6 +14,8 @@
 #include <db/ThreadCheck.h>
 #include <db/Test.h>
 #include <db/Timestamp.h>
+#include <db/String.h>
+#include <db/Vectors.h>
 
 using namespace Kov;
 
