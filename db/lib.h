@@ -16,6 +16,7 @@
 #include <db/Timestamp.h>
 #include <db/String.h>
 #include <db/Vectors.h>
+#include <db/Blob.h>
 
 using namespace Kov;
 
