@@ -14,12 +14,33 @@
 // addMonths and addYears keep the date number.  All counts and arithmetic are
 // 64-bit.
 //
+// asString and parseString use the directives %a %A (short and long day
+// name), %b %B (month name), %d (date), %H %M %S (time), %m (month), %w (day
+// of the week, 01 Monday to 07 Sunday) and %Y (year).  Numbers are written
+// with at least two digits.  "%%" is kept as it is by asString, and text
+// that a directive inserted is never read again as a directive.  parseString
+// reads two characters per number (four for %Y) and skips the characters
+// between directives one for one without comparing them; an unreadable day,
+// month or month name raises the error E_TSPARSE.  It sets exactly the date
+// written, and the fields it set before an error keep their new values.
+//
+// The day and month names come from process-wide tables ("Januari" ...
+// "December", "Monday" ... "Sunday", and "Jan", "Mon" ...) that an
+// application may replace, typically at start-up; a month table needs 12
+// names and a day table 7 (Monday first).  A name looked up outside its table
+// is the empty text.
+//
 // Thread-safety: a Timestamp is a plain value; distinct objects may be used
-// from distinct threads without locking.
+// from distinct threads without locking.  The name tables are guarded by one
+// lock: they may be read, searched and replaced from any thread, and the
+// names handed out are copies of their own, never shared with the tables.
 #ifndef KOV_DB_TIMESTAMP_H
 #define KOV_DB_TIMESTAMP_H
 
 #include <db/Export.h>
+#include <db/Mutex.h>
+#include <db/String.h>
+#include <db/Vectors.h>
 
 namespace Kov {
 
@@ -93,6 +114,34 @@ public:
     // The hash of the timestamp tables: the day count XOR the seconds.
     static long hash(const Timestamp& aTimestamp);
 
+    // The format with every directive replaced, e.g. "%A, %d %B %Y %H:%M:%S"
+    // gives "Monday, 05 March 2001 14:07:09".
+    String asString(const char* aFormat) const;
+    // Sets the fields that aFormat names from aText; the others keep their
+    // values.  Raises E_TSPARSE (severity Error, context
+    // "Timestamp::assignFormat") through Exception::handle.
+    void parseString(const char* aText, const char* aFormat);
+
+    // Replace a name table with copies of the texts of aNames.
+    static void setLongMonthNames(const ValVector<String>& aNames);
+    static void setShortMonthNames(const ValVector<String>& aNames);
+    static void setLongDayNames(const ValVector<String>& aNames);
+    static void setShortDayNames(const ValVector<String>& aNames);
+
+    // Name n of a table, counting from 1, as a String of its own; the empty
+    // text when n is outside the table.
+    static String getLongMonthName(int n);
+    static String getShortMonthName(int n);
+    static String getLongDayName(int n);
+    static String getShortDayName(int n);
+
+    // The number (from 1) of the first name equal to aName, compared exactly
+    // and case-sensitively; 0 when none is.
+    static int parseLongMonthName(const String& aName);
+    static int parseShortMonthName(const String& aName);
+    static int parseLongDayName(const String& aName);
+    static int parseShortDayName(const String& aName);
+
 protected:
     bool isLeapYear(int aYear) const;
     // The day number of 1 January of aYear.
@@ -100,13 +149,40 @@ protected:
     // The day of the year (from 0) of the first of aMonth in aYear; 0 for a
     // month below 1.
     long getDaysFromMonths(int aYear, int aMonth) const;
+    // aNumber with at least two digits: 5 gives "05", 2001 gives "2001".
+    String getPaddedString(int aNumber) const;
 
 private:
+    friend class TimestampInitializer;
+
     void moveToYear(long aYear);
     void carrySecondsIntoDays();
 
+    // The number (from 1) of the first name of aTable that aText begins
+    // with, 0 when none does; aLength receives that name's length.
+    static int findNameAtStartOf(const ValVector<String>& aTable, const char* aText,
+                                 int& aLength);
+
     long myDays;
     long mySeconds;
+
+    // The name tables, guarded by myMutex.  Their Strings are never handed
+    // out or copied: names leave and enter them only as text.
+    static ValVector<String> longMonthName;
+    static ValVector<String> shortMonthName;
+    static ValVector<String> longDayName;
+    static ValVector<String> shortDayName;
+    static Mutex myMutex;
+};
+
+// Fills the name tables when the library is loaded.
+class KOV_API TimestampInitializer {
+public:
+    TimestampInitializer();
+    TimestampInitializer& operator=(const TimestampInitializer&) { return *this; }
+
+protected:
+    static TimestampInitializer instance;
 };
 
 }  // namespace Kov
