@@ -147,7 +147,8 @@ protected:
     // The day number of 1 January of aYear.
     long getDaysFromYears(int aYear) const;
     // The day of the year (from 0) of the first of aMonth in aYear; 0 for a
-    // month below 1.
+    // month below 1, and a month above 12 counts on into the following years
+    // (month 13 is January of the next year).
     long getDaysFromMonths(int aYear, int aMonth) const;
     // aNumber with at least two digits: 5 gives "05", 2001 gives "2001".
     String getPaddedString(int aNumber) const;
