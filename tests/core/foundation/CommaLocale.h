@@ -3,8 +3,9 @@
 // back.
 //
 // Fresh machines often carry no such locale, so the fixture compiles a tiny
-// one (only LC_NUMERIC matters) with localedef into a temporary directory
-// and points LOCPATH at it.  A test is skipped when that is impossible.
+// one (only LC_NUMERIC matters) with localedef, which every Debian system
+// has, into a temporary directory and points LOCPATH at it.  A test is
+// skipped when that is impossible.
 #ifndef KOV_TESTS_COMMA_LOCALE_H
 #define KOV_TESTS_COMMA_LOCALE_H
 
@@ -30,10 +31,17 @@ protected:
                                                 "thousands_sep \".\"\n"
                                                 "grouping 3;3\n"
                                                 "END LC_NUMERIC\n";
+        // A charmap of its own: the system's charmaps come with the
+        // optional locales package.
+        std::ofstream(myDir + "/comma.map") << "<code_set_name> KOV_COMMA\n"
+                                                "CHARMAP\n"
+                                                "<U002C> /x2c COMMA\n"
+                                                "<U002E> /x2e FULL STOP\n"
+                                                "END CHARMAP\n";
         // localedef warns (and exits non-zero) about the categories left
         // out; whether LC_NUMERIC took effect is checked below instead.
-        std::string command = "localedef -c -i '" + myDir + "/comma.src' '" + myDir +
-                              "/comma' >/dev/null 2>&1";
+        std::string command = "localedef -c -f '" + myDir + "/comma.map' -i '" + myDir +
+                              "/comma.src' '" + myDir + "/comma' >/dev/null 2>&1";
         (void)std::system(command.c_str());
         setenv("LOCPATH", myDir.c_str(), 1);
         if (!std::setlocale(LC_NUMERIC, "comma")) GTEST_SKIP() << "cannot build a comma locale";
