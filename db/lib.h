@@ -9,6 +9,8 @@
 #define KOV_DB_LIB_H
 
 #include <db/Export.h>
+#include <db/Hashtables.h>
+#include <db/Lists.h>
 #include <db/Mutex.h>
 #include <db/Exception.h>
 #include <db/ThreadCheck.h>
