@@ -2,6 +2,7 @@
 // order of iteration before and after growth, the growth threshold, the
 // results of set, get and remove, copying, releasing and identity.
 #include <db/Hashtables.h>
+#include <db/String.h>
 
 #include <gtest/gtest.h>
 
@@ -381,6 +382,52 @@ TEST(Hashtable, IterationDeliversEntriesAddedToUnfinishedBuckets) {
 TEST(Hashtable, IteratorsOwningABucketIteratorCannotBeCopied) {
     EXPECT_FALSE((std::is_copy_constructible_v<ValPtrHashtableIterator<unsigned long, int>>));
     EXPECT_FALSE((std::is_copy_assignable_v<ValValHashtableIterator<unsigned long, int>>));
+}
+
+// The tables keyed by name hash with String::hash; the hashes of these names
+// are 97, 49667, 50908768, 1165741572, -107245983 and -23.
+TEST(Hashtable, NamesLandInTheBucketsOfTheirStringHash) {
+    using Kov::String;
+    int objects[6] = {};
+    const char* const names[] = {"a", "ab", "abc", "abcd", "abcde", "\xE9"};
+    ValPtrHashtable<String, int> table(String::hash, 25, 25);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(table.set(String(names[i]), &objects[i]), nullptr);
+
+    std::vector<int> expected(25, 0);
+    for (int bucket : {22, 17, 18, 22, 8, 23}) ++expected[bucket];
+    EXPECT_EQ(bucketCounts(table), expected);
+
+    std::vector<std::string> order;
+    ValPtrHashtableIterator<String, int> it(table);
+    while (it.next()) order.push_back(static_cast<const char*>(it.key()));
+    EXPECT_EQ(order, (std::vector<std::string>{"abcde", "ab", "abc", "a", "abcd", "\xE9"}));
+
+    // Keys compare by text, not by buffer.
+    EXPECT_EQ(table.get(String("ab") + "c"), &objects[2]);
+    EXPECT_EQ(table.remove(String("a") + "bcd"), &objects[3]);
+    EXPECT_FALSE(table.contains("abcd"));
+    EXPECT_EQ(table.size(), 5);
+}
+
+// The driver manager's table: 4 buckets growing by 4, names as keys and
+// copies of values held.
+TEST(ValValHashtable, NameTableGrowsAndKeepsEveryName) {
+    using Kov::String;
+    ValValHashtable<String, String> table(String::hash, 4, 4);
+    for (int i = 0; i < 25; ++i) {
+        String name = String("kovdriver") + String(i);
+        EXPECT_FALSE(table.set(name, name + ".so"));
+    }
+    EXPECT_EQ(bucketCount(table), 8);
+    ValValHashtable<String, String> copy(table);
+    table.clear();
+    for (int i = 0; i < 25; ++i) {
+        String library;
+        ASSERT_TRUE(copy.get(String("kovdriver") + String(i), library)) << i;
+        EXPECT_EQ(library, String("kovdriver") + String(i) + ".so");
+    }
+    EXPECT_TRUE(copy.set("kovdriver0", "other.so"));
+    EXPECT_EQ(copy.size(), 25);
 }
 
 TEST(Hashtable, CompareByIdentity) {

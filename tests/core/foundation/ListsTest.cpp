@@ -2,6 +2,7 @@
 // editing and the tail pointer, copying, merging, releasing, iteration while
 // the list changes, and identity.
 #include <db/Lists.h>
+#include <db/String.h>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,19 @@ TEST(ValList, HoldsValuesThatOwnMemory) {
     ASSERT_EQ(copy.size(), 3);
     EXPECT_EQ(copy[1], std::string(100, 'a'));
     EXPECT_EQ(copy.find("c", 0), 2);
+}
+
+TEST(ValList, FindsStringsByText) {
+    ValList<Kov::String> names;
+    names.add("Class");
+    names.add(Kov::String("Asso") + "ciation");
+    names.add("Class");
+    EXPECT_EQ(names.find("Association", 0), 1);
+    EXPECT_EQ(names.find(Kov::String("Cla") + "ss", 1), 2);
+    names.remove("Class");
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_TRUE(names.at(0) == "Association");
+    EXPECT_TRUE(names.at(1) == "Class");
 }
 
 // A list of a million ids (a long link list) is released, cleared and
