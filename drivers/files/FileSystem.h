@@ -1,0 +1,69 @@
+// FileSystem.h: the file operations of the flat-file store, behind one
+// seam.
+//
+// The store touches the disk only through a FileSystem: reading a whole
+// file, creating and writing one, flushing it to disk, renaming, removing,
+// flushing a directory, listing one and locking it.  The driver uses the
+// platform's implementation (posixFileSystem); tests substitute one that
+// fails a chosen operation, to show that a commit interrupted at any step
+// leaves the store as it was or as it was meant to be.
+//
+// Every operation that can fail answers false (or Failed) and describes
+// the failure, with the path and the system's reason, in anError.
+//
+// Thread-safety: the platform's implementation keeps no state and may be
+// used from any thread.
+#ifndef KOV_DRIVERS_FILES_FILE_SYSTEM_H
+#define KOV_DRIVERS_FILES_FILE_SYSTEM_H
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Kov {
+
+class FileSystem {
+public:
+    enum class Presence {
+        Missing,    // no such file
+        ReadWrite,  // exists, and this process may read and write it
+        Restricted  // exists (or cannot be looked at), but not both
+    };
+    enum class ReadResult { Ok, Missing, Failed };
+
+    virtual ~FileSystem() = default;
+
+    virtual Presence probe(const std::string& aPath) = 0;
+    // The whole file.
+    virtual ReadResult read(const std::string& aPath, std::string& aBytes,
+                            std::string& anError) = 0;
+    // Creates or empties a file that only its owner may read and write, and
+    // opens it for writing.
+    virtual bool create(const std::string& aPath, int& aFile, std::string& anError) = 0;
+    // All of aBytes, or false.
+    virtual bool write(int aFile, std::string_view aBytes, std::string& anError) = 0;
+    // Flushes the file's contents to disk.
+    virtual bool sync(int aFile, std::string& anError) = 0;
+    virtual bool close(int aFile, std::string& anError) = 0;
+    // Atomically replaces aTo, if it exists, by aFrom.
+    virtual bool rename(const std::string& aFrom, const std::string& aTo,
+                        std::string& anError) = 0;
+    // A file that is already missing counts as removed.
+    virtual bool remove(const std::string& aPath, std::string& anError) = 0;
+    // Flushes a directory's entries (creations, renames, removals) to disk.
+    virtual bool syncDirectory(const std::string& aDirectory, std::string& anError) = 0;
+    // The names in a directory, without "." and "..".
+    virtual bool list(const std::string& aDirectory, std::vector<std::string>& aNames,
+                      std::string& anError) = 0;
+    // Waits for the exclusive advisory lock of a directory, which serialises
+    // the commits of every process on one store.
+    virtual bool lock(const std::string& aDirectory, int& aLock, std::string& anError) = 0;
+    virtual void unlock(int aLock) = 0;
+};
+
+// The platform's file system.
+FileSystem& posixFileSystem();
+
+}  // namespace Kov
+
+#endif

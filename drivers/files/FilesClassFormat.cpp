@@ -1,0 +1,218 @@
+// FilesClassFormat.cpp: writing and strictly reading class files.
+//
+// The reader trusts nothing in the file: the record count is checked
+// against the least space that many records need before anything is
+// allocated, every read is bounded by the buffer, and a many-end list ends
+// at its 0 or at the end of the file, which is then an error.
+#include <drivers/files/FilesClassFormat.h>
+
+#include <drivers/files/FilesStream.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace Kov {
+
+namespace {
+
+constexpr size_t kMaxInt32 = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+
+bool encodeValue(FilesWriter& aWriter, const FField& aField, const FValue& aValue,
+                 std::string& anError) {
+    switch (aField.kind) {
+    case FKind::ULong:
+    case FKind::UInt: aWriter.writeUInt(std::get<uint32_t>(aValue)); return true;
+    case FKind::Long:
+    case FKind::Int: aWriter.writeInt(std::get<int32_t>(aValue)); return true;
+    case FKind::Bool: aWriter.writeBool(std::get<bool>(aValue)); return true;
+    case FKind::Float: aWriter.writeFloat(std::get<float>(aValue)); return true;
+    case FKind::Double: aWriter.writeDouble(std::get<double>(aValue)); return true;
+    case FKind::Timestamp: {
+        const FTimestamp& time = std::get<FTimestamp>(aValue);
+        aWriter.writeInt(time.days);
+        aWriter.writeInt(time.seconds);
+        return true;
+    }
+    case FKind::String: {
+        std::string_view text = std::get<std::string>(aValue);
+        text = text.substr(0, text.find('\0'));
+        if (aField.maxLength > 0 && static_cast<size_t>(aField.maxLength) < text.size()) {
+            text = text.substr(0, aField.maxLength);
+        }
+        if (text.size() > kMaxInt32) {
+            anError = "the text of " + aField.name + " is too long to store";
+            return false;
+        }
+        aWriter.writeInt(static_cast<int32_t>(text.size()));
+        aWriter.writeText(text);
+        return true;
+    }
+    case FKind::Blob: {
+        const std::string& bytes = std::get<FBlob>(aValue).bytes;
+        if (bytes.size() > kMaxInt32) {
+            anError = "the blob " + aField.name + " is too large to store";
+            return false;
+        }
+        aWriter.writeInt(static_cast<int32_t>(bytes.size()));
+        aWriter.writeBytes(bytes.data(), bytes.size());
+        return true;
+    }
+    }
+    return false;
+}
+
+void encodeEnd(FilesWriter& aWriter, const FAssociation& anEnd) {
+    if (anEnd.isOneEnd()) {
+        aWriter.writeUInt(anEnd.partner());
+        return;
+    }
+    for (uint32_t id : anEnd.partners()) aWriter.writeUInt(id);
+    aWriter.writeUInt(0);
+}
+
+bool decodeValue(FilesReader& aReader, const FField& aField, FValue& aValue) {
+    switch (aField.kind) {
+    case FKind::ULong:
+    case FKind::UInt: {
+        uint32_t value;
+        if (!aReader.readUInt(value)) return false;
+        aValue = value;
+        return true;
+    }
+    case FKind::Long:
+    case FKind::Int: {
+        int32_t value;
+        if (!aReader.readInt(value)) return false;
+        aValue = value;
+        return true;
+    }
+    case FKind::Bool: {
+        bool value;
+        if (!aReader.readBool(value)) return false;
+        aValue = value;
+        return true;
+    }
+    case FKind::Float: {
+        float value;
+        if (!aReader.readFloat(value)) return false;
+        aValue = value;
+        return true;
+    }
+    case FKind::Double: {
+        double value;
+        if (!aReader.readDouble(value)) return false;
+        aValue = value;
+        return true;
+    }
+    case FKind::Timestamp: {
+        FTimestamp time;
+        if (!aReader.readInt(time.days) || !aReader.readInt(time.seconds)) return false;
+        aValue = time;
+        return true;
+    }
+    case FKind::String: {
+        int32_t length;
+        std::string text;
+        if (!aReader.readInt(length) || length < 0 || !aReader.readText(text)) return false;
+        aValue = std::move(text);
+        return true;
+    }
+    case FKind::Blob: {
+        int32_t size;
+        FBlob blob;
+        if (!aReader.readInt(size) || size < 0 ||
+            !aReader.readBytes(static_cast<size_t>(size), blob.bytes)) {
+            return false;
+        }
+        aValue = std::move(blob);
+        return true;
+    }
+    }
+    return false;
+}
+
+bool decodeEnd(FilesReader& aReader, FAssociation& anEnd) {
+    uint32_t id;
+    if (anEnd.isOneEnd()) {
+        if (!aReader.readUInt(id)) return false;
+        anEnd.add(id);
+        return true;
+    }
+    while (aReader.readUInt(id)) {
+        if (id == 0) return true;
+        anEnd.add(id);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool encodeClassFile(const FLayout& aLayout, const std::vector<const FObject*>& aRecords,
+                     std::string& aBytes, std::string& anError) {
+    if (aRecords.size() > kMaxInt32) {
+        anError = "too many objects to store in one class file";
+        return false;
+    }
+    FilesWriter writer;
+    writer.writeInt(static_cast<int32_t>(aRecords.size()));
+    for (const FObject* record : aRecords) {
+        for (const FLayout::Item& item : aLayout.items()) {
+            if (item.isEnd) {
+                encodeEnd(writer, record->ends()[item.index]);
+            } else if (!encodeValue(writer, aLayout.fields()[item.index],
+                                    record->values()[item.index], anError)) {
+                return false;
+            }
+        }
+    }
+    aBytes = writer.bytes();
+    return true;
+}
+
+bool decodeClassFile(std::string_view aBytes, const FLayout& aLayout,
+                     std::vector<std::unique_ptr<FObject>>& aRecords, std::string& anError) {
+    FilesReader reader(aBytes);
+    int32_t count;
+    if (!reader.readInt(count)) {
+        anError = "the file is shorter than its record count";
+        return false;
+    }
+    const size_t least = aLayout.minimalRecordSize() == 0 ? 1 : aLayout.minimalRecordSize();
+    if (count < 0 || static_cast<size_t>(count) > reader.remaining() / least) {
+        anError = "the record count " + std::to_string(count) +
+                  " does not fit the size of the file";
+        return false;
+    }
+    std::vector<std::unique_ptr<FObject>> records;
+    records.reserve(static_cast<size_t>(count));
+    for (int32_t n = 0; n < count; ++n) {
+        auto record = std::make_unique<FObject>(aLayout);
+        for (const FLayout::Item& item : aLayout.items()) {
+            const bool ok = item.isEnd
+                                ? decodeEnd(reader, record->ends()[item.index])
+                                : decodeValue(reader, aLayout.fields()[item.index],
+                                              record->values()[item.index]);
+            if (!ok) {
+                const std::string what =
+                    item.isEnd ? "association end " + aLayout.ends()[item.index].key
+                               : "attribute " + aLayout.fields()[item.index].name;
+                anError = "record " + std::to_string(n + 1) + " of " + std::to_string(count) +
+                          " is damaged or cut off at its " + what;
+                return false;
+            }
+        }
+        if (aLayout.idField() >= 0) {
+            record->setID(std::get<uint32_t>(record->values()[aLayout.idField()]));
+        }
+        records.push_back(std::move(record));
+    }
+    if (!reader.atEnd()) {
+        anError = std::to_string(reader.remaining()) +
+                  " bytes follow the last record: the file does not match the class";
+        return false;
+    }
+    aRecords = std::move(records);
+    return true;
+}
+
+}  // namespace Kov

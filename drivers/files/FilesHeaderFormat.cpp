@@ -1,0 +1,54 @@
+// FilesHeaderFormat.cpp: writing and strictly reading the header file.
+#include <drivers/files/FilesHeaderFormat.h>
+
+#include <drivers/files/FilesStream.h>
+
+namespace Kov {
+
+std::string encodeHeader(const FilesHeader& aHeader) {
+    FilesWriter writer;
+    writer.writeText(aHeader.user);
+    writer.writeText(aHeader.passwordField);
+    writer.writeUInt(aHeader.nextObjectID);
+    writer.writeInt(static_cast<int32_t>(aHeader.versions.size()));
+    for (const auto& [key, version] : aHeader.versions) {
+        writer.writeText(key);
+        writer.writeInt(version);
+    }
+    return writer.bytes();
+}
+
+bool decodeHeader(std::string_view aBytes, FilesHeader& aHeader, std::string& anError) {
+    FilesReader reader(aBytes);
+    FilesHeader header;
+    int32_t count;
+    if (!reader.readText(header.user) || !reader.readText(header.passwordField) ||
+        !reader.readUInt(header.nextObjectID) || !reader.readInt(count)) {
+        anError = "the header is cut off before its version entries";
+        return false;
+    }
+    // An entry takes at least a NUL and an int32.
+    if (count < 0 || static_cast<size_t>(count) > reader.remaining() / 5) {
+        anError = "the version count " + std::to_string(count) +
+                  " does not fit the size of the header";
+        return false;
+    }
+    for (int32_t n = 0; n < count; ++n) {
+        std::string key;
+        int32_t version;
+        if (!reader.readText(key) || !reader.readInt(version)) {
+            anError = "version entry " + std::to_string(n + 1) + " of " +
+                      std::to_string(count) + " is cut off";
+            return false;
+        }
+        header.versions[key] = version;
+    }
+    if (!reader.atEnd()) {
+        anError = std::to_string(reader.remaining()) + " bytes follow the last version entry";
+        return false;
+    }
+    aHeader = std::move(header);
+    return true;
+}
+
+}  // namespace Kov

@@ -1,0 +1,115 @@
+// FilesRecord.cpp: record layouts, empty values and the id lists of
+// association ends.
+#include <drivers/files/FilesRecord.h>
+
+#include <algorithm>
+
+namespace Kov {
+
+namespace {
+
+// Bytes that an item of each kind takes at least in a class file: a string
+// is at least its int32 length and a NUL, a blob its int32 size.
+size_t minimalSize(FKind aKind) {
+    switch (aKind) {
+    case FKind::Bool: return 1;
+    case FKind::Double:
+    case FKind::Timestamp: return 8;
+    case FKind::String: return 5;
+    default: return 4;
+    }
+}
+
+}  // namespace
+
+const char* kindName(FKind aKind) {
+    switch (aKind) {
+    case FKind::ULong: return "unsigned long";
+    case FKind::Long: return "long";
+    case FKind::String: return "String";
+    case FKind::Int: return "int";
+    case FKind::UInt: return "unsigned int";
+    case FKind::Bool: return "bool";
+    case FKind::Float: return "float";
+    case FKind::Double: return "double";
+    case FKind::Timestamp: return "Timestamp";
+    case FKind::Blob: return "Blob";
+    }
+    return "unknown";
+}
+
+FValue emptyValue(FKind aKind) {
+    switch (aKind) {
+    case FKind::ULong:
+    case FKind::UInt: return uint32_t{0};
+    case FKind::Long:
+    case FKind::Int: return int32_t{0};
+    case FKind::String: return std::string();
+    case FKind::Bool: return false;
+    case FKind::Float: return 0.0f;
+    case FKind::Double: return 0.0;
+    case FKind::Timestamp: return FTimestamp{};
+    case FKind::Blob: return FBlob{};
+    }
+    return int32_t{0};
+}
+
+bool holdsKind(const FValue& aValue, FKind aKind) {
+    return aValue.index() == emptyValue(aKind).index();
+}
+
+void FAssociation::add(uint32_t anID) {
+    if (myOneEnd) {
+        myPartner = anID;
+    } else {
+        myPartners.push_back(anID);
+    }
+}
+
+void FAssociation::remove(uint32_t anID) {
+    if (myOneEnd) {
+        myPartner = 0;
+        return;
+    }
+    auto found = std::find(myPartners.begin(), myPartners.end(), anID);
+    if (found != myPartners.end()) myPartners.erase(found);
+}
+
+void FLayout::addField(const std::string& aName, FKind aKind, int32_t aMaxLength) {
+    if (myIDField < 0 && aKind == FKind::ULong && aName == "KovObjectID") {
+        myIDField = static_cast<int>(myFields.size());
+    }
+    myItems.push_back(Item{false, static_cast<uint32_t>(myFields.size())});
+    myFields.push_back(FField{aName, aKind, aMaxLength});
+    myMinimalRecordSize += minimalSize(aKind);
+}
+
+void FLayout::addEnd(const std::string& anAssociation, const std::string& aRole,
+                     bool anOneEnd) {
+    myItems.push_back(Item{true, static_cast<uint32_t>(myEnds.size())});
+    myEnds.push_back(FEnd{anAssociation + "_" + aRole, anOneEnd});
+    myMinimalRecordSize += 4;
+}
+
+int FLayout::fieldIndex(const std::string& aName) const {
+    for (size_t i = 0; i < myFields.size(); ++i) {
+        if (myFields[i].name == aName) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int FLayout::endIndex(const std::string& aKey) const {
+    for (size_t i = 0; i < myEnds.size(); ++i) {
+        if (myEnds[i].key == aKey) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+FObject::FObject(const FLayout& aLayout) : myID(0) {
+    myValues.reserve(aLayout.fields().size());
+    for (const FField& field : aLayout.fields()) myValues.push_back(emptyValue(field.kind));
+    myEnds.reserve(aLayout.ends().size());
+    for (const FEnd& end : aLayout.ends()) myEnds.emplace_back(end.oneEnd);
+}
+
+}  // namespace Kov

@@ -1,0 +1,140 @@
+// FilesRecord.h: the in-memory form of one stored object and of a class's
+// record layout.
+//
+// FLayout lists what a class's handle() reports, in order: each attribute
+// (name, kind, maximum length) and each association end (the key
+// association name + "_" + role, and whether the end holds one partner or
+// many).  A class file record holds exactly these items in this order, so
+// a layout is all it takes to read or write one.
+//
+// FObject is one record: a value per attribute and an id list per
+// association end, both by position in the layout, and the object id.  The
+// values are held in the width the store keeps (32 bits for every integer
+// kind), so a record always fits its file format; the driver refuses
+// values that do not fit before they reach a record.
+//
+// FAssociation is the id list of one end.  A one-end holds exactly one id,
+// 0 meaning no partner: adding replaces it and removing any id clears it.  A
+// many-end holds ids in link order: adding appends, removing takes out the
+// first occurrence.
+//
+// Thread-safety: none; owned by one driver.
+#ifndef KOV_DRIVERS_FILES_FILES_RECORD_H
+#define KOV_DRIVERS_FILES_FILES_RECORD_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace Kov {
+
+// The attribute kinds, in the order of the handler's operations.
+enum class FKind : uint8_t {
+    ULong, Long, String, Int, UInt, Bool, Float, Double, Timestamp, Blob
+};
+
+// The name of a kind, for messages.
+const char* kindName(FKind aKind);
+
+struct FTimestamp {
+    int32_t days = 0;
+    int32_t seconds = 0;
+};
+
+struct FBlob {
+    std::string bytes;
+};
+
+// One stored value: uint32_t for unsigned long and unsigned int, int32_t for
+// long and int, the others by their own type.
+using FValue = std::variant<uint32_t, int32_t, std::string, bool, float, double,
+                            FTimestamp, FBlob>;
+
+// The empty value of a kind (0, false, "", day 0, no bytes).
+FValue emptyValue(FKind aKind);
+// Whether aValue holds the storage type of aKind.
+bool holdsKind(const FValue& aValue, FKind aKind);
+
+class FAssociation {
+public:
+    explicit FAssociation(bool anOneEnd) : myOneEnd(anOneEnd), myPartner(0) {}
+
+    bool isOneEnd() const { return myOneEnd; }
+    void add(uint32_t anID);
+    void remove(uint32_t anID);
+    // One-end: the partner, 0 for none.
+    uint32_t partner() const { return myPartner; }
+    // Many-end: the partners in link order.
+    const std::vector<uint32_t>& partners() const { return myPartners; }
+
+private:
+    bool myOneEnd;
+    uint32_t myPartner;
+    std::vector<uint32_t> myPartners;
+};
+
+struct FField {
+    std::string name;
+    FKind kind;
+    int32_t maxLength;  // String only; 0 means unlimited
+};
+
+struct FEnd {
+    std::string key;  // association name + "_" + role
+    bool oneEnd;
+};
+
+class FLayout {
+public:
+    void addField(const std::string& aName, FKind aKind, int32_t aMaxLength = 0);
+    void addEnd(const std::string& anAssociation, const std::string& aRole, bool anOneEnd);
+
+    struct Item {
+        bool isEnd;
+        uint32_t index;  // into fields() or ends()
+    };
+    const std::vector<Item>& items() const { return myItems; }
+    const std::vector<FField>& fields() const { return myFields; }
+    const std::vector<FEnd>& ends() const { return myEnds; }
+
+    // Position of the first unsigned long field named KovObjectID, -1 when
+    // there is none.
+    int idField() const { return myIDField; }
+    // Position of the field or end, -1 when absent.
+    int fieldIndex(const std::string& aName) const;
+    int endIndex(const std::string& aKey) const;
+    // The fewest bytes a record of this layout can take in a class file.
+    size_t minimalRecordSize() const { return myMinimalRecordSize; }
+
+private:
+    std::vector<Item> myItems;
+    std::vector<FField> myFields;
+    std::vector<FEnd> myEnds;
+    int myIDField = -1;
+    size_t myMinimalRecordSize = 0;
+};
+
+class FObject {
+public:
+    // A record with the empty value of every field and no partners.
+    explicit FObject(const FLayout& aLayout);
+
+    uint32_t getID() const { return myID; }
+    void setID(uint32_t anID) { myID = anID; }
+
+    std::vector<FValue>& values() { return myValues; }
+    const std::vector<FValue>& values() const { return myValues; }
+    std::vector<FAssociation>& ends() { return myEnds; }
+    const std::vector<FAssociation>& ends() const { return myEnds; }
+
+private:
+    std::vector<FValue> myValues;
+    std::vector<FAssociation> myEnds;
+    uint32_t myID;
+};
+
+}  // namespace Kov
+
+#endif

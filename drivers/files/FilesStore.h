@@ -1,0 +1,88 @@
+// FilesStore.h: the files of one flat-file store and their atomic
+// replacement.
+//
+// A store is a directory holding the header file (the path the application
+// opened, normally ".../database.kov") and one class file per class.  A
+// commit replaces any set of these files at once:
+//   1. under the directory's lock, finish any decided commit still pending;
+//   2. write each new file beside its old one (name + ".kovtmp"), checking
+//      every write, flush it to disk and close it;
+//   3. write the commit marker the same way and rename it into place
+//      (header name + ".commit"), then flush the directory: the commit is
+//      now decided;
+//   4. rename every new file over its old one, flush the directory, remove
+//      the marker and flush the directory again.
+// A failure before the commit is decided removes the new files and leaves
+// the store as it was; the commit fails with the reason.  A failure after
+// it leaves the marker, and the renames are finished before this store
+// reads or commits again, or by the next open of the store (recover()).
+// Either way every file of the store holds its old contents or every file
+// holds its new contents.
+//
+// Thread-safety: none; one store object per driver.  Commits of different
+// processes are serialised by the directory lock.
+#ifndef KOV_DRIVERS_FILES_FILES_STORE_H
+#define KOV_DRIVERS_FILES_FILES_STORE_H
+
+#include <drivers/files/FileSystem.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Kov {
+
+class FilesStore {
+public:
+    // aHeaderPath names the header file; its directory is the text before
+    // the last "/" ("." when there is none, "/" when that text is empty).
+    FilesStore(FileSystem& aFileSystem, const std::string& aHeaderPath);
+
+    const std::string& directory() const { return myDirectory; }
+    const std::string& headerName() const { return myHeaderName; }
+    // The path of a file of the store, by its name in the directory.
+    std::string pathOf(const std::string& aName) const;
+
+    FileSystem::Presence probe(const std::string& aName);
+    FileSystem::ReadResult read(const std::string& aName, std::string& aBytes,
+                                std::string& anError);
+
+    // At open: finishes a commit whose marker is present and removes the new
+    // files of commits that were never decided.  False when a marker is
+    // damaged or its renames cannot be finished.
+    bool recover(std::string& anError);
+    // Finishes a decided commit that this store could not finish at the
+    // time; nothing to do otherwise.
+    bool settle(std::string& anError);
+    bool hasPendingCommit() const { return myPending; }
+
+    // Replaces every named file by its new contents, all at once.  False
+    // when the commit was not decided: the store is as it was.
+    bool commit(const std::vector<std::pair<std::string, std::string>>& aFiles,
+                std::string& anError);
+
+private:
+    class DirectoryLock;
+
+    std::string markerName() const;
+    std::string temporaryOf(const std::string& aName) const;
+    // create, write, flush, close: the file is on disk when this is true.
+    bool writeDurably(const std::string& aPath, const std::string& aBytes,
+                      std::string& anError);
+    void discard(const std::vector<std::string>& aPaths);
+    // Under the lock: when a marker is present, renames the new files it
+    // names that are still waiting, then removes it.
+    bool finishMarker(std::string& anError);
+    bool applyRenames(const std::vector<std::string>& aNames, bool aOnlyWaiting,
+                      std::string& anError);
+    bool removeUndecided(std::string& anError);
+
+    FileSystem& myFileSystem;
+    std::string myDirectory;
+    std::string myHeaderName;
+    bool myPending;
+};
+
+}  // namespace Kov
+
+#endif

@@ -1,0 +1,122 @@
+// FilesStream.cpp: little-endian encoding into, and bounded decoding from,
+// in-memory byte buffers.
+//
+// Values are assembled and taken apart by shifting, never by copying a
+// host integer, so the bytes are the same whatever the host's byte order or
+// the width of its long.
+#include <drivers/files/FilesStream.h>
+
+#include <bit>
+#include <cstring>
+#include <limits>
+
+namespace Kov {
+
+static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == 4,
+              "the store's float encoding needs IEEE 754 single precision");
+static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8,
+              "the store's double encoding needs IEEE 754 double precision");
+
+namespace {
+
+void appendLittleEndian(std::string& aBytes, uint64_t aValue, int aByteCount) {
+    for (int i = 0; i < aByteCount; ++i) {
+        aBytes.push_back(static_cast<char>((aValue >> (8 * i)) & 0xFF));
+    }
+}
+
+}  // namespace
+
+void FilesWriter::writeInt(int32_t aValue) {
+    appendLittleEndian(myBytes, static_cast<uint32_t>(aValue), 4);
+}
+
+void FilesWriter::writeUInt(uint32_t aValue) { appendLittleEndian(myBytes, aValue, 4); }
+
+void FilesWriter::writeText(std::string_view aText) {
+    const size_t nul = aText.find('\0');
+    if (nul != std::string_view::npos) aText = aText.substr(0, nul);
+    myBytes.append(aText.data(), aText.size());
+    myBytes.push_back('\0');
+}
+
+void FilesWriter::writeBool(bool aValue) { myBytes.push_back(aValue ? 1 : 0); }
+
+void FilesWriter::writeFloat(float aValue) {
+    appendLittleEndian(myBytes, std::bit_cast<uint32_t>(aValue), 4);
+}
+
+void FilesWriter::writeDouble(double aValue) {
+    appendLittleEndian(myBytes, std::bit_cast<uint64_t>(aValue), 8);
+}
+
+void FilesWriter::writeBytes(const void* aData, size_t aSize) {
+    if (aSize == 0) return;
+    myBytes.append(static_cast<const char*>(aData), aSize);
+}
+
+bool FilesReader::readUInt64(uint64_t& aValue, int aByteCount) {
+    if (remaining() < static_cast<size_t>(aByteCount)) return false;
+    uint64_t value = 0;
+    for (int i = 0; i < aByteCount; ++i) {
+        value |= static_cast<uint64_t>(static_cast<unsigned char>(myBytes[myPosition + i]))
+                 << (8 * i);
+    }
+    myPosition += aByteCount;
+    aValue = value;
+    return true;
+}
+
+bool FilesReader::readInt(int32_t& aValue) {
+    uint32_t bits;
+    if (!readUInt(bits)) return false;
+    aValue = static_cast<int32_t>(bits);
+    return true;
+}
+
+bool FilesReader::readUInt(uint32_t& aValue) {
+    uint64_t bits;
+    if (!readUInt64(bits, 4)) return false;
+    aValue = static_cast<uint32_t>(bits);
+    return true;
+}
+
+bool FilesReader::readText(std::string& aValue) {
+    const size_t nul = myBytes.find('\0', myPosition);
+    if (nul == std::string_view::npos) return false;
+    aValue.assign(myBytes.data() + myPosition, nul - myPosition);
+    myPosition = nul + 1;
+    return true;
+}
+
+bool FilesReader::readBool(bool& aValue) {
+    if (remaining() < 1) return false;
+    const unsigned char byte = static_cast<unsigned char>(myBytes[myPosition]);
+    if (byte > 1) return false;
+    ++myPosition;
+    aValue = byte == 1;
+    return true;
+}
+
+bool FilesReader::readFloat(float& aValue) {
+    uint64_t bits;
+    if (!readUInt64(bits, 4)) return false;
+    aValue = std::bit_cast<float>(static_cast<uint32_t>(bits));
+    return true;
+}
+
+bool FilesReader::readDouble(double& aValue) {
+    uint64_t bits;
+    if (!readUInt64(bits, 8)) return false;
+    aValue = std::bit_cast<double>(bits);
+    return true;
+}
+
+bool FilesReader::readBytes(size_t aSize, std::string& aValue) {
+    if (remaining() < aSize) return false;
+    aValue.assign(myBytes.data() + myPosition, aSize);
+    myPosition += aSize;
+    return true;
+}
+
+}  // namespace Kov

@@ -1,0 +1,75 @@
+// FilesStream.h: the byte encodings of the flat-file store.
+//
+// Every file of a flat-file store is built in memory with a FilesWriter and
+// read back from memory with a FilesReader; the file layer moves whole
+// buffers to and from disk.  The encodings are fixed on every host:
+//   int32   4 bytes, little-endian, two's complement (unsigned values use
+//           the same 4 bytes);
+//   float   the 4 bytes of its IEEE 754 single-precision value, little-endian;
+//   double  the 8 bytes of its IEEE 754 double-precision value, little-endian;
+//   bool    one byte, 0 or 1;
+//   text    the bytes of the string, then one NUL byte.
+//
+// A FilesReader never reads past the end of its buffer: every read checks
+// the bytes left first and answers false, consuming nothing, when they are
+// too few or the bytes do not form a value (a bool byte other than 0 or 1, a
+// text with no NUL before the end).
+//
+// Thread-safety: none; one object per thread.
+#ifndef KOV_DRIVERS_FILES_FILES_STREAM_H
+#define KOV_DRIVERS_FILES_FILES_STREAM_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Kov {
+
+class FilesWriter {
+public:
+    void writeInt(int32_t aValue);
+    void writeUInt(uint32_t aValue);
+    // The bytes up to the first NUL of aText (all of them when there is
+    // none), then a NUL.
+    void writeText(std::string_view aText);
+    void writeBool(bool aValue);
+    void writeFloat(float aValue);
+    void writeDouble(double aValue);
+    void writeBytes(const void* aData, size_t aSize);
+
+    const std::string& bytes() const { return myBytes; }
+    size_t size() const { return myBytes.size(); }
+
+private:
+    std::string myBytes;
+};
+
+class FilesReader {
+public:
+    explicit FilesReader(std::string_view aBytes) : myBytes(aBytes), myPosition(0) {}
+
+    bool readInt(int32_t& aValue);
+    bool readUInt(uint32_t& aValue);
+    // The bytes before the next NUL; the NUL is consumed too.
+    bool readText(std::string& aValue);
+    bool readBool(bool& aValue);
+    bool readFloat(float& aValue);
+    bool readDouble(double& aValue);
+    // Exactly aSize bytes.
+    bool readBytes(size_t aSize, std::string& aValue);
+
+    size_t remaining() const { return myBytes.size() - myPosition; }
+    size_t position() const { return myPosition; }
+    bool atEnd() const { return myPosition == myBytes.size(); }
+
+private:
+    bool readUInt64(uint64_t& aValue, int aByteCount);
+
+    std::string_view myBytes;
+    size_t myPosition;
+};
+
+}  // namespace Kov
+
+#endif

@@ -1,0 +1,198 @@
+// PosixFileSystem.cpp: the platform's file operations for the flat-file
+// store (POSIX: open, write, fsync, rename, unlink, flock).
+//
+// New files are created with mode 0600 and set to it again when they
+// existed, so the store's files are readable and writable by their owner
+// only, whatever the process's umask or a leftover file allowed.  Links are
+// not followed when a new file is created, so a planted symbolic link cannot
+// redirect a write.
+#include <drivers/files/FileSystem.h>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Kov {
+
+namespace {
+
+std::string failure(const char* anOperation, const std::string& aPath) {
+    return std::string(anOperation) + " " + aPath + ": " + std::strerror(errno);
+}
+
+// For operations on an open file, whose path the caller adds.
+std::string failure(const char* anOperation) {
+    return std::string(anOperation) + ": " + std::strerror(errno);
+}
+
+int openRetrying(const char* aPath, int aFlags, mode_t aMode = 0) {
+    int fd;
+    do {
+        fd = ::open(aPath, aFlags, aMode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+class PosixFileSystem : public FileSystem {
+public:
+    Presence probe(const std::string& aPath) override {
+        if (::access(aPath.c_str(), F_OK) != 0 && errno == ENOENT) return Presence::Missing;
+        return ::access(aPath.c_str(), R_OK | W_OK) == 0 ? Presence::ReadWrite
+                                                         : Presence::Restricted;
+    }
+
+    ReadResult read(const std::string& aPath, std::string& aBytes,
+                    std::string& anError) override {
+        const int fd = openRetrying(aPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT) return ReadResult::Missing;
+            anError = failure("can not open", aPath);
+            return ReadResult::Failed;
+        }
+        std::string bytes;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                bytes.append(buffer, static_cast<size_t>(n));
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                anError = failure("can not read", aPath);
+                ::close(fd);
+                return ReadResult::Failed;
+            }
+        }
+        ::close(fd);
+        aBytes = std::move(bytes);
+        return ReadResult::Ok;
+    }
+
+    bool create(const std::string& aPath, int& aFile, std::string& anError) override {
+        const int fd = openRetrying(aPath.c_str(),
+                                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                                    S_IRUSR | S_IWUSR);
+        if (fd < 0) {
+            anError = failure("can not create", aPath);
+            return false;
+        }
+        if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+            anError = failure("can not restrict the mode of", aPath);
+            ::close(fd);
+            return false;
+        }
+        aFile = fd;
+        return true;
+    }
+
+    bool write(int aFile, std::string_view aBytes, std::string& anError) override {
+        while (!aBytes.empty()) {
+            const ssize_t n = ::write(aFile, aBytes.data(), aBytes.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                anError = failure("can not write");
+                return false;
+            }
+            aBytes.remove_prefix(static_cast<size_t>(n));
+        }
+        return true;
+    }
+
+    bool sync(int aFile, std::string& anError) override {
+        if (::fsync(aFile) != 0) {
+            anError = failure("can not flush to disk");
+            return false;
+        }
+        return true;
+    }
+
+    bool close(int aFile, std::string& anError) override {
+        if (::close(aFile) != 0) {
+            anError = failure("can not close");
+            return false;
+        }
+        return true;
+    }
+
+    bool rename(const std::string& aFrom, const std::string& aTo,
+                std::string& anError) override {
+        if (::rename(aFrom.c_str(), aTo.c_str()) != 0) {
+            anError = failure("can not rename", aFrom + " to " + aTo);
+            return false;
+        }
+        return true;
+    }
+
+    bool remove(const std::string& aPath, std::string& anError) override {
+        if (::unlink(aPath.c_str()) != 0 && errno != ENOENT) {
+            anError = failure("can not remove", aPath);
+            return false;
+        }
+        return true;
+    }
+
+    bool syncDirectory(const std::string& aDirectory, std::string& anError) override {
+        const int fd = openRetrying(aDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            anError = failure("can not flush the directory", aDirectory);
+            if (fd >= 0) ::close(fd);
+            return false;
+        }
+        ::close(fd);
+        return true;
+    }
+
+    bool list(const std::string& aDirectory, std::vector<std::string>& aNames,
+              std::string& anError) override {
+        DIR* dir = ::opendir(aDirectory.c_str());
+        if (dir == nullptr) {
+            anError = failure("can not list the directory", aDirectory);
+            return false;
+        }
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(dir);
+        aNames = std::move(names);
+        return true;
+    }
+
+    bool lock(const std::string& aDirectory, int& aLock, std::string& anError) override {
+        const int fd = openRetrying(aDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            anError = failure("can not open the directory", aDirectory);
+            return false;
+        }
+        int result;
+        do {
+            result = ::flock(fd, LOCK_EX);
+        } while (result != 0 && errno == EINTR);
+        if (result != 0) {
+            anError = failure("can not lock the directory", aDirectory);
+            ::close(fd);
+            return false;
+        }
+        aLock = fd;
+        return true;
+    }
+
+    void unlock(int aLock) override {
+        ::flock(aLock, LOCK_UN);
+        ::close(aLock);
+    }
+};
+
+}  // namespace
+
+FileSystem& posixFileSystem() {
+    static PosixFileSystem theFileSystem;
+    return theFileSystem;
+}
+
+}  // namespace Kov

@@ -1,0 +1,105 @@
+// FaultyFileSystem.h: the platform's file system with one operation made
+// to fail, for crash-safety tests.
+//
+// Operations that can fail are counted from 1.  In FailOne mode only the
+// chosen operation fails and the process goes on; in CrashFrom mode the
+// chosen operation and every later one fail, as if the process had died
+// there (a write that fails that way leaves half its bytes behind, as a
+// write cut short does).  Closing and unlocking still release what they
+// hold, so a test can go on after a simulated crash.
+#ifndef KOV_TESTS_DRIVERS_FILES_FAULTY_FILE_SYSTEM_H
+#define KOV_TESTS_DRIVERS_FILES_FAULTY_FILE_SYSTEM_H
+
+#include <drivers/files/FileSystem.h>
+
+#include <string>
+#include <vector>
+
+namespace kovtest {
+
+class FaultyFileSystem : public Kov::FileSystem {
+public:
+    enum class Mode { Off, FailOne, CrashFrom };
+
+    // Starts counting anew and arms the fault (Off: no fault).
+    void arm(Mode aMode, int anOperation) {
+        myMode = aMode;
+        myTarget = anOperation;
+        myCount = 0;
+    }
+    int count() const { return myCount; }
+    // Makes probe() answer Restricted for this path: the file exists but
+    // may not be both read and written (a mode that root would ignore).
+    void restrict(const std::string& aPath) { myPresence.push_back(aPath); }
+
+    Presence probe(const std::string& aPath) override {
+        for (const std::string& path : myPresence) {
+            if (path == aPath) return Presence::Restricted;
+        }
+        return real().probe(aPath);
+    }
+    ReadResult read(const std::string& aPath, std::string& aBytes,
+                    std::string& anError) override {
+        if (fault(anError)) return ReadResult::Failed;
+        return real().read(aPath, aBytes, anError);
+    }
+    bool create(const std::string& aPath, int& aFile, std::string& anError) override {
+        return !fault(anError) && real().create(aPath, aFile, anError);
+    }
+    bool write(int aFile, std::string_view aBytes, std::string& anError) override {
+        if (fault(anError)) {
+            std::string ignored;
+            real().write(aFile, aBytes.substr(0, aBytes.size() / 2), ignored);
+            return false;
+        }
+        return real().write(aFile, aBytes, anError);
+    }
+    bool sync(int aFile, std::string& anError) override {
+        return !fault(anError) && real().sync(aFile, anError);
+    }
+    bool close(int aFile, std::string& anError) override {
+        const bool failed = fault(anError);
+        std::string reason;
+        const bool closed = real().close(aFile, reason);
+        if (!failed && !closed) anError = reason;
+        return !failed && closed;
+    }
+    bool rename(const std::string& aFrom, const std::string& aTo,
+                std::string& anError) override {
+        return !fault(anError) && real().rename(aFrom, aTo, anError);
+    }
+    bool remove(const std::string& aPath, std::string& anError) override {
+        return !fault(anError) && real().remove(aPath, anError);
+    }
+    bool syncDirectory(const std::string& aDirectory, std::string& anError) override {
+        return !fault(anError) && real().syncDirectory(aDirectory, anError);
+    }
+    bool list(const std::string& aDirectory, std::vector<std::string>& aNames,
+              std::string& anError) override {
+        return !fault(anError) && real().list(aDirectory, aNames, anError);
+    }
+    bool lock(const std::string& aDirectory, int& aLock, std::string& anError) override {
+        return !fault(anError) && real().lock(aDirectory, aLock, anError);
+    }
+    void unlock(int aLock) override { real().unlock(aLock); }
+
+private:
+    static Kov::FileSystem& real() { return Kov::posixFileSystem(); }
+
+    bool fault(std::string& anError) {
+        ++myCount;
+        const bool fails = (myMode == Mode::FailOne && myCount == myTarget) ||
+                           (myMode == Mode::CrashFrom && myCount >= myTarget);
+        if (fails) anError = "injected failure of operation " + std::to_string(myCount);
+        return fails;
+    }
+
+    Mode myMode = Mode::Off;
+    int myTarget = 0;
+    int myCount = 0;
+    std::vector<std::string> myPresence;
+};
+
+}  // namespace kovtest
+
+#endif

@@ -1,0 +1,382 @@
+// Tests of the flat-file store's byte formats: the encodings, class files
+// and the header, against bytes written out by hand, and the readers
+// against files that are short, long or damaged.
+#include <drivers/files/FilesClassFormat.h>
+#include <drivers/files/FilesCommitMarker.h>
+#include <drivers/files/FilesHeaderFormat.h>
+#include <drivers/files/FilesStream.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using Kov::FKind;
+
+// Little-endian bytes built by hand: int32 values and raw text.
+class Bytes {
+public:
+    Bytes& i32(uint32_t aValue) {
+        for (int i = 0; i < 4; ++i) myBytes.push_back(static_cast<char>((aValue >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    Bytes& raw(const std::string& aText) {
+        myBytes += aText;
+        return *this;
+    }
+    Bytes& text(const std::string& aText) {
+        myBytes += aText;
+        myBytes.push_back('\0');
+        return *this;
+    }
+    Bytes& byte(unsigned char aByte) {
+        myBytes.push_back(static_cast<char>(aByte));
+        return *this;
+    }
+    const std::string& str() const { return myBytes; }
+
+private:
+    std::string myBytes;
+};
+
+TEST(FilesStream, ValuesAreLittleEndianWhateverTheHost) {
+    Kov::FilesWriter writer;
+    writer.writeInt(-2);
+    writer.writeUInt(0x01020304u);
+    writer.writeFloat(1.5f);
+    writer.writeDouble(-2.0);
+    writer.writeBool(true);
+    writer.writeBool(false);
+    writer.writeText("ab");
+    const std::string expected = Bytes()
+                                     .raw("\xFE\xFF\xFF\xFF")
+                                     .raw("\x04\x03\x02\x01")
+                                     .raw(std::string("\x00\x00\xC0\x3F", 4))
+                                     .raw(std::string("\x00\x00\x00\x00\x00\x00\x00\xC0", 8))
+                                     .byte(1)
+                                     .byte(0)
+                                     .text("ab")
+                                     .str();
+    EXPECT_EQ(writer.bytes(), expected);
+
+    Kov::FilesReader reader(writer.bytes());
+    int32_t i;
+    uint32_t u;
+    float f;
+    double d;
+    bool b1, b2;
+    std::string t;
+    ASSERT_TRUE(reader.readInt(i) && reader.readUInt(u) && reader.readFloat(f) &&
+                reader.readDouble(d) && reader.readBool(b1) && reader.readBool(b2) &&
+                reader.readText(t));
+    EXPECT_EQ(i, -2);
+    EXPECT_EQ(u, 0x01020304u);
+    EXPECT_EQ(f, 1.5f);
+    EXPECT_EQ(d, -2.0);
+    EXPECT_TRUE(b1);
+    EXPECT_FALSE(b2);
+    EXPECT_EQ(t, "ab");
+    EXPECT_TRUE(reader.atEnd());
+}
+
+TEST(FilesStream, ReadsNeverPassTheEndAndConsumeNothingWhenTheyFail) {
+    Kov::FilesReader reader(std::string_view("\x01\x02\x03", 3));
+    int32_t i;
+    double d;
+    std::string text;
+    EXPECT_FALSE(reader.readInt(i));
+    EXPECT_FALSE(reader.readDouble(d));
+    EXPECT_FALSE(reader.readBytes(4, text));
+    EXPECT_FALSE(reader.readText(text));  // no NUL before the end
+    EXPECT_EQ(reader.remaining(), 3u);
+
+    Kov::FilesReader flags(std::string_view("\x02", 1));
+    bool b;
+    EXPECT_FALSE(flags.readBool(b));
+    EXPECT_EQ(flags.remaining(), 1u);
+}
+
+// The class of the examples: KovObjectID, KovVersion, a String Name of at
+// most 30 characters and a bool.
+Kov::FLayout nameLayout() {
+    Kov::FLayout layout;
+    layout.addField("KovObjectID", FKind::ULong);
+    layout.addField("KovVersion", FKind::ULong);
+    layout.addField("Name", FKind::String, 30);
+    layout.addField("Active", FKind::Bool);
+    return layout;
+}
+
+std::string encode(const Kov::FLayout& aLayout, const std::vector<const Kov::FObject*>& aRecords) {
+    std::string bytes;
+    std::string error;
+    EXPECT_TRUE(Kov::encodeClassFile(aLayout, aRecords, bytes, error)) << error;
+    return bytes;
+}
+
+TEST(FilesClassFormat, ARecordIsItsValuesInHandleOrder) {
+    const Kov::FLayout layout = nameLayout();
+    Kov::FObject record(layout);
+    record.setID(5);
+    record.values() = {uint32_t{5}, uint32_t{0}, std::string("abc"), true};
+    EXPECT_EQ(encode(layout, {&record}),
+              Bytes().i32(1).i32(5).i32(0).i32(3).text("abc").byte(1).str());
+}
+
+TEST(FilesClassFormat, StringsAreCutToTheirMaximumLength) {
+    struct Case {
+        int32_t maxLength;
+        std::string value;
+        std::string written;
+    };
+    const std::string forty(40, 'x');
+    const Case cases[] = {
+        {30, forty, forty.substr(0, 30)},
+        {0, forty, forty},
+        {-1, forty, forty},
+        {30, "short", "short"},
+        {3, "", ""},
+    };
+    for (const Case& c : cases) {
+        Kov::FLayout layout;
+        layout.addField("Text", FKind::String, c.maxLength);
+        Kov::FObject record(layout);
+        record.values()[0] = c.value;
+        EXPECT_EQ(encode(layout, {&record}),
+                  Bytes().i32(1).i32(static_cast<uint32_t>(c.written.size())).text(c.written).str())
+            << c.maxLength;
+    }
+}
+
+TEST(FilesClassFormat, AssociationEndsAndBlobs) {
+    Kov::FLayout layout;
+    layout.addField("KovObjectID", FKind::ULong);
+    layout.addEnd("Lends", "borrower", true);
+    layout.addEnd("Wrote", "books", false);
+    layout.addField("Cover", FKind::Blob);
+    layout.addEnd("Shelf", "items", false);
+
+    Kov::FObject linked(layout);
+    linked.values() = {uint32_t{4}, Kov::FBlob{std::string("\x01\x00\x02", 3)}};
+    linked.ends()[0].add(12);
+    linked.ends()[1].add(7);
+    linked.ends()[1].add(9);
+    Kov::FObject bare(layout);
+    bare.values()[0] = uint32_t{6};
+
+    EXPECT_EQ(encode(layout, {&linked, &bare}),
+              Bytes()
+                  .i32(2)
+                  .i32(4).i32(12).i32(7).i32(9).i32(0).i32(3).raw(std::string("\x01\x00\x02", 3)).i32(0)
+                  .i32(6).i32(0).i32(0).i32(0).i32(0)
+                  .str());
+}
+
+TEST(FilesClassFormat, EndsKeepTheirOwnRules) {
+    Kov::FAssociation one(true);
+    one.add(3);
+    one.add(4);
+    EXPECT_EQ(one.partner(), 4u);
+    one.remove(99);  // any id clears a one-end
+    EXPECT_EQ(one.partner(), 0u);
+
+    Kov::FAssociation many(false);
+    for (uint32_t id : {7u, 9u, 7u}) many.add(id);
+    many.remove(7);
+    EXPECT_EQ(many.partners(), (std::vector<uint32_t>{9, 7}));
+    many.remove(42);
+    EXPECT_EQ(many.partners(), (std::vector<uint32_t>{9, 7}));
+}
+
+// A class with one item of every kind, and a file of two of its records.
+Kov::FLayout everyKind() {
+    Kov::FLayout layout;
+    layout.addField("KovObjectID", FKind::ULong);
+    layout.addField("KovVersion", FKind::ULong);
+    layout.addField("L", FKind::Long);
+    layout.addField("S", FKind::String, 10);
+    layout.addField("I", FKind::Int);
+    layout.addField("U", FKind::UInt);
+    layout.addField("B", FKind::Bool);
+    layout.addField("F", FKind::Float);
+    layout.addField("D", FKind::Double);
+    layout.addField("T", FKind::Timestamp);
+    layout.addField("X", FKind::Blob);
+    layout.addEnd("A", "one", true);
+    layout.addEnd("M", "many", false);
+    return layout;
+}
+
+std::string everyKindFile() {
+    const Kov::FLayout layout = everyKind();
+    Kov::FObject first(layout);
+    first.values() = {uint32_t{1}, uint32_t{2}, int32_t{-3}, std::string("text"), int32_t{4},
+                      uint32_t{0xFFFFFFFF}, true, 0.25f, 1e300, Kov::FTimestamp{730000, 3600},
+                      Kov::FBlob{"blob"}};
+    first.ends()[0].add(2);
+    first.ends()[1].add(2);
+    first.ends()[1].add(1);
+    Kov::FObject second(layout);
+    second.values()[0] = uint32_t{2};
+    return encode(layout, {&first, &second});
+}
+
+TEST(FilesClassFormat, WhatIsWrittenReadsBackTheSame) {
+    const Kov::FLayout layout = everyKind();
+    const std::string bytes = everyKindFile();
+    std::vector<std::unique_ptr<Kov::FObject>> records;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeClassFile(bytes, layout, records, error)) << error;
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]->getID(), 1u);
+    EXPECT_EQ(records[1]->getID(), 2u);
+    std::vector<const Kov::FObject*> again;
+    for (const auto& record : records) again.push_back(record.get());
+    EXPECT_EQ(encode(layout, again), bytes);
+    EXPECT_EQ(std::get<std::string>(records[0]->values()[3]), "text");
+    EXPECT_EQ(std::get<double>(records[0]->values()[8]), 1e300);
+    EXPECT_EQ(records[0]->ends()[1].partners(), (std::vector<uint32_t>{2, 1}));
+}
+
+TEST(FilesClassFormat, AnEmptyClassFileIsACountOfZero) {
+    const Kov::FLayout layout = everyKind();
+    EXPECT_EQ(encode(layout, {}), Bytes().i32(0).str());
+    std::vector<std::unique_ptr<Kov::FObject>> records;
+    std::string error;
+    EXPECT_TRUE(Kov::decodeClassFile(Bytes().i32(0).str(), layout, records, error));
+    EXPECT_TRUE(records.empty());
+}
+
+TEST(FilesClassFormat, EveryShortenedOrLengthenedFileIsRefused) {
+    const Kov::FLayout layout = everyKind();
+    const std::string bytes = everyKindFile();
+    for (size_t length = 0; length < bytes.size(); ++length) {
+        std::vector<std::unique_ptr<Kov::FObject>> records;
+        std::string error;
+        EXPECT_FALSE(Kov::decodeClassFile(bytes.substr(0, length), layout, records, error))
+            << "cut to " << length;
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(records.empty());
+    }
+    std::vector<std::unique_ptr<Kov::FObject>> records;
+    std::string error;
+    EXPECT_FALSE(Kov::decodeClassFile(bytes + std::string(1, '\0'), layout, records, error));
+    EXPECT_NE(error.find("follow the last record"), std::string::npos) << error;
+}
+
+TEST(FilesClassFormat, DamagedValuesAreRefused) {
+    Kov::FLayout text;
+    text.addField("KovObjectID", FKind::ULong);
+    text.addField("S", FKind::String);
+    Kov::FLayout blob;
+    blob.addField("KovObjectID", FKind::ULong);
+    blob.addField("X", FKind::Blob);
+    Kov::FLayout flag;
+    flag.addField("B", FKind::Bool);
+    Kov::FLayout many;
+    many.addEnd("M", "many", false);
+
+    struct Case {
+        const char* what;
+        const Kov::FLayout& layout;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"a negative count", text, Bytes().i32(0xFFFFFFFF).str()},
+        {"a count beyond the file", text, Bytes().i32(0x7FFFFFFF).i32(1).i32(0).text("").str()},
+        {"a negative text length", text, Bytes().i32(1).i32(1).i32(0xFFFFFFFF).text("").str()},
+        {"a text without its NUL", text, Bytes().i32(1).i32(1).i32(3).raw("abc").str()},
+        {"a negative blob size", blob, Bytes().i32(1).i32(1).i32(0x80000000).str()},
+        {"a blob larger than the file", blob, Bytes().i32(1).i32(1).i32(100).raw("xy").str()},
+        {"a bool that is not 0 or 1", flag, Bytes().i32(1).byte(2).str()},
+        {"a many-end without its 0", many, Bytes().i32(1).i32(5).i32(6).str()},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<Kov::FObject>> records;
+        std::string error;
+        EXPECT_FALSE(Kov::decodeClassFile(c.bytes, c.layout, records, error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+TEST(FilesClassFormat, ATextRunsToItsNulWhateverItsLengthSays) {
+    Kov::FLayout layout;
+    layout.addField("S", FKind::String);
+    std::vector<std::unique_ptr<Kov::FObject>> records;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeClassFile(Bytes().i32(1).i32(2).text("longer").str(), layout,
+                                     records, error))
+        << error;
+    EXPECT_EQ(std::get<std::string>(records[0]->values()[0]), "longer");
+}
+
+TEST(FilesHeaderFormat, TheHeaderOfANewStore) {
+    Kov::FilesHeader header;
+    header.user = "u1";
+    header.passwordField = "$verifier$";
+    header.nextObjectID = 1;
+    EXPECT_EQ(Kov::encodeHeader(header), Bytes().text("u1").text("$verifier$").i32(1).i32(0).str());
+}
+
+TEST(FilesHeaderFormat, VersionsAreKeyedEntriesInKeyOrder) {
+    Kov::FilesHeader header;
+    header.user = "u";
+    header.passwordField = "p";
+    header.nextObjectID = 42;
+    header.versions["ZKModel_MODEL"] = 3;
+    header.versions["ZKClass_CLASS"] = 1;
+    const std::string bytes = Kov::encodeHeader(header);
+    EXPECT_EQ(bytes, Bytes()
+                         .text("u")
+                         .text("p")
+                         .i32(42)
+                         .i32(2)
+                         .text("ZKClass_CLASS")
+                         .i32(1)
+                         .text("ZKModel_MODEL")
+                         .i32(3)
+                         .str());
+
+    Kov::FilesHeader read;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeHeader(bytes, read, error)) << error;
+    EXPECT_EQ(read.user, "u");
+    EXPECT_EQ(read.passwordField, "p");
+    EXPECT_EQ(read.nextObjectID, 42u);
+    EXPECT_EQ(read.versions, header.versions);
+
+    for (size_t length = 0; length < bytes.size(); ++length) {
+        EXPECT_FALSE(Kov::decodeHeader(bytes.substr(0, length), read, error)) << length;
+    }
+    EXPECT_FALSE(Kov::decodeHeader(bytes + "x", read, error));
+    EXPECT_FALSE(Kov::decodeHeader(Bytes().text("u").text("p").i32(1).i32(0x7FFFFFFF).str(),
+                                   read, error));
+}
+
+TEST(FilesHeaderFormat, ARepeatedKeyReplacesTheEarlierEntry) {
+    Kov::FilesHeader read;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeHeader(
+        Bytes().text("u").text("p").i32(1).i32(2).text("M_MODEL").i32(1).text("M_MODEL").i32(2).str(),
+        read, error));
+    EXPECT_EQ(read.versions.size(), 1u);
+    EXPECT_EQ(read.versions["M_MODEL"], 2);
+}
+
+TEST(FilesCommitMarker, NamesRoundTripAndOnlyPlainNamesAreAccepted) {
+    const std::vector<std::string> names = {"database.kov", "A.cls", "B C.cls"};
+    std::vector<std::string> read;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeCommitMarker(Kov::encodeCommitMarker(names), read, error)) << error;
+    EXPECT_EQ(read, names);
+
+    for (const char* name : {"", ".", "..", "a/b", "/abs"}) {
+        EXPECT_FALSE(Kov::isPlainFileName(name)) << name;
+    }
+    for (const char* name : {"A.cls", "..A.cls", ".hidden"}) {
+        EXPECT_TRUE(Kov::isPlainFileName(name)) << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// Tests of the store's file layer: atomic replacement of several files,
+// the commit marker, recovery at open, and what a commit leaves behind when
+// any one of its file operations fails or the process dies there.
+#include <drivers/files/FilesCommitMarker.h>
+#include <drivers/files/FilesStore.h>
+
+#include "FaultyFileSystem.h"
+#include "TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sys/stat.h>
+
+namespace {
+
+using kovtest::FaultyFileSystem;
+using kovtest::TempDirectory;
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// What the store's files hold, by name; "" for a file that is missing.
+std::map<std::string, std::string> contents(const TempDirectory& aDirectory,
+                                            const std::vector<std::string>& aNames) {
+    std::map<std::string, std::string> result;
+    for (const std::string& name : aNames) {
+        const std::string path = aDirectory.file(name);
+        result[name] = kovtest::fileExists(path) ? kovtest::readFile(path) : "";
+    }
+    return result;
+}
+
+class FilesStoreTest : public ::testing::Test {
+protected:
+    std::string header() const { return myDirectory.file("database.kov"); }
+
+    TempDirectory myDirectory;
+};
+
+TEST_F(FilesStoreTest, CommitReplacesEveryFileAndLeavesNothingElse) {
+    Kov::FilesStore store(Kov::posixFileSystem(), header());
+    std::string error;
+    ASSERT_TRUE(store.commit({{"database.kov", "h1"}, {"A.cls", "a1"}}, error)) << error;
+    ASSERT_TRUE(store.commit({{"database.kov", "h2"}, {"B.cls", "b2"}}, error)) << error;
+
+    EXPECT_EQ(myDirectory.names(), (std::vector<std::string>{"A.cls", "B.cls", "database.kov"}));
+    EXPECT_EQ(kovtest::readFile(header()), "h2");
+    EXPECT_EQ(kovtest::readFile(myDirectory.file("A.cls")), "a1");
+    EXPECT_EQ(kovtest::readFile(myDirectory.file("B.cls")), "b2");
+    EXPECT_FALSE(store.hasPendingCommit());
+}
+
+TEST_F(FilesStoreTest, FilesAreReadableAndWritableByTheirOwnerOnly) {
+    // A file that was there before with wider permissions is replaced by one
+    // with the owner's permissions only.
+    kovtest::writeFile(myDirectory.file("A.cls"), "old");
+    ::chmod(myDirectory.file("A.cls").c_str(), 0666);
+    Kov::FilesStore store(Kov::posixFileSystem(), header());
+    std::string error;
+    ASSERT_TRUE(store.commit({{"database.kov", "h"}, {"A.cls", "a"}}, error)) << error;
+    for (const char* name : {"database.kov", "A.cls"}) {
+        struct stat info;
+        ASSERT_EQ(::stat(myDirectory.file(name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+    }
+}
+
+TEST_F(FilesStoreTest, TheDirectoryIsTheTextBeforeTheLastSlash) {
+    struct Case {
+        const char* header;
+        const char* directory;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"database.kov", ".", "database.kov"},
+        {"/data/lib/database.kov", "/data/lib", "database.kov"},
+        {"/data/mydatabase.kov", "/data", "mydatabase.kov"},
+        {"/database.kov", "/", "database.kov"},
+        {"rel/dir/database.kov", "rel/dir", "database.kov"},
+    };
+    for (const Case& c : cases) {
+        Kov::FilesStore store(Kov::posixFileSystem(), c.header);
+        EXPECT_EQ(store.directory(), c.directory) << c.header;
+        EXPECT_EQ(store.headerName(), c.name) << c.header;
+    }
+    EXPECT_EQ(Kov::FilesStore(Kov::posixFileSystem(), "/database.kov").pathOf("A.cls"),
+              "/A.cls");
+    EXPECT_EQ(Kov::FilesStore(Kov::posixFileSystem(), "database.kov").pathOf("A.cls"),
+              "./A.cls");
+}
+
+TEST_F(FilesStoreTest, RecoverFinishesADecidedCommitAndDropsUndecidedFiles) {
+    // A crash after the marker: database.kov was already renamed, A.cls
+    // still waits.  Undecided leftovers of an older attempt lie around too.
+    kovtest::writeFile(header(), "new-h");
+    kovtest::writeFile(myDirectory.file("A.cls"), "old-a");
+    kovtest::writeFile(myDirectory.file("A.cls.kovtmp"), "new-a");
+    kovtest::writeFile(myDirectory.file("database.kov.commit"),
+                       Kov::encodeCommitMarker({"database.kov", "A.cls"}));
+    kovtest::writeFile(myDirectory.file("database.kov.commit.kovtmp"), "half a marker");
+    kovtest::writeFile(myDirectory.file("Other.txt"), "not ours");
+
+    Kov::FilesStore store(Kov::posixFileSystem(), header());
+    std::string error;
+    ASSERT_TRUE(store.recover(error)) << error;
+    EXPECT_EQ(myDirectory.names(),
+              (std::vector<std::string>{"A.cls", "Other.txt", "database.kov"}));
+    EXPECT_EQ(kovtest::readFile(header()), "new-h");
+    EXPECT_EQ(kovtest::readFile(myDirectory.file("A.cls")), "new-a");
+}
+
+TEST_F(FilesStoreTest, ADamagedMarkerStopsRecoveryAndTouchesNothing) {
+    const std::string damaged[] = {
+        "",
+        "KOVCOMMIT1",
+        Kov::encodeCommitMarker({"A.cls"}).substr(0, 20),
+        Kov::encodeCommitMarker({"../escape"}),
+        Kov::encodeCommitMarker({"dir/A.cls"}),
+        Kov::encodeCommitMarker({"A.cls"}) + "x",
+    };
+    for (const std::string& marker : damaged) {
+        kovtest::writeFile(myDirectory.file("A.cls"), "old-a");
+        kovtest::writeFile(myDirectory.file("A.cls.kovtmp"), "new-a");
+        kovtest::writeFile(myDirectory.file("database.kov.commit"), marker);
+        Kov::FilesStore store(Kov::posixFileSystem(), header());
+        std::string error;
+        EXPECT_FALSE(store.recover(error));
+        EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+        EXPECT_EQ(kovtest::readFile(myDirectory.file("A.cls")), "old-a");
+        EXPECT_TRUE(kovtest::fileExists(myDirectory.file("A.cls.kovtmp")));
+        // A commit will not go over it either.
+        EXPECT_FALSE(store.commit({{"A.cls", "newer"}}, error));
+        EXPECT_EQ(kovtest::readFile(myDirectory.file("A.cls")), "old-a");
+    }
+}
+
+// The heart of crash safety: make each file operation of a commit fail in
+// turn, once as a failure the process survives and once as the point where
+// the process dies, and check what a later open of the store finds.
+TEST_F(FilesStoreTest, ACommitInterruptedAtAnyOperationLeavesTheOldOrTheNewFiles) {
+    const std::vector<std::string> names = {"database.kov", "A.cls", "B.cls", "C.cls"};
+    const std::map<std::string, std::string> before = {
+        {"database.kov", "old-h"}, {"A.cls", "old-a"}, {"B.cls", "old-b"}, {"C.cls", ""}};
+    const std::map<std::string, std::string> after = {
+        {"database.kov", "new-h"}, {"A.cls", "new-a"}, {"B.cls", "old-b"}, {"C.cls", "new-c"}};
+    const Files commit = {{"database.kov", "new-h"}, {"A.cls", "new-a"}, {"C.cls", "new-c"}};
+
+    // Count the operations of an undisturbed commit.
+    FaultyFileSystem counting;
+    int operations;
+    {
+        TempDirectory directory;
+        for (const auto& [name, bytes] : before) {
+            if (!bytes.empty()) kovtest::writeFile(directory.file(name), bytes);
+        }
+        Kov::FilesStore store(counting, directory.file("database.kov"));
+        counting.arm(FaultyFileSystem::Mode::Off, 0);
+        std::string error;
+        ASSERT_TRUE(store.commit(commit, error)) << error;
+        operations = counting.count();
+        ASSERT_EQ(contents(directory, names), after);
+    }
+    ASSERT_GT(operations, 10);
+
+    for (auto mode : {FaultyFileSystem::Mode::FailOne, FaultyFileSystem::Mode::CrashFrom}) {
+        for (int failing = 1; failing <= operations; ++failing) {
+            SCOPED_TRACE(std::string(mode == FaultyFileSystem::Mode::FailOne ? "fail" : "crash") +
+                         " at operation " + std::to_string(failing));
+            TempDirectory directory;
+            for (const auto& [name, bytes] : before) {
+                if (!bytes.empty()) kovtest::writeFile(directory.file(name), bytes);
+            }
+            FaultyFileSystem faulty;
+            bool committed;
+            {
+                Kov::FilesStore store(faulty, directory.file("database.kov"));
+                faulty.arm(mode, failing);
+                std::string error;
+                committed = store.commit(commit, error);
+                if (!committed) {
+                    EXPECT_FALSE(error.empty());
+                }
+                if (mode == FaultyFileSystem::Mode::FailOne) {
+                    // The process lives on: what this store reads next is
+                    // already the state it reported.
+                    ASSERT_TRUE(store.settle(error)) << error;
+                    EXPECT_EQ(contents(directory, names), committed ? after : before);
+                }
+            }
+            // A later open of the store.
+            Kov::FilesStore reopened(Kov::posixFileSystem(), directory.file("database.kov"));
+            std::string error;
+            ASSERT_TRUE(reopened.recover(error)) << error;
+            const auto found = contents(directory, names);
+            EXPECT_TRUE(found == before || found == after);
+            if (committed) {
+                EXPECT_EQ(found, after);
+            } else if (mode == FaultyFileSystem::Mode::FailOne) {
+                EXPECT_EQ(found, before);
+            }
+            // Nothing of the commit's machinery is left behind.
+            for (const std::string& name : directory.names()) {
+                EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+            }
+        }
+    }
+}
+
+TEST_F(FilesStoreTest, AFailureAfterTheDecisionIsFinishedBeforeTheNextCommit) {
+    FaultyFileSystem faulty;
+    Kov::FilesStore store(faulty, header());
+    std::string error;
+    ASSERT_TRUE(store.commit({{"database.kov", "h1"}, {"A.cls", "a1"}}, error)) << error;
+
+    // Operation 16 of this commit is the first rename after the marker:
+    // lock 1 (probes are not counted), two files of create, write, sync and
+    // close 2-9, the marker's create, write, sync, close and rename 10-14,
+    // the directory's sync 15.
+    faulty.arm(FaultyFileSystem::Mode::FailOne, 16);
+    ASSERT_TRUE(store.commit({{"database.kov", "h2"}, {"A.cls", "a2"}}, error)) << error;
+    EXPECT_TRUE(store.hasPendingCommit());
+    EXPECT_TRUE(kovtest::fileExists(myDirectory.file("database.kov.commit")));
+
+    faulty.arm(FaultyFileSystem::Mode::Off, 0);
+    ASSERT_TRUE(store.commit({{"B.cls", "b3"}}, error)) << error;
+    EXPECT_FALSE(store.hasPendingCommit());
+    EXPECT_EQ(myDirectory.names(),
+              (std::vector<std::string>{"A.cls", "B.cls", "database.kov"}));
+    EXPECT_EQ(kovtest::readFile(header()), "h2");
+    EXPECT_EQ(kovtest::readFile(myDirectory.file("A.cls")), "a2");
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// Tests of the password field: verifiers for new stores, checking against
+// them, and fields of older stores that hold a password as given.
+#include <drivers/files/PasswordVerifier.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string verifierOf(const std::string& aPassword, uint32_t anIterations = 1000) {
+    std::string verifier;
+    std::string error;
+    EXPECT_TRUE(Kov::makePasswordVerifier(aPassword, anIterations, verifier, error)) << error;
+    return verifier;
+}
+
+TEST(PasswordVerifier, HoldsSchemeIterationsSaltAndHashButNotThePassword) {
+    const std::string verifier = verifierOf("s3cret", 1234);
+    EXPECT_TRUE(Kov::isPasswordVerifier(verifier));
+    EXPECT_EQ(verifier.rfind("$kov-pbkdf2-sha256$1234$", 0), 0u) << verifier;
+    EXPECT_EQ(verifier.find("s3cret"), std::string::npos);
+    EXPECT_EQ(verifier.find('\0'), std::string::npos);
+    // 16 salt bytes and 32 hash bytes, in hex.
+    const size_t lastDollar = verifier.rfind('$');
+    EXPECT_EQ(verifier.size() - lastDollar - 1, 64u);
+    EXPECT_EQ(lastDollar - verifier.rfind('$', lastDollar - 1) - 1, 32u);
+}
+
+TEST(PasswordVerifier, EachVerifierHasItsOwnSalt) {
+    EXPECT_NE(verifierOf("same"), verifierOf("same"));
+}
+
+TEST(PasswordVerifier, OnlyTheRightPasswordMatches) {
+    const std::string verifier = verifierOf("s3cret");
+    EXPECT_EQ(Kov::checkPassword("s3cret", verifier), Kov::PasswordCheck::Match);
+    for (const char* wrong : {"", "s3cre", "s3cret ", "S3CRET", "other"}) {
+        EXPECT_EQ(Kov::checkPassword(wrong, verifier), Kov::PasswordCheck::Mismatch) << wrong;
+    }
+    const std::string empty = verifierOf("");
+    EXPECT_EQ(Kov::checkPassword("", empty), Kov::PasswordCheck::Match);
+    EXPECT_EQ(Kov::checkPassword("x", empty), Kov::PasswordCheck::Mismatch);
+}
+
+TEST(PasswordVerifier, TheStoredIterationCountIsTheOneUsed) {
+    // The count comes from the verifier: changing it breaks the match.
+    std::string verifier = verifierOf("pw", 1000);
+    ASSERT_EQ(Kov::checkPassword("pw", verifier), Kov::PasswordCheck::Match);
+    verifier.replace(verifier.find("$1000$"), 6, "$1001$");
+    EXPECT_EQ(Kov::checkPassword("pw", verifier), Kov::PasswordCheck::Mismatch);
+}
+
+TEST(PasswordVerifier, DamagedVerifiersAreRecognised) {
+    const std::string good = verifierOf("pw");
+    const std::string tail = good.substr(good.find('$', 20));  // "$salt$hash"
+    const std::string damaged[] = {
+        "$kov-pbkdf2-sha256$",
+        "$kov-pbkdf2-sha256$0" + tail,
+        "$kov-pbkdf2-sha256$-5" + tail,
+        "$kov-pbkdf2-sha256$999999999999" + tail,
+        "$kov-pbkdf2-sha256$100000001" + tail,
+        "$kov-pbkdf2-sha256$x" + tail,
+        good.substr(0, good.size() - 2),
+        good + "00",
+        good.substr(0, good.size() - 1) + "g",
+        "$kov-pbkdf2-sha256$1000$00$" + good.substr(good.rfind('$') + 1),
+    };
+    for (const std::string& field : damaged) {
+        EXPECT_EQ(Kov::checkPassword("pw", field), Kov::PasswordCheck::Damaged) << field;
+    }
+}
+
+TEST(PasswordVerifier, AFieldWithoutTheMarkerIsAPasswordAsGiven) {
+    EXPECT_FALSE(Kov::isPasswordVerifier("plain"));
+    EXPECT_EQ(Kov::checkPassword("plain", "plain"), Kov::PasswordCheck::Match);
+    EXPECT_EQ(Kov::checkPassword("Plain", "plain"), Kov::PasswordCheck::Mismatch);
+    EXPECT_EQ(Kov::checkPassword("plai", "plain"), Kov::PasswordCheck::Mismatch);
+    EXPECT_EQ(Kov::checkPassword("", ""), Kov::PasswordCheck::Match);
+}
+
+TEST(PasswordVerifier, IterationCountsOutsideTheRangeAreRefused) {
+    std::string verifier;
+    std::string error;
+    EXPECT_FALSE(Kov::makePasswordVerifier("pw", 0, verifier, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(Kov::makePasswordVerifier("pw", Kov::kMaxPasswordIterations + 1, verifier, error));
+}
+
+}  // namespace
