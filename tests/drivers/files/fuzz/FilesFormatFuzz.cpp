@@ -1,0 +1,118 @@
+// FilesFormatFuzz.cpp: a libFuzzer target for the readers of the flat-file
+// store's files.
+//
+// The first byte of an input chooses the reader, the rest is the file:
+//   0  header file
+//   1  class file of a class with one item of every kind
+//   2  class file of a class with KovObjectID, KovVersion, a String of at
+//      most 30 characters, a bool and a many-end
+//   3  commit marker
+// Whatever a reader accepts must write back and read again to the very
+// same bytes; any difference, crash or sanitizer report is a finding.
+#include <drivers/files/FilesClassFormat.h>
+#include <drivers/files/FilesCommitMarker.h>
+#include <drivers/files/FilesHeaderFormat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using Kov::FKind;
+
+Kov::FLayout everyKind() {
+    Kov::FLayout layout;
+    layout.addField("KovObjectID", FKind::ULong);
+    layout.addField("KovVersion", FKind::ULong);
+    layout.addField("L", FKind::Long);
+    layout.addField("S", FKind::String, 10);
+    layout.addField("I", FKind::Int);
+    layout.addField("U", FKind::UInt);
+    layout.addField("B", FKind::Bool);
+    layout.addField("F", FKind::Float);
+    layout.addField("D", FKind::Double);
+    layout.addField("T", FKind::Timestamp);
+    layout.addField("X", FKind::Blob);
+    layout.addEnd("A", "one", true);
+    layout.addEnd("M", "many", false);
+    return layout;
+}
+
+Kov::FLayout named() {
+    Kov::FLayout layout;
+    layout.addField("KovObjectID", FKind::ULong);
+    layout.addField("KovVersion", FKind::ULong);
+    layout.addField("Name", FKind::String, 30);
+    layout.addField("Active", FKind::Bool);
+    layout.addEnd("Owns", "items", false);
+    return layout;
+}
+
+void require(bool aCondition) {
+    if (!aCondition) __builtin_trap();
+}
+
+void classFile(std::string_view aBytes, const Kov::FLayout& aLayout) {
+    std::vector<std::unique_ptr<Kov::FObject>> records;
+    std::string error;
+    if (!Kov::decodeClassFile(aBytes, aLayout, records, error)) {
+        require(!error.empty() && records.empty());
+        return;
+    }
+    std::vector<const Kov::FObject*> order;
+    for (const auto& record : records) order.push_back(record.get());
+    std::string first;
+    require(Kov::encodeClassFile(aLayout, order, first, error));
+    std::vector<std::unique_ptr<Kov::FObject>> again;
+    require(Kov::decodeClassFile(first, aLayout, again, error));
+    require(again.size() == records.size());
+    order.clear();
+    for (const auto& record : again) order.push_back(record.get());
+    std::string second;
+    require(Kov::encodeClassFile(aLayout, order, second, error));
+    require(first == second);
+}
+
+void header(std::string_view aBytes) {
+    Kov::FilesHeader decoded;
+    std::string error;
+    if (!Kov::decodeHeader(aBytes, decoded, error)) {
+        require(!error.empty());
+        return;
+    }
+    const std::string first = Kov::encodeHeader(decoded);
+    Kov::FilesHeader again;
+    require(Kov::decodeHeader(first, again, error));
+    require(Kov::encodeHeader(again) == first);
+}
+
+void marker(std::string_view aBytes) {
+    std::vector<std::string> names;
+    std::string error;
+    if (!Kov::decodeCommitMarker(aBytes, names, error)) {
+        require(!error.empty());
+        return;
+    }
+    for (const std::string& name : names) require(Kov::isPlainFileName(name));
+    std::vector<std::string> again;
+    require(Kov::decodeCommitMarker(Kov::encodeCommitMarker(names), again, error));
+    require(again == names);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
+    if (aSize == 0) return 0;
+    const std::string_view bytes(reinterpret_cast<const char*>(aData) + 1, aSize - 1);
+    static const Kov::FLayout theEveryKind = everyKind();
+    static const Kov::FLayout theNamed = named();
+    switch (aData[0] % 4) {
+    case 0: header(bytes); break;
+    case 1: classFile(bytes, theEveryKind); break;
+    case 2: classFile(bytes, theNamed); break;
+    case 3: marker(bytes); break;
+    }
+    return 0;
+}
