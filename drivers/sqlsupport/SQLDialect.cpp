@@ -1,0 +1,110 @@
+// SQLDialect.cpp: the SQL Server dialect, and the helpers every dialect uses.
+//
+// The SQL Server marker table: texts up to 8000 characters bind as VARCHAR
+// of their length, longer or unbounded ones as LONGVARCHAR; unsigned values
+// bind as NUMERIC(10) so that the full 32-bit range fits.
+#include <drivers/sqlsupport/SQLDialect.h>
+
+#include <sqlext.h>
+
+#include <cstring>
+
+namespace {
+
+// Texts up to this length bind as VARCHAR of their own length.
+constexpr int longestVarchar = 8000;
+// The column size declared for unbounded texts and for binary data.
+constexpr SQLULEN unboundedColumnSize = 1000000000;
+
+const char* orEmpty(const char* aText) {
+    return aText ? aText : "";
+}
+
+}  // namespace
+
+SQLDialect::~SQLDialect() = default;
+
+const SQLDialect& SQLDialect::sqlServer() {
+    static const SQLDialect theSqlServerDialect;
+    return theSqlServerDialect;
+}
+
+Kov::String SQLDialect::quoteValue(const char* aValue) {
+    Kov::String value(orEmpty(aValue));
+    const int size = value.size();
+    const bool needsBraces = std::strpbrk(value, ";{}") != nullptr ||
+                             (size > 0 && (value[0] == ' ' || value[size - 1] == ' '));
+    if (!needsBraces) {
+        return value;
+    }
+    return Kov::String("{") + value.replaceAll("}", "}}") + "}";
+}
+
+Kov::String SQLDialect::connectionText(const char* aServer, const char* aDatabase,
+                                       const char* aUser, const char* aPassword) const {
+    Kov::String text("Driver={SQL Server};");
+    if (aServer) {
+        text += Kov::String("SERVER=") + quoteValue(aServer) + ";DATABASE=" +
+                quoteValue(aDatabase) + ";";
+    } else {
+        text += Kov::String(orEmpty(aDatabase)) + ";";
+    }
+    text += Kov::String("UID=") + quoteValue(aUser) + ";PWD=" + quoteValue(aPassword) + ";";
+    return text;
+}
+
+int SQLDialect::getCharLength(const Kov::String& aWord) {
+    const Kov::String inside = aWord.after("[").before("]");
+    if (inside == "0") {
+        return 0;
+    }
+    return inside.parseInt();
+}
+
+bool SQLDialect::bindingFor(const Kov::String& aWord, MarkerBinding& aBinding) const {
+    if (aWord.size() == 0) {
+        return false;
+    }
+    switch (aWord[0]) {
+    case 'b':
+        aBinding = {SQL_C_BIT, SQL_BIT, 1};
+        return true;
+    case 'c': {
+        const int length = getCharLength(aWord);
+        if (length >= 1 && length <= longestVarchar) {
+            aBinding = {SQL_C_CHAR, SQL_VARCHAR, static_cast<SQLULEN>(length)};
+        } else {
+            aBinding = {SQL_C_CHAR, SQL_LONGVARCHAR, unboundedColumnSize};
+        }
+        return true;
+    }
+    case 'd':
+        aBinding = {SQL_C_DOUBLE, SQL_DOUBLE, 15};
+        return true;
+    case 'f':
+        aBinding = {SQL_C_FLOAT, SQL_REAL, 7};
+        return true;
+    case 'i':
+        aBinding = {SQL_C_SLONG, SQL_INTEGER, 10};
+        return true;
+    case 't':
+        aBinding = {SQL_C_TIMESTAMP, SQL_TIMESTAMP, 19};
+        return true;
+    case 'u':
+        aBinding = {SQL_C_ULONG, SQL_NUMERIC, 10};
+        return true;
+    case 'v':
+        aBinding = {SQL_C_BINARY, SQL_LONGVARBINARY, unboundedColumnSize};
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SQLDialect::readsWholeNumbersAsText() const {
+    return true;
+}
+
+bool SQLDialect::sendsEmptyTextAsNull() const {
+    return true;
+}
