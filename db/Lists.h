@@ -304,9 +304,16 @@ public:
     void operator+=(const PtrList& other) { this->appendCopies(other); }
 
     // Deletes the nodes; the objects pointed to stay.
-    void clear() { release(false); }
+    void clear() { deleteNodes(this->detachAll()); }
     // Deletes every non-null object pointed to, front to back, then the nodes.
-    void clearAndDelete() { release(true); }
+    // Only this member deletes objects, so a list of a type it may not
+    // delete (a protected destructor, or a class only declared) still
+    // compiles as long as it is not called.
+    void clearAndDelete() {
+        Node* head = this->detachAll();
+        for (Node* node = head; node != nullptr; node = node->myNext) delete node->myItem;
+        deleteNodes(head);
+    }
 
     // Moves all of other's nodes to the end of this list; other ends empty.
     // Merging a list with itself or with null does nothing.
@@ -325,11 +332,9 @@ protected:
 private:
     friend class PtrListIterator<T>;
 
-    void release(bool deleteItems) {
-        Node* node = this->detachAll();
+    static void deleteNodes(Node* node) {
         while (node != nullptr) {
             Node* after = node->myNext;
-            if (deleteItems) delete node->myItem;
             delete node;
             node = after;
         }
