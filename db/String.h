@@ -74,6 +74,9 @@ public:
 
     String operator+(const char* aText) const;
     String operator+(const String& aString) const;
+    // aText followed by aString, so that texts can be built starting from
+    // a literal: "Class " + name.
+    friend KOV_API String operator+(const char* aText, const String& aString);
     // Builds the joined text in a new buffer before releasing the old one:
     // appending a string to itself doubles it.
     String& operator+=(const char* aText);
@@ -177,6 +180,8 @@ private:
 
     StringData* myData;  // never null
 };
+
+KOV_API String operator+(const char* aText, const String& aString);
 
 // Ready-made in the core library.
 extern template class ValVector<String>;

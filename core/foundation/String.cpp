@@ -194,6 +194,10 @@ String String::operator+(const String& aString) const {
     return String(myData->myText, aString.myData->myText);
 }
 
+String operator+(const char* aText, const String& aString) {
+    return String(aText, static_cast<const char*>(aString));
+}
+
 String& String::operator+=(const char* aText) {
     String joined(myData->myText, aText);
     std::swap(myData, joined.myData);
