@@ -51,6 +51,9 @@ public:
     void initializeOtherClass(Class* aClass, const String& aRole,
                               Plurality aPlurality, ConsistencyRule aRule);
 
+    // True once a second class has reported the association's other end.
+    bool isComplete() const;
+
     const String& getName() const;
     Class* getOneClass() const;
     Class* getOtherClass() const;
@@ -76,6 +79,13 @@ protected:
 
 private:
     friend class AssociationAction;
+    friend class AssociationEndResolver;
+
+    // Once the whole model is declared: when aClass reports the member of
+    // role aRole and is an ancestor of the class recorded for that end, the
+    // end takes aClass, so that every class reporting it takes part whatever
+    // the order of declaration.
+    void generalizeEnd(const String& aRole, Class* aClass);
 
     Class* myOneClass;
     Class* myOtherClass;

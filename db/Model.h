@@ -148,6 +148,12 @@ private:
     // NOTOPEN in aContext and, should the handler return, answers null
     // (the caller then does nothing).
     DBDriver* requireDriver(const char* aContext) const;
+    // What open() runs in place of a bare defineModel(): defineModel() when
+    // no class is declared yet, then the check of the declarations.  Every
+    // association end takes the most general class that reports it
+    // (whatever the order of the addClass and subclassOf calls), and an
+    // association that only one class declares raises the ERROR DEFERR.
+    void define();
 
     String myDriverName;
     String myUser;
@@ -164,6 +170,11 @@ private:
     Cache* myCache;
     std::ostream* myTraceStream;
     ThreadCheck myThreadCheck;
+    // Classes and associations replaced under their name: no longer reached
+    // through the tables but maybe still through other schema objects, so
+    // they live as long as the model.
+    PtrList<Class> myRetiredClasses;
+    PtrList<Association> myRetiredAssociations;
 };
 
 }  // namespace Kov

@@ -19,7 +19,23 @@
 #include <db/String.h>
 #include <db/Vectors.h>
 #include <db/Blob.h>
+#include <db/Model.h>
+#include <db/Class.h>
+#include <db/Association.h>
+#include <db/Index.h>
+#include <db/Instance.h>
+#include <db/Pointer.h>
+#include <db/AssociationMembers.h>
+#include <db/AssociationHolders.h>
+#include <db/Handler.h>
+#include <db/InspectHandler.h>
+#include <db/InitAssocHandler.h>
+#include <db/Listener.h>
 
 using namespace Kov;
+
+// A new object of ClassName, made with its class, as an Instance*: what the
+// generated factories return.
+#define NEW1(ClassName, classPointer) (static_cast<Kov::Instance*>(new ClassName(classPointer)))
 
 #endif

@@ -1,13 +1,14 @@
 // Cache.h: a model's cache of loaded objects, and its garbage collection.
 //
 // Every object of a model that has an object id is held here, keyed by the
-// id, so that an object read twice is one object in memory.  The cache also
-// keeps the registered pointers, the roots of collection: garbageCollect()
-// marks everything reachable from them through loaded association members
-// (never fetching) and deletes the rest.  Collection also runs on its own
-// when insertions keep finding the table above the cache size (every 27th
-// such insertion).  clear() makes every pointer null and deletes every
-// object.
+// id, so that an object read twice is one object in memory; one id names at
+// most one object.  The cache also keeps the registered pointers, the roots
+// of collection: garbageCollect() marks everything reachable from them
+// through loaded association members (never fetching) and deletes the rest.
+// Collection also runs on its own when insertions keep finding the table
+// above the cache size (every 27th such insertion); the object being
+// inserted always survives it.  clear() makes every pointer null and
+// deletes every object.
 //
 // Internal to the engine; only Model uses it.
 //
@@ -16,7 +17,9 @@
 #define KOV_CORE_ENGINE_CACHE_H
 
 #include <db/Hashtables.h>
-#include <db/Lists.h>
+
+#include <unordered_set>
+#include <vector>
 
 namespace Kov {
 
@@ -25,12 +28,14 @@ class PointerBase;
 
 class Cache {
 public:
+    // A size below 1 is taken as 1.
     explicit Cache(int aCacheSize);
     virtual ~Cache();
     Cache(const Cache&) = delete;
     Cache& operator=(const Cache&) = delete;
 
-    // Enters the object under its object id; may collect.
+    // Enters the object under its object id; may collect.  An id already
+    // cached for another object is an ERROR (CACHEDUP) and changes nothing.
     void set(Instance* anInstance);
     Instance* get(unsigned long anObjectID);
     void addPointer(PointerBase* aPointer);
@@ -39,11 +44,14 @@ public:
     void clear();
 
 private:
-    void mark();
-    void sweep();
+    // Marks what the pointers reach; answers every object it marked.
+    std::vector<Instance*> mark();
+    void sweep(const std::vector<Instance*>& aMarked);
 
     ValPtrHashtable<unsigned long, Instance> myTable;
-    PtrList<PointerBase> myPointers;
+    // Pointers register and unregister all the time (every engine operation
+    // holds its objects in some), so they are kept where both are cheap.
+    std::unordered_set<PointerBase*> myPointers;
     int myCacheSize;
     int myOverLimitCount;
 };

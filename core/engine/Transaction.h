@@ -38,16 +38,21 @@ public:
     void add(Action* anAction);
     // Runs the queue on the driver; false at the first refusal.
     bool commit(DBDriver* aDriver);
-    // Repairs memory after the driver rolled back; drops the newest group.
+    // Repairs memory after the driver rolled back, without events; takes
+    // the undo steps of the queued actions out of the history, and the
+    // transaction's own undo group with them.  A committed transaction's
+    // group is never touched.
     void rollback(DBDriver* aDriver);
     // Ends the transaction; tells the listeners when committed.
     void end(bool aCommitted);
     // Ends a transaction without running or reverting anything: discards
-    // the queued actions and the newest undo group (used when a model
-    // closes in the middle of a transaction).
+    // the queued actions and their undo steps (used when a model closes in
+    // the middle of a transaction).
     void discard();
 
     bool isActive() const;
+    // Whether actions wait for the next commit (also outside a transaction).
+    bool hasQueuedActions() const;
 
     void clearHistory();
     bool isUndoable() const;
@@ -58,10 +63,33 @@ public:
     void redo(Model* aModel);
 
 private:
+    typedef PtrList<UndoAction> UndoGroup;
+    typedef PtrList<UndoGroup> UndoStack;
+
+    // The group new undo steps go to; made when the history is empty.
+    UndoGroup* newestGroup();
+    // Takes anAction's undo step out of whichever undo group holds it;
+    // null when none does.
+    UndoAction* takeUndo(Action* anAction);
+    // Deletes a group and its steps; queued actions pointing to one of them
+    // forget it first.
+    void deleteGroup(UndoGroup* aGroup);
+    void deleteGroups(UndoStack& aStack);
+    // Keeps the aSize newest groups.
+    void trim(int aSize);
+    // Reverts every queued action in memory, newest first.
+    void revertQueued(DBDriver* aDriver);
+    // Replays the newest group of aFrom as a new committed transaction whose
+    // steps go to the front of anInto.
+    void replay(UndoStack& aFrom, UndoStack& anInto, Model* aModel);
+
     bool myActive;
+    // How the last end() ended: replay learns from it whether the commit
+    // it asked the model for went through.
+    bool myLastCommitted;
     PtrList<Action> myActions;
-    PtrList<PtrList<UndoAction>> myUndoStack;
-    PtrList<PtrList<UndoAction>> myRedoStack;
+    UndoStack myUndoStack;
+    UndoStack myRedoStack;
     int myMaxUndoSize;
 };
 

@@ -1,0 +1,182 @@
+// Actions.cpp: what each queued change does at commit, at rollback and
+// after a successful commit, and how queued link actions learn that their
+// holder's record is written anyway.
+#include "core/engine/Actions.h"
+
+#include <db/Association.h>
+#include <db/AssociationMembers.h>
+#include <db/Class.h>
+#include <db/DBDriver.h>
+#include <db/Instance.h>
+
+#include "core/engine/Links.h"
+
+namespace Kov {
+
+void RevertContext::reload(Instance* anInstance) const {
+    if (myDriver == nullptr || myInserted.count(anInstance) != 0) return;
+    myDriver->refresh(anInstance);
+}
+
+Action::~Action() {}
+
+ObjectAction::ObjectAction(int aKind, Instance* anInstance)
+    : Action(aKind, ObjectType), myInstance(anInstance) {
+    claim();
+}
+
+bool ObjectAction::isSame(const Action& anOther) const {
+    return anOther.getType() == ObjectType &&
+           static_cast<const ObjectAction&>(anOther).myInstance == myInstance;
+}
+
+bool ObjectAction::execute(DBDriver* aDriver) {
+    switch (getKind()) {
+        case Add:
+            return aDriver->add(myInstance);
+        case Change:
+            myInstance->nextVersion();
+            return aDriver->update(myInstance);
+        default:
+            myInstance->nextVersion();
+            return aDriver->remove(myInstance);
+    }
+}
+
+void ObjectAction::revert(const RevertContext& aContext) {
+    switch (getKind()) {
+        case Add:
+            myInstance->setRemoved(true);
+            break;
+        case Change:
+            aContext.reload(myInstance);
+            break;
+        default:
+            myInstance->setRemoved(false);
+            aContext.reload(myInstance);
+            break;
+    }
+}
+
+void ObjectAction::notify() {
+    Class* instanceClass = myInstance->getClass();
+    switch (getKind()) {
+        case Add:
+            instanceClass->fireInstanceAdded(myInstance);
+            break;
+        case Change:
+            instanceClass->fireInstanceChanged(myInstance);
+            break;
+        default:
+            instanceClass->fireInstanceRemoved(myInstance);
+            break;
+    }
+}
+
+void ObjectAction::release() { myInstance->setInTransaction(false); }
+
+void ObjectAction::claim() { myInstance->setInTransaction(true); }
+
+void ObjectAction::relate(Action& aNewer) {
+    if (aNewer.getType() != LinkType) return;
+    AssociationAction& link = static_cast<AssociationAction&>(aNewer);
+    if (link.getOne() == myInstance) link.setWritten();
+}
+
+AssociationAction::AssociationAction(int aKind, Instance* aOne, const String& aOneRole,
+                                     Instance* anOther, const String& anOtherRole,
+                                     Association* anAssociation)
+    : Action(aKind, LinkType), myOne(aOne), myOneRole(aOneRole), myOther(anOther),
+      myOtherRole(anOtherRole), myAssociation(anAssociation), myWritten(false) {
+    claim();
+}
+
+bool AssociationAction::isSame(const Action& anOther) const {
+    if (anOther.getType() != LinkType) return false;
+    const AssociationAction& link = static_cast<const AssociationAction&>(anOther);
+    if (link.myAssociation != myAssociation) return false;
+    Instance* one = link.myOne;
+    Instance* other = link.myOther;
+    return (one == myOne && other == myOther) || (one == myOther && other == myOne);
+}
+
+bool AssociationAction::execute(DBDriver* aDriver) {
+    // A link kept in the one instance's record changes that record, whose
+    // version the optimistic stores compare; a record written by its own
+    // action in this commit has been stepped already.
+    if (myAssociation->getPluralityFor(myOneRole) == Association::One && !myWritten) {
+        myOne->nextVersion();
+    }
+    if (getKind() == Add) {
+        return aDriver->add(myOne, myOneRole, myOther, myOtherRole, myAssociation, myWritten);
+    }
+    return aDriver->remove(myOne, myOneRole, myOther, myOtherRole, myAssociation, myWritten);
+}
+
+namespace {
+
+// Takes back, in memory, what a failed link action did to anObject's member
+// of aRole: a one-member is read from the store again when it is next
+// asked, a fetched many-member gets the partner back or loses it.
+void undoLinkEnd(Instance* anObject, const String& anAssociation, const String& aRole,
+                 Instance* aPartner, bool aWasAdd) {
+    MemberRef end = findMember(anObject, anAssociation, aRole);
+    if (end.one != nullptr) {
+        if (!end.one->isFetched()) return;
+        // Unfetching drops the partner and its id; the id that the store
+        // has just given back is kept, so that the next access loads the
+        // stored partner.
+        unsigned long storedPartner = end.one->getObjectID();
+        end.one->setFetched(false);
+        end.one->setObjectID(storedPartner);
+    } else if (end.many != nullptr && end.many->isFetched()) {
+        if (aWasAdd) {
+            end.many->remove(aPartner);
+        } else if (!end.many->contains(aPartner)) {
+            end.many->add(aPartner);
+        }
+    }
+}
+
+}  // namespace
+
+void AssociationAction::revert(const RevertContext& aContext) {
+    aContext.reload(myOne);
+    aContext.reload(myOther);
+    const String& name = myAssociation->getName();
+    bool wasAdd = getKind() == Add;
+    undoLinkEnd(myOne, name, myOneRole, myOther, wasAdd);
+    undoLinkEnd(myOther, name, myOtherRole, myOne, wasAdd);
+}
+
+void AssociationAction::notify() {
+    if (getKind() == Add) {
+        myAssociation->fireAssociationAdded(myOne, myOther);
+    } else {
+        myAssociation->fireAssociationRemoved(myOne, myOther);
+    }
+}
+
+void AssociationAction::release() {
+    myOne->setInTransaction(false);
+    myOther->setInTransaction(false);
+}
+
+void AssociationAction::claim() {
+    if (myAssociation->getPluralityFor(myOneRole) == Association::One) {
+        myOne->setInTransaction(true);
+    } else if (myAssociation->getPluralityFor(myOtherRole) == Association::One) {
+        myOther->setInTransaction(true);
+    }
+}
+
+void AssociationAction::relate(Action& aNewer) {
+    if (aNewer.getType() == ObjectType) {
+        if (static_cast<ObjectAction&>(aNewer).getInstance() == myOne) myWritten = true;
+        return;
+    }
+    AssociationAction& link = static_cast<AssociationAction&>(aNewer);
+    if (link.myOne == myOne && link.myWritten) myWritten = true;
+}
+
+}  // namespace Kov

@@ -1,0 +1,134 @@
+// Actions.h: the changes a transaction queues.
+//
+// An ObjectAction inserts, updates or removes one instance; an
+// AssociationAction adds or removes one link.  While queued, an action holds
+// its instances in registered pointers (so they survive collection) and
+// keeps their in-transaction flag set.  At commit it runs its driver
+// operation; after a rollback it repairs the objects in memory; after a
+// successful commit it tells the listeners.  Each points to the undo step
+// that the transaction recorded for it (owned by the undo group).
+//
+// Internal to the engine.
+//
+// Thread-safety: none; used on the thread that owns the model.
+#ifndef KOV_CORE_ENGINE_ACTIONS_H
+#define KOV_CORE_ENGINE_ACTIONS_H
+
+#include <db/Pointer.h>
+#include <db/String.h>
+
+#include <unordered_set>
+
+namespace Kov {
+
+class Association;
+class DBDriver;
+class Instance;
+class UndoAction;
+
+// What a rollback needs to repair memory: the driver to read objects again
+// from, and the instances inserted by the failed transaction, which the
+// store never had and which are therefore not read again.
+class RevertContext {
+public:
+    RevertContext(DBDriver* aDriver) : myDriver(aDriver) {}
+
+    void noteInserted(Instance* anInstance) { myInserted.insert(anInstance); }
+    // Loads the stored values into the object again, without events: the
+    // listeners hear nothing of a failed transaction.
+    void reload(Instance* anInstance) const;
+
+private:
+    DBDriver* myDriver;
+    std::unordered_set<Instance*> myInserted;
+};
+
+class Action {
+public:
+    enum Kind { Add = 0, Change = 1, Remove = 2 };
+    enum Type { ObjectType = 0, LinkType = 1 };
+
+    Action(int aKind, int aType) : myKind(aKind), myType(aType), myUndo(nullptr) {}
+    virtual ~Action();
+    Action(const Action&) = delete;
+    Action& operator=(const Action&) = delete;
+
+    // Whether anOther concerns the same instance or the same link.
+    virtual bool isSame(const Action& anOther) const = 0;
+    // Performs the change on the store; false when the driver refuses it.
+    virtual bool execute(DBDriver* aDriver) = 0;
+    // Repairs the objects in memory after the driver rolled back.
+    virtual void revert(const RevertContext& aContext) = 0;
+    // Tells the listeners of the committed change.
+    virtual void notify() = 0;
+    // Clears, and sets again, the in-transaction flag of the instances.
+    virtual void release() = 0;
+    virtual void claim() = 0;
+    // Takes note of a newer action (the written flag of link actions).
+    virtual void relate(Action& aNewer) = 0;
+
+    int getKind() const { return myKind; }
+    int getType() const { return myType; }
+    UndoAction* getUndo() const { return myUndo; }
+    void setUndo(UndoAction* anUndo) { myUndo = anUndo; }
+
+private:
+    int myKind;
+    int myType;
+    UndoAction* myUndo;
+};
+
+class ObjectAction : public Action {
+public:
+    // Sets the instance's in-transaction flag.
+    ObjectAction(int aKind, Instance* anInstance);
+
+    bool isSame(const Action& anOther) const override;
+    bool execute(DBDriver* aDriver) override;
+    void revert(const RevertContext& aContext) override;
+    void notify() override;
+    void release() override;
+    void claim() override;
+    void relate(Action& aNewer) override;
+
+    Instance* getInstance() const { return myInstance; }
+
+private:
+    Pointer<Instance> myInstance;
+};
+
+class AssociationAction : public Action {
+public:
+    // Sets the in-transaction flag of the instance that holds its partner
+    // in a one-member (the one instance first); none in many-to-many.
+    AssociationAction(int aKind, Instance* aOne, const String& aOneRole, Instance* anOther,
+                      const String& anOtherRole, Association* anAssociation);
+
+    bool isSame(const Action& anOther) const override;
+    bool execute(DBDriver* aDriver) override;
+    void revert(const RevertContext& aContext) override;
+    void notify() override;
+    void release() override;
+    void claim() override;
+    void relate(Action& aNewer) override;
+
+    Instance* getOne() const { return myOne; }
+    const String& getOneRole() const { return myOneRole; }
+    Instance* getOther() const { return myOther; }
+    const String& getOtherRole() const { return myOtherRole; }
+    Association* getAssociation() const { return myAssociation; }
+    bool isWritten() const { return myWritten; }
+    void setWritten() { myWritten = true; }
+
+private:
+    Pointer<Instance> myOne;
+    String myOneRole;
+    Pointer<Instance> myOther;
+    String myOtherRole;
+    Association* myAssociation;
+    bool myWritten;
+};
+
+}  // namespace Kov
+
+#endif

@@ -1,0 +1,71 @@
+// AssociationHandler.cpp: creating and completing associations from the
+// members that a class's dummy reports, and settling their ends once the
+// model is declared.
+#include "core/engine/AssociationHandler.h"
+
+#include <db/Class.h>
+#include <db/Model.h>
+
+namespace Kov {
+
+AssociationHandler::AssociationHandler(Class* aClass)
+    : myClass(aClass), myModel(aClass->getModel()) {}
+
+void AssociationHandler::handleOneAssociated(const String& anAssociation, const String& aRole,
+                                             OneAssociatedInstance*,
+                                             Association::ConsistencyRule aRule) {
+    Association* association = myModel->getAssociation(anAssociation);
+    if (association == nullptr) {
+        association = new Association(anAssociation, myClass, aRole, Association::One, aRule);
+        myClass->addAssociation(association);
+        myModel->addAssociation(association);
+        return;
+    }
+    if (association->getOtherClass() == nullptr) {
+        association->initializeOtherClass(myClass, aRole, Association::One, aRule);
+    }
+    myClass->addAssociation(association);
+}
+
+void AssociationHandler::handleManyAssociated(const String& anAssociation, const String& aRole,
+                                              ManyAssociatedInstances*) {
+    Association* association = myModel->getAssociation(anAssociation);
+    if (association == nullptr) {
+        association = new Association(anAssociation, myClass, aRole, Association::Many,
+                                      Association::Restricted);
+        myClass->addAssociation(association);
+        myModel->addAssociation(association);
+        return;
+    }
+    if (association->getOtherClass() == nullptr) {
+        // Many-to-many cascades (unlinking is all a removal can do there);
+        // one-to-many keeps the rule the one-member declared.
+        Association::ConsistencyRule rule =
+            association->getPluralityFor(association->getOneRole()) == Association::One
+                ? Association::Restricted
+                : Association::Cascading;
+        association->initializeOtherClass(myClass, aRole, Association::Many, rule);
+    }
+    myClass->addAssociation(association);
+}
+
+AssociationEndResolver::AssociationEndResolver(Class* aClass) : myClass(aClass) {}
+
+void AssociationEndResolver::handleOneAssociated(const String& anAssociation,
+                                                 const String& aRole, OneAssociatedInstance*,
+                                                 Association::ConsistencyRule) {
+    resolve(anAssociation, aRole);
+}
+
+void AssociationEndResolver::handleManyAssociated(const String& anAssociation,
+                                                  const String& aRole,
+                                                  ManyAssociatedInstances*) {
+    resolve(anAssociation, aRole);
+}
+
+void AssociationEndResolver::resolve(const String& anAssociation, const String& aRole) {
+    Association* association = myClass->getModel()->getAssociation(anAssociation);
+    if (association != nullptr) association->generalizeEnd(aRole, myClass);
+}
+
+}  // namespace Kov

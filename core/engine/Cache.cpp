@@ -1,0 +1,144 @@
+// Cache.cpp: the object table of a model, the registered pointers, and the
+// mark-and-sweep collection that deletes what no registered pointer reaches.
+#include "core/engine/Cache.h"
+
+#include <db/AssociationMembers.h>
+#include <db/Instance.h>
+#include <db/Pointer.h>
+
+#include "core/engine/EngineErrors.h"
+#include "core/engine/EngineHandler.h"
+
+namespace Kov {
+
+namespace {
+
+// The table hashes an object id by itself.
+long hashObjectID(const unsigned long& anObjectID) {
+    return static_cast<long>(anObjectID);
+}
+
+// Insertions beyond this many over-limit ones since the last collection
+// collect again.
+constexpr int kOverLimitInsertionsBeforeCollection = 25;
+
+// Follows an object's loaded members to the partners they hold.  Partners
+// not seen yet are marked and pushed on the work stack, so that long chains
+// of partners cost heap, not call stack.
+class GarbageCollectHandler : public MemberHandler {
+public:
+    GarbageCollectHandler(std::vector<Instance*>& aWork, std::vector<Instance*>& aMarked)
+        : myWork(aWork), myMarked(aMarked) {}
+
+    void handleOneAssociated(const String&, const String&, OneAssociatedInstance* aMember,
+                             Association::ConsistencyRule) override {
+        reach(aMember->getInstance());
+    }
+
+    void handleManyAssociated(const String&, const String&,
+                              ManyAssociatedInstances* aMember) override {
+        aMember->reset();
+        while (aMember->next()) reach(aMember->value());
+    }
+
+    void reach(Instance* anInstance) {
+        if (anInstance == nullptr || anInstance->isVisited()) return;
+        anInstance->setVisited(true);
+        myMarked.push_back(anInstance);
+        myWork.push_back(anInstance);
+    }
+
+private:
+    std::vector<Instance*>& myWork;
+    std::vector<Instance*>& myMarked;
+};
+
+}  // namespace
+
+Cache::Cache(int aCacheSize)
+    : myTable(hashObjectID, aCacheSize < 1 ? 1 : aCacheSize, aCacheSize < 1 ? 1 : aCacheSize),
+      myCacheSize(aCacheSize < 1 ? 1 : aCacheSize), myOverLimitCount(0) {}
+
+Cache::~Cache() {
+    clear();
+}
+
+void Cache::set(Instance* anInstance) {
+    unsigned long id = anInstance->getObjectID();
+    Instance* cached = myTable.get(id);
+    if (cached == anInstance) return;
+    if (cached != nullptr) {
+        // Replacing it would leave the earlier object to nobody.
+        raiseError("CACHEDUP", "Model::set",
+                   "Object id " + String(id) + " is already cached for another object");
+        return;
+    }
+    myTable.set(id, anInstance);
+    if (myTable.size() <= myCacheSize) return;
+    if (myOverLimitCount++ > kOverLimitInsertionsBeforeCollection) {
+        // The caller has had no chance yet to hold the new object.
+        Pointer<Instance> inserted(anInstance);
+        garbageCollect();
+    }
+}
+
+Instance* Cache::get(unsigned long anObjectID) {
+    return myTable.get(anObjectID);
+}
+
+void Cache::addPointer(PointerBase* aPointer) {
+    myPointers.insert(aPointer);
+}
+
+void Cache::removePointer(PointerBase* aPointer) {
+    myPointers.erase(aPointer);
+}
+
+void Cache::garbageCollect() {
+    sweep(mark());
+    myOverLimitCount = 0;
+}
+
+std::vector<Instance*> Cache::mark() {
+    std::vector<Instance*> marked;
+    std::vector<Instance*> work;
+    GarbageCollectHandler follow(work, marked);
+    // The roots are copied first: nothing during the mark may disturb the
+    // set being walked.
+    std::vector<PointerBase*> roots(myPointers.begin(), myPointers.end());
+    for (PointerBase* root : roots) {
+        follow.reach(root->getInstance());
+        while (!work.empty()) {
+            Instance* next = work.back();
+            work.pop_back();
+            next->handle(&follow);
+        }
+    }
+    return marked;
+}
+
+void Cache::sweep(const std::vector<Instance*>& aMarked) {
+    std::vector<unsigned long> unreached;
+    ValPtrHashtableIterator<unsigned long, Instance> entries(myTable);
+    while (entries.next()) {
+        if (!entries.value()->isVisited()) unreached.push_back(entries.key());
+    }
+    // Every marked object survives; clearing the flags through the marked
+    // list also reaches objects outside the table, whose flag would
+    // otherwise stay set and hide their partners from the next mark.
+    for (Instance* survivor : aMarked) survivor->setVisited(false);
+    for (unsigned long id : unreached) delete myTable.remove(id);
+}
+
+void Cache::clear() {
+    while (!myPointers.empty()) {
+        PointerBase* pointer = *myPointers.begin();
+        pointer->makeNull();
+        // makeNull must unregister; a pointer class that does not is not
+        // allowed to stall the loop.
+        myPointers.erase(pointer);
+    }
+    myTable.clearAndDelete();
+}
+
+}  // namespace Kov

@@ -1,0 +1,149 @@
+// Class.cpp: the run-time description of a persistent class: its place in
+// the inheritance tree, its factory, its associations, indices and
+// listeners, and the making of new persistent objects.
+#include <db/Class.h>
+
+#include <db/InitAssocHandler.h>
+#include <db/Instance.h>
+#include <db/Model.h>
+#include <db/Pointer.h>
+
+#include "core/engine/EngineErrors.h"
+#include "core/engine/ListenerList.h"
+
+namespace Kov {
+
+Class::Class(const String& aName, int aVersion, Model* aModel, Factory aFactory)
+    : myName(aName), myVersion(aVersion), myAbstract(false), myModel(aModel),
+      myFactory(aFactory), mySuperClass(nullptr), myListeners(nullptr) {}
+
+Class::~Class() {
+    delete myListeners;
+}
+
+const String& Class::getName() const { return myName; }
+int Class::getVersion() const { return myVersion; }
+Model* Class::getModel() const { return myModel; }
+Class* Class::getSuperClass() const { return mySuperClass; }
+const PtrList<Class>& Class::getSubClasses() const { return mySubClasses; }
+const PtrList<Association>& Class::getAssociations() const { return myAssociations; }
+const ValList<Index>& Class::getIndices() const { return myIndices; }
+bool Class::isAbstract() const { return myAbstract; }
+
+void Class::setAbstract(bool anAbstract) {
+    myAbstract = anAbstract;
+}
+
+void Class::subclassOf(Class* aSuperClass) {
+    // A missing superclass or a cycle would make isA and
+    // getConcreteClasses crash or never end.
+    if (aSuperClass == nullptr) {
+        raiseError("DEFERR", "Class::subclassOf",
+                   "Class " + myName + " cannot be a subclass of no class");
+        return;
+    }
+    if (aSuperClass->isA(this)) {
+        raiseError("DEFERR", "Class::subclassOf",
+                   "Class " + myName + " cannot be a subclass of " + aSuperClass->myName +
+                       ": the inheritance would form a cycle");
+        return;
+    }
+    if (mySuperClass == aSuperClass) return;
+    if (mySuperClass != nullptr) mySuperClass->mySubClasses.remove(this);
+    mySuperClass = aSuperClass;
+    aSuperClass->mySubClasses.add(this);
+}
+
+bool Class::isA(Class* aClass) const {
+    for (const Class* c = this; c != nullptr; c = c->mySuperClass) {
+        if (c == aClass) return true;
+    }
+    return false;
+}
+
+namespace {
+
+void collectConcrete(const Class* aClass, PtrList<Class>& aResult) {
+    if (!aClass->isAbstract()) aResult.add(const_cast<Class*>(aClass));
+    PtrListIterator<Class> subclasses(aClass->getSubClasses());
+    while (subclasses.next()) collectConcrete(subclasses.value(), aResult);
+}
+
+}  // namespace
+
+PtrList<Class> Class::getConcreteClasses() const {
+    PtrList<Class> result;
+    collectConcrete(this, result);
+    return result;
+}
+
+Instance* Class::getDummy() {
+    return myFactory(this);
+}
+
+Instance* Class::newInstance() {
+    Instance* made = myFactory(this);
+    if (made == nullptr) {
+        raiseError("DEFERR", "Class::newInstance",
+                   "The factory of class " + myName + " made no object");
+        return nullptr;
+    }
+    Pointer<Instance> hold(made);
+    InitAssocHandler fetched;
+    made->handle(&fetched);
+    try {
+        made->add();
+    } catch (...) {
+        // Not handed to the cache: nobody else would ever delete it.
+        if (myModel->get(made->getObjectID()) != made) {
+            hold.makeNull();
+            delete made;
+        }
+        throw;
+    }
+    if (myModel->get(made->getObjectID()) != made) {
+        // An installed handler returned from the error that stopped add().
+        hold.makeNull();
+        delete made;
+        return nullptr;
+    }
+    return made;
+}
+
+void Class::addAssociation(Association* anAssociation) {
+    myAssociations.add(anAssociation);
+}
+
+void Class::addIndex(const String& aFields, bool aUnique) {
+    myIndices.add(Index(aFields, aUnique));
+}
+
+void Class::addListener(Listener* aListener) {
+    ListenerList::add(myListeners, aListener);
+}
+
+void Class::removeListener(Listener* aListener) {
+    ListenerList::remove(myListeners, aListener);
+}
+
+void Class::fireInstanceAdded(Instance* anInstance) {
+    ListenerList::fire(myListeners, [&](Listener* aListener) {
+        aListener->instanceAdded(InstanceEvent(this, anInstance));
+    });
+}
+
+void Class::fireInstanceChanged(Instance* anInstance) {
+    anInstance->fireInstanceChanged();
+    ListenerList::fire(myListeners, [&](Listener* aListener) {
+        aListener->instanceChanged(InstanceEvent(this, anInstance));
+    });
+}
+
+void Class::fireInstanceRemoved(Instance* anInstance) {
+    anInstance->fireInstanceRemoved();
+    ListenerList::fire(myListeners, [&](Listener* aListener) {
+        aListener->instanceRemoved(InstanceEvent(this, anInstance));
+    });
+}
+
+}  // namespace Kov

@@ -1,0 +1,91 @@
+// Instance.cpp: what every persistent object carries (class, object id,
+// version, flags, listeners) and the operations that hand the object to its
+// model: add, change, remove's final step, refresh and lock.  The link
+// operations are in InstanceLinks.cpp and InstanceFetch.cpp.
+#include <db/Instance.h>
+
+#include <db/Class.h>
+#include <db/Handler.h>
+#include <db/Model.h>
+
+#include "core/engine/ListenerList.h"
+
+namespace Kov {
+
+Instance::Instance(Class* aClass)
+    : myClass(aClass), myObjectID(0), myVersion(0), myRemoved(false), myVisited(false),
+      myInTransaction(false), myListeners(nullptr) {}
+
+Instance::~Instance() {
+    delete myListeners;
+}
+
+void Instance::handle(Handler* aHandler) {
+    aHandler->handleULong("KovObjectID", myObjectID);
+    aHandler->handleULong("KovVersion", myVersion);
+}
+
+void Instance::add() {
+    myClass->getModel()->add(this);
+}
+
+void Instance::change() {
+    myClass->getModel()->update(this);
+}
+
+void Instance::refresh() {
+    myClass->getModel()->refresh(this);
+}
+
+void Instance::lock() {
+    myClass->getModel()->lock(this);
+}
+
+bool Instance::inSameModel(Instance* anOther) const {
+    return myClass->getModel() == anOther->myClass->getModel();
+}
+
+void Instance::addPointer(PointerBase* aPointer) const {
+    myClass->getModel()->addPointer(aPointer);
+}
+
+void Instance::removePointer(PointerBase* aPointer) const {
+    myClass->getModel()->removePointer(aPointer);
+}
+
+void Instance::addListener(Listener* aListener) {
+    ListenerList::add(myListeners, aListener);
+}
+
+void Instance::removeListener(Listener* aListener) {
+    ListenerList::remove(myListeners, aListener);
+}
+
+void Instance::fireInstanceChanged() {
+    ListenerList::fire(myListeners, [&](Listener* aListener) {
+        aListener->instanceChanged(InstanceEvent(myClass, this));
+    });
+}
+
+void Instance::fireInstanceRemoved() {
+    ListenerList::fire(myListeners, [&](Listener* aListener) {
+        aListener->instanceRemoved(InstanceEvent(myClass, this));
+    });
+    // Every registration on a removed object ends here.
+    delete myListeners;
+    myListeners = nullptr;
+}
+
+void Instance::fireAssociationAdded(Association* anAssociation, Instance* aPartner) {
+    ListenerList::fire(myListeners, [&](Listener* aListener) {
+        aListener->associationAdded(AssociationEvent(this, aPartner, anAssociation));
+    });
+}
+
+void Instance::fireAssociationRemoved(Association* anAssociation, Instance* aPartner) {
+    ListenerList::fire(myListeners, [&](Listener* aListener) {
+        aListener->associationRemoved(AssociationEvent(this, aPartner, anAssociation));
+    });
+}
+
+}  // namespace Kov

@@ -1,0 +1,145 @@
+// InstanceLinks.cpp: the link operations of Instance: setting a one-member,
+// adding to and removing from a many-member, and removing an object with
+// what its consistency rules say about its partners.  Both ends of a link
+// are kept in step in memory and the change is queued with the model.
+//
+// Every operation holds the objects it works on in registered pointers: a
+// fetch from the store may collect garbage on the way.
+#include <db/Instance.h>
+
+#include <db/Association.h>
+#include <db/AssociationMembers.h>
+#include <db/Class.h>
+#include <db/Model.h>
+#include <db/Pointer.h>
+
+#include <deque>
+
+#include "core/engine/EngineErrors.h"
+#include "core/engine/Links.h"
+
+namespace Kov {
+
+namespace {
+
+// A partner whose own end is a one-member can belong to one object only:
+// the object that held it so far lets go in memory, so that no two objects
+// both believe they hold it.  In a one-to-one association the old link is
+// also queued for removal, since the store may keep it in the previous
+// holder's record; in a one-to-many association the new link, kept in the
+// partner's record, replaces it there anyway.
+void takeFromPreviousHolder(Instance* aNewHolder, const Link& aLink, Instance* aPartner) {
+    MemberRef partnerEnd =
+        findMember(aPartner, aLink.member.association, aLink.partnerRole);
+    if (partnerEnd.one == nullptr) return;
+    if (!partnerEnd.one->isFetched()) aPartner->get(*partnerEnd.one);
+    Pointer<Instance> previous(partnerEnd.one->getInstance());
+    if (previous == nullptr || previous == aNewHolder) return;
+    MemberRef previousEnd = findMember(previous, aLink.member.association, aLink.member.role);
+    if (previousEnd.one != nullptr) {
+        if (!holdsPartner(*previousEnd.one, aPartner)) return;
+        previousEnd.one->setInstance(nullptr);
+        previousEnd.one->setFetched(true);
+        aNewHolder->getClass()->getModel()->remove(previous, aLink.member.role, aPartner,
+                                                   aLink.partnerRole, aLink.association);
+    } else if (previousEnd.many != nullptr && previousEnd.many->isFetched()) {
+        previousEnd.many->remove(aPartner);
+    }
+}
+
+}  // namespace
+
+void Instance::set(OneAssociatedInstance& aMember, Instance* aPartner) {
+    Pointer<Instance> self(this);
+    Pointer<Instance> partner(aPartner);
+    Link link;
+    if (!resolveLink(this, &aMember, "Instance::set", link)) return;
+    if (aPartner != nullptr && !acceptPartner(link, aPartner, "Instance::set")) return;
+    if (!aMember.isFetched()) get(aMember);
+    Pointer<Instance> old(aMember.getInstance());
+    // Setting what the member holds already changes nothing.
+    if (old == aPartner) return;
+    aMember.setInstance(aPartner);
+    const String& association = link.member.association;
+    if (old != nullptr) changeLinkEnd(old, association, link.partnerRole, this, false);
+    Model* model = myClass->getModel();
+    if (aPartner != nullptr) {
+        takeFromPreviousHolder(this, link, aPartner);
+        changeLinkEnd(aPartner, association, link.partnerRole, this, true);
+        model->add(this, link.member.role, aPartner, link.partnerRole, link.association);
+    } else {
+        model->remove(this, link.member.role, old, link.partnerRole, link.association);
+    }
+}
+
+void Instance::add(ManyAssociatedInstances& aMember, Instance* aPartner) {
+    Pointer<Instance> self(this);
+    Pointer<Instance> partner(aPartner);
+    Link link;
+    if (!resolveLink(this, &aMember, "Instance::add", link)) return;
+    if (!acceptPartner(link, aPartner, "Instance::add")) return;
+    if (aMember.isFetched()) aMember.add(aPartner);
+    takeFromPreviousHolder(this, link, aPartner);
+    changeLinkEnd(aPartner, link.member.association, link.partnerRole, this, true);
+    // The partner comes first: in a one-to-many association it holds the
+    // one-member, in whose record the store keeps the link.
+    myClass->getModel()->add(aPartner, link.partnerRole, this, link.member.role,
+                             link.association);
+}
+
+void Instance::remove(ManyAssociatedInstances& aMember, Instance* aPartner) {
+    Pointer<Instance> self(this);
+    Pointer<Instance> partner(aPartner);
+    Link link;
+    if (!resolveLink(this, &aMember, "Instance::remove", link)) return;
+    if (!acceptPartner(link, aPartner, "Instance::remove")) return;
+    if (aMember.isFetched()) aMember.remove(aPartner);
+    changeLinkEnd(aPartner, link.member.association, link.partnerRole, this, false);
+    myClass->getModel()->remove(aPartner, link.partnerRole, this, link.member.role,
+                                link.association);
+}
+
+void Instance::remove() {
+    if (myRemoved) return;
+    Pointer<Instance> self(this);
+    // Every member is checked before anything changes, so that a bad
+    // declaration leaves the object as it was.
+    std::vector<Link> links;
+    for (const MemberRef& member : listMembers(this)) {
+        Link link;
+        if (!resolveLink(this, member, "Instance::remove", link)) return;
+        links.push_back(link);
+    }
+    myRemoved = true;
+    for (const Link& link : links) {
+        if (link.member.one != nullptr) {
+            // A one-member always unlinks, whatever the rule.
+            get(*link.member.one);
+            Instance* partner = link.member.one->getInstance();
+            if (partner != nullptr && !partner->isRemoved()) set(*link.member.one, nullptr);
+            continue;
+        }
+        Association::ConsistencyRule rule = link.association->getConsistencyRule();
+        Association::Plurality partners = link.association->getPluralityFor(link.partnerRole);
+        // A restricting association whose partners hold one partner each is
+        // left alone: the store refuses the removal while its links remain.
+        if (rule != Association::Cascading && partners != Association::Many) continue;
+        ManyAssociatedInstances& member = *link.member.many;
+        get(member, true);
+        // The partners are copied first: unlinking changes the member.
+        std::deque<Pointer<Instance>> linked;
+        member.reset();
+        while (member.next()) linked.emplace_back(member.value());
+        for (Pointer<Instance>& partner : linked) {
+            if (partner->isRemoved()) {
+                member.remove(partner);
+                continue;
+            }
+            remove(member, partner);
+            if (rule == Association::Cascading && partners == Association::One) partner->remove();
+        }
+    }
+    myClass->getModel()->remove(this);
+}
+
+}  // namespace Kov

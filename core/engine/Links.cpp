@@ -1,0 +1,149 @@
+// Links.cpp: listing an object's association members and resolving the
+// association behind one of them.
+#include "core/engine/Links.h"
+
+#include <db/Association.h>
+#include <db/AssociationMembers.h>
+#include <db/Class.h>
+#include <db/Instance.h>
+#include <db/Model.h>
+
+#include "core/engine/EngineErrors.h"
+#include "core/engine/EngineHandler.h"
+
+namespace Kov {
+
+namespace {
+
+class MemberLister : public MemberHandler {
+public:
+    explicit MemberLister(std::vector<MemberRef>& aMembers) : myMembers(aMembers) {}
+
+    void handleOneAssociated(const String& anAssociation, const String& aRole,
+                             OneAssociatedInstance* aMember,
+                             Association::ConsistencyRule) override {
+        MemberRef found;
+        found.association = anAssociation;
+        found.role = aRole;
+        found.one = aMember;
+        myMembers.push_back(found);
+    }
+
+    void handleManyAssociated(const String& anAssociation, const String& aRole,
+                              ManyAssociatedInstances* aMember) override {
+        MemberRef found;
+        found.association = anAssociation;
+        found.role = aRole;
+        found.many = aMember;
+        myMembers.push_back(found);
+    }
+
+private:
+    std::vector<MemberRef>& myMembers;
+};
+
+}  // namespace
+
+std::vector<MemberRef> listMembers(Instance* anObject) {
+    std::vector<MemberRef> members;
+    MemberLister lister(members);
+    anObject->handle(&lister);
+    return members;
+}
+
+MemberRef findMember(Instance* anObject, const void* aMember) {
+    for (const MemberRef& member : listMembers(anObject)) {
+        if (member.one == aMember || member.many == aMember) return member;
+    }
+    return MemberRef();
+}
+
+MemberRef findMember(Instance* anObject, const String& anAssociation, const String& aRole) {
+    for (const MemberRef& member : listMembers(anObject)) {
+        if (member.association == anAssociation && member.role == aRole) return member;
+    }
+    return MemberRef();
+}
+
+bool resolveLink(Instance* anOwner, const void* aMember, const char* aContext, Link& aLink) {
+    MemberRef member = findMember(anOwner, aMember);
+    if (!member.isFound()) {
+        raiseError("LINKERR", aContext,
+                   "The member given is not one that an object of class " +
+                       anOwner->getClass()->getName() + " reports in its handle");
+        return false;
+    }
+    return resolveLink(anOwner, member, aContext, aLink);
+}
+
+bool resolveLink(Instance* anOwner, const MemberRef& aMember, const char* aContext,
+                 Link& aLink) {
+    Class* ownerClass = anOwner->getClass();
+    Association* association = ownerClass->getModel()->getAssociation(aMember.association);
+    if (association == nullptr) {
+        raiseError("LINKERR", aContext,
+                   "Class " + ownerClass->getName() + " reports a member of association " +
+                       aMember.association + ", which the model does not know");
+        return false;
+    }
+    if (aMember.role != association->getOneRole() && aMember.role != association->getOtherRole()) {
+        raiseError("LINKERR", aContext,
+                   "Class " + ownerClass->getName() + " reports a member of association " +
+                       aMember.association + " under role " + aMember.role +
+                       ", which the association does not have");
+        return false;
+    }
+    if (!association->isComplete()) {
+        raiseError("LINKERR", aContext,
+                   "Association " + aMember.association +
+                       " has only one end: no class declares the partner of role " +
+                       aMember.role);
+        return false;
+    }
+    aLink.member = aMember;
+    aLink.association = association;
+    aLink.partnerRole = association->getAssociatedRole(aMember.role);
+    aLink.partnerClass = association->getClassFor(aLink.partnerRole);
+    return true;
+}
+
+bool acceptPartner(const Link& aLink, Instance* aPartner, const char* aContext) {
+    if (aPartner == nullptr) {
+        raiseError("LINKERR", aContext,
+                   "No partner given for association " + aLink.member.association);
+        return false;
+    }
+    if (!aPartner->getClass()->isA(aLink.partnerClass)) {
+        raiseError("LINKERR", aContext,
+                   "An object of class " + aPartner->getClass()->getName() +
+                       " cannot be linked under role " + aLink.partnerRole +
+                       " of association " + aLink.member.association + ", which takes class " +
+                       aLink.partnerClass->getName());
+        return false;
+    }
+    return true;
+}
+
+bool holdsPartner(OneAssociatedInstance& aMember, Instance* aPartner) {
+    if (aMember.isFetched()) return aMember.getInstance() == aPartner;
+    return aMember.getObjectID() != 0 && aMember.getObjectID() == aPartner->getObjectID();
+}
+
+void changeLinkEnd(Instance* anObject, const String& anAssociation, const String& aRole,
+                   Instance* aPartner, bool anAdd) {
+    MemberRef end = findMember(anObject, anAssociation, aRole);
+    if (end.one != nullptr) {
+        if (anAdd || holdsPartner(*end.one, aPartner)) {
+            end.one->setInstance(anAdd ? aPartner : nullptr);
+            end.one->setFetched(true);
+        }
+    } else if (end.many != nullptr && end.many->isFetched()) {
+        if (anAdd) {
+            end.many->add(aPartner);
+        } else {
+            end.many->remove(aPartner);
+        }
+    }
+}
+
+}  // namespace Kov

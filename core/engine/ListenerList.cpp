@@ -1,0 +1,30 @@
+// ListenerList.cpp: registering listeners, and the do-nothing defaults of
+// the Listener interface.
+#include "core/engine/ListenerList.h"
+
+namespace Kov {
+
+void Listener::instanceAdded(const InstanceEvent&) {}
+void Listener::instanceChanged(const InstanceEvent&) {}
+void Listener::instanceRemoved(const InstanceEvent&) {}
+void Listener::associationAdded(const AssociationEvent&) {}
+void Listener::associationRemoved(const AssociationEvent&) {}
+
+namespace ListenerList {
+
+void add(PtrList<Listener>*& aList, Listener* aListener) {
+    if (aList == nullptr) aList = new PtrList<Listener>();
+    if (!aList->contains(aListener)) aList->add(aListener);
+}
+
+void remove(PtrList<Listener>*& aList, Listener* aListener) {
+    if (aList == nullptr) return;
+    aList->remove(aListener);
+    if (aList->size() == 0) {
+        delete aList;
+        aList = nullptr;
+    }
+}
+
+}  // namespace ListenerList
+}  // namespace Kov

@@ -1,0 +1,154 @@
+// Model.cpp: a model's construction and destruction, the declaring of its
+// classes and associations, the lookups, and its object cache.  Opening and
+// closing are in ModelOpening.cpp, transactions and the object and link
+// operations in ModelTransactions.cpp.
+#include <db/Model.h>
+
+#include <db/Association.h>
+#include <db/Class.h>
+#include <db/DBDriver.h>
+#include <db/Instance.h>
+
+#include <memory>
+
+#include "core/engine/AssociationHandler.h"
+#include "core/engine/Cache.h"
+#include "core/engine/EngineErrors.h"
+#include "core/engine/Transaction.h"
+
+namespace Kov {
+
+namespace {
+
+constexpr int kNameTableBuckets = 25;
+
+// A fresh dummy of aClass, deleted when the holder goes; null (after an
+// ERROR) when the factory makes none.
+std::unique_ptr<Instance> makeDummy(Class* aClass, const char* aContext) {
+    std::unique_ptr<Instance> dummy(aClass->getDummy());
+    if (!dummy) {
+        raiseError("DEFERR", aContext,
+                   "The factory of class " + aClass->getName() + " made no object");
+    }
+    return dummy;
+}
+
+}  // namespace
+
+Model::Model(const String& aName, int aCacheSize)
+    : myClasses(String::hash, kNameTableBuckets, kNameTableBuckets),
+      myAssociations(String::hash, kNameTableBuckets, kNameTableBuckets),
+      myVersion(0),
+      myDriver(nullptr),
+      myTransaction(new Transaction()),
+      myCache(new Cache(aCacheSize)),
+      myTraceStream(nullptr) {
+    myName = aName;
+}
+
+Model::~Model() {
+    // Objects first: their destructors may still reach their classes.
+    delete myCache;
+    myClasses.clearAndDelete();
+    myRetiredClasses.clearAndDelete();
+    myAssociations.clearAndDelete();
+    myRetiredAssociations.clearAndDelete();
+    delete myTransaction;
+    // Applications close a model before destroying it; one still open loses
+    // its driver without a close and without the driver cache.
+    delete myDriver;
+}
+
+Class* Model::addClass(const String& aName, int aVersion, Factory aFactory) {
+    return addClass(new Class(aName, aVersion, this, aFactory));
+}
+
+Class* Model::addClass(Class* aClass) {
+    if (aClass == nullptr) {
+        raiseError("DEFERR", "Model::addClass", "No class to add");
+        return nullptr;
+    }
+    Class* replaced = myClasses.set(aClass->getName(), aClass);
+    if (replaced != nullptr && replaced != aClass) myRetiredClasses.add(replaced);
+    std::unique_ptr<Instance> dummy = makeDummy(aClass, "Model::addClass");
+    if (dummy) {
+        AssociationHandler declare(aClass);
+        dummy->handle(&declare);
+    }
+    return aClass;
+}
+
+void Model::addAssociation(Association* anAssociation) {
+    myThreadCheck.doit();
+    Association* replaced = myAssociations.set(anAssociation->getName(), anAssociation);
+    if (replaced != nullptr && replaced != anAssociation) myRetiredAssociations.add(replaced);
+}
+
+void Model::define() {
+    if (myClasses.size() == 0) defineModel();
+    ValPtrHashtableIterator<String, Class> classes(myClasses);
+    while (classes.next()) {
+        std::unique_ptr<Instance> dummy = makeDummy(classes.value(), "Model::defineModel");
+        if (!dummy) return;
+        AssociationEndResolver settle(classes.value());
+        dummy->handle(&settle);
+    }
+    ValPtrHashtableIterator<String, Association> associations(myAssociations);
+    while (associations.next()) {
+        Association* association = associations.value();
+        if (association->isComplete()) continue;
+        raiseError("DEFERR", "Model::defineModel",
+                   "Association " + association->getName() + " is declared only by class " +
+                       association->getOneClass()->getName() + " (role " +
+                       association->getOneRole() +
+                       "); the partner class must declare its end too");
+        return;
+    }
+}
+
+void Model::setVersion(int aVersion) { myVersion = aVersion; }
+int Model::getVersion() const { return myVersion; }
+const String& Model::getName() const { return myName; }
+Class* Model::getClass(const String& aName) const { return myClasses.get(aName); }
+
+Association* Model::getAssociation(const String& aName) const {
+    return myAssociations.get(aName);
+}
+
+const ValPtrHashtable<String, Class>& Model::getClasses() const { return myClasses; }
+
+const ValPtrHashtable<String, Association>& Model::getAssociations() const {
+    return myAssociations;
+}
+
+Instance* Model::get(unsigned long anObjectID) {
+    return myCache->get(anObjectID);
+}
+
+void Model::set(Instance* anInstance) {
+    myCache->set(anInstance);
+}
+
+Instance* Model::getInstance(unsigned long anObjectID, Class* aClass) {
+    Instance* cached = myCache->get(anObjectID);
+    if (cached != nullptr || aClass == nullptr) return cached;
+    raiseError("NOSELECT", "Model::getInstance",
+               "Object " + String(anObjectID) + " of class " + aClass->getName() +
+                   " is not loaded, and this build cannot read it from the store");
+    return nullptr;
+}
+
+void Model::addPointer(PointerBase* aPointer) {
+    myCache->addPointer(aPointer);
+}
+
+void Model::removePointer(PointerBase* aPointer) {
+    myCache->removePointer(aPointer);
+}
+
+void Model::garbageCollect() {
+    myThreadCheck.doit();
+    myCache->garbageCollect();
+}
+
+}  // namespace Kov

@@ -1,0 +1,167 @@
+// ModelTransactions.cpp: the model's transactions, the queueing of object
+// and link changes, refresh and lock, and the undo and redo entry points.
+#include <db/Model.h>
+
+#include <db/Class.h>
+#include <db/DBDriver.h>
+#include <db/Instance.h>
+
+#include "core/engine/Actions.h"
+#include "core/engine/Cache.h"
+#include "core/engine/EngineErrors.h"
+#include "core/engine/Transaction.h"
+#include "core/foundation/FatalError.h"
+
+namespace Kov {
+
+namespace {
+
+// The driver of an open model; on a closed one the ERROR NOTOPEN, and null
+// should the handler return (the caller then does nothing).
+DBDriver* openDriver(DBDriver* aDriver, const char* aContext) {
+    if (aDriver == nullptr) raiseError("NOTOPEN", aContext, "The model is not open");
+    return aDriver;
+}
+
+}  // namespace
+
+void Model::startTransaction() {
+    myThreadCheck.doit();
+    myTransaction->start();
+}
+
+bool Model::transactionStarted() const {
+    return myTransaction->isActive();
+}
+
+void Model::commit() {
+    myThreadCheck.doit();
+    DBDriver* driver = openDriver(myDriver, "Model::commit");
+    if (driver == nullptr) return;
+    if (myTransaction->commit(driver) && driver->commit()) {
+        myTransaction->end(true);
+        return;
+    }
+    // Read before the rollback, which may leave a text of its own.
+    String failure = driver->getErrorMessage();
+    rollback();
+    raiseError("COMFAIL", "Model::commit", failure);
+}
+
+void Model::rollback() {
+    myThreadCheck.doit();
+    DBDriver* driver = openDriver(myDriver, "Model::rollback");
+    if (driver == nullptr) return;
+    if (!driver->rollback()) {
+        String failure = driver->getErrorMessage();
+        myTransaction->end(false);
+        raiseFatal("ROLLFAIL", "Model::rollback", failure);
+    }
+    myTransaction->rollback(driver);
+    myTransaction->end(false);
+}
+
+void Model::add(Instance* anInstance) {
+    if (anInstance->getObjectID() != 0) {
+        // A second id would cache the object twice.
+        raiseError("ADDERR", "Model::add",
+                   "The object " + String(anInstance->getObjectID()) + " of class " +
+                       anInstance->getClass()->getName() + " has been added already");
+        return;
+    }
+    DBDriver* driver = openDriver(myDriver, "Model::add");
+    if (driver == nullptr) return;
+    unsigned long id = driver->newObjectID();
+    if (id == 0) {
+        raiseError("ADDERR", "Model::add",
+                   "The store gave no object id: " + driver->getErrorMessage());
+        return;
+    }
+    anInstance->setObjectID(id);
+    myCache->set(anInstance);
+    if (myCache->get(id) != anInstance) {
+        // The id is cached for another object (an ERROR the handler
+        // returned from): the object stays the caller's.
+        anInstance->setObjectID(0);
+        return;
+    }
+    myTransaction->add(new ObjectAction(Action::Add, anInstance));
+}
+
+void Model::update(Instance* anInstance) {
+    // An object that was never added has nothing stored to update: its
+    // insert will write its latest values.
+    if (anInstance->getObjectID() == 0) return;
+    myTransaction->add(new ObjectAction(Action::Change, anInstance));
+}
+
+void Model::remove(Instance* anInstance) {
+    if (anInstance->getObjectID() == 0) return;
+    myTransaction->add(new ObjectAction(Action::Remove, anInstance));
+}
+
+void Model::add(Instance* a, const String& aRole, Instance* b, const String& bRole,
+                Association* anAssociation) {
+    myTransaction->add(new AssociationAction(Action::Add, a, aRole, b, bRole, anAssociation));
+}
+
+void Model::remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
+                   Association* anAssociation) {
+    myTransaction->add(
+        new AssociationAction(Action::Remove, a, aRole, b, bRole, anAssociation));
+}
+
+void Model::refresh(Instance* anInstance) {
+    DBDriver* driver = openDriver(myDriver, "Model::refresh");
+    if (driver == nullptr || driver->refresh(anInstance)) return;
+    // Not an error: the stored object changed (and was loaded) or is gone.
+    if (driver->getStatus() == 1) {
+        anInstance->getClass()->fireInstanceChanged(anInstance);
+    } else {
+        anInstance->getClass()->fireInstanceRemoved(anInstance);
+    }
+}
+
+void Model::lock(Instance* anInstance) {
+    DBDriver* driver = openDriver(myDriver, "Instance::lock");
+    if (driver == nullptr || driver->lock(anInstance)) return;
+    String failure = driver->getErrorMessage();
+    rollback();
+    raiseError("LOCKFAIL", "Instance::lock", failure);
+}
+
+void Model::undo() {
+    myThreadCheck.doit();
+    if (!myTransaction->isUndoable()) {
+        raiseError("MDLUNDO", "Model::undo", "Nothing to undo");
+        return;
+    }
+    myTransaction->undo(this);
+}
+
+void Model::redo() {
+    myThreadCheck.doit();
+    if (!myTransaction->isRedoable()) {
+        raiseError("MDLREDO", "Model::redo", "Nothing to redo");
+        return;
+    }
+    myTransaction->redo(this);
+}
+
+bool Model::isUndoable() const {
+    return myTransaction->isUndoable();
+}
+
+bool Model::isRedoable() const {
+    return myTransaction->isRedoable();
+}
+
+void Model::setMaxUndoSize(int aSize) {
+    myTransaction->setMaxUndoSize(aSize);
+}
+
+int Model::getMaxUndoSize() const {
+    return myTransaction->getMaxUndoSize();
+}
+
+}  // namespace Kov

@@ -1,0 +1,174 @@
+// UndoActions.cpp: recording what inverts a queued action, and building the
+// inverse change when a transaction is undone or redone.
+#include "core/engine/UndoActions.h"
+
+#include <db/Association.h>
+#include <db/Class.h>
+#include <db/InitAssocHandler.h>
+#include <db/Instance.h>
+#include <db/Model.h>
+#include <db/Pointer.h>
+
+#include "core/engine/Actions.h"
+#include "core/engine/EngineHandler.h"
+#include "core/engine/Links.h"
+
+namespace Kov {
+
+namespace {
+
+bool isSystemAttribute(const String& aName) {
+    return aName == "KovObjectID" || aName == "KovVersion";
+}
+
+// Copies an object's attribute values into a backup.  Object id and version
+// are never backed up: an undone change keeps the object's identity and its
+// current version.
+class BackupHandler : public Handler {
+public:
+    explicit BackupHandler(InstanceBackup& aBackup) : myBackup(aBackup) {}
+
+    void handleULong(const String& aName, unsigned long& aValue) override {
+        if (!isSystemAttribute(aName)) myBackup.add(aValue);
+    }
+    void handleLong(const String&, long& aValue) override { myBackup.add(aValue); }
+    void handleString(const String&, String& aValue, int) override { myBackup.add(aValue); }
+    void handleInt(const String&, int& aValue) override { myBackup.add(aValue); }
+    void handleUInt(const String&, unsigned int& aValue) override { myBackup.add(aValue); }
+    void handleBool(const String&, bool& aValue) override { myBackup.add(aValue); }
+    void handleFloat(const String&, float& aValue) override { myBackup.add(aValue); }
+    void handleDouble(const String&, double& aValue) override { myBackup.add(aValue); }
+    void handleTimestamp(const String&, Timestamp& aValue) override { myBackup.add(aValue); }
+    void handleBlob(const String&, Blob& aValue) override { myBackup.add(aValue); }
+    void handleOneAssociated(const String&, const String&, OneAssociatedInstance*,
+                             Association::ConsistencyRule) override {}
+    void handleManyAssociated(const String&, const String&, ManyAssociatedInstances*) override {}
+
+private:
+    InstanceBackup& myBackup;
+};
+
+// Writes the backed-up values back, in the order they were taken.
+class RestoreHandler : public Handler {
+public:
+    explicit RestoreHandler(InstanceBackup& aBackup) : myBackup(aBackup) {}
+
+    void handleULong(const String& aName, unsigned long& aValue) override {
+        if (!isSystemAttribute(aName)) restore(aValue);
+    }
+    void handleLong(const String&, long& aValue) override { restore(aValue); }
+    void handleString(const String&, String& aValue, int) override { restore(aValue); }
+    void handleInt(const String&, int& aValue) override { restore(aValue); }
+    void handleUInt(const String&, unsigned int& aValue) override { restore(aValue); }
+    void handleBool(const String&, bool& aValue) override { restore(aValue); }
+    void handleFloat(const String&, float& aValue) override { restore(aValue); }
+    void handleDouble(const String&, double& aValue) override { restore(aValue); }
+    void handleTimestamp(const String&, Timestamp& aValue) override { restore(aValue); }
+    void handleBlob(const String&, Blob& aValue) override { restore(aValue); }
+    void handleOneAssociated(const String&, const String&, OneAssociatedInstance*,
+                             Association::ConsistencyRule) override {}
+    void handleManyAssociated(const String&, const String&, ManyAssociatedInstances*) override {}
+
+private:
+    template <class T>
+    void restore(T& aValue) {
+        if (const T* saved = myBackup.next<T>()) aValue = *saved;
+    }
+
+    InstanceBackup& myBackup;
+};
+
+}  // namespace
+
+UndoAction::~UndoAction() {}
+
+InstanceUndoAction::InstanceUndoAction()
+    : UndoAction(InstanceType), myInverseKind(Action::Remove), myObjectID(0),
+      myClass(nullptr) {}
+
+void InstanceUndoAction::record(Action& anAction) {
+    Instance* instance = static_cast<ObjectAction&>(anAction).getInstance();
+    myObjectID = instance->getObjectID();
+    myClass = instance->getClass();
+    myBackup.clear();
+    switch (anAction.getKind()) {
+        case Action::Add:
+            myInverseKind = Action::Remove;
+            return;
+        case Action::Change:
+            myInverseKind = Action::Change;
+            break;
+        default:
+            myInverseKind = Action::Add;
+            break;
+    }
+    BackupHandler backup(myBackup);
+    instance->handle(&backup);
+}
+
+Action* InstanceUndoAction::perform(Model* aModel) {
+    Pointer<Instance> instance(aModel->getInstance(myObjectID, myClass));
+    if (myInverseKind == Action::Add) {
+        if (instance == nullptr) {
+            // Gone from cache and store: made again, with no partners; the
+            // link steps of the same group restore its links.
+            Instance* made = myClass->getDummy();
+            if (made == nullptr) return nullptr;
+            made->setObjectID(myObjectID);
+            InitAssocHandler fetched;
+            made->handle(&fetched);
+            aModel->set(made);
+            instance = made;
+        } else {
+            instance->setRemoved(false);
+        }
+    }
+    if (instance == nullptr) return nullptr;
+    ObjectAction* action = new ObjectAction(myInverseKind, instance);
+    InstanceUndoAction* step = new InstanceUndoAction();
+    step->record(*action);
+    action->setUndo(step);
+    if (myInverseKind == Action::Remove) {
+        instance->setRemoved(true);
+    } else {
+        myBackup.rewind();
+        RestoreHandler restore(myBackup);
+        instance->handle(&restore);
+    }
+    return action;
+}
+
+AssociationUndoAction::AssociationUndoAction()
+    : UndoAction(LinkType), myInverseKind(Action::Remove), myOneObjectID(0),
+      myOneClass(nullptr), myOtherObjectID(0), myOtherClass(nullptr),
+      myAssociation(nullptr) {}
+
+void AssociationUndoAction::record(Action& anAction) {
+    AssociationAction& link = static_cast<AssociationAction&>(anAction);
+    myInverseKind = anAction.getKind() == Action::Add ? Action::Remove : Action::Add;
+    myOneObjectID = link.getOne()->getObjectID();
+    myOneClass = link.getOne()->getClass();
+    myOneRole = link.getOneRole();
+    myOtherObjectID = link.getOther()->getObjectID();
+    myOtherClass = link.getOther()->getClass();
+    myOtherRole = link.getOtherRole();
+    myAssociation = link.getAssociation();
+}
+
+Action* AssociationUndoAction::perform(Model* aModel) {
+    Pointer<Instance> one(aModel->getInstance(myOneObjectID, myOneClass));
+    if (one == nullptr) return nullptr;
+    Pointer<Instance> other(aModel->getInstance(myOtherObjectID, myOtherClass));
+    if (other == nullptr) return nullptr;
+    AssociationAction* action =
+        new AssociationAction(myInverseKind, one, myOneRole, other, myOtherRole, myAssociation);
+    AssociationUndoAction* step = new AssociationUndoAction();
+    step->record(*action);
+    action->setUndo(step);
+    bool add = myInverseKind == Action::Add;
+    changeLinkEnd(one, myAssociation->getName(), myOneRole, other, add);
+    changeLinkEnd(other, myAssociation->getName(), myOtherRole, one, add);
+    return action;
+}
+
+}  // namespace Kov
