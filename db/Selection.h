@@ -18,8 +18,9 @@
 // nothing.  The current instance is held by a registered pointer.
 //
 // Errors: "SELFAIL" (association name unknown, or a role left open on a
-// recursive association), "SORTFAIL" (sorting on a bool while merging);
-// driver failures leave next() as exceptions.
+// recursive association), "SORTFAIL" (sorting on a bool while merging; the
+// next call tries the same step again, nothing is skipped); driver failures
+// leave next() as exceptions.
 //
 // Thread-safety: used on the thread that owns the model.  Not copyable.
 #ifndef KOV_DB_SELECTION_H
@@ -101,6 +102,9 @@ private:
     Condition* myCondition;
     String myAlias;
     AssociatedClass* mySnapshot;
+    // A merge step that failed (SORTFAIL) is repeated by the next call
+    // instead of moving a cursor on.
+    bool myStepPending;
 };
 
 }  // namespace Kov

@@ -1,0 +1,131 @@
+// Condition.cpp: the nodes of a selection's condition tree.
+//
+// Each node owns its parts and copies them deeply, so a tree built from
+// temporaries (the builders and && / || return by value) stays valid after
+// the temporaries are gone.  translate() is one half of a double dispatch:
+// each node calls exactly one overload of the translator with its own parts
+// and leaves it to the translator whether and when to visit any operands.
+#include <db/AssociatedClass.h>
+#include <db/Attribute.h>
+#include <db/Condition.h>
+#include <db/ConditionTranslator.h>
+#include <db/Role.h>
+
+namespace Kov {
+
+Condition::~Condition() {}
+
+CombinationCondition Condition::operator&&(const Condition& anOther) const {
+    return CombinationCondition(getNew(), And, anOther.getNew());
+}
+
+CombinationCondition Condition::operator||(const Condition& anOther) const {
+    return CombinationCondition(getNew(), Or, anOther.getNew());
+}
+
+// --- AttributeCondition<T> -------------------------------------------------
+
+template <class T>
+AttributeCondition<T>::AttributeCondition(Attribute* anAttribute, AttributeOperator anOperator,
+                                          const T& aValue)
+    : Condition(), myAttribute(anAttribute), myOperator(anOperator), myValue(aValue) {}
+
+template <class T>
+AttributeCondition<T>::AttributeCondition(const AttributeCondition& anOther)
+    : Condition(anOther),
+      myAttribute(new Attribute(*anOther.myAttribute)),
+      myOperator(anOther.myOperator),
+      myValue(anOther.myValue) {}
+
+template <class T>
+AttributeCondition<T>::~AttributeCondition() {
+    myAttribute->deleteThis();
+}
+
+template <class T>
+void AttributeCondition<T>::translate(ConditionTranslator* aTranslator) {
+    aTranslator->translate(myAttribute, myOperator, myValue);
+}
+
+template <class T>
+Condition* AttributeCondition<T>::getNew() const {
+    return new AttributeCondition(*this);
+}
+
+template class AttributeCondition<unsigned long>;
+template class AttributeCondition<long>;
+template class AttributeCondition<int>;
+template class AttributeCondition<unsigned int>;
+template class AttributeCondition<String>;
+template class AttributeCondition<bool>;
+template class AttributeCondition<float>;
+template class AttributeCondition<double>;
+template class AttributeCondition<Timestamp>;
+
+// --- CombinationCondition ---------------------------------------------------
+
+CombinationCondition::CombinationCondition(Condition* aLeft, LogicalOperator anOperator,
+                                           Condition* aRight)
+    : Condition(), myLeft(aLeft), myRight(aRight), myOperator(anOperator) {}
+
+CombinationCondition::CombinationCondition(const CombinationCondition& anOther)
+    : Condition(anOther),
+      myLeft(anOther.myLeft->getNew()),
+      myRight(anOther.myRight->getNew()),
+      myOperator(anOther.myOperator) {}
+
+CombinationCondition::~CombinationCondition() {
+    delete myLeft;
+    delete myRight;
+}
+
+void CombinationCondition::translate(ConditionTranslator* aTranslator) {
+    aTranslator->translate(myLeft, myOperator, myRight);
+}
+
+Condition* CombinationCondition::getNew() const { return new CombinationCondition(*this); }
+
+// --- OneAssociatedCondition -------------------------------------------------
+
+OneAssociatedCondition::OneAssociatedCondition(Role* aRole, AssociationOperator anOperator,
+                                               Instance* aPartner)
+    : Condition(), myRole(aRole), myOperator(anOperator), myPartner(aPartner) {}
+
+OneAssociatedCondition::OneAssociatedCondition(const OneAssociatedCondition& anOther)
+    : Condition(anOther),
+      myRole(new Role(*anOther.myRole)),
+      myOperator(anOther.myOperator),
+      myPartner(anOther.myPartner) {}
+
+OneAssociatedCondition::~OneAssociatedCondition() { delete myRole; }
+
+void OneAssociatedCondition::translate(ConditionTranslator* aTranslator) {
+    aTranslator->translate(myRole, myOperator, static_cast<Instance*>(myPartner));
+}
+
+Condition* OneAssociatedCondition::getNew() const { return new OneAssociatedCondition(*this); }
+
+// --- ManyAssociatedCondition ------------------------------------------------
+
+ManyAssociatedCondition::ManyAssociatedCondition(Role* aRole, AssociationOperator anOperator,
+                                                 AssociatedClass* anAssociated)
+    : Condition(), myRole(aRole), myOperator(anOperator), myAssociated(anAssociated) {}
+
+ManyAssociatedCondition::ManyAssociatedCondition(const ManyAssociatedCondition& anOther)
+    : Condition(anOther),
+      myRole(new Role(*anOther.myRole)),
+      myOperator(anOther.myOperator),
+      myAssociated(new AssociatedClass(*anOther.myAssociated)) {}
+
+ManyAssociatedCondition::~ManyAssociatedCondition() {
+    delete myRole;
+    delete myAssociated;
+}
+
+void ManyAssociatedCondition::translate(ConditionTranslator* aTranslator) {
+    aTranslator->translate(myRole, myOperator, myAssociated);
+}
+
+Condition* ManyAssociatedCondition::getNew() const { return new ManyAssociatedCondition(*this); }
+
+}  // namespace Kov
