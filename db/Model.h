@@ -134,7 +134,10 @@ protected:
 
     DBDriver* getCachedDriver();
     void cacheDriver(DBDriver* aDriver);
-    void updateModel();
+    // Brings the store up to the declared versions.  False when a step
+    // failed and an installed handler returned: then no version is
+    // recorded, and open() rolls the driver back.
+    bool updateModel();
 
     static Mutex myMutex;
     static PtrList<DriverCache> myDriverCache;
@@ -154,6 +157,8 @@ private:
     // (whatever the order of the addClass and subclassOf calls), and an
     // association that only one class declares raises the ERROR DEFERR.
     void define();
+    // The upgrade and its commit, rolled back on any failure.
+    void upgradeStore();
 
     String myDriverName;
     String myUser;

@@ -1,0 +1,218 @@
+// ModelOpening.cpp: opening and closing a model, its trace switch, the
+// process-wide driver cache and the model's calls for selections.
+//
+// open() takes a driver from the driver cache or loads a new one by name,
+// opens it and lets the store catch up with the declared versions; close()
+// empties the model and hands its driver back to the cache.  Failures leave
+// the model in a state the caller can see and recover from: a driver that
+// could not be made or opened is deleted before the error is raised, so the
+// model stays closed and leaks nothing; an upgrade that fails, however it
+// fails, is rolled back before the error goes on.
+#include <db/DBDriver.h>
+#include <db/DBDriverManager.h>
+#include <db/Exception.h>
+#include <db/Model.h>
+
+#include <exception>
+#include <memory>
+
+#include "core/engine/Cache.h"
+#include "core/engine/DriverCache.h"
+#include "core/engine/Transaction.h"
+#include "core/foundation/FatalError.h"
+
+namespace Kov {
+
+Mutex Model::myMutex;
+PtrList<DriverCache> Model::myDriverCache;
+int Model::myDriverCacheSize = 0;
+
+namespace {
+
+const char* const theOpenContext = "Model::open";
+
+void raiseError(const char* aCode, const char* aContext, const String& aMessage) {
+    Exception(Exception::Error, aCode, aContext, aMessage).handle();
+}
+
+// Closes and deletes the newest entries until at most aLimit remain (none
+// for a negative limit).  Runs under Model::myMutex.  A driver whose close
+// fails is deleted all the same before the fatal error is raised, so
+// nothing leaks and the cache never keeps a driver it gave up on.
+void evictOverLimit(PtrList<DriverCache>& aCache, int aLimit) {
+    while (aCache.size() > 0 && aCache.size() > aLimit) {
+        std::unique_ptr<DriverCache> newest(aCache.removeAt(aCache.size() - 1));
+        DBDriver* driver = newest->getDriver();
+        if (!driver->close()) {
+            const String text = driver->getErrorMessage();
+            newest.reset();
+            raiseFatal("DBCLSERR", "Model::close", text);
+        }
+    }
+}
+
+// Rolls an upgrade back; a refused rollback is an error of its own.
+void rollBackUpgrade(DBDriver* aDriver) {
+    if (!aDriver->rollback()) raiseError("ROLLFAIL", theOpenContext, aDriver->getErrorMessage());
+}
+
+}  // namespace
+
+void Model::open(const String& aDriverName, const String& aUser, const String& aPassword,
+                 const String& aDatabase, const String& aHost) {
+    myThreadCheck.doit();
+    if (myDriver != nullptr) {
+        // Taking a second driver would drop the first one unclosed.
+        raiseError("ALREADYOPEN", theOpenContext,
+                   "The model is already open; close it before opening it again");
+        return;
+    }
+    myDriverName = aDriverName;
+    myUser = aUser;
+    myPassword = aPassword;
+    myDatabase = aDatabase;
+    myHost = aHost;
+
+    if (myClasses.size() == 0) defineModel();
+
+    if (DBDriver* cached = getCachedDriver()) {
+        // A cached driver is open and up to date already.
+        myDriver = cached;
+        if (myTraceStream != nullptr) myDriver->traceSQLTo(*myTraceStream);
+        return;
+    }
+
+    std::unique_ptr<DBDriver> fresh(DBDriverManager::instance().getDBDriver(aDriverName));
+    if (!fresh) {
+        raiseError("DRVERR", theOpenContext,
+                   String("Driver with name: ") + aDriverName + " does not exist.");
+        return;
+    }
+    if (!fresh->open(aUser, aPassword, aDatabase, aHost)) {
+        const String text = fresh->getErrorMessage();
+        fresh.reset();
+        raiseError("DBOPENERR", theOpenContext, text);
+        return;
+    }
+    myDriver = fresh.release();
+    if (myTraceStream != nullptr) myDriver->traceSQLTo(*myTraceStream);
+
+    if (myDriver->getVersion(myName, "MODEL") < myVersion) upgradeStore();
+}
+
+// Runs the upgrade and commits it.  Whatever leaves the upgrade or the
+// commit (a Kov::Exception or anything else) rolls the driver back first;
+// so does an upgrade that an installed handler let run on past a failed
+// step.  The model stays open on the rolled-back store either way.
+void Model::upgradeStore() {
+    DBDriver* driver = myDriver;
+    bool complete = false;
+    bool committed = false;
+    try {
+        complete = updateModel();
+        if (complete) committed = driver->commit();
+    } catch (...) {
+        rollBackUpgrade(driver);
+        throw;
+    }
+    if (!complete) {
+        rollBackUpgrade(driver);
+        return;
+    }
+    if (!committed) {
+        const String text = driver->getErrorMessage();
+        rollBackUpgrade(driver);
+        raiseError("ROLLFAIL", theOpenContext, text);
+    }
+}
+
+void Model::close() {
+    myThreadCheck.doit();
+    DBDriver* driver = myDriver;
+    // Work still queued refers to objects the cache is about to delete, and
+    // a cached driver must not carry it to the next model.
+    bool rollbackRefused = false;
+    String rollbackText;
+    if (myTransaction->isActive() && driver != nullptr && !driver->rollback()) {
+        rollbackRefused = true;
+        rollbackText = driver->getErrorMessage();
+    }
+    myTransaction->discard();
+    myCache->clear();
+    myTransaction->clearHistory();
+    myDriver = nullptr;
+    if (driver == nullptr) return;
+    if (rollbackRefused) {
+        // A driver that kept uncommitted work is not handed on.
+        delete driver;
+        raiseError("ROLLFAIL", "Model::close", rollbackText);
+        return;
+    }
+    cacheDriver(driver);
+}
+
+bool Model::isOpen() const { return myDriver != nullptr; }
+
+DBDriver* Model::getDriver() const { return myDriver; }
+
+DBDriver* Model::requireDriver(const char* aContext) const {
+    if (myDriver == nullptr) raiseError("NOTOPEN", aContext, "The model is not open");
+    return myDriver;
+}
+
+void Model::traceSQLTo(std::ostream& aStream) {
+    myTraceStream = &aStream;
+    if (myDriver != nullptr) myDriver->traceSQLTo(aStream);
+}
+
+void Model::disableSQLTrace() {
+    myTraceStream = nullptr;
+    if (myDriver != nullptr) myDriver->disableSQLTrace();
+}
+
+// --- the driver cache -------------------------------------------------------
+
+DBDriver* Model::getCachedDriver() {
+    MutexGuard guard(myMutex);
+    PtrListIterator<DriverCache> entries(myDriverCache);
+    for (int index = 0; entries.next(); ++index) {
+        DriverCache* entry = entries.value();
+        if (!entry->matches(myDriverName, myUser, myPassword, myDatabase, myHost)) continue;
+        myDriverCache.removeAt(index);
+        DBDriver* driver = entry->getDriver();
+        entry->setDriver(nullptr);
+        delete entry;
+        return driver;
+    }
+    return nullptr;
+}
+
+void Model::cacheDriver(DBDriver* aDriver) {
+    DriverCache* entry =
+        new DriverCache(aDriver, myDriverName, myUser, myPassword, myDatabase, myHost);
+    MutexGuard guard(myMutex);
+    myDriverCache.add(entry);
+    evictOverLimit(myDriverCache, myDriverCacheSize);
+}
+
+void Model::setDriverCacheSize(int aSize) {
+    MutexGuard guard(myMutex);
+    myDriverCacheSize = aSize;
+    evictOverLimit(myDriverCache, aSize);
+}
+
+// --- selections -------------------------------------------------------------
+
+SelectionDefinition* Model::defineSelection(AssociatedClass* anAssociated) {
+    myThreadCheck.doit();
+    DBDriver* driver = requireDriver("Model::defineSelection");
+    return driver != nullptr ? driver->defineSelection(anAssociated) : nullptr;
+}
+
+DBDriverSelection* Model::fetch(Class* aClass, SelectionDefinition* aDefinition) {
+    myThreadCheck.doit();
+    DBDriver* driver = requireDriver("Model::fetch");
+    return driver != nullptr ? driver->fetch(aClass, aDefinition) : nullptr;
+}
+
+}  // namespace Kov
