@@ -1,0 +1,254 @@
+// Tests of the schema upgrade that opening a model runs: the exact calls
+// the driver gets for an empty store and for stores a little behind, that a
+// store at the declared version is left alone, and that every way a step
+// can fail rolls the store back without recording a version.
+#include <db/Association.h>
+#include <db/Class.h>
+#include <db/Model.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/core/engine/EngineTestSupport.h"
+#include "tests/core/engine/LibraryModel.h"
+
+using namespace KovTest;
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class UpgradeTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        driver().recording = true;
+    }
+
+    void open(Library& aModel) { aModel.open(memoryDriverName, "reader", "secret", "shelves", ""); }
+
+    // The calls that change the store or end its transaction.
+    Calls upgradeCalls() const {
+        return memoryDriver().callsStartingWith({"drop", "create", "setVersion", "commit", "rollback"});
+    }
+
+    const MemoryStore& committed() { return driver().databases["shelves"].committed; }
+
+    // The names of the model's classes (or associations) in table order,
+    // keeping those in aWanted; the passes walk the tables in this order.
+    static std::vector<std::string> inTableOrder(const Kov::Model& aModel,
+                                                 const std::set<std::string>& aWanted) {
+        std::vector<std::string> names;
+        Kov::ValPtrHashtableIterator<Kov::String, Kov::Class> classes(aModel.getClasses());
+        while (classes.next()) {
+            if (aWanted.count(std::string(classes.value()->getName()))) {
+                names.push_back(std::string(classes.value()->getName()));
+            }
+        }
+        Kov::ValPtrHashtableIterator<Kov::String, Kov::Association> associations(
+            aModel.getAssociations());
+        while (associations.next()) {
+            if (aWanted.count(std::string(associations.value()->getName()))) {
+                names.push_back(std::string(associations.value()->getName()));
+            }
+        }
+        return names;
+    }
+
+    static void append(Calls& aCalls, const char* anOperation, const std::vector<std::string>& aNames,
+                       const std::string& aTail = "") {
+        for (const std::string& name : aNames) aCalls.push_back(std::string(anOperation) + "(" + name + aTail + ")");
+    }
+};
+
+TEST_F(UpgradeTest, AnEmptyStoreGetsEveryPassInOrder) {
+    Library model;
+    open(model);
+    const auto concrete = inTableOrder(model, {"Book", "Magazine", "Author", "Shelf"});
+    const auto every = inTableOrder(model, {"Item", "Book", "Magazine", "Author", "Shelf"});
+    const auto associations = inTableOrder(model, {"Authorship", "Placement"});
+    ASSERT_EQ(concrete.size(), 4u);
+    ASSERT_EQ(associations.size(), 2u);
+
+    Calls expected;
+    append(expected, "dropClassProcedures", concrete);
+    append(expected, "createClass", concrete);
+    append(expected, "createClassProcedures", concrete);
+    append(expected, "createView", {"Item"});
+    append(expected, "createAssociation", associations);
+    append(expected, "setVersion", every, ",CLASS,1");
+    expected.push_back("setVersion(Library,MODEL,1)");
+    expected.push_back("commit()");
+    EXPECT_EQ(upgradeCalls(), expected);
+
+    EXPECT_EQ(committed().version("Library", "MODEL"), 1);
+    for (const std::string& name : every) EXPECT_EQ(committed().version(name, "CLASS"), 1) << name;
+    model.close();
+}
+
+TEST_F(UpgradeTest, AStoreAtTheDeclaredVersionIsLeftAlone) {
+    {
+        Library first;
+        open(first);
+        first.close();
+    }
+    driver().calls.clear();
+    Library model;
+    open(model);
+    EXPECT_EQ(driver().calls,
+              (Calls{"gdd()", "open(reader,shelves,)", "getVersion(Library,MODEL)"}));
+    model.close();
+}
+
+TEST_F(UpgradeTest, AStoreBehindGetsOnlyWhatChanged) {
+    struct Case {
+        const char* title;
+        LibraryVersions versions;
+        std::set<std::string> outdated;       // classes rebuilt, in table order
+        std::set<std::string> associations;   // associations rebuilt
+        std::set<std::string> recorded;       // classes whose version is recorded
+    };
+    const Case cases[] = {
+        {"only the model's version raised", {.model = 2}, {}, {}, {}},
+        // Book is no end of an association (Item is): none is rebuilt.
+        {"a subclass raised", {.model = 2, .book = 2}, {"Book"}, {}, {"Book"}},
+        {"an association end raised", {.model = 2, .author = 2}, {"Author"}, {"Authorship"},
+         {"Author"}},
+        // Abstract: no storage, but a view, its associations and its record.
+        {"an abstract class raised", {.model = 2, .item = 2}, {}, {"Authorship", "Placement"},
+         {"Item"}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.title);
+        driver().reset();
+        {
+            Library old;
+            open(old);
+            old.close();
+        }
+        driver().recording = true;
+        Library model(each.versions);
+        open(model);
+        const auto rebuilt = inTableOrder(model, each.outdated);
+        Calls expected;
+        append(expected, "dropClassProcedures", rebuilt);
+        append(expected, "createClass", rebuilt);
+        append(expected, "createClassProcedures", rebuilt);
+        append(expected, "createView", {"Item"});
+        append(expected, "createAssociation", inTableOrder(model, each.associations));
+        append(expected, "setVersion", inTableOrder(model, each.recorded), ",CLASS,2");
+        expected.push_back("setVersion(Library,MODEL,2)");
+        expected.push_back("commit()");
+        EXPECT_EQ(upgradeCalls(), expected);
+        model.close();
+    }
+}
+
+TEST_F(UpgradeTest, AClassAheadOfAnUnraisedModelIsNotLookedAt) {
+    {
+        Library old;
+        open(old);
+        old.close();
+    }
+    driver().calls.clear();
+    Library model({.book = 2});
+    open(model);
+    EXPECT_EQ(upgradeCalls(), Calls{});
+    model.close();
+}
+
+struct StepFailure {
+    const char* operation;
+    const char* code;
+    const char* context;
+};
+
+TEST_F(UpgradeTest, AFailedStepRollsBackRecordsNoVersionAndLeavesTheModelOpen) {
+    const StepFailure failures[] = {
+        {"dropClassProcedures", "DELCLS", "Model::updateModel"},
+        {"createClass", "CRECLS", "Model::updateModel"},
+        {"createClassProcedures", "DELCLS", "Model::updateModel"},
+        {"createView", "CREVW", "Model::updateModel"},
+        {"createAssociation", "CREASS", "Model::updateModel"},
+        {"commit", "ROLLFAIL", "Model::open"},
+    };
+    for (const StepFailure& failure : failures) {
+        SCOPED_TRACE(failure.operation);
+        driver().reset();
+        driver().recording = true;
+        // The second call fails, so a pass is left half done.
+        const int skip = std::string(failure.operation) == "createView" ||
+                                 std::string(failure.operation) == "commit"
+                             ? 0
+                             : 1;
+        driver().failOn(failure.operation, {.skip = skip, .message = "MEMORY DRIVER: no room"});
+        Library model;
+        Raised raised = expectThrown([&] { open(model); }, failure.code);
+        EXPECT_EQ(raised.context, failure.context);
+        EXPECT_EQ(raised.message, "MEMORY DRIVER: no room");
+        EXPECT_TRUE(model.isOpen());
+        const Calls calls = upgradeCalls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back(), "rollback()");
+        if (std::string(failure.operation) != "commit") {
+            EXPECT_EQ(memoryDriver().callsStartingWith({"setVersion", "commit"}), Calls{});
+        }
+        EXPECT_TRUE(committed().versions.empty());
+        model.close();
+    }
+}
+
+TEST_F(UpgradeTest, AnyExceptionOutOfAStepRollsBackAndPassesOnUnchanged) {
+    driver().failOn("createClass", {.mode = MemoryFailure::ThrowStd, .message = "out of disk"});
+    Library model;
+    try {
+        open(model);
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const std::runtime_error& thrown) {
+        EXPECT_STREQ(thrown.what(), "out of disk");
+    }
+    EXPECT_EQ(upgradeCalls().back(), "rollback()");
+    EXPECT_TRUE(committed().versions.empty());
+    model.close();
+
+    driver().reset();
+    driver().recording = true;
+    driver().failOn("createView", {.mode = MemoryFailure::RaiseError, .message = "view broke"});
+    Library other;
+    Raised raised = expectThrown([&] { open(other); }, "MEMFAIL");
+    EXPECT_EQ(raised.message, "view broke");
+    EXPECT_EQ(upgradeCalls().back(), "rollback()");
+    EXPECT_TRUE(committed().versions.empty());
+}
+
+TEST_F(UpgradeTest, ARefusedRollbackIsReportedInsteadOfTheStep) {
+    driver().failOn("createClass");
+    driver().failOn("rollback", {.message = "MEMORY DRIVER: rollback refused"});
+    Library model;
+    Raised raised = expectThrown([&] { open(model); }, "ROLLFAIL");
+    EXPECT_EQ(raised.context, "Model::open");
+    EXPECT_EQ(raised.message, "MEMORY DRIVER: rollback refused");
+    EXPECT_TRUE(model.isOpen());
+}
+
+TEST_F(UpgradeTest, WithAReturningHandlerThePassesGoOnButNothingIsRecorded) {
+    driver().failOn("createClass");
+    RaisedLog log(true);
+    Library model;
+    open(model);
+    EXPECT_EQ(log.codes(), std::vector<std::string>{"CRECLS"});
+    EXPECT_TRUE(model.isOpen());
+    const Calls calls = upgradeCalls();
+    EXPECT_EQ(calls.back(), "rollback()");
+    // The later passes ran all the same.
+    EXPECT_EQ(memoryDriver().callsStartingWith({"createClassProcedures"}).size(), 4u);
+    EXPECT_EQ(memoryDriver().callsStartingWith({"createAssociation"}).size(), 2u);
+    EXPECT_EQ(memoryDriver().callsStartingWith({"setVersion", "commit"}), Calls{});
+    EXPECT_TRUE(committed().versions.empty());
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// MemoryDriverControl.h: the tests' in-memory storage driver, its stores
+// and its switches.
+//
+// The plug-in kovtestmem.so is a real driver library: a model opens it by
+// its bare name (memoryDriverName) and the core loads it like any product
+// driver.  It keeps everything in memory, per database name (the database
+// argument of Model::open), for as long as the process lives:
+//   - version records per (name, kind);
+//   - objects by object id, each with its class name and every attribute
+//     value handle() reports, by name, in report order;
+//   - links (association, a's id and role, b's id and role); a link added
+//     at a one-end replaces that end's earlier partner;
+//   - the next object id, which a rollback never hands out again.
+// Changes go to a working copy of the driver's database and replace the
+// committed content at commit (last commit wins between two drivers on one
+// database); rollback drops the working copy.
+//
+// What it answers:
+//   update, remove and one-end links are optimistic (switch `optimistic`):
+//     the stored version must be the instance's version minus one;
+//   remove refuses (status 3) while a restricted many-end still has links;
+//   refresh gives false with status 2 for a gone object, false with
+//     status 1 when it loaded a different stored version;
+//   selections understand every condition (attribute comparisons of every
+//     type, like with % and _, and/or, one- and many-associated conditions
+//     with equal and not equal) and the outer snapshot's sort orders, and
+//     deliver the objects of exactly the fetched class.
+//
+// The switches, reached by tests through memoryDriver():
+//   failOn(operation, failure)  the failure's `skip` calls of the operation
+//       still succeed, then `times` calls fail (-1: all that follow), by
+//       returning false with `message` and `status`, by raising a
+//       Kov::Exception ERROR "MEMFAIL" in "MemoryDriver::<operation>", or by
+//       throwing std::runtime_error.  Operations without a bool result
+//       (getVersion, newObjectID, defineSelection, fetch, next) raise
+//       instead of returning false.  Operation names: open close getVersion
+//       setVersion createClass dropClassProcedures createClassProcedures
+//       createView createAssociation newObjectID commit rollback addLink add
+//       update removeLink remove refresh lock defineSelection fetch next.
+//   recording  when true, every call is appended to `calls` as
+//       "operation(arguments)": classes and associations by name, objects
+//       as Class#id, links as "Association,a.role,b.role" with ids; open
+//       records user, database and host (never the password), close the
+//       database.  "gdd()" and
+//       "delete()" record the making and deleting of driver objects.
+//   driversMade, driversDeleted  count every driver object made and deleted.
+//   reset()  forgets every database, switch, record and count.
+//
+// Thread-safety: none; tests use it on one thread.
+#ifndef KOV_TESTS_PLUGINS_MEMORY_DRIVER_CONTROL_H
+#define KOV_TESTS_PLUGINS_MEMORY_DRIVER_CONTROL_H
+
+#include <db/Blob.h>
+#include <db/String.h>
+#include <db/Timestamp.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#ifdef KOV_TEST_PLUGIN_DIR
+#include <dlfcn.h>
+
+#include <stdexcept>
+#endif
+
+namespace KovTest {
+
+// The bare driver name a model opens.
+inline const char* const memoryDriverName = "kovtestmem";
+
+// One attribute value, of the type handle() reported it with.
+using MemoryValue = std::variant<unsigned long, long, Kov::String, int, unsigned int, bool, float,
+                                 double, Kov::Timestamp, Kov::Blob>;
+
+struct MemoryField {
+    std::string name;
+    MemoryValue value;
+};
+
+struct MemoryObject {
+    std::string className;
+    // In report order: "KovObjectID" and "KovVersion" first.
+    std::vector<MemoryField> fields;
+
+    const MemoryValue* find(const std::string& aName) const {
+        for (const MemoryField& field : fields) {
+            if (field.name == aName) return &field.value;
+        }
+        return nullptr;
+    }
+    MemoryValue* find(const std::string& aName) {
+        return const_cast<MemoryValue*>(static_cast<const MemoryObject*>(this)->find(aName));
+    }
+    unsigned long version() const {
+        const MemoryValue* value = find("KovVersion");
+        return value != nullptr && std::holds_alternative<unsigned long>(*value)
+                   ? std::get<unsigned long>(*value)
+                   : 0;
+    }
+};
+
+struct MemoryLink {
+    std::string association;
+    unsigned long a;
+    std::string aRole;
+    unsigned long b;
+    std::string bRole;
+};
+
+// The content of one database.
+struct MemoryStore {
+    std::map<std::pair<std::string, std::string>, int> versions;
+    std::map<unsigned long, MemoryObject> objects;
+    std::vector<MemoryLink> links;
+
+    int version(const std::string& aName, const std::string& aKind) const {
+        auto found = versions.find({aName, aKind});
+        return found == versions.end() ? 0 : found->second;
+    }
+    const MemoryObject* object(unsigned long anID) const {
+        auto found = objects.find(anID);
+        return found == objects.end() ? nullptr : &found->second;
+    }
+    // The partners of anID where anID plays aRole in the association.
+    std::vector<unsigned long> partners(const std::string& anAssociation, unsigned long anID,
+                                        const std::string& aRole) const {
+        std::vector<unsigned long> found;
+        for (const MemoryLink& link : links) {
+            if (link.association != anAssociation) continue;
+            if (link.a == anID && link.aRole == aRole) found.push_back(link.b);
+            if (link.b == anID && link.bRole == aRole) found.push_back(link.a);
+        }
+        return found;
+    }
+};
+
+struct MemoryDatabase {
+    MemoryStore committed;
+    unsigned long nextObjectID = 1;
+};
+
+struct MemoryFailure {
+    enum Mode { ReturnFalse, RaiseError, ThrowStd };
+    int skip = 0;
+    int times = 1;
+    Mode mode = ReturnFalse;
+    std::string message = "MEMORY DRIVER: switched to fail";
+    int status = 0;
+};
+
+class MemoryDriverControl {
+public:
+    std::map<std::string, MemoryDatabase> databases;
+    std::map<std::string, MemoryFailure> failures;
+    bool recording = false;
+    bool optimistic = true;
+    std::vector<std::string> calls;
+    int driversMade = 0;
+    int driversDeleted = 0;
+
+    void reset() { *this = MemoryDriverControl(); }
+
+    void failOn(const std::string& anOperation, const MemoryFailure& aFailure = MemoryFailure()) {
+        failures[anOperation] = aFailure;
+    }
+
+    // The recorded calls whose text starts with one of the prefixes.
+    std::vector<std::string> callsStartingWith(const std::vector<std::string>& aPrefixes) const {
+        std::vector<std::string> kept;
+        for (const std::string& call : calls) {
+            for (const std::string& prefix : aPrefixes) {
+                if (call.compare(0, prefix.size(), prefix) == 0) {
+                    kept.push_back(call);
+                    break;
+                }
+            }
+        }
+        return kept;
+    }
+
+    // For the driver: records the call and answers whether it is to fail
+    // (then aFailure is the failure to act out).
+    bool enter(const std::string& anOperation, const std::string& anArguments,
+               MemoryFailure& aFailure) {
+        if (recording) calls.push_back(anOperation + "(" + anArguments + ")");
+        auto found = failures.find(anOperation);
+        if (found == failures.end()) return false;
+        MemoryFailure& failure = found->second;
+        if (failure.skip > 0) {
+            --failure.skip;
+            return false;
+        }
+        if (failure.times == 0) return false;
+        if (failure.times > 0) --failure.times;
+        aFailure = failure;
+        return true;
+    }
+};
+
+#ifdef KOV_TEST_PLUGIN_DIR
+// The control of the plug-in the core loads (the same library object: the
+// loader maps one file once).
+inline MemoryDriverControl& memoryDriver() {
+    static MemoryDriverControl* control = [] {
+        void* library = dlopen(KOV_TEST_PLUGIN_DIR "/kovtestmem.so", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) throw std::runtime_error(dlerror());
+        using Accessor = MemoryDriverControl* (*)();
+        auto accessor = reinterpret_cast<Accessor>(dlsym(library, "kovTestMemoryDriverControl"));
+        if (accessor == nullptr) throw std::runtime_error("kovtestmem.so has no control");
+        return accessor();
+    }();
+    return *control;
+}
+#endif
+
+}  // namespace KovTest
+
+#endif
