@@ -31,6 +31,16 @@
 #include <db/InspectHandler.h>
 #include <db/InitAssocHandler.h>
 #include <db/Listener.h>
+#include <db/Role.h>
+#include <db/Attribute.h>
+#include <db/Condition.h>
+#include <db/ConditionTranslator.h>
+#include <db/AssociatedClass.h>
+#include <db/SelectionDefinition.h>
+#include <db/DBDriverSelection.h>
+#include <db/Selection.h>
+#include <db/DBDriver.h>
+#include <db/DBDriverManager.h>
 
 using namespace Kov;
 

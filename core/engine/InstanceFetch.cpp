@@ -7,8 +7,8 @@
 #include <db/Class.h>
 #include <db/Model.h>
 #include <db/Pointer.h>
+#include <db/Selection.h>
 
-#include "core/engine/EngineErrors.h"
 #include "core/engine/Links.h"
 
 namespace Kov {
@@ -33,9 +33,16 @@ void Instance::get(ManyAssociatedInstances& aMember, bool aForce) {
     Pointer<Instance> self(this);
     Link link;
     if (!resolveLink(this, &aMember, "Instance::get", link)) return;
-    raiseError("NOSELECT", "Instance::get",
-               "The partners of role " + link.partnerRole + " in association " +
-                   link.member.association + " cannot be read from the store by this build");
+    // Every object at the far end whose partner (under the far role) is this
+    // object.  Partners the member already holds stay, even when the store
+    // no longer links them.
+    Selection partners(link.partnerClass);
+    partners.where(partners(link.member.association, link.partnerRole) == this);
+    while (partners.next()) {
+        Instance* partner = partners.value();
+        if (!aMember.contains(partner)) aMember.add(partner);
+    }
+    aMember.setFetched(true);
 }
 
 }  // namespace Kov

@@ -3,6 +3,7 @@
 // closing are in ModelOpening.cpp, transactions and the object and link
 // operations in ModelTransactions.cpp.
 #include <db/Model.h>
+#include <db/Selection.h>
 
 #include <db/Association.h>
 #include <db/Class.h>
@@ -132,9 +133,15 @@ void Model::set(Instance* anInstance) {
 Instance* Model::getInstance(unsigned long anObjectID, Class* aClass) {
     Instance* cached = myCache->get(anObjectID);
     if (cached != nullptr || aClass == nullptr) return cached;
-    raiseError("NOSELECT", "Model::getInstance",
-               "Object " + String(anObjectID) + " of class " + aClass->getName() +
-                   " is not loaded, and this build cannot read it from the store");
+    // Read it from the store: the selection covers aClass and its concrete
+    // subclasses.  Only an object with that very id is an answer, whatever
+    // a store delivers first.
+    Selection byId(aClass);
+    byId.where(byId["KovObjectID"] == anObjectID);
+    while (byId.next()) {
+        Instance* found = byId.value();
+        if (found != nullptr && found->getObjectID() == anObjectID) return found;
+    }
     return nullptr;
 }
 

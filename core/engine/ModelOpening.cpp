@@ -18,6 +18,7 @@
 
 #include "core/engine/Cache.h"
 #include "core/engine/DriverCache.h"
+#include "core/engine/EngineErrors.h"
 #include "core/engine/Transaction.h"
 #include "core/foundation/FatalError.h"
 
@@ -30,10 +31,6 @@ int Model::myDriverCacheSize = 0;
 namespace {
 
 const char* const theOpenContext = "Model::open";
-
-void raiseError(const char* aCode, const char* aContext, const String& aMessage) {
-    Exception(Exception::Error, aCode, aContext, aMessage).handle();
-}
 
 // Closes and deletes the newest entries until at most aLimit remain (none
 // for a negative limit).  Runs under Model::myMutex.  A driver whose close
@@ -73,7 +70,7 @@ void Model::open(const String& aDriverName, const String& aUser, const String& a
     myDatabase = aDatabase;
     myHost = aHost;
 
-    if (myClasses.size() == 0) defineModel();
+    define();
 
     if (DBDriver* cached = getCachedDriver()) {
         // A cached driver is open and up to date already.
