@@ -116,19 +116,14 @@ bool AssociationAction::execute(DBDriver* aDriver) {
 namespace {
 
 // Takes back, in memory, what a failed link action did to anObject's member
-// of aRole: a one-member is read from the store again when it is next
-// asked, a fetched many-member gets the partner back or loses it.
+// of aRole: a one-member forgets its partner (the object is read again from
+// the store right after, which names the stored partner), a fetched
+// many-member gets the partner back or loses it.
 void undoLinkEnd(Instance* anObject, const String& anAssociation, const String& aRole,
                  Instance* aPartner, bool aWasAdd) {
     MemberRef end = findMember(anObject, anAssociation, aRole);
     if (end.one != nullptr) {
-        if (!end.one->isFetched()) return;
-        // Unfetching drops the partner and its id; the id that the store
-        // has just given back is kept, so that the next access loads the
-        // stored partner.
-        unsigned long storedPartner = end.one->getObjectID();
-        end.one->setFetched(false);
-        end.one->setObjectID(storedPartner);
+        if (end.one->isFetched()) end.one->setFetched(false);
     } else if (end.many != nullptr && end.many->isFetched()) {
         if (aWasAdd) {
             end.many->remove(aPartner);
@@ -141,12 +136,14 @@ void undoLinkEnd(Instance* anObject, const String& anAssociation, const String& 
 }  // namespace
 
 void AssociationAction::revert(const RevertContext& aContext) {
-    aContext.reload(myOne);
-    aContext.reload(myOther);
+    // The members first: a store fills the partner id of a one-member only
+    // while it is not fetched.
     const String& name = myAssociation->getName();
     bool wasAdd = getKind() == Add;
     undoLinkEnd(myOne, name, myOneRole, myOther, wasAdd);
     undoLinkEnd(myOther, name, myOtherRole, myOne, wasAdd);
+    aContext.reload(myOne);
+    aContext.reload(myOther);
 }
 
 void AssociationAction::notify() {

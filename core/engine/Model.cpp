@@ -94,16 +94,19 @@ void Model::define() {
         AssociationEndResolver settle(classes.value());
         dummy->handle(&settle);
     }
+    String oneSided;
     ValPtrHashtableIterator<String, Association> associations(myAssociations);
     while (associations.next()) {
         Association* association = associations.value();
         if (association->isComplete()) continue;
+        if (oneSided.size() > 0) oneSided += ", ";
+        oneSided += association->getName() + " (class " + association->getOneClass()->getName() +
+                    ", role " + association->getOneRole() + ")";
+    }
+    if (oneSided.size() > 0) {
         raiseError("DEFERR", "Model::defineModel",
-                   "Association " + association->getName() + " is declared only by class " +
-                       association->getOneClass()->getName() + " (role " +
-                       association->getOneRole() +
-                       "); the partner class must declare its end too");
-        return;
+                   "Associations declared by one class only: " + oneSided +
+                       "; each partner class must declare its end too");
     }
 }
 
