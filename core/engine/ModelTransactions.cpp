@@ -14,17 +14,6 @@
 
 namespace Kov {
 
-namespace {
-
-// The driver of an open model; on a closed one the ERROR NOTOPEN, and null
-// should the handler return (the caller then does nothing).
-DBDriver* openDriver(DBDriver* aDriver, const char* aContext) {
-    if (aDriver == nullptr) raiseError("NOTOPEN", aContext, "The model is not open");
-    return aDriver;
-}
-
-}  // namespace
-
 void Model::startTransaction() {
     myThreadCheck.doit();
     myTransaction->start();
@@ -36,7 +25,7 @@ bool Model::transactionStarted() const {
 
 void Model::commit() {
     myThreadCheck.doit();
-    DBDriver* driver = openDriver(myDriver, "Model::commit");
+    DBDriver* driver = requireDriver("Model::commit");
     if (driver == nullptr) return;
     if (myTransaction->commit(driver) && driver->commit()) {
         myTransaction->end(true);
@@ -50,7 +39,7 @@ void Model::commit() {
 
 void Model::rollback() {
     myThreadCheck.doit();
-    DBDriver* driver = openDriver(myDriver, "Model::rollback");
+    DBDriver* driver = requireDriver("Model::rollback");
     if (driver == nullptr) return;
     if (!driver->rollback()) {
         String failure = driver->getErrorMessage();
@@ -69,7 +58,7 @@ void Model::add(Instance* anInstance) {
                        anInstance->getClass()->getName() + " has been added already");
         return;
     }
-    DBDriver* driver = openDriver(myDriver, "Model::add");
+    DBDriver* driver = requireDriver("Model::add");
     if (driver == nullptr) return;
     unsigned long id = driver->newObjectID();
     if (id == 0) {
@@ -112,7 +101,7 @@ void Model::remove(Instance* a, const String& aRole, Instance* b, const String& 
 }
 
 void Model::refresh(Instance* anInstance) {
-    DBDriver* driver = openDriver(myDriver, "Model::refresh");
+    DBDriver* driver = requireDriver("Model::refresh");
     if (driver == nullptr || driver->refresh(anInstance)) return;
     // Not an error: the stored object changed (and was loaded) or is gone.
     if (driver->getStatus() == 1) {
@@ -123,7 +112,7 @@ void Model::refresh(Instance* anInstance) {
 }
 
 void Model::lock(Instance* anInstance) {
-    DBDriver* driver = openDriver(myDriver, "Instance::lock");
+    DBDriver* driver = requireDriver("Instance::lock");
     if (driver == nullptr || driver->lock(anInstance)) return;
     String failure = driver->getErrorMessage();
     rollback();

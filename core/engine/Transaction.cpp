@@ -282,14 +282,14 @@ void Transaction::replay(UndoStack& aFrom, UndoStack& anInto, Model* aModel) {
             steps->insert(inverse->getUndo(), 0);
         }
     } catch (...) {
-        revertQueued(aModel->myDriver);
+        revertQueued(aModel->getDriver());
         end(false);
         steps->clearAndDelete();
         throw;
     }
     if (failure != nullptr) {
         // Nothing has reached the store; both histories keep their groups.
-        revertQueued(aModel->myDriver);
+        revertQueued(aModel->getDriver());
         end(false);
         steps->clearAndDelete();
         raiseError("UNDOREDO", "Transaction::undo/redo", failure);
