@@ -1,0 +1,277 @@
+// Tests of transactions on a store: what reaches the driver at commit once
+// queued actions are merged, the written flag of links, failed commits and
+// rollbacks (memory repaired, no events, the history kept straight), and
+// the events of a committed transaction in queue order.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/core/engine/GardenStore.h"
+
+using namespace GardenTest;
+using KovTest::MemoryFailure;
+
+namespace {
+
+using TransactionTest = GardenStoreTest;
+
+struct MergeCase {
+    const char* name;
+    // Runs inside a transaction on a committed tree and two plots (the
+    // tree stands on the first); answers the calls expected at commit.
+    std::function<Calls(TransactionTest&, Tree*, Plot*, Plot*)> run;
+};
+
+class MergeTest : public TransactionTest, public ::testing::WithParamInterface<MergeCase> {};
+
+TEST_P(MergeTest, OnlyWhatSurvivesTheMergeReachesTheStore) {
+    myModel.startTransaction();
+    Tree* tree = newTree();
+    Plot* first = newPlot("north");
+    Plot* second = newPlot("south");
+    tree->setPlot(first);
+    myModel.commit();
+    Pointer<Instance> hold[] = {tree, first, second};
+    myModel.startTransaction();
+    Calls expected = GetParam().run(*this, tree, first, second);
+    record();
+    myModel.commit();
+    expected.push_back("commit()");
+    EXPECT_EQ(recorded(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MergeTest,
+    ::testing::Values(
+        MergeCase{"ChangedTwice",
+                  [](TransactionTest&, Tree* t, Plot*, Plot*) {
+                      t->setHeight(2);
+                      t->setHeight(3);
+                      return Calls{"update(Tree#" + id(t) + ")"};
+                  }},
+        MergeCase{"ChangedThenRemoved",
+                  [](TransactionTest&, Tree* t, Plot* p, Plot*) {
+                      t->setHeight(2);
+                      t->remove();
+                      // The removal alone, at the end; the unlinking from
+                      // the plot is queued before it.
+                      return Calls{"removeLink(Planting," + id(t) + ".Plot," + id(p) + ".Trees)",
+                                   "remove(Tree#" + id(t) + ")"};
+                  }},
+        MergeCase{"RemovedTwice",
+                  [](TransactionTest&, Tree* t, Plot* p, Plot*) {
+                      t->remove();
+                      t->remove();
+                      return Calls{"removeLink(Planting," + id(t) + ".Plot," + id(p) + ".Trees)",
+                                   "remove(Tree#" + id(t) + ")"};
+                  }},
+        MergeCase{"MovedAndMovedBack",
+                  [](TransactionTest&, Tree* t, Plot* p, Plot* q) {
+                      t->setPlot(q);
+                      t->setPlot(p);
+                      // Each new link replaces the one kept in the tree's
+                      // record: nothing cancels.
+                      return Calls{"addLink(Planting," + id(t) + ".Plot," + id(q) + ".Trees)",
+                                   "addLink(Planting," + id(t) + ".Plot," + id(p) + ".Trees)"};
+                  }},
+        MergeCase{"LinkedAndUnlinked",
+                  [](TransactionTest& aTest, Tree*, Plot* p, Plot* q) {
+                      Pointer<Gardener> g(aTest.newGardener("Ada"));
+                      g->addPlots(p);
+                      g->addPlots(q);
+                      p->removeGardeners(g);
+                      return Calls{"add(Gardener#" + id(g) + ")",
+                                   "addLink(Tending," + id(q) + ".Gardeners," + id(g) + ".Plots)"};
+                  }},
+        MergeCase{"SetToThePartnerHeld",
+                  [](TransactionTest&, Tree* t, Plot* p, Plot*) {
+                      t->setPlot(p);
+                      return Calls{};
+                  }},
+        MergeCase{"ManyToManyLinkedTwice",
+                  [](TransactionTest& aTest, Tree*, Plot* p, Plot*) {
+                      Gardener* g = aTest.newGardener("Ada");
+                      g->addPlots(p);
+                      g->addPlots(p);
+                      std::string link = "addLink(Tending," + id(p) + ".Gardeners," + id(g) +
+                                         ".Plots)";
+                      return Calls{"add(Gardener#" + id(g) + ")", link, link};
+                  }},
+        MergeCase{"CreatedAndRemoved",
+                  [](TransactionTest& aTest, Tree*, Plot* p, Plot*) {
+                      Tree* fresh = aTest.newTree();
+                      fresh->setPlot(p);
+                      fresh->remove();
+                      EXPECT_FALSE(fresh->inTransaction());
+                      return Calls{};
+                  }}),
+    [](const ::testing::TestParamInfo<MergeCase>& anInfo) { return anInfo.param.name; });
+
+TEST_F(TransactionTest, ChangesQueuedOutsideATransactionGoWithTheNextCommit) {
+    myModel.startTransaction();
+    Pointer<Tree> tree(newTree());
+    myModel.commit();
+    tree->setHeight(7);
+    EXPECT_TRUE(tree->inTransaction());
+    record();
+    myModel.commit();
+    EXPECT_EQ(recorded(), Calls({"update(Tree#" + id(tree) + ")", "commit()"}));
+    EXPECT_FALSE(tree->inTransaction());
+    // An empty queue still commits the driver.
+    record();
+    myModel.commit();
+    EXPECT_EQ(recorded(), Calls({"commit()"}));
+}
+
+TEST_F(TransactionTest, ALinkHeldInARecordWrittenAnywayStepsNoVersion) {
+    myModel.startTransaction();
+    Pointer<Plot> plot(newPlot("north"));
+    Pointer<Tree> fresh(newTree());
+    fresh->setPlot(plot);
+    myModel.commit();
+    EXPECT_EQ(fresh->getVersion(), 0u);
+    // A changed and linked tree steps once, for its own update.
+    myModel.startTransaction();
+    fresh->setHeight(4);
+    fresh->setPlot(nullptr);
+    myModel.commit();
+    EXPECT_EQ(fresh->getVersion(), 1u);
+    // A link alone steps the version of the record holding it.
+    myModel.startTransaction();
+    fresh->setPlot(plot);
+    myModel.commit();
+    EXPECT_EQ(fresh->getVersion(), 2u);
+    EXPECT_EQ(std::get<unsigned long>(*stored().object(fresh->getObjectID())->find("KovVersion")),
+              2u);
+}
+
+TEST_F(TransactionTest, EventsArriveAfterTheCommitInQueueOrder) {
+    listen();
+    myModel.startTransaction();
+    Plot* plot = newPlot("north");
+    Tree* tree = newTree();
+    tree->setPlot(plot);
+    EXPECT_TRUE(myJournal.lines.empty());
+    myModel.commit();
+    EXPECT_EQ(myJournal.lines,
+              Calls({"added Plot#" + id(plot), "added Tree#" + id(tree),
+                     "linked Planting " + id(tree) + "-" + id(plot)}));
+    EXPECT_FALSE(tree->inTransaction() || plot->inTransaction());
+}
+
+TEST_F(TransactionTest, AFailedCommitRevertsMemoryQuietlyAndRaisesTheDriversText) {
+    myModel.startTransaction();
+    Pointer<Plot> north(newPlot("north"));
+    Pointer<Plot> south(newPlot("south"));
+    Pointer<Tree> tree(newTree(1));
+    tree->setPlot(north);
+    myModel.commit();
+    listen();
+
+    myModel.startTransaction();
+    tree->setHeight(9);
+    tree->setPlot(south);
+    Pointer<Tree> sapling(newTree());
+    sapling->setPlot(south);
+    MemoryFailure refused;
+    refused.skip = 1;
+    refused.message = "MEMORY DRIVER: no more links today";
+    driver().failOn("addLink", refused);
+    record();
+    KovTest::Raised raised = KovTest::expectThrown([&] { myModel.commit(); }, "COMFAIL");
+    // The text of the refusal, not what the rollback's reading left.
+    EXPECT_EQ(raised.message, "MEMORY DRIVER: no more links today");
+    EXPECT_EQ(raised.context, "Model::commit");
+    EXPECT_FALSE(myModel.transactionStarted());
+    EXPECT_TRUE(myJournal.lines.empty());
+    // The new tree is gone; the committed one has its stored values and
+    // partner back; nobody asked the store about the new one.
+    EXPECT_TRUE(sapling->isRemoved());
+    EXPECT_EQ(tree->getHeight(), 1);
+    EXPECT_EQ(tree->getPlot(), north);
+    EXPECT_EQ(partnersOf(*manyMember(south, "Planting", "Trees")), std::vector<Instance*>());
+    for (const std::string& call : recorded()) {
+        EXPECT_NE(call, "refresh(Tree#" + id(sapling) + ")");
+    }
+    EXPECT_FALSE(tree->inTransaction() || sapling->inTransaction());
+}
+
+TEST_F(TransactionTest, ARollbackOnlyDropsItsOwnUndoGroup) {
+    EXPECT_FALSE(myModel.isUndoable());
+    myModel.startTransaction();
+    Pointer<Tree> tree(newTree(1));
+    myModel.commit();
+    ASSERT_TRUE(myModel.isUndoable());
+
+    // A rollback without a transaction of its own keeps the committed one.
+    myModel.rollback();
+    EXPECT_TRUE(myModel.isUndoable());
+    // So does a refused lock outside a transaction.
+    driver().failOn("lock", MemoryFailure());
+    KovTest::expectThrown([&] { tree->lock(); }, "LOCKFAIL");
+    EXPECT_TRUE(myModel.isUndoable());
+
+    // A transaction's own rollback drops its group and reverts memory.
+    myModel.startTransaction();
+    tree->setHeight(5);
+    myModel.rollback();
+    EXPECT_EQ(tree->getHeight(), 1);
+    myModel.undo();
+    EXPECT_TRUE(tree->isRemoved());
+    EXPECT_FALSE(myModel.isUndoable());
+}
+
+TEST_F(TransactionTest, ALockRefusedInsideATransactionRollsItBack) {
+    myModel.startTransaction();
+    Pointer<Tree> tree(newTree(1));
+    myModel.commit();
+    myModel.startTransaction();
+    tree->setHeight(3);
+    driver().failOn("lock", MemoryFailure());
+    KovTest::Raised raised = KovTest::expectThrown([&] { tree->lock(); }, "LOCKFAIL");
+    EXPECT_EQ(raised.context, "Instance::lock");
+    EXPECT_FALSE(myModel.transactionStarted());
+    EXPECT_EQ(tree->getHeight(), 1);
+}
+
+TEST_F(TransactionTest, RefreshTurnsWhatAnotherModelDidIntoEvents) {
+    myModel.startTransaction();
+    Pointer<Tree> tree(newTree(1));
+    Pointer<Tree> doomed(newTree(2));
+    myModel.commit();
+    listen();
+    elsewhere([&](GardenModel& anOther) {
+        reread<Tree>(anOther, anOther.getTreeClass(), tree->getObjectID())->setHeight(8);
+        reread<Tree>(anOther, anOther.getTreeClass(), doomed->getObjectID())->remove();
+    });
+    tree->refresh();
+    doomed->refresh();
+    EXPECT_EQ(tree->getHeight(), 8);
+    EXPECT_EQ(myJournal.lines,
+              Calls({"changed Tree#" + id(tree), "removed Tree#" + id(doomed)}));
+    // Unchanged: nothing to tell.
+    tree->refresh();
+    EXPECT_EQ(myJournal.lines.size(), 2u);
+}
+
+TEST_F(TransactionTest, LookupsFindCachedAndStoredObjectsOnly) {
+    myModel.startTransaction();
+    Tree* tree = newTree(3);
+    unsigned long treeID = tree->getObjectID();
+    myModel.commit();
+    // Cached under its own class, found through another.
+    EXPECT_EQ(myModel.getInstance(treeID, myModel.getPlotClass()), tree);
+    EXPECT_EQ(myModel.getInstance(999, myModel.getTreeClass()), nullptr);
+    myModel.garbageCollect();
+    EXPECT_EQ(myModel.get(treeID), nullptr);
+    // Read again from the store, through the abstract root.
+    Instance* again = myModel.getInstance(treeID, myModel.getPlantClass());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getClass(), myModel.getTreeClass());
+    EXPECT_EQ(static_cast<Tree*>(again)->getHeight(), 3);
+    EXPECT_EQ(myModel.get(treeID), again);
+}
+
+}  // namespace
