@@ -17,16 +17,27 @@
 // where(), setCondition() and orderBy() after the first next() change
 // nothing.  The current instance is held by a registered pointer.
 //
-// Errors: "SELFAIL" (association name unknown, or a role left open on a
-// recursive association), "SORTFAIL" (sorting on a bool while merging; the
-// next call tries the same step again, nothing is skipped); driver failures
-// leave next() as exceptions.
+// Errors, raised through Exception::handle:
+//  - "SELFAIL" from operator(): the model has no association of that name,
+//    the association has no role of that name, the class stands at neither
+//    end, or (name only) it stands at both ends of a recursive association,
+//    where the role must be given.  Should the installed handler return,
+//    the role names no association (unknown name), or is the one given or
+//    the association's one role.
+//  - "SORTFAIL" from next(): a merge step met a sort order on a bool
+//    attribute.  The selection stays usable: the step is repeated by the
+//    next call of next(), and no instance is skipped.  (With one concrete
+//    class, or one live cursor, a bool sort order goes to the driver.)
+//  - Driver failures leave next() as the driver's exceptions; a first next()
+//    that failed while opening the cursors opens them all again when it is
+//    called again.
 //
 // Thread-safety: used on the thread that owns the model.  Not copyable.
 #ifndef KOV_DB_SELECTION_H
 #define KOV_DB_SELECTION_H
 
 #include <db/Attribute.h>
+#include <db/DBDriverSelection.h>
 #include <db/Export.h>
 #include <db/Lists.h>
 #include <db/Pointer.h>
@@ -37,6 +48,7 @@
 namespace Kov {
 
 class AssociatedClass;
+class Association;
 class Class;
 class Condition;
 class DBDriverSelection;
@@ -79,7 +91,8 @@ public:
     Attribute operator[](const String& aName) const;
     // The role of this selection's class in the named association.
     Role operator()(const String& anAssociation, const String& aRole) const;
-    // The same with the role chosen by the engine.
+    // The same with the role chosen by the engine: the end at which this
+    // selection's class stands (the class itself, or else an ancestor).
     Role operator()(const String& anAssociation) const;
 
     const String& getAlias() const;
@@ -92,6 +105,17 @@ public:
     Instance* value();
 
 private:
+    // The first step: snapshot, definition, one cursor per concrete class,
+    // the sort handler.  False when the model gave no definition.
+    bool start();
+    // Moves the cursor that delivered the current instance; drops it when
+    // it is exhausted.
+    void advanceCurrentCursor();
+    // Makes the cursor whose instance sorts first the current one.
+    void merge();
+    // The named association of the model, or null after SELFAIL.
+    Association* lookUpAssociation(const String& anAssociation) const;
+
     Class* myClass;
     SelectionDefinition* myDefinition;
     PtrVector<DBDriverSelection> myCursors;
@@ -102,10 +126,15 @@ private:
     Condition* myCondition;
     String myAlias;
     AssociatedClass* mySnapshot;
-    // A merge step that failed (SORTFAIL) is repeated by the next call
-    // instead of moving a cursor on.
-    bool myStepPending;
+    // True once every concrete class has its cursor.
+    bool myStarted;
+    // True while a merge step has moved its cursor but not yet delivered:
+    // a step ended by an exception is repeated, not skipped.
+    bool myMergePending;
 };
+
+// The core library carries this instance.
+extern template class PtrVector<DBDriverSelection>;
 
 }  // namespace Kov
 

@@ -1,60 +1,38 @@
-// Selection.cpp: the query object, shaped by where/orderBy and run by next.
+// Selection.cpp: running a selection.
 //
-// The first next() hands a snapshot of the selection to the driver, which
-// prepares a definition, and opens one cursor per concrete class of the
-// selected class; cursors that deliver nothing are dropped at once.  Later
-// calls advance the cursor that delivered the current instance.  With sort
-// orders and several concrete classes every step merges: each live cursor's
-// current instance is a candidate, and the one that sorts first (the
-// earlier class on a tie) is delivered.
+// The first next() turns the selection into driver work: a snapshot of the
+// selection (which takes its condition over), one definition prepared by the
+// driver, and one cursor per concrete class of the selected class, each moved
+// onto its first instance at once (an empty one is dropped straight away).
+// Every later next() moves the cursor that delivered the current instance.
+// Without sort orders, or with one concrete class, the cursors are used one
+// after the other; otherwise each step merges the live cursors with a
+// SortHandler and delivers the instance that sorts first.
+//
+// Driver objects are owned here and deleted in the order the drivers rely
+// on: the definition before the snapshot it may point into, and the cursors
+// last, since they never touch the definition.
 #include <db/AssociatedClass.h>
-#include <db/Association.h>
 #include <db/Class.h>
 #include <db/Condition.h>
 #include <db/DBDriverSelection.h>
-#include <db/Exception.h>
+#include <db/Instance.h>
 #include <db/Model.h>
 #include <db/Selection.h>
 #include <db/SelectionDefinition.h>
-
-#include <memory>
 
 #include "core/engine/SortHandler.h"
 
 namespace Kov {
 
-namespace {
-
-const char* const theRoleContext = "Selection::operator()";
-
-Association* findAssociation(Class* aClass, const String& aName) {
-    Association* association = aClass->getModel()->getAssociation(aName);
-    if (association == nullptr) {
-        Exception(Exception::Error, "SELFAIL", theRoleContext,
-                  String("The model has no association named ") + aName)
-            .handle();
-    }
-    return association;
-}
-
-}  // namespace
+template class PtrVector<DBDriverSelection>;
 
 Selection::Selection(Class* aClass)
-    : myClass(aClass),
-      myDefinition(nullptr),
-      myCursors(10, 10),
-      mySortOrders(),
-      myCurrentIndex(0),
-      mySorter(nullptr),
-      myCurrent(),
-      myCondition(nullptr),
-      myAlias("t"),
-      mySnapshot(nullptr),
-      myStepPending(false) {}
+    : myClass(aClass), myDefinition(nullptr), myCursors(10, 10), myCurrentIndex(0),
+      mySorter(nullptr), myCondition(nullptr), myAlias("t"), mySnapshot(nullptr),
+      myStarted(false), myMergePending(false) {}
 
 Selection::~Selection() {
-    // The definition may refer to the snapshot, so it goes first; cursors
-    // never touch the definition.
     delete myDefinition;
     delete mySorter;
     delete mySnapshot;
@@ -70,88 +48,103 @@ Selection& Selection::where(const Condition& aCondition) {
     return *this;
 }
 
-void Selection::setCondition(Condition* aCondition) { myCondition = aCondition; }
+void Selection::setCondition(Condition* aCondition) {
+    myCondition = aCondition;
+}
 
-Condition* Selection::getCondition() const { return myCondition; }
+Condition* Selection::getCondition() const {
+    return myCondition;
+}
 
 void Selection::orderBy(const Attribute& anAttribute, bool anAscending) {
     mySortOrders.add(new SortOrder(anAttribute, anAscending));
 }
 
-PtrList<SortOrder> Selection::getSortOrders() const { return mySortOrders; }
-
-Attribute Selection::operator[](const String& aName) const { return Attribute(myClass, aName); }
-
-Role Selection::operator()(const String& anAssociation, const String& aRole) const {
-    return Role(myClass, aRole, findAssociation(myClass, anAssociation));
+PtrList<SortOrder> Selection::getSortOrders() const {
+    return mySortOrders;
 }
 
-Role Selection::operator()(const String& anAssociation) const {
-    Association* association = findAssociation(myClass, anAssociation);
-    if (association == nullptr) return Role(myClass, "", nullptr);
-    if (association->getOneClass() != myClass) {
-        return Role(myClass, association->getOtherRole(), association);
-    }
-    if (association->getOtherClass() == myClass) {
-        Exception(Exception::Error, "SELFAIL", theRoleContext,
-                  "Please specify Role in recursive association condition")
-            .handle();
-    }
-    return Role(myClass, association->getOneRole(), association);
+const String& Selection::getAlias() const {
+    return myAlias;
 }
 
-const String& Selection::getAlias() const { return myAlias; }
+Class* Selection::getClass() const {
+    return myClass;
+}
 
-Class* Selection::getClass() const { return myClass; }
+Instance* Selection::value() {
+    return myCurrent;
+}
 
 bool Selection::next() {
-    if (mySnapshot == nullptr) {
-        mySnapshot = new AssociatedClass(*this);
-        Model* model = myClass->getModel();
-        myDefinition = model->defineSelection(mySnapshot);
-        if (myDefinition == nullptr) return false;  // the model was not open
-        PtrList<Class> concrete = myClass->getConcreteClasses();
-        PtrListIterator<Class> classes(concrete);
-        while (classes.next()) {
-            std::unique_ptr<DBDriverSelection> cursor(model->fetch(classes.value(), myDefinition));
-            if (cursor && cursor->next()) myCursors.add(cursor.release());
-        }
-        if (mySortOrders.size() > 0 && concrete.size() > 1) {
-            mySorter = new SortHandler();
-            mySorter->init(mySortOrders);
-        }
-    } else if (myStepPending) {
-        myStepPending = false;
-    } else if (myCursors.size() > 0) {
-        DBDriverSelection* cursor = myCursors[myCurrentIndex];
-        if (!cursor->next()) {
-            delete myCursors.removeAt(myCurrentIndex);
-            myCurrentIndex = 0;
-        }
+    if (!myStarted) {
+        if (!start()) return false;
+    } else if (!myMergePending && myCursors.size() > 0) {
+        advanceCurrentCursor();
     }
-
     if (myCursors.size() == 0) return false;
-    if (mySorter != nullptr && myCursors.size() >= 2) {
-        int chosen = 0;
-        try {
-            for (int index = 0; index < myCursors.size(); ++index) {
-                myCursors[index]->value()->handle(mySorter);
-                if (mySorter->isBetter()) chosen = index;
-            }
-        } catch (...) {
-            // Leave the handler fresh and every cursor where it is: the next
-            // call repeats this step.
-            mySorter->reinit();
-            myStepPending = true;
-            throw;
-        }
-        mySorter->reinit();
-        myCurrentIndex = chosen;
-    }
-    myCurrent = myCursors[myCurrentIndex]->value();
+    if (mySorter != nullptr && myCursors.size() > 1) merge();
+    myCurrent = myCursors.at(myCurrentIndex)->value();
     return true;
 }
 
-Instance* Selection::value() { return myCurrent; }
+bool Selection::start() {
+    Model* model = myClass->getModel();
+    // A first next() that failed earlier has its snapshot and maybe its
+    // definition already; only the cursors are made afresh, so that every
+    // concrete class is fetched exactly once and from its first instance.
+    if (mySnapshot == nullptr) mySnapshot = new AssociatedClass(*this);
+    if (myDefinition == nullptr) {
+        myDefinition = model->defineSelection(mySnapshot);
+        if (myDefinition == nullptr) return false;
+    }
+    myCursors.clearAndDelete();
+    myCurrentIndex = 0;
+
+    PtrList<Class> concrete = myClass->getConcreteClasses();
+    PtrListIterator<Class> classes(concrete);
+    while (classes.next()) {
+        DBDriverSelection* cursor = model->fetch(classes.value(), myDefinition);
+        if (cursor == nullptr) continue;
+        // Kept before its first move, so that a failing driver leaves it to
+        // the selection to free.
+        myCursors.add(cursor);
+        if (!cursor->next()) delete myCursors.remove(cursor);
+    }
+    if (mySorter == nullptr && mySortOrders.size() > 0 && concrete.size() > 1) {
+        mySorter = new SortHandler();
+        mySorter->init(mySortOrders);
+    }
+    myStarted = true;
+    return true;
+}
+
+void Selection::advanceCurrentCursor() {
+    DBDriverSelection* cursor = myCursors.at(myCurrentIndex);
+    if (cursor->next()) return;
+    myCursors.removeAt(myCurrentIndex);
+    delete cursor;
+    myCurrentIndex = 0;
+}
+
+void Selection::merge() {
+    // Until the step has delivered, a repeated next() must merge again
+    // rather than move a cursor whose instance nobody has seen.
+    myMergePending = true;
+    int best = 0;
+    try {
+        for (int i = 0; i < myCursors.size(); ++i) {
+            myCursors.at(i)->value()->handle(mySorter);
+            if (mySorter->isBetter()) best = i;
+        }
+    } catch (...) {
+        // SORTFAIL (or anything else) mid-step: forget the partial values.
+        mySorter->reinit();
+        throw;
+    }
+    mySorter->reinit();
+    myCurrentIndex = best;
+    myMergePending = false;
+}
 
 }  // namespace Kov

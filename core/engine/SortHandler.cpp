@@ -1,99 +1,123 @@
-// SortHandler.cpp: picks, among the current instances of several cursors,
-// the one that sorts first.
+// SortHandler.cpp: the sort values a merge step records, and how the step
+// picks the candidate that sorts first.
 //
-// Values are recorded by attribute name: an instance reports every
-// attribute, and only those that are sort orders are kept, as the
-// candidate's.  The first sort order on which best and candidate differ
-// decides.
+// Each merge step of a selection feeds the current instances of its live
+// cursors through one SortHandler, one after the other.  The handler keeps
+// the sort values of the best candidate so far and of the candidate being
+// handled, compares them sort order by sort order (the first difference
+// decides) and keeps the better one.  A tie never displaces the best, which
+// is what makes the earlier concrete class win among equal candidates.
 #include "core/engine/SortHandler.h"
 
 #include <db/Exception.h>
 #include <db/Selection.h>
-#include <db/Timestamp.h>
+
+#include <type_traits>
 
 namespace Kov {
 
+SortValueBase::~SortValueBase() = default;
+
+template <class T>
+int SortValue<T>::compare(SortValueBase* anOther) {
+    // A sort attribute of one name is expected to have one type in every
+    // concrete class; should two classes report different types, the values
+    // cannot be ordered and the comparison gives up on this sort order.
+    SortValue<T>* other = dynamic_cast<SortValue<T>*>(anOther);
+    if (other == nullptr) return 0;
+    const T& mine = myValue;
+    const T& theirs = other->myValue;
+    if constexpr (std::is_floating_point_v<T>) {
+        // A NaN is unordered with everything: it counts as less.
+        if (mine == theirs) return 0;
+        if (mine > theirs) return 1;
+        return -1;
+    } else {
+        if (mine < theirs) return -1;
+        if (mine > theirs) return 1;
+        return 0;
+    }
+}
+
+template class SortValue<unsigned long>;
+template class SortValue<long>;
+template class SortValue<String>;
+template class SortValue<int>;
+template class SortValue<unsigned int>;
+template class SortValue<float>;
+template class SortValue<double>;
+template class SortValue<Timestamp>;
+
+template class PtrVector<SortValueBase>;
+
 SortHandler::SortHandler()
-    : myNames(10, 10),
-      myBestValues(10, 10),
-      myCandidateValues(10, 10),
-      myAscending(10, 10),
-      myFresh(true) {}
+    : myNames(10, 10), myBestValues(10, 10), myCandidateValues(10, 10),
+      myAscending(10, 10), myFresh(true) {}
 
 SortHandler::~SortHandler() {
-    clearValues(myBestValues);
-    clearValues(myCandidateValues);
+    myBestValues.clearAndDelete();
+    myCandidateValues.clearAndDelete();
 }
 
 void SortHandler::init(const PtrList<SortOrder>& anOrders) {
     myFresh = true;
     PtrListIterator<SortOrder> orders(anOrders);
     while (orders.next()) {
-        myNames.add(orders.value()->getAttribute().getName());
-        myAscending.add(orders.value()->isAscending());
+        SortOrder* order = orders.value();
+        myNames.add(order->getAttribute().getName());
+        myAscending.add(order->isAscending());
         myBestValues.add(nullptr);
         myCandidateValues.add(nullptr);
     }
 }
 
-void SortHandler::clearValues(PtrVector<SortValueBase>& aValues) {
-    for (int index = 0; index < aValues.size(); ++index) delete aValues.setAt(nullptr, index);
-}
-
 template <class T>
-void SortHandler::keep(const String& aName, const T& aValue) {
-    const int index = myNames.find(aName);
-    if (index < 0) return;
-    delete myCandidateValues.setAt(new SortValue<T>(aValue), index);
+void SortHandler::record(const String& aName, const T& aValue) {
+    int index = myNames.find(aName, 0);
+    if (index == -1) return;
+    // Make the new value before dropping the old one, so that a failed
+    // allocation leaves the entry as it was.
+    SortValueBase* value = new SortValue<T>(aValue);
+    delete myCandidateValues.setAt(value, index);
 }
 
-int SortHandler::isHandledBetter() const {
-    for (int index = 0; index < myNames.size(); ++index) {
-        const SortValueBase* best = myBestValues[index];
-        const SortValueBase* candidate = myCandidateValues[index];
-        if (best == nullptr || candidate == nullptr) return 0;
-        const int order = best->compare(candidate);
-        if (order == 0) continue;
-        const bool bestFirst = order < 0;
-        return bestFirst == myAscending[index] ? -1 : 1;
-    }
-    return 0;
+void SortHandler::handleULong(const String& aName, unsigned long& aValue) {
+    record(aName, aValue);
 }
 
-bool SortHandler::isBetter() {
-    const bool taken = myFresh || isHandledBetter() == 1;
-    if (taken) {
-        myFresh = false;
-        for (int index = 0; index < myNames.size(); ++index) {
-            delete myBestValues.setAt(myCandidateValues.setAt(nullptr, index), index);
-        }
-    } else {
-        clearValues(myCandidateValues);
-    }
-    return taken;
+void SortHandler::handleLong(const String& aName, long& aValue) {
+    record(aName, aValue);
 }
 
-void SortHandler::reinit() {
-    clearValues(myBestValues);
-    clearValues(myCandidateValues);
-    myFresh = true;
+void SortHandler::handleString(const String& aName, String& aValue, int) {
+    record(aName, aValue);
 }
 
-void SortHandler::handleULong(const String& aName, unsigned long& aValue) { keep(aName, aValue); }
-void SortHandler::handleLong(const String& aName, long& aValue) { keep(aName, aValue); }
-void SortHandler::handleString(const String& aName, String& aValue, int) { keep(aName, aValue); }
-void SortHandler::handleInt(const String& aName, int& aValue) { keep(aName, aValue); }
-void SortHandler::handleUInt(const String& aName, unsigned int& aValue) { keep(aName, aValue); }
-void SortHandler::handleFloat(const String& aName, float& aValue) { keep(aName, aValue); }
-void SortHandler::handleDouble(const String& aName, double& aValue) { keep(aName, aValue); }
-void SortHandler::handleTimestamp(const String& aName, Timestamp& aValue) { keep(aName, aValue); }
+void SortHandler::handleInt(const String& aName, int& aValue) {
+    record(aName, aValue);
+}
+
+void SortHandler::handleUInt(const String& aName, unsigned int& aValue) {
+    record(aName, aValue);
+}
 
 void SortHandler::handleBool(const String& aName, bool&) {
-    if (myNames.contains(aName)) {
-        Exception(Exception::Error, "SORTFAIL", "Selection::next",
-                  "You can not sort on boolean attributes")
-            .handle();
-    }
+    if (!myNames.contains(aName)) return;
+    Exception(Exception::Error, "SORTFAIL", "Selection::next",
+              "You can not sort on boolean attributes")
+        .handle();
+}
+
+void SortHandler::handleFloat(const String& aName, float& aValue) {
+    record(aName, aValue);
+}
+
+void SortHandler::handleDouble(const String& aName, double& aValue) {
+    record(aName, aValue);
+}
+
+void SortHandler::handleTimestamp(const String& aName, Timestamp& aValue) {
+    record(aName, aValue);
 }
 
 void SortHandler::handleBlob(const String&, Blob&) {}
@@ -101,6 +125,46 @@ void SortHandler::handleBlob(const String&, Blob&) {}
 void SortHandler::handleOneAssociated(const String&, const String&, OneAssociatedInstance*,
                                       Association::ConsistencyRule) {}
 
-void SortHandler::handleManyAssociated(const String&, const String&, ManyAssociatedInstances*) {}
+void SortHandler::handleManyAssociated(const String&, const String&,
+                                       ManyAssociatedInstances*) {}
+
+int SortHandler::isHandledBetter() {
+    for (int i = 0; i < myNames.size(); ++i) {
+        SortValueBase* best = myBestValues.at(i);
+        SortValueBase* candidate = myCandidateValues.at(i);
+        if (best == nullptr || candidate == nullptr) return 0;
+        int order = best->compare(candidate);
+        if (order == 0) continue;
+        bool ascending = myAscending.at(i);
+        // order < 0: the best sorts before the candidate in ascending order.
+        if (order < 0) return ascending ? -1 : 1;
+        return ascending ? 1 : -1;
+    }
+    return 0;
+}
+
+bool SortHandler::isBetter() {
+    bool taken = myFresh || isHandledBetter() == 1;
+    if (taken) {
+        myFresh = false;
+        for (int i = 0; i < myNames.size(); ++i) {
+            delete myBestValues.setAt(myCandidateValues.at(i), i);
+            myCandidateValues.setAt(nullptr, i);
+        }
+    } else {
+        deleteValues(myCandidateValues);
+    }
+    return taken;
+}
+
+void SortHandler::reinit() {
+    deleteValues(myBestValues);
+    deleteValues(myCandidateValues);
+    myFresh = true;
+}
+
+void SortHandler::deleteValues(PtrVector<SortValueBase>& aValues) {
+    for (int i = 0; i < aValues.size(); ++i) delete aValues.setAt(nullptr, i);
+}
 
 }  // namespace Kov

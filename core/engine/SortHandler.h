@@ -1,12 +1,24 @@
-// SortHandler.h: merges the cursors of a selection over several concrete
-// classes by the selection's sort orders.
+// SortHandler.h: how a selection merges the cursors of several concrete
+// classes by its sort orders.
 //
-// For each merge step the selection hands every live cursor's current
-// instance to the handler (through the instance's handle) and asks after
-// each whether that candidate sorts before the best one so far.  The
-// handler keeps, per sort order, the value of the best candidate and of the
-// candidate being handled; reinit() forgets both for the next step.
-// Sorting on a bool attribute is refused with SORTFAIL.
+// A selection over a class with several concrete classes gets one cursor per
+// class, each already sorted by the driver.  To deliver the instances in one
+// sorted sequence, each merge step lets every live cursor's current instance
+// report itself to a SortHandler and keeps the one that sorts first:
+//
+//     sorter.init(sortOrders);             // once
+//     for each live cursor c:              // every step
+//         c->value()->handle(&sorter);
+//         if (sorter.isBetter()) best = c;
+//     sorter.reinit();
+//
+// The handler records only the attributes whose names are sort orders, as
+// SortValue<T> objects (eight sortable types: no bool, no Blob).  The first
+// candidate of a step is always taken; a later one replaces it only when it
+// sorts strictly before it, so among equal candidates the earliest wins.
+// A sort order on a bool attribute raises "SORTFAIL"; when the installed
+// handler returns, that value is simply not recorded and the comparison
+// counts that sort order and the ones after it as equal.
 //
 // Internal to the engine; only Selection uses it.
 //
@@ -17,38 +29,53 @@
 #include <db/Handler.h>
 #include <db/Lists.h>
 #include <db/String.h>
+#include <db/Timestamp.h>
 #include <db/Vectors.h>
 
 namespace Kov {
 
 class SortOrder;
 
-// One sort value; compares only with a value of its own type.
+// One recorded sort value.
 class SortValueBase {
 public:
-    virtual ~SortValueBase() {}
-    // -1 when this value sorts before anOther, 1 after, 0 equal.
-    virtual int compare(const SortValueBase* anOther) const = 0;
+    SortValueBase() = default;
+    virtual ~SortValueBase();
+    SortValueBase(const SortValueBase&) = delete;
+    SortValueBase& operator=(const SortValueBase&) = delete;
+
+    // -1 when this value sorts before anOther, 1 when after, 0 when they are
+    // equal.  Values of different types cannot be ordered and count as
+    // equal.
+    virtual int compare(SortValueBase* anOther) = 0;
 };
 
-// Exists for unsigned long, long, String, int, unsigned int, float, double
-// and Timestamp.  A float or double that cannot be ordered with the other
-// (not a number) counts as less.
+// A recorded value of one of the eight sortable types: unsigned long, long,
+// String, int, unsigned int, float, double and Timestamp.  Numbers order
+// numerically (a float or double unordered with the other, a NaN, counts as
+// less), Strings byte by byte and case-sensitively, Timestamps in time.
 template <class T>
 class SortValue : public SortValueBase {
 public:
     explicit SortValue(const T& aValue) : myValue(aValue) {}
-    int compare(const SortValueBase* anOther) const override {
-        const T& other = static_cast<const SortValue*>(anOther)->myValue;
-        if (myValue < other) return -1;
-        if (other < myValue) return 1;
-        if (myValue == other) return 0;
-        return -1;
-    }
+
+    int compare(SortValueBase* anOther) override;
+    const T& getValue() const { return myValue; }
 
 private:
     T myValue;
 };
+
+extern template class SortValue<unsigned long>;
+extern template class SortValue<long>;
+extern template class SortValue<String>;
+extern template class SortValue<int>;
+extern template class SortValue<unsigned int>;
+extern template class SortValue<float>;
+extern template class SortValue<double>;
+extern template class SortValue<Timestamp>;
+
+extern template class PtrVector<SortValueBase>;
 
 class SortHandler : public Handler {
 public:
@@ -57,18 +84,16 @@ public:
     SortHandler(const SortHandler&) = delete;
     SortHandler& operator=(const SortHandler&) = delete;
 
+    // Takes the sort orders' names and directions, in list order, and
+    // becomes fresh.
     void init(const PtrList<SortOrder>& anOrders);
-    // Whether the candidate just handled becomes the new best one (the
-    // first candidate always does; a tie does not).
-    bool isBetter();
-    // Forgets every value; the next candidate is the first again.
-    void reinit();
 
     void handleULong(const String& aName, unsigned long& aValue) override;
     void handleLong(const String& aName, long& aValue) override;
     void handleString(const String& aName, String& aValue, int aMaxLength) override;
     void handleInt(const String& aName, int& aValue) override;
     void handleUInt(const String& aName, unsigned int& aValue) override;
+    // Raises "SORTFAIL" when aName is a sort order's.
     void handleBool(const String& aName, bool& aValue) override;
     void handleFloat(const String& aName, float& aValue) override;
     void handleDouble(const String& aName, double& aValue) override;
@@ -80,13 +105,25 @@ public:
     void handleManyAssociated(const String& anAssociation, const String& aRole,
                               ManyAssociatedInstances* aMember) override;
 
+    // Whether the candidate just handled becomes the best of this step: true
+    // for the first candidate, and for a later one that sorts strictly
+    // before the best.  The candidate's values are consumed either way.
+    bool isBetter();
+    // Forgets every recorded value and becomes fresh for the next step.
+    void reinit();
+
 private:
-    // 1 when the candidate sorts before the best, -1 after, 0 when it
-    // cannot be said (equal, or a value missing).
-    int isHandledBetter() const;
+    // 1 when the candidate sorts before the best, -1 when after, 0 when the
+    // sort orders cannot tell them apart (equal, or a value missing).
+    int isHandledBetter();
+
+    // Records aValue as the candidate value of the first sort order named
+    // aName; does nothing for other names.
     template <class T>
-    void keep(const String& aName, const T& aValue);
-    void clearValues(PtrVector<SortValueBase>& aValues);
+    void record(const String& aName, const T& aValue);
+
+    // Deletes the values of every entry of aValues and sets them to null.
+    static void deleteValues(PtrVector<SortValueBase>& aValues);
 
     ValVector<String> myNames;
     PtrVector<SortValueBase> myBestValues;
