@@ -42,7 +42,9 @@
 //       as Class#id, links as "Association,a.role,b.role" with ids; open
 //       records user, database and host (never the password), close the
 //       database.  "gdd()" and
-//       "delete()" record the making and deleting of driver objects.
+//       "delete()" record the making and deleting of driver objects,
+//       "deleteDefinition(class)" and "deleteCursor(class)" the deleting of
+//       selection definitions and cursors.
 //   driversMade, driversDeleted  count every driver object made and deleted.
 //   reset()  forgets every database, switch, record and count.
 //

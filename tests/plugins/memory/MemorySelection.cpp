@@ -210,8 +210,20 @@ struct SortKey {
     bool ascending;
 };
 
+// Deleting a definition or a cursor is recorded as "deleteDefinition(class)"
+// and "deleteCursor(class)".  The definition reads its class through the
+// snapshot, which the engine must therefore still hold.
 class MemorySelectionDefinition : public Kov::SelectionDefinition {
 public:
+    explicit MemorySelectionDefinition(Kov::AssociatedClass* aSnapshot) : snapshot(aSnapshot) {}
+    ~MemorySelectionDefinition() override {
+        MemoryFailure unused;
+        Kov::Class* selected = snapshot->getClass();
+        control().enter("deleteDefinition", selected != nullptr ? std::string(selected->getName()) : "null",
+                        unused);
+    }
+
+    Kov::AssociatedClass* snapshot;
     Predicate predicate;
     std::vector<SortKey> sortKeys;
 };
@@ -235,6 +247,11 @@ public:
     }
 
     Kov::Instance* value() override { return myCurrent; }
+
+    ~MemoryDriverSelection() override {
+        MemoryFailure unused;
+        control().enter("deleteCursor", std::string(myClass->getName()), unused);
+    }
 
 private:
     void materialise(unsigned long anID, const MemoryObject& aStored, const MemoryStore& aStore) {
@@ -264,7 +281,7 @@ Kov::SelectionDefinition* MemoryDriver::defineSelection(Kov::AssociatedClass* an
     std::string className = anAssociated->getClass() != nullptr
                                 ? std::string(anAssociated->getClass()->getName())
                                 : "null";
-    auto definition = std::make_unique<MemorySelectionDefinition>();
+    auto definition = std::make_unique<MemorySelectionDefinition>(anAssociated);
     if (!proceed("defineSelection", className, false)) return definition.release();
     MemoryTranslator translator(anAssociated->getClass()->getModel());
     definition->predicate = translator.predicateOf(anAssociated->getCondition());
