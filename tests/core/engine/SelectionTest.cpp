@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,69 @@ public:
   }
 };
 
+// A third model: two concrete kinds of an abstract reading that carries one
+// attribute of every sortable type.
+class Reading : public Instance
+{
+private:
+  unsigned long myCount;
+  long myOffset;
+  unsigned int mySmall;
+  double myLevel;
+  float myRatio;
+  Timestamp myTaken;
+public:
+  Reading(Class* aClass) : Instance(aClass) {;}
+
+  static Instance* getInstance(Class* aClass) {
+    return NEW1(Reading,aClass);
+  }
+
+  void handle(Handler* h) {
+    Instance::handle(h);
+    h->handleULong("Count",myCount);
+    h->handleLong("Offset",myOffset);
+    h->handleUInt("Small",mySmall);
+    h->handleDouble("Level",myLevel);
+    h->handleFloat("Ratio",myRatio);
+    h->handleTimestamp("Taken",myTaken);
+  }
+};
+
+class Probe : public Reading
+{
+public:
+  Probe(Class* aClass) : Reading(aClass) {;}
+
+  static Instance* getInstance(Class* aClass) {
+    return NEW1(Probe,aClass);
+  }
+};
+
+class Gauge : public Reading
+{
+public:
+  Gauge(Class* aClass) : Reading(aClass) {;}
+
+  static Instance* getInstance(Class* aClass) {
+    return NEW1(Gauge,aClass);
+  }
+};
+
+class Readings : public Model
+{
+public:
+  Readings() : Model("Readings") {;}
+
+  void defineModel() {
+    setVersion(1);
+    Class* reading = addClass("Reading",1,Reading::getInstance);
+    reading->setAbstract();
+    addClass("Probe",1,Probe::getInstance)->subclassOf(reading);
+    addClass("Gauge",1,Gauge::getInstance)->subclassOf(reading);
+  }
+};
+
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -75,6 +139,13 @@ using Calls = std::vector<std::string>;
 template <class T>
 MemoryField field(const char* aName, const T& aValue) {
     return MemoryField{aName, MemoryValue(std::in_place_type<T>, aValue)};
+}
+
+// The ids a selection delivers, to the end.
+std::vector<unsigned long> ids(Kov::Selection& aSelection) {
+    std::vector<unsigned long> found;
+    while (aSelection.next()) found.push_back(aSelection.value()->getObjectID());
+    return found;
 }
 
 class SelectionTest : public EngineTest {
@@ -113,13 +184,6 @@ protected:
     void link(const char* anAssociation, unsigned long anItem, const char* anItemRole,
               unsigned long aPartner, const char* aPartnerRole) {
         store().links.push_back(MemoryLink{anAssociation, anItem, anItemRole, aPartner, aPartnerRole});
-    }
-
-    // The ids a selection delivers, to the end.
-    static std::vector<unsigned long> ids(Kov::Selection& aSelection) {
-        std::vector<unsigned long> found;
-        while (aSelection.next()) found.push_back(aSelection.value()->getObjectID());
-        return found;
     }
 
     Library model;
@@ -314,7 +378,7 @@ TEST_F(SelectionTest, RolesAreChosenByTheEngineUnlessTheAssociationIsRecursive) 
 
     Raised unknown = expectThrown([&] { authors("Nowhere"); }, "SELFAIL");
     EXPECT_EQ(unknown.context, "Selection::operator()");
-    EXPECT_EQ(unknown.message, "The model has no association named Nowhere");
+    EXPECT_EQ(unknown.message, "The model Library has no association named Nowhere");
     expectThrown([&] { authors("Nowhere", "Items"); }, "SELFAIL");
 
     Notes notes;
@@ -324,6 +388,170 @@ TEST_F(SelectionTest, RolesAreChosenByTheEngineUnlessTheAssociationIsRecursive) 
     EXPECT_EQ(recursive.message, "Please specify Role in recursive association condition");
     EXPECT_EQ(replies("Reply", "Parent").getRole(), "Parent");
     notes.close();
+}
+
+
+TEST_F(SelectionTest, ASubclassStandsAtItsAncestorsEndOfAnAssociation) {
+    book(1, "B1", 1);
+    book(2, "B2", 2);
+    magazine(3, "M3", 3);
+    shelf(10, "upper");
+    link("Placement", 1, "Shelf", 10, "Items");
+    link("Placement", 3, "Shelf", 10, "Items");
+    Kov::Selection shelves(model.getShelfClass());
+    ASSERT_TRUE(shelves.next());
+    Kov::Pointer<Kov::Instance> upper(shelves.value());
+
+    Kov::Selection books(model.getBookClass());
+    EXPECT_EQ(books("Authorship").getRole(), "Authors");
+    EXPECT_EQ(books("Placement").getRole(), "Shelf");
+    books.where(books("Placement") == upper);
+    EXPECT_EQ(ids(books), std::vector<unsigned long>{1});
+}
+
+TEST_F(SelectionTest, RoleLookupsThatCannotBeAnsweredRaiseSelfail) {
+    Kov::Selection authors(model.getAuthorClass());
+    Kov::Selection shelves(model.getShelfClass());
+    struct Case {
+        std::function<void()> lookUp;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[&] { authors("Nowhere", "Items"); }, "The model Library has no association named Nowhere"},
+        {[&] { authors("Authorship", "Writers"); },
+         "The association Authorship has no role named Writers"},
+        {[&] { shelves("Authorship"); }, "The class Shelf takes no part in the association Authorship"},
+    };
+    for (const Case& each : cases) {
+        Raised raised = expectThrown(each.lookUp, "SELFAIL");
+        EXPECT_EQ(raised.context, "Selection::operator()");
+        EXPECT_EQ(raised.message, each.message);
+    }
+    // A handler that returns gets a role without an association, not a crash.
+    RaisedLog log(true);
+    EXPECT_EQ(authors("Nowhere").getAssociation(), nullptr);
+    EXPECT_EQ(log.codes(), std::vector<std::string>{"SELFAIL"});
+}
+
+TEST_F(SelectionTest, TheDefinitionIsDeletedFirstAndEmptyCursorsAtOnce) {
+    magazine(2, "M2", 2);
+    magazine(3, "M3", 3);
+    driver().recording = true;
+    {
+        Kov::Selection items(model.getItemClass());
+        ASSERT_TRUE(items.next());
+    }
+    // The definition reads its snapshot while it is deleted (the sanitizer
+    // would catch a snapshot deleted before it); the cursors go last.
+    EXPECT_EQ(driver().callsStartingWith({"fetch", "next", "delete"}),
+              (Calls{"fetch(Book)", "next(Book)", "deleteCursor(Book)", "fetch(Magazine)",
+                     "next(Magazine)", "deleteDefinition(Item)", "deleteCursor(Magazine)"}));
+}
+
+TEST_F(SelectionTest, AFirstNextThatFailedOpensEveryCursorAgain) {
+    book(1, "B1", 1);
+    magazine(2, "M2", 2);
+    book(3, "B3", 3);
+    MemoryFailure failure;
+    failure.skip = 1;
+    failure.mode = MemoryFailure::RaiseError;
+    driver().failOn("fetch", failure);
+    driver().recording = true;
+    Kov::Selection items(model.getItemClass());
+    items.orderBy(items["Year"], true);
+    expectThrown([&] { items.next(); }, "MEMFAIL");
+    EXPECT_EQ(ids(items), (std::vector<unsigned long>{1, 2, 3}));
+    EXPECT_EQ(driver().callsStartingWith({"define"}), Calls{"defineSelection(Item)"});
+}
+
+TEST_F(SelectionTest, AMergeStepInterruptedBySortfailIsRepeatedNotSkipped) {
+    book(1, "B1", 3);
+    book(3, "B3", 5);
+    magazine(2, "M2", 1);
+    magazine(4, "M4", 4);
+    Kov::Selection items(model.getItemClass());
+    items.orderBy(items["Year"], true);
+    items.orderBy(items["Glossy"], true);
+    {
+        RaisedLog log(true);
+        ASSERT_TRUE(items.next());
+        EXPECT_EQ(items.value()->getObjectID(), 2ul);
+    }
+    // The second step moved the magazines' cursor before the bool stopped
+    // it; the selection keeps its last instance and repeats the step.
+    expectThrown([&] { items.next(); }, "SORTFAIL");
+    EXPECT_EQ(items.value()->getObjectID(), 2ul);
+    RaisedLog log(true);
+    EXPECT_EQ(ids(items), (std::vector<unsigned long>{1, 4, 3}));
+    // The bool is skipped, the year still decides; one failure per merge.
+    EXPECT_EQ(log.codes(), (std::vector<std::string>{"SORTFAIL", "SORTFAIL"}));
+}
+
+TEST_F(SelectionTest, LaterSortOrdersDecideTiesBeforeTheClassOrder) {
+    book(1, "b", 7);
+    magazine(2, "a", 7);
+    book(3, "c", 9);
+    Kov::Selection items(model.getItemClass());
+    items.orderBy(items["Year"], false);
+    items.orderBy(items["Title"], true);
+    EXPECT_EQ(ids(items), (std::vector<unsigned long>{3, 2, 1}));
+}
+
+class ReadingSelectionTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        model.open(memoryDriverName, "reader", "secret", "readings", "");
+    }
+    void TearDown() override {
+        model.close();
+        EngineTest::TearDown();
+    }
+
+    // A reading whose attributes are all zero but for one.
+    void reading(const char* aClass, unsigned long anID, const MemoryField& aValue) {
+        MemoryObject object{aClass,
+                            {field("KovObjectID", anID), field("KovVersion", 1ul),
+                             field("Count", 0ul), field("Offset", 0l), field("Small", 0u),
+                             field("Level", 0.0), field("Ratio", 0.0f),
+                             field("Taken", Kov::Timestamp(2000, 1, 1, 0, 0, 0))}};
+        for (MemoryField& each : object.fields) {
+            if (each.name == aValue.name) each.value = aValue.value;
+        }
+        driver().databases["readings"].committed.objects[anID] = object;
+    }
+
+    Readings model;
+};
+
+TEST_F(ReadingSelectionTest, EverySortableTypeMergesInItsOwnOrder) {
+    // The probe (the earlier class) holds the value that sorts after the
+    // gauge's, so only a correct comparison puts the gauge first.
+    struct Case {
+        MemoryField probe;
+        MemoryField gauge;
+    };
+    const Case cases[] = {
+        {field("Count", 18446744073709551615ul), field("Count", 5ul)},
+        {field("Offset", 3l), field("Offset", -5l)},
+        {field("Small", 4000000000u), field("Small", 7u)},
+        {field("Level", 2.25), field("Level", -0.5)},
+        {field("Ratio", 1.5f), field("Ratio", -1.5f)},
+        {field("Taken", Kov::Timestamp(2020, 3, 1, 0, 0, 0)),
+         field("Taken", Kov::Timestamp(2019, 12, 31, 23, 59, 59))},
+    };
+    for (const Case& each : cases) {
+        reading("Probe", 1, each.probe);
+        reading("Gauge", 2, each.gauge);
+        for (bool ascending : {true, false}) {
+            Kov::Selection readings(model.getClass("Reading"));
+            readings.orderBy(readings[each.probe.name.c_str()], ascending);
+            std::vector<unsigned long> expected = ascending ? std::vector<unsigned long>{2, 1}
+                                                            : std::vector<unsigned long>{1, 2};
+            EXPECT_EQ(ids(readings), expected)
+                << each.probe.name << (ascending ? " ascending" : " descending");
+        }
+    }
 }
 
 }  // namespace
