@@ -1,6 +1,5 @@
 // Actions.cpp: what each queued change does at commit, at rollback and
-// after a successful commit, and how queued link actions learn that their
-// holder's record is written anyway.
+// after a successful commit.
 #include "core/engine/Actions.h"
 
 #include <db/Association.h>
@@ -76,12 +75,6 @@ void ObjectAction::notify() {
 void ObjectAction::release() { myInstance->setInTransaction(false); }
 
 void ObjectAction::claim() { myInstance->setInTransaction(true); }
-
-void ObjectAction::relate(Action& aNewer) {
-    if (aNewer.getType() != LinkType) return;
-    AssociationAction& link = static_cast<AssociationAction&>(aNewer);
-    if (link.getOne() == myInstance) link.setWritten();
-}
 
 AssociationAction::AssociationAction(int aKind, Instance* aOne, const String& aOneRole,
                                      Instance* anOther, const String& anOtherRole,
@@ -165,15 +158,6 @@ void AssociationAction::claim() {
     } else if (myAssociation->getPluralityFor(myOtherRole) == Association::One) {
         myOther->setInTransaction(true);
     }
-}
-
-void AssociationAction::relate(Action& aNewer) {
-    if (aNewer.getType() == ObjectType) {
-        if (static_cast<ObjectAction&>(aNewer).getInstance() == myOne) myWritten = true;
-        return;
-    }
-    AssociationAction& link = static_cast<AssociationAction&>(aNewer);
-    if (link.myOne == myOne && link.myWritten) myWritten = true;
 }
 
 }  // namespace Kov

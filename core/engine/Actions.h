@@ -17,6 +17,7 @@
 #include <db/Pointer.h>
 #include <db/String.h>
 
+#include <cstddef>
 #include <unordered_set>
 
 namespace Kov {
@@ -48,7 +49,7 @@ public:
     enum Kind { Add = 0, Change = 1, Remove = 2 };
     enum Type { ObjectType = 0, LinkType = 1 };
 
-    Action(int aKind, int aType) : myKind(aKind), myType(aType), myUndo(nullptr) {}
+    Action(int aKind, int aType) : myKind(aKind), myType(aType), myUndo(nullptr), myPosition(0) {}
     virtual ~Action();
     Action(const Action&) = delete;
     Action& operator=(const Action&) = delete;
@@ -64,18 +65,20 @@ public:
     // Clears, and sets again, the in-transaction flag of the instances.
     virtual void release() = 0;
     virtual void claim() = 0;
-    // Takes note of a newer action (the written flag of link actions).
-    virtual void relate(Action& aNewer) = 0;
 
     int getKind() const { return myKind; }
     int getType() const { return myType; }
     UndoAction* getUndo() const { return myUndo; }
     void setUndo(UndoAction* anUndo) { myUndo = anUndo; }
+    // The action's slot in the transaction's queue.
+    std::size_t getPosition() const { return myPosition; }
+    void setPosition(std::size_t aPosition) { myPosition = aPosition; }
 
 private:
     int myKind;
     int myType;
     UndoAction* myUndo;
+    std::size_t myPosition;
 };
 
 class ObjectAction : public Action {
@@ -89,7 +92,6 @@ public:
     void notify() override;
     void release() override;
     void claim() override;
-    void relate(Action& aNewer) override;
 
     Instance* getInstance() const { return myInstance; }
 
@@ -110,13 +112,15 @@ public:
     void notify() override;
     void release() override;
     void claim() override;
-    void relate(Action& aNewer) override;
 
     Instance* getOne() const { return myOne; }
     const String& getOneRole() const { return myOneRole; }
     Instance* getOther() const { return myOther; }
     const String& getOtherRole() const { return myOtherRole; }
     Association* getAssociation() const { return myAssociation; }
+    // The one instance's record is written by an object action of the same
+    // commit (one queued before or after this link), so a store that keeps
+    // the link in that record need not write it separately.
     bool isWritten() const { return myWritten; }
     void setWritten() { myWritten = true; }
 

@@ -20,15 +20,28 @@ namespace {
 
 constexpr int kDefaultMaxUndoSize = 128;
 
-// Deletes a copy of the queue however its walk ends (a listener may throw).
+// Deletes the actions of an ended transaction however their walk ends (a
+// listener may throw).
 class ActionsDeleter {
 public:
-    explicit ActionsDeleter(PtrList<Action>& anActions) : myActions(anActions) {}
-    ~ActionsDeleter() { myActions.clearAndDelete(); }
+    explicit ActionsDeleter(std::vector<Action*>& anActions) : myActions(anActions) {}
+    ~ActionsDeleter() {
+        for (Action* action : myActions) delete action;
+    }
 
 private:
-    PtrList<Action>& myActions;
+    std::vector<Action*>& myActions;
 };
+
+// Takes anAction out of a list of the index.
+void drop(std::vector<Action*>& aList, Action* anAction) {
+    for (auto each = aList.begin(); each != aList.end(); ++each) {
+        if (*each == anAction) {
+            aList.erase(each);
+            return;
+        }
+    }
+}
 
 UndoAction* makeUndo(Action* anAction) {
     UndoAction* step;
@@ -44,10 +57,12 @@ UndoAction* makeUndo(Action* anAction) {
 }  // namespace
 
 Transaction::Transaction()
-    : myActive(false), myLastCommitted(false), myMaxUndoSize(kDefaultMaxUndoSize) {}
+    : myActive(false), myLastCommitted(false), myQueuedCount(0),
+      myMaxUndoSize(kDefaultMaxUndoSize) {}
 
 Transaction::~Transaction() {
-    myActions.clearAndDelete();
+    for (Action* action : queued()) delete action;
+    forgetQueue();
     deleteGroups(myUndoStack);
     deleteGroups(myRedoStack);
 }
@@ -79,15 +94,102 @@ UndoAction* Transaction::takeUndo(Action* anAction) {
     return nullptr;
 }
 
+std::vector<Action*> Transaction::queued() const {
+    std::vector<Action*> live;
+    live.reserve(myQueuedCount);
+    for (Action* action : myActions) {
+        if (action != nullptr) live.push_back(action);
+    }
+    return live;
+}
+
+void Transaction::append(Action* anAction) {
+    anAction->setPosition(myActions.size());
+    myActions.push_back(anAction);
+    ++myQueuedCount;
+    if (anAction->getType() == Action::ObjectType) {
+        myIndex[static_cast<ObjectAction*>(anAction)->getInstance()].objects.push_back(anAction);
+        return;
+    }
+    AssociationAction* link = static_cast<AssociationAction*>(anAction);
+    Involvement& one = myIndex[link->getOne()];
+    one.linksHeld.push_back(anAction);
+    one.links.push_back(anAction);
+    if (link->getOther() != link->getOne()) myIndex[link->getOther()].links.push_back(anAction);
+}
+
+void Transaction::unqueue(Action* anAction) {
+    myActions[anAction->getPosition()] = nullptr;
+    --myQueuedCount;
+    if (anAction->getType() == Action::ObjectType) {
+        drop(myIndex[static_cast<ObjectAction*>(anAction)->getInstance()].objects, anAction);
+        return;
+    }
+    AssociationAction* link = static_cast<AssociationAction*>(anAction);
+    Involvement& one = myIndex[link->getOne()];
+    drop(one.linksHeld, anAction);
+    drop(one.links, anAction);
+    drop(myIndex[link->getOther()].links, anAction);
+}
+
+void Transaction::forgetQueue() {
+    myActions.clear();
+    myQueuedCount = 0;
+    myIndex.clear();
+}
+
+std::vector<Action*> Transaction::sameAs(Action* anAction) {
+    std::vector<Action*> same;
+    if (anAction->getType() == Action::ObjectType) {
+        auto found = myIndex.find(static_cast<ObjectAction*>(anAction)->getInstance());
+        if (found != myIndex.end()) same = found->second.objects;
+        return same;
+    }
+    // A link is looked for among the links of whichever of its two
+    // instances takes part in fewer.
+    AssociationAction* link = static_cast<AssociationAction*>(anAction);
+    auto one = myIndex.find(link->getOne());
+    auto other = myIndex.find(link->getOther());
+    if (one == myIndex.end() || other == myIndex.end()) return same;
+    const std::vector<Action*>& candidates = one->second.links.size() <= other->second.links.size()
+                                                 ? one->second.links
+                                                 : other->second.links;
+    for (Action* candidate : candidates) {
+        if (candidate->isSame(*anAction)) same.push_back(candidate);
+    }
+    return same;
+}
+
+void Transaction::relate(Action* anAction) {
+    if (anAction->getType() == Action::ObjectType) {
+        // Every queued link held in this instance's record is written by
+        // this action's commit, whatever becomes of the action itself.
+        auto found = myIndex.find(static_cast<ObjectAction*>(anAction)->getInstance());
+        if (found == myIndex.end()) return;
+        for (Action* link : found->second.linksHeld) {
+            static_cast<AssociationAction*>(link)->setWritten();
+        }
+        return;
+    }
+    AssociationAction* link = static_cast<AssociationAction*>(anAction);
+    auto found = myIndex.find(link->getOne());
+    if (found != myIndex.end() && !found->second.objects.empty()) link->setWritten();
+}
+
+void Transaction::reclaim(Instance* anInstance) {
+    anInstance->setInTransaction(false);
+    auto found = myIndex.find(anInstance);
+    if (found == myIndex.end()) return;
+    for (Action* action : found->second.objects) action->claim();
+    for (Action* action : found->second.links) action->claim();
+}
+
 void Transaction::add(Action* anAction) {
     std::unique_ptr<Action> incoming(anAction);
+    relate(anAction);
     std::vector<Action*> dropped;
     bool cancelled = false;
-    PtrListIterator<Action> queued(myActions);
-    while (queued.next()) {
-        Action* earlier = queued.value();
-        earlier->relate(*anAction);
-        if (!earlier->isSame(*anAction)) continue;
+    for (Action* earlier : sameAs(anAction)) {
         int was = earlier->getKind();
         int now = anAction->getKind();
         if (now == Action::Change && (was == Action::Add || was == Action::Change ||
@@ -115,52 +217,50 @@ void Transaction::add(Action* anAction) {
             dropped.push_back(earlier);
         }
     }
-    for (Action* gone : dropped) {
-        myActions.remove(gone);
-        gone->release();
-    }
-    if (cancelled) {
-        anAction->release();
-    } else {
+    for (Action* gone : dropped) unqueue(gone);
+    if (!cancelled) {
         if (anAction->getUndo() == nullptr) anAction->setUndo(makeUndo(anAction));
         newestGroup()->insert(anAction->getUndo(), 0);
-        myActions.add(incoming.release());
+        append(incoming.release());
     }
-    if (!dropped.empty()) {
-        // Released flags of instances that queued actions still refer to
-        // are set again.
-        PtrListIterator<Action> remaining(myActions);
-        while (remaining.next()) remaining.value()->claim();
+    // The in-transaction flags of the instances whose actions went are set
+    // again from what stays queued.
+    std::vector<Action*> gone(dropped);
+    if (cancelled) gone.push_back(anAction);
+    for (Action* action : gone) {
+        if (action->getType() == Action::ObjectType) {
+            reclaim(static_cast<ObjectAction*>(action)->getInstance());
+        } else {
+            reclaim(static_cast<AssociationAction*>(action)->getOne());
+            reclaim(static_cast<AssociationAction*>(action)->getOther());
+        }
     }
-    for (Action* gone : dropped) delete gone;
+    for (Action* action : dropped) delete action;
 }
 
 bool Transaction::commit(DBDriver* aDriver) {
-    PtrListIterator<Action> queued(myActions);
-    while (queued.next()) {
-        if (!queued.value()->execute(aDriver)) return false;
+    for (Action* action : queued()) {
+        if (!action->execute(aDriver)) return false;
     }
     return true;
 }
 
 void Transaction::revertQueued(DBDriver* aDriver) {
     RevertContext context(aDriver);
-    std::vector<Action*> newestFirst;
-    PtrListIterator<Action> queued(myActions);
-    while (queued.next()) {
-        Action* action = queued.value();
-        newestFirst.insert(newestFirst.begin(), action);
+    std::vector<Action*> actions = queued();
+    for (Action* action : actions) {
         if (action->getType() == Action::ObjectType && action->getKind() == Action::Add) {
             context.noteInserted(static_cast<ObjectAction*>(action)->getInstance());
         }
     }
-    for (Action* action : newestFirst) action->revert(context);
+    for (auto newest = actions.rbegin(); newest != actions.rend(); ++newest) {
+        (*newest)->revert(context);
+    }
 }
 
 void Transaction::rollback(DBDriver* aDriver) {
     revertQueued(aDriver);
-    PtrListIterator<Action> queued(myActions);
-    while (queued.next()) delete takeUndo(queued.value());
+    for (Action* action : queued()) delete takeUndo(action);
     // The transaction's own group goes too once it holds nothing; without a
     // transaction the newest group is a committed one and stays.
     if (myActive && myUndoStack.size() > 0 && myUndoStack.at(0)->size() == 0) {
@@ -169,26 +269,24 @@ void Transaction::rollback(DBDriver* aDriver) {
 }
 
 void Transaction::end(bool aCommitted) {
-    PtrList<Action> ended(myActions);
+    std::vector<Action*> ended = queued();
     ActionsDeleter deleter(ended);
-    myActions.clear();
+    forgetQueue();
     myActive = false;
     myLastCommitted = aCommitted;
-    PtrListIterator<Action> releasing(ended);
-    while (releasing.next()) releasing.value()->release();
+    for (Action* action : ended) action->release();
     if (!aCommitted) return;
-    PtrListIterator<Action> notifying(ended);
-    while (notifying.next()) notifying.value()->notify();
+    for (Action* action : ended) action->notify();
 }
 
 void Transaction::discard() {
-    PtrListIterator<Action> queued(myActions);
-    while (queued.next()) {
-        Action* action = queued.value();
+    std::vector<Action*> discarded = queued();
+    ActionsDeleter deleter(discarded);
+    forgetQueue();
+    for (Action* action : discarded) {
         action->release();
         delete takeUndo(action);
     }
-    myActions.clearAndDelete();
     if (myActive && myUndoStack.size() > 0 && myUndoStack.at(0)->size() == 0) {
         delete myUndoStack.removeAt(0);
     }
@@ -200,14 +298,13 @@ bool Transaction::isActive() const {
 }
 
 bool Transaction::hasQueuedActions() const {
-    return myActions.size() > 0;
+    return myQueuedCount > 0;
 }
 
 void Transaction::deleteGroup(UndoGroup* aGroup) {
-    PtrListIterator<Action> queued(myActions);
-    while (queued.next()) {
-        Action* action = queued.value();
-        if (action->getUndo() != nullptr && aGroup->contains(action->getUndo())) {
+    for (Action* action : myActions) {
+        if (action != nullptr && action->getUndo() != nullptr &&
+            aGroup->contains(action->getUndo())) {
             action->setUndo(nullptr);
         }
     }
@@ -278,7 +375,7 @@ void Transaction::replay(UndoStack& aFrom, UndoStack& anInto, Model* aModel) {
             }
             // Replayed actions are neither merged nor related, and their
             // steps go to the new group only.
-            myActions.add(inverse);
+            append(inverse);
             steps->insert(inverse->getUndo(), 0);
         }
     } catch (...) {

@@ -18,10 +18,15 @@
 
 #include <db/Lists.h>
 
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
 namespace Kov {
 
 class Action;
 class DBDriver;
+class Instance;
 class Model;
 class UndoAction;
 
@@ -77,6 +82,30 @@ private:
     void deleteGroups(UndoStack& aStack);
     // Keeps the aSize newest groups.
     void trim(int aSize);
+    // What the queue holds about one instance, in queue order: the object
+    // actions on it, the link actions whose one instance it is, and every
+    // link action it takes part in.
+    struct Involvement {
+        std::vector<Action*> objects;
+        std::vector<Action*> linksHeld;
+        std::vector<Action*> links;
+    };
+
+    // The queued actions, oldest first.
+    std::vector<Action*> queued() const;
+    // Appends to the queue and the index.
+    void append(Action* anAction);
+    // Takes a queued action out of the queue and the index (not deleted).
+    void unqueue(Action* anAction);
+    void forgetQueue();
+    // The queued actions on the same instance or link as anAction, oldest
+    // first.
+    std::vector<Action*> sameAs(Action* anAction);
+    // Marks the links that anAction's record writes, or marks anAction
+    // when it is such a link.
+    void relate(Action* anAction);
+    // Sets the in-transaction flag of anInstance from the queue again.
+    void reclaim(Instance* anInstance);
     // Reverts every queued action in memory, newest first.
     void revertQueued(DBDriver* aDriver);
     // Replays the newest group of aFrom as a new committed transaction whose
@@ -87,7 +116,13 @@ private:
     // How the last end() ended: replay learns from it whether the commit
     // it asked the model for went through.
     bool myLastCommitted;
-    PtrList<Action> myActions;
+    // The queue in slots: a slot emptied by a merge stays null until the
+    // transaction ends, so that every action keeps its slot.
+    std::vector<Action*> myActions;
+    std::size_t myQueuedCount;
+    // Every instance the queue refers to, so that merging a new action
+    // looks at the actions on the same instance only.
+    std::unordered_map<Instance*, Involvement> myIndex;
     UndoStack myUndoStack;
     UndoStack myRedoStack;
     int myMaxUndoSize;
