@@ -111,4 +111,18 @@ TEST_F(DefinitionTest, PartnersFetchedLazilyComeFromTheStoreOnce) {
     reader.close();
 }
 
+TEST_F(DefinitionTest, ClosingTheModelNullsEveryPointerIntoIt) {
+    myModel.startTransaction();
+    Pointer<Tree> tree(newTree());
+    Pointer<Plot> plot(newPlot("north"));
+    myModel.commit();
+    myModel.close();
+    EXPECT_TRUE(tree == nullptr);
+    EXPECT_TRUE(plot == nullptr);
+    // A reopened model starts with an empty cache.
+    open(myModel);
+    EXPECT_EQ(myModel.get(1), nullptr);
+    EXPECT_NE(myModel.getInstance(1, myModel.getPlantClass()), nullptr);
+}
+
 }  // namespace

@@ -109,6 +109,24 @@ TEST(InspectHandlerTest, MembersPrintNothingAndAreNotFetched) {
     delete stranger;
 }
 
+// Writes the largest value into every unsigned long an object reports.
+class Filler : public GardenTest::PlainValues {
+public:
+    void handleULong(const String&, unsigned long& aValue) override { aValue = ~0UL; }
+};
+
+TEST(HandlerContractTest, AVersionWrittenThroughItsReferenceLeavesTheFlagsAlone) {
+    HandModel model;
+    Class* bare = model.addClass("Bare", 1, Bare::make);
+    Instance* object = bare->getDummy();
+    Filler filler;
+    object->handle(&filler);
+    EXPECT_EQ(object->getVersion(), ~0UL);
+    EXPECT_EQ(object->getObjectID(), ~0UL);
+    EXPECT_FALSE(object->isRemoved() || object->isVisited() || object->inTransaction());
+    delete object;
+}
+
 TEST(InitAssocHandlerTest, MarksEveryMemberFetchedAndKeepsWhatTheyHold) {
     GardenModel model;
     model.defineModel();
