@@ -1,0 +1,139 @@
+// GenSqlTranslator.cpp: the generic SQL text of combinations, attribute
+// comparisons and literals.  The association conditions are in
+// GenSqlTranslatorAssociations.cpp.
+#include <drivers/sqlsupport/GenSqlTranslator.h>
+
+#include <db/AssociatedClass.h>
+#include <db/Attribute.h>
+
+namespace Kov {
+
+GenSqlTranslator::GenSqlTranslator(AssociatedClass* anAssociated)
+    : myAssociatedClass(anAssociated), myJoined(false), myAlternatives(0) {
+    myAssociatedClass->setAlias("t");
+}
+
+GenSqlTranslator::~GenSqlTranslator() = default;
+
+void GenSqlTranslator::translate(Condition* aLeft, Condition::LogicalOperator anOperator,
+                                 Condition* aRight) {
+    // Counted for both operands: a table added under an OR is read beside
+    // rows that the other operand selects.
+    const bool alternative = anOperator == Condition::Or;
+    if (alternative) ++myAlternatives;
+    myCondition += "(";
+    aLeft->translate(this);
+    if (anOperator == Condition::And) {
+        myCondition += " AND ";
+    } else if (anOperator == Condition::Or) {
+        myCondition += " OR ";
+    }
+    aRight->translate(this);
+    myCondition += ")";
+    if (alternative) --myAlternatives;
+}
+
+void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                                 double aValue) {
+    appendAttribute(anAttribute);
+    appendOperator(anOperator);
+    appendValue(aValue);
+}
+
+void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                                 float aValue) {
+    appendAttribute(anAttribute);
+    appendOperator(anOperator);
+    appendValue(aValue);
+}
+
+void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                                 bool aValue) {
+    appendAttribute(anAttribute);
+    appendOperator(anOperator);
+    appendValue(aValue);
+}
+
+void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                                 const Timestamp& aValue) {
+    appendAttribute(anAttribute);
+    appendOperator(anOperator);
+    appendValue(aValue);
+}
+
+void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                                 const String& aValue) {
+    appendAttribute(anAttribute);
+    appendOperator(anOperator);
+    appendValue(aValue);
+}
+
+void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                                 int aValue) {
+    appendAttribute(anAttribute);
+    appendOperator(anOperator);
+    appendValue(aValue);
+}
+
+void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                                 unsigned int aValue) {
+    appendAttribute(anAttribute);
+    appendOperator(anOperator);
+    appendValue(aValue);
+}
+
+void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                                 long aValue) {
+    appendAttribute(anAttribute);
+    appendOperator(anOperator);
+    appendValue(aValue);
+}
+
+void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                                 unsigned long aValue) {
+    appendAttribute(anAttribute);
+    appendOperator(anOperator);
+    appendValue(aValue);
+}
+
+void GenSqlTranslator::appendValue(double aValue) { myCondition += String(aValue); }
+
+void GenSqlTranslator::appendValue(float aValue) { myCondition += String(aValue); }
+
+void GenSqlTranslator::appendValue(bool aValue) { myCondition += aValue ? "true" : "false"; }
+
+void GenSqlTranslator::appendValue(const String& aValue) {
+    // Doubling every quote keeps the whole value inside the literal.
+    myCondition += "'";
+    myCondition += aValue.replaceAll("'", "''");
+    myCondition += "'";
+}
+
+void GenSqlTranslator::appendValue(unsigned int aValue) { myCondition += String(aValue); }
+
+void GenSqlTranslator::appendValue(int aValue) { myCondition += String(aValue); }
+
+void GenSqlTranslator::appendValue(long aValue) { myCondition += String(aValue); }
+
+void GenSqlTranslator::appendValue(unsigned long aValue) { myCondition += String(aValue); }
+
+void GenSqlTranslator::appendAttribute(Attribute* anAttribute) {
+    myCondition += myAssociatedClass->getAlias() + "." + anAttribute->getName();
+}
+
+void GenSqlTranslator::appendOperator(Condition::AttributeOperator anOperator) {
+    static const char* const theOperators[] = {" = ",  " <> ", " > ",    " < ",
+                                               " >= ", " <= ", " LIKE "};
+    const int index = static_cast<int>(anOperator);
+    if (index >= 0 && index < static_cast<int>(sizeof theOperators / sizeof theOperators[0])) {
+        myCondition += theOperators[index];
+    }
+}
+
+String GenSqlTranslator::getCondition() const { return myCondition; }
+
+String GenSqlTranslator::getTables() const { return myTables; }
+
+bool GenSqlTranslator::isJoined() const { return myJoined; }
+
+}  // namespace Kov

@@ -1,0 +1,128 @@
+// GenSqlTranslator.h: turns a selection's condition tree into the WHERE
+// condition and the extra FROM entries of an SQL select.
+//
+// The selected class's table is read under the alias "t"; every further
+// table a condition needs (a link table, a partner's table, the table or
+// "_C" view of an inner selection) is added to the tables text as
+// ", <table> <alias>" with an alias from getNewAlias() ("a0", "a1", ... in
+// the order the walk meets them).  Storage names follow the database
+// drivers' schema: a class's table is named after the class and holds the
+// object id in KovObjectID; a class with subclasses also has the view
+// class + "_C"; a one-link is the column role + "_" + association in the
+// table of the class that holds it; a many-to-many link table is named
+// after the association with the columns role + "_" + class, one per end.
+//
+// The join flag says that an added table may match more than one row for
+// one selected row: a driver then selects "t.KovObjectID IN (...)" so that
+// every object comes once.
+//
+// A partner instance that is null stands for "no partner": == selects the
+// objects without a partner at that role, != those with at least one.
+//
+// Literals are written inline: numbers in decimal ("%f" for float and
+// double), bool as true / false, a String between single quotes with every
+// single quote in it doubled (so a value can never end its literal; like
+// wildcards pass through).  The Timestamp literal has no generic form:
+// each driver's translator supplies it.  A driver overrides the members
+// below that differ in its database; overriding one appendValue overload
+// hides the others, so a derived translator writes
+// "using GenSqlTranslator::appendValue;".
+//
+// Thread-safety: one translator per build, on the selection's thread.
+#ifndef KOV_DRIVERS_SQLSUPPORT_GEN_SQL_TRANSLATOR_H
+#define KOV_DRIVERS_SQLSUPPORT_GEN_SQL_TRANSLATOR_H
+
+#include <db/Condition.h>
+#include <db/ConditionTranslator.h>
+#include <db/String.h>
+#include <db/Timestamp.h>
+
+namespace Kov {
+
+class Association;
+class AssociatedClass;
+class Attribute;
+class Class;
+class Instance;
+class Role;
+
+class GenSqlTranslator : public ConditionTranslator {
+public:
+    // Gives anAssociated the alias "t".
+    explicit GenSqlTranslator(AssociatedClass* anAssociated);
+    ~GenSqlTranslator() override;
+
+    // "(" left " AND " / " OR " right ")".
+    void translate(Condition* aLeft, Condition::LogicalOperator anOperator,
+                   Condition* aRight) override;
+    // The partner is among the inner selection's objects (or not).
+    void translate(Role* aRole, Condition::AssociationOperator anOperator,
+                   AssociatedClass* anInner) override;
+    // The partner is the given instance (or not); null means none.
+    void translate(Role* aRole, Condition::AssociationOperator anOperator,
+                   Instance* aPartner) override;
+    // Column reference, operator, literal.
+    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                   double aValue) override;
+    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                   float aValue) override;
+    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                   bool aValue) override;
+    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                   const Timestamp& aValue) override;
+    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                   const String& aValue) override;
+    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                   int aValue) override;
+    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                   unsigned int aValue) override;
+    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                   long aValue) override;
+    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                   unsigned long aValue) override;
+
+    // Literals, appended to the condition text.
+    virtual void appendValue(const Timestamp& aValue) = 0;
+    virtual void appendValue(double aValue);
+    virtual void appendValue(float aValue);
+    virtual void appendValue(bool aValue);
+    virtual void appendValue(const String& aValue);
+    virtual void appendValue(unsigned int aValue);
+    virtual void appendValue(int aValue);
+    virtual void appendValue(long aValue);
+    virtual void appendValue(unsigned long aValue);
+    // The current class's alias, "." and the attribute's name.
+    virtual void appendAttribute(Attribute* anAttribute);
+    // " = ", " <> ", " > ", " < ", " >= ", " <= ", " LIKE "; nothing for
+    // any other value.
+    virtual void appendOperator(Condition::AttributeOperator anOperator);
+
+    String getCondition() const;
+    String getTables() const;
+    bool isJoined() const;
+
+protected:
+    // What the walk has written so far; derived translators append to it.
+    String myCondition;
+    // The extra FROM entries, each ", <table> <alias>".
+    String myTables;
+    // The class whose alias column references use: the outer selection's,
+    // or an inner selection's while its condition is translated.
+    AssociatedClass* myAssociatedClass;
+    bool myJoined;
+
+private:
+    // The association of aRole; raises SELFAIL when the role has none.
+    Association* associationOf(Role* aRole) const;
+    // The partner is none: a test of the one-link column or an IN over the
+    // table that holds the links.
+    void translateMissingPartner(Role* aRole, Association* anAssociation,
+                                 Condition::AssociationOperator anOperator);
+    // How many OR combinations the walk is inside.  Under an OR, a table
+    // added by an equality condition no longer meets at most one row.
+    int myAlternatives;
+};
+
+}  // namespace Kov
+
+#endif
