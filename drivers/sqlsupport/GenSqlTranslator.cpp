@@ -33,67 +33,57 @@ void GenSqlTranslator::translate(Condition* aLeft, Condition::LogicalOperator an
     if (alternative) --myAlternatives;
 }
 
-void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                 double aValue) {
+template <class T>
+void GenSqlTranslator::appendComparison(Attribute* anAttribute,
+                                        Condition::AttributeOperator anOperator, const T& aValue) {
     appendAttribute(anAttribute);
     appendOperator(anOperator);
     appendValue(aValue);
+}
+
+void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                                 double aValue) {
+    appendComparison(anAttribute, anOperator, aValue);
 }
 
 void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
                                  float aValue) {
-    appendAttribute(anAttribute);
-    appendOperator(anOperator);
-    appendValue(aValue);
+    appendComparison(anAttribute, anOperator, aValue);
 }
 
 void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
                                  bool aValue) {
-    appendAttribute(anAttribute);
-    appendOperator(anOperator);
-    appendValue(aValue);
+    appendComparison(anAttribute, anOperator, aValue);
 }
 
 void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
                                  const Timestamp& aValue) {
-    appendAttribute(anAttribute);
-    appendOperator(anOperator);
-    appendValue(aValue);
+    appendComparison(anAttribute, anOperator, aValue);
 }
 
 void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
                                  const String& aValue) {
-    appendAttribute(anAttribute);
-    appendOperator(anOperator);
-    appendValue(aValue);
+    appendComparison(anAttribute, anOperator, aValue);
 }
 
 void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
                                  int aValue) {
-    appendAttribute(anAttribute);
-    appendOperator(anOperator);
-    appendValue(aValue);
+    appendComparison(anAttribute, anOperator, aValue);
 }
 
 void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
                                  unsigned int aValue) {
-    appendAttribute(anAttribute);
-    appendOperator(anOperator);
-    appendValue(aValue);
+    appendComparison(anAttribute, anOperator, aValue);
 }
 
 void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
                                  long aValue) {
-    appendAttribute(anAttribute);
-    appendOperator(anOperator);
-    appendValue(aValue);
+    appendComparison(anAttribute, anOperator, aValue);
 }
 
 void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
                                  unsigned long aValue) {
-    appendAttribute(anAttribute);
-    appendOperator(anOperator);
-    appendValue(aValue);
+    appendComparison(anAttribute, anOperator, aValue);
 }
 
 void GenSqlTranslator::appendValue(double aValue) { myCondition += String(aValue); }

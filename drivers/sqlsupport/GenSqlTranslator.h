@@ -112,6 +112,15 @@ protected:
     bool myJoined;
 
 private:
+    // Column reference, operator text and the literal of aValue's type.
+    template <class T>
+    void appendComparison(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                          const T& aValue);
+    // A row of the many-to-many link table joins the selected object:
+    // adds the table and appends "X.KovObjectID = L.<role>_<class> AND
+    // L.<partner role>_<partner class>" + anOperator; the caller appends
+    // what the partner column is compared with.
+    void appendLinkTable(Association* anAssociation, const String& aRole, const char* anOperator);
     // The association of aRole; raises SELFAIL when the role has none.
     Association* associationOf(Role* aRole) const;
     // The partner is none: a test of the one-link column or an IN over the

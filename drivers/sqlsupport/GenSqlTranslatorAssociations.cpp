@@ -57,6 +57,20 @@ private:
 
 }  // namespace
 
+void GenSqlTranslator::appendLinkTable(Association* anAssociation, const String& aRole,
+                                       const char* anOperator) {
+    const String& partnerRole = anAssociation->getAssociatedRole(aRole);
+    const String link = getNewAlias();
+    myTables += ", " + anAssociation->getName() + " " + link;
+    // Each column names the association's class at its end, which an inner
+    // selection's class may derive from.
+    myCondition += myAssociatedClass->getAlias() + ".KovObjectID = " + link + "." + aRole + "_" +
+                   anAssociation->getClassFor(aRole)->getName() + " AND " + link + "." +
+                   partnerRole + "_" + anAssociation->getClassFor(partnerRole)->getName() +
+                   anOperator;
+    myJoined = true;
+}
+
 Association* GenSqlTranslator::associationOf(Role* aRole) const {
     Association* association = aRole->getAssociation();
     if (association == nullptr) {
@@ -81,15 +95,8 @@ void GenSqlTranslator::translate(Role* aRole, Condition::AssociationOperator anO
     anInner->setAlias(inner);
 
     if (bothEndsMany(association)) {
-        const String link = getNewAlias();
-        myTables += ", " + association->getName() + " " + link;
-        // The link column names the association's class at that end, which
-        // the inner selection's class may derive from.
-        myCondition += x + ".KovObjectID = " + link + "." + role + "_" +
-                       association->getClassFor(role)->getName() + " AND " + link + "." +
-                       partnerRole + "_" + association->getClassFor(partnerRole)->getName() + op +
-                       inner + ".KovObjectID ";
-        myJoined = true;
+        appendLinkTable(association, role, op);
+        myCondition += inner + ".KovObjectID ";
     } else if (association->getPluralityFor(role) == Association::One) {
         myCondition += x + "." + role + "_" + association->getName() + op + inner + ".KovObjectID ";
         // Equality meets the one partner the column names; inequality meets
@@ -126,13 +133,8 @@ void GenSqlTranslator::translate(Role* aRole, Condition::AssociationOperator anO
     const String id(aPartner->getObjectID());
 
     if (bothEndsMany(association)) {
-        const String link = getNewAlias();
-        myTables += ", " + association->getName() + " " + link;
-        myCondition += x + ".KovObjectID = " + link + "." + role + "_" +
-                       association->getClassFor(role)->getName() + " AND " + link + "." +
-                       partnerRole + "_" + association->getClassFor(partnerRole)->getName() + op +
-                       id;
-        myJoined = true;
+        appendLinkTable(association, role, op);
+        myCondition += id;
     } else if (association->getPluralityFor(role) == Association::One) {
         myCondition += x + "." + role + "_" + association->getName() + op + id;
     } else {
