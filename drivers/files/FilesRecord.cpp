@@ -87,7 +87,7 @@ void FLayout::addField(const std::string& aName, FKind aKind, int32_t aMaxLength
 void FLayout::addEnd(const std::string& anAssociation, const std::string& aRole,
                      bool anOneEnd) {
     myItems.push_back(Item{true, static_cast<uint32_t>(myEnds.size())});
-    myEnds.push_back(FEnd{anAssociation + "_" + aRole, anOneEnd});
+    myEnds.push_back(FEnd{anAssociation, aRole, anAssociation + "_" + aRole, anOneEnd});
     myMinimalRecordSize += 4;
 }
 

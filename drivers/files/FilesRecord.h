@@ -82,7 +82,9 @@ struct FField {
 };
 
 struct FEnd {
-    std::string key;  // association name + "_" + role
+    std::string association;
+    std::string role;
+    std::string key;  // association + "_" + role
     bool oneEnd;
 };
 

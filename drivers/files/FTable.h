@@ -1,0 +1,50 @@
+// FTable.h: the in-memory table of one class of a flat-file store.
+//
+// A table holds the class's record layout and one record per stored object
+// of exactly that class (never of its subclasses), found by object id in one
+// hash lookup.  Its order is ascending object id: class files are written in
+// it and whole-class cursors deliver it, so the bytes of a store depend only
+// on its contents.
+//
+// Thread-safety: none; owned by one driver.
+#ifndef KOV_DRIVERS_FILES_F_TABLE_H
+#define KOV_DRIVERS_FILES_F_TABLE_H
+
+#include <drivers/files/FilesRecord.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace Kov {
+
+class FTable {
+public:
+    explicit FTable(FLayout aLayout) : myLayout(std::move(aLayout)) {}
+    FTable(const FTable&) = delete;
+    FTable& operator=(const FTable&) = delete;
+
+    const FLayout& layout() const { return myLayout; }
+
+    // The record of an object id, or null.
+    FObject* find(uint32_t anID) const;
+    // Enters a record under its id, replacing an earlier one.
+    void insert(std::unique_ptr<FObject> aRecord);
+    // Takes the record of an id out and deletes it; false when absent.
+    bool erase(uint32_t anID);
+    size_t size() const { return myObjects.size(); }
+
+    // The ids, ascending.
+    std::vector<uint32_t> ids() const;
+    // The records, by ascending id.
+    std::vector<const FObject*> records() const;
+
+private:
+    FLayout myLayout;
+    std::unordered_map<uint32_t, std::unique_ptr<FObject>> myObjects;
+};
+
+}  // namespace Kov
+
+#endif

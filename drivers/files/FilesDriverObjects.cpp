@@ -1,0 +1,206 @@
+// FilesDriverObjects.cpp: the object and link operations of the flat-file
+// driver, on its in-memory tables.
+//
+// An operation first loads the table of the instance's own class; a class
+// whose file cannot be used makes the operation fail, so nothing is ever
+// written over such a file.  A class is marked changed only once an
+// operation has changed its table.
+#include <drivers/files/FilesDriver.h>
+
+#include <db/Association.h>
+#include <db/Class.h>
+#include <db/Instance.h>
+#include <db/Model.h>
+#include <drivers/files/FilesGetHandler.h>
+#include <drivers/files/FilesSetHandler.h>
+
+#include <algorithm>
+
+namespace Kov {
+
+namespace {
+
+std::string text(const String& aString) { return static_cast<const char*>(aString); }
+
+std::string describe(Instance* anInstance) {
+    return text(anInstance->getClass()->getName()) + " " +
+           std::to_string(anInstance->getObjectID());
+}
+
+// False when a restricting association still links the record: a many-end
+// of an association whose rule is Restricted that lists a partner.
+bool isRemovable(const FObject& aRecord, const FLayout& aLayout, Model* aModel) {
+    for (size_t i = 0; i < aLayout.ends().size(); ++i) {
+        const FEnd& end = aLayout.ends()[i];
+        if (end.oneEnd || aRecord.ends()[i].partners().empty()) continue;
+        const Association* association = aModel->getAssociation(end.association.c_str());
+        if (association != nullptr &&
+            association->getConsistencyRule() == Association::Restricted) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FilesDriver::add(Instance* anInstance) {
+    if (!requireOpen()) return false;
+    FTable* table = getTable(anInstance->getClass());
+    if (table == nullptr) return false;
+    FilesSetHandler handler(table->layout(), text(anInstance->getClass()->getName()));
+    anInstance->handle(&handler);
+    if (!handler.complete()) {
+        return fail(handler.failed() ? handler.error()
+                                     : "FILES DRIVER: " + describe(anInstance) +
+                                           " reports fewer members than its stored records hold");
+    }
+    if (handler.id() == 0) {
+        return fail("FILES DRIVER: an object of " + text(anInstance->getClass()->getName()) +
+                    " has no object id and can not be stored");
+    }
+    auto record = std::make_unique<FObject>(table->layout());
+    record->setID(handler.id());
+    record->values() = std::move(handler.values());
+    table->insert(std::move(record));
+    markDirty(anInstance->getClass());
+    return true;
+}
+
+bool FilesDriver::update(Instance* anInstance) {
+    myStatus = StatusOK;
+    if (!requireOpen()) return false;
+    FTable* table = getTable(anInstance->getClass());
+    if (table == nullptr) return false;
+    FObject* record = table->find(static_cast<uint32_t>(anInstance->getObjectID()));
+    if (record == nullptr || record->getID() != anInstance->getObjectID()) {
+        return fail("FILES DRIVER: " + describe(anInstance) +
+                    " is not stored (it may have been removed); it can not be changed");
+    }
+    FilesSetHandler handler(table->layout(), text(anInstance->getClass()->getName()));
+    anInstance->handle(&handler);
+    if (!handler.complete()) {
+        return fail(handler.failed() ? handler.error()
+                                     : "FILES DRIVER: " + describe(anInstance) +
+                                           " reports fewer members than its stored records hold");
+    }
+    // Values in place; the link lists stay as they are.
+    record->values() = std::move(handler.values());
+    markDirty(anInstance->getClass());
+    return true;
+}
+
+bool FilesDriver::remove(Instance* anInstance) {
+    myStatus = StatusOK;
+    if (!requireOpen()) return false;
+    FTable* table = getTable(anInstance->getClass());
+    if (table == nullptr) return false;
+    const uint32_t id = static_cast<uint32_t>(anInstance->getObjectID());
+    FObject* record = table->find(id);
+    if (record == nullptr || id != anInstance->getObjectID()) return true;  // already gone
+    if (!isRemovable(*record, table->layout(), anInstance->getClass()->getModel())) {
+        myStatus = StatusRestricted;
+        return fail("FILES DRIVER: There are still associated objects stored, that restrict "
+                    "the removal of this object. The transaction will be aborted");
+    }
+    table->erase(id);
+    markDirty(anInstance->getClass());
+    return true;
+}
+
+bool FilesDriver::refresh(Instance* anInstance) {
+    myStatus = StatusOK;
+    if (!requireOpen()) return false;
+    FTable* table = getTable(anInstance->getClass());
+    if (table == nullptr) return false;
+    const FObject* record = table->find(static_cast<uint32_t>(anInstance->getObjectID()));
+    if (record == nullptr || record->getID() != anInstance->getObjectID()) {
+        myStatus = StatusRemoved;
+        return fail("FILES DRIVER: This object is removed, refreshing removed instance??");
+    }
+    FilesGetHandler handler(*record, table->layout(), text(anInstance->getClass()->getName()));
+    anInstance->handle(&handler);
+    return !handler.failed() || fail(handler.error());
+}
+
+bool FilesDriver::lock(Instance*) { return true; }  // the store has no locks
+
+bool FilesDriver::changeLink(Instance* anInstance, const String& aRole, Instance* aPartner,
+                             Association* anAssociation, bool anAdd) {
+    FTable* table = getTable(anInstance->getClass());
+    if (table == nullptr) return false;
+    const std::string key = text(anAssociation->getName()) + "_" + text(aRole);
+    const int end = table->layout().endIndex(key);
+    if (end < 0) {
+        return fail("FILES DRIVER: " + text(anInstance->getClass()->getName()) +
+                    " has no association end " + key);
+    }
+    if (aPartner->getObjectID() > 0xFFFFFFFFu) {
+        return fail("FILES DRIVER: the object id of " + describe(aPartner) +
+                    " does not fit in 32 bits");
+    }
+    FObject* record = table->find(static_cast<uint32_t>(anInstance->getObjectID()));
+    // An object that is not stored (removed meanwhile) has no links to keep.
+    if (record == nullptr || record->getID() != anInstance->getObjectID()) return true;
+    const uint32_t partner = static_cast<uint32_t>(aPartner->getObjectID());
+    const uint32_t former = record->ends()[end].partner();
+    if (anAdd && record->ends()[end].isOneEnd() && former != 0 && former != partner &&
+        !detachFormerPartner(anInstance, former, aRole, anAssociation)) {
+        return false;
+    }
+    if (anAdd) {
+        record->ends()[end].add(partner);
+    } else {
+        record->ends()[end].remove(partner);
+    }
+    markDirty(anInstance->getClass());
+    return true;
+}
+
+bool FilesDriver::detachFormerPartner(Instance* anInstance, uint32_t aFormer,
+                                      const String& aRole, Association* anAssociation) {
+    // The engine queues only the new link when a one-member gets another
+    // partner; the former partner still lists this object at its end, and
+    // would keep delivering it (and, under a restricting association, could
+    // never be removed).  Its end lets go of this object here.
+    const String& partnerRole = anAssociation->getAssociatedRole(aRole);
+    const std::string key = text(anAssociation->getName()) + "_" + text(partnerRole);
+    const uint32_t self = static_cast<uint32_t>(anInstance->getObjectID());
+    const PtrList<Class> concrete = anAssociation->getClassFor(partnerRole)->getConcreteClasses();
+    PtrListIterator<Class> classes(concrete);
+    while (classes.next()) {
+        FTable* table = getTable(classes.value());
+        if (table == nullptr) return false;
+        FObject* record = table->find(aFormer);
+        if (record == nullptr) continue;
+        const int end = table->layout().endIndex(key);
+        if (end < 0) return true;
+        FAssociation& links = record->ends()[end];
+        const bool holds = links.isOneEnd()
+                               ? links.partner() == self
+                               : std::find(links.partners().begin(), links.partners().end(),
+                                           self) != links.partners().end();
+        if (holds) {
+            links.remove(self);
+            markDirty(classes.value());
+        }
+        return true;
+    }
+    return true;
+}
+
+bool FilesDriver::add(Instance* a, const String& aRole, Instance* b, const String& bRole,
+                      Association* anAssociation, bool) {
+    myStatus = StatusOK;
+    return requireOpen() && changeLink(a, aRole, b, anAssociation, true) &&
+           changeLink(b, bRole, a, anAssociation, true);
+}
+
+bool FilesDriver::remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
+                         Association* anAssociation, bool) {
+    myStatus = StatusOK;
+    return requireOpen() && changeLink(a, aRole, b, anAssociation, false) &&
+           changeLink(b, bRole, a, anAssociation, false);
+}
+
+}  // namespace Kov

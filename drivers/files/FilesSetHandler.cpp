@@ -1,0 +1,105 @@
+// FilesSetHandler.cpp: an object's values into the store's 32-bit record,
+// refusing what does not fit.
+#include <drivers/files/FilesSetHandler.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace Kov {
+
+FilesSetHandler::FilesSetHandler(const FLayout& aLayout, const std::string& aClassName)
+    : FilesRecordHandler(aLayout, aClassName), myID(0) {
+    myValues.reserve(aLayout.fields().size());
+    for (const FField& field : aLayout.fields()) myValues.push_back(emptyValue(field.kind));
+}
+
+bool FilesSetHandler::fitsInt32(const String& aName, long aValue) {
+    if (aValue >= std::numeric_limits<int32_t>::min() &&
+        aValue <= std::numeric_limits<int32_t>::max()) {
+        return true;
+    }
+    fail("FILES DRIVER: the value " + std::to_string(aValue) + " of " + className() + "." +
+         static_cast<const char*>(aName) + " does not fit in 32 bits and cannot be stored");
+    return false;
+}
+
+void FilesSetHandler::handleULong(const String& aName, unsigned long& aValue) {
+    const int index = nextField(aName, FKind::ULong);
+    if (index < 0) return;
+    if (aValue > std::numeric_limits<uint32_t>::max()) {
+        fail("FILES DRIVER: the value " + std::to_string(aValue) + " of " + className() + "." +
+             static_cast<const char*>(aName) + " does not fit in 32 bits and cannot be stored");
+        return;
+    }
+    myValues[index] = static_cast<uint32_t>(aValue);
+    if (index == layout().idField()) myID = static_cast<uint32_t>(aValue);
+}
+
+void FilesSetHandler::handleLong(const String& aName, long& aValue) {
+    const int index = nextField(aName, FKind::Long);
+    if (index >= 0 && fitsInt32(aName, aValue)) myValues[index] = static_cast<int32_t>(aValue);
+}
+
+void FilesSetHandler::handleString(const String& aName, String& aValue, int) {
+    const int index = nextField(aName, FKind::String);
+    if (index >= 0) myValues[index] = std::string(static_cast<const char*>(aValue));
+}
+
+void FilesSetHandler::handleInt(const String& aName, int& aValue) {
+    const int index = nextField(aName, FKind::Int);
+    if (index >= 0) myValues[index] = static_cast<int32_t>(aValue);
+}
+
+void FilesSetHandler::handleUInt(const String& aName, unsigned int& aValue) {
+    const int index = nextField(aName, FKind::UInt);
+    if (index >= 0) myValues[index] = static_cast<uint32_t>(aValue);
+}
+
+void FilesSetHandler::handleBool(const String& aName, bool& aValue) {
+    const int index = nextField(aName, FKind::Bool);
+    if (index >= 0) myValues[index] = aValue;
+}
+
+void FilesSetHandler::handleFloat(const String& aName, float& aValue) {
+    const int index = nextField(aName, FKind::Float);
+    if (index >= 0) myValues[index] = aValue;
+}
+
+void FilesSetHandler::handleDouble(const String& aName, double& aValue) {
+    const int index = nextField(aName, FKind::Double);
+    if (index >= 0) myValues[index] = aValue;
+}
+
+void FilesSetHandler::handleTimestamp(const String& aName, Timestamp& aValue) {
+    const int index = nextField(aName, FKind::Timestamp);
+    if (index < 0 || !fitsInt32(aName, aValue.getAllDays()) ||
+        !fitsInt32(aName, aValue.getAllSeconds())) {
+        return;
+    }
+    myValues[index] = FTimestamp{static_cast<int32_t>(aValue.getAllDays()),
+                                 static_cast<int32_t>(aValue.getAllSeconds())};
+}
+
+void FilesSetHandler::handleBlob(const String& aName, Blob& aValue) {
+    const int index = nextField(aName, FKind::Blob);
+    if (index < 0) return;
+    FBlob blob;
+    if (aValue.size() > 0) {
+        blob.bytes.assign(static_cast<const char*>(aValue.getData()),
+                          static_cast<size_t>(aValue.size()));
+    }
+    myValues[index] = std::move(blob);
+}
+
+void FilesSetHandler::handleOneAssociated(const String& anAssociation, const String& aRole,
+                                          OneAssociatedInstance*,
+                                          Association::ConsistencyRule) {
+    nextEnd(anAssociation, aRole);
+}
+
+void FilesSetHandler::handleManyAssociated(const String& anAssociation, const String& aRole,
+                                           ManyAssociatedInstances*) {
+    nextEnd(anAssociation, aRole);
+}
+
+}  // namespace Kov
