@@ -72,7 +72,14 @@ bool FilesDriver::open(const String& aUser, const String& aPassword, const Strin
         return fail("Database file should be named database.kov");
     }
     std::string error;
-    if (!store->recover(error)) return fail("can not open database " + database + ": " + error);
+    if (!store->recover(error)) {
+        // No store there, and none can be made (its directory is missing,
+        // say).
+        if (store->probe(store->headerName()) == FileSystem::Presence::Missing) {
+            return fail("can not create new database " + database);
+        }
+        return fail("can not open database " + database + ": " + error);
+    }
 
     FilesHeader header;
     switch (store->probe(store->headerName())) {

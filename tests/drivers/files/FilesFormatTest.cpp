@@ -6,6 +6,8 @@
 #include <drivers/files/FilesHeaderFormat.h>
 #include <drivers/files/FilesStream.h>
 
+#include "Bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,31 +16,7 @@ namespace {
 
 using Kov::FKind;
 
-// Little-endian bytes built by hand: int32 values and raw text.
-class Bytes {
-public:
-    Bytes& i32(uint32_t aValue) {
-        for (int i = 0; i < 4; ++i) myBytes.push_back(static_cast<char>((aValue >> (8 * i)) & 0xFF));
-        return *this;
-    }
-    Bytes& raw(const std::string& aText) {
-        myBytes += aText;
-        return *this;
-    }
-    Bytes& text(const std::string& aText) {
-        myBytes += aText;
-        myBytes.push_back('\0');
-        return *this;
-    }
-    Bytes& byte(unsigned char aByte) {
-        myBytes.push_back(static_cast<char>(aByte));
-        return *this;
-    }
-    const std::string& str() const { return myBytes; }
-
-private:
-    std::string myBytes;
-};
+using kovtest::Bytes;
 
 TEST(FilesStream, ValuesAreLittleEndianWhateverTheHost) {
     Kov::FilesWriter writer;

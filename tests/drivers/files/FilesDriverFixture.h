@@ -1,0 +1,62 @@
+// FilesDriverFixture.h: a flat-file store in a fresh directory, the test
+// model's classes, and objects made from them, for tests that drive a
+// FilesDriver directly (as the engine would during a commit).
+#ifndef KOV_TESTS_DRIVERS_FILES_FILES_DRIVER_FIXTURE_H
+#define KOV_TESTS_DRIVERS_FILES_FILES_DRIVER_FIXTURE_H
+
+#include <drivers/files/FilesDriver.h>
+
+#include "FieldAccess.h"
+#include "LibraryModel.h"
+#include "TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace kovtest {
+
+// Password hashing as slow as a real store's would only slow the tests.
+constexpr uint32_t kTestIterations = 1000;
+
+class FilesDriverFixture : public ::testing::Test {
+protected:
+    void SetUp() override { myModel.defineModel(); }
+
+    std::string database() const { return myDirectory.file("database.kov"); }
+
+    // A new driver, opened on the store; null (and a test failure) when it
+    // does not open.
+    std::unique_ptr<Kov::FilesDriver> openDriver(Kov::FileSystem& aFileSystem,
+                                                 const char* aUser = "u1",
+                                                 const char* aPassword = "pw") {
+        auto driver = std::make_unique<Kov::FilesDriver>(aFileSystem);
+        driver->setPasswordIterations(kTestIterations);
+        if (!driver->open(aUser, aPassword, database().c_str(), "")) {
+            ADD_FAILURE() << "open: " << static_cast<const char*>(driver->getErrorMessage());
+            return nullptr;
+        }
+        return driver;
+    }
+    std::unique_ptr<Kov::FilesDriver> openDriver() { return openDriver(Kov::posixFileSystem()); }
+
+    // An object of a class with an object id, owned by the fixture.
+    Kov::Instance* object(Kov::Class* aClass, unsigned long anID) {
+        myObjects.emplace_back(aClass->getDummy());
+        myObjects.back()->setObjectID(anID);
+        return myObjects.back().get();
+    }
+
+    std::string errorOf(Kov::FilesDriver& aDriver) {
+        return static_cast<const char*>(aDriver.getErrorMessage());
+    }
+
+    TempDirectory myDirectory;
+    Library myModel;
+    std::vector<std::unique_ptr<Kov::Instance>> myObjects;
+};
+
+}  // namespace kovtest
+
+#endif

@@ -1,0 +1,527 @@
+// Tests of the flat-file driver's object and link operations, commit and
+// rollback: the bytes it writes, what it refuses, and what a commit leaves
+// when one of its file operations fails.
+#include "Bytes.h"
+#include "FaultyFileSystem.h"
+#include "FilesDriverFixture.h"
+
+#include <filesystem>
+#include <map>
+#include <sys/stat.h>
+
+namespace {
+
+using kovtest::Bytes;
+using kovtest::FaultyFileSystem;
+using kovtest::getField;
+using kovtest::setField;
+
+constexpr const char* kRestricted =
+    "FILES DRIVER: There are still associated objects stored, that restrict the removal of "
+    "this object. The transaction will be aborted";
+
+// Every file of a directory by name, with its bytes.
+std::map<std::string, std::string> snapshot(const std::string& aDirectory) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(aDirectory)) {
+        files[entry.path().filename().string()] = kovtest::readFile(entry.path().string());
+    }
+    return files;
+}
+
+void copyFiles(const std::string& aFrom, const std::string& aTo) {
+    for (const auto& entry : std::filesystem::directory_iterator(aFrom)) {
+        std::filesystem::copy_file(entry.path(), aTo / entry.path().filename());
+    }
+}
+
+ino_t inodeOf(const std::string& aPath) {
+    struct stat info;
+    return ::stat(aPath.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+class FilesDriverStoreTest : public kovtest::FilesDriverFixture {
+protected:
+    Kov::Association* association(const char* aName) { return myModel.getAssociation(aName); }
+
+    bool link(Kov::FilesDriver& aDriver, Kov::Instance* a, const char* aRole, Kov::Instance* b,
+              const char* bRole, const char* anAssociation) {
+        return aDriver.add(a, aRole, b, bRole, association(anAssociation), false);
+    }
+
+    // The small library of the golden files, added and linked as the
+    // engine's commit would, not yet committed.
+    void fillLibrary(Kov::FilesDriver& aDriver) {
+        for (int i = 0; i < 6; ++i) aDriver.newObjectID();
+        myBook = object(myModel.getBookClass(), 1);
+        setField<String>(myBook, "Title", "Dune");
+        setField<unsigned long>(myBook, "Code", 7);
+        setField<int>(myBook, "Pages", 412);
+        setField<unsigned int>(myBook, "Copies", 3);
+        setField<long>(myBook, "Serial", -5);
+        setField<double>(myBook, "Price", 9.5);
+        setField<float>(myBook, "Weight", 0.75f);
+        setField<bool>(myBook, "Available", true);
+        Timestamp published;
+        published.setAllDays(730000);
+        published.setAllSeconds(3600);
+        setField<Timestamp>(myBook, "Published", published);
+        setField<String>(myBook, "Notes", "first edition");
+        setField<Blob>(myBook, "Cover", Blob("\x01\x00\x02", 3));
+        myRareBook = object(myModel.getRareBookClass(), 2);
+        setField<String>(myRareBook, "Title", String(std::string(45, 'r').c_str()));
+        setField<unsigned long>(myRareBook, "Code", 8);
+        setField<double>(myRareBook, "Estimate", 1e6);
+        myAnn = object(myModel.getMemberClass(), 3);
+        setField<String>(myAnn, "Name", "Ann");
+        myBob = object(myModel.getMemberClass(), 4);
+        setField<String>(myBob, "Name", "Bob");
+        myAuthor = object(myModel.getAuthorClass(), 5);
+        setField<String>(myAuthor, "Name", "Frank");
+        myShelf = object(myModel.getShelfClass(), 6);
+        setField<String>(myShelf, "Label", "A-1");
+        for (Kov::Instance* o : {myBook, myRareBook, myAnn, myBob, myAuthor, myShelf}) {
+            ASSERT_TRUE(aDriver.add(o)) << errorOf(aDriver);
+        }
+        ASSERT_TRUE(link(aDriver, myBook, "borrower", myBob, "loans", "Loans"));
+        ASSERT_TRUE(link(aDriver, myBook, "shelf", myShelf, "items", "Holds"));
+        ASSERT_TRUE(link(aDriver, myRareBook, "shelf", myShelf, "items", "Holds"));
+        ASSERT_TRUE(link(aDriver, myAuthor, "works", myBook, "authors", "Writes"));
+        ASSERT_TRUE(link(aDriver, myAuthor, "works", myRareBook, "authors", "Writes"));
+        ASSERT_TRUE(link(aDriver, myBob, "mentor", myAnn, "mentees", "Mentoring"));
+    }
+
+    Kov::Instance* myBook = nullptr;
+    Kov::Instance* myRareBook = nullptr;
+    Kov::Instance* myAnn = nullptr;
+    Kov::Instance* myBob = nullptr;
+    Kov::Instance* myAuthor = nullptr;
+    Kov::Instance* myShelf = nullptr;
+};
+
+TEST_F(FilesDriverStoreTest, TheClassFileOfTheFormatsExample) {
+    auto driver = openDriver();
+    ASSERT_TRUE(driver);
+    Kov::Instance* tag = object(myModel.getTagClass(), 5);
+    setField<String>(tag, "Name", "abc");
+    setField<bool>(tag, "Active", true);
+    ASSERT_TRUE(driver->add(tag));
+    ASSERT_TRUE(driver->commit()) << errorOf(*driver);
+    EXPECT_EQ(kovtest::readFile(myDirectory.file("Tag.cls")),
+              Bytes().i32(1).i32(5).i32(0).string("abc").byte(1).str());
+}
+
+TEST_F(FilesDriverStoreTest, GoldenFilesOfASmallLibrary) {
+    auto driver = openDriver();
+    ASSERT_TRUE(driver);
+    fillLibrary(*driver);
+    ASSERT_TRUE(driver->commit()) << errorOf(*driver);
+
+    EXPECT_EQ(myDirectory.names(),
+              (std::vector<std::string>{"Author.cls", "Book.cls", "Member.cls", "RareBook.cls",
+                                        "Shelf.cls", "database.kov"}));
+    const std::string header = kovtest::readFile(database());
+    const std::string verifier = header.substr(3, header.find('\0', 3) - 3);
+    EXPECT_EQ(header, Bytes().text("u1").text(verifier).i32(7).i32(0).str());
+
+    // Item's members (id, version, Title, Code, borrower, shelf, authors),
+    // then Book's, then RareBook's.
+    EXPECT_EQ(kovtest::readFile(myDirectory.file("Book.cls")),
+              Bytes()
+                  .i32(1)
+                  .i32(1).i32(0).string("Dune").i32(7).i32(4).i32(6).i32(5).i32(0)
+                  .i32(412).i32(3).i32(static_cast<uint32_t>(-5)).f64(9.5).f32(0.75f).byte(1)
+                  .i32(730000).i32(3600).string("first edition").i32(3).raw(std::string("\x01\x00\x02", 3))
+                  .str());
+    EXPECT_EQ(kovtest::readFile(myDirectory.file("RareBook.cls")),
+              Bytes()
+                  .i32(1)
+                  .i32(2).i32(0).string(std::string(40, 'r')).i32(8).i32(0).i32(6).i32(5).i32(0)
+                  .i32(0).i32(0).i32(0).f64(0).f32(0).byte(0).i32(0).i32(0).string("").i32(0)
+                  .f64(1e6)
+                  .str());
+    // Two members of one class, linked to each other under two keys.
+    EXPECT_EQ(kovtest::readFile(myDirectory.file("Member.cls")),
+              Bytes()
+                  .i32(2)
+                  .i32(3).i32(0).string("Ann").i32(0).i32(0).i32(4).i32(0)
+                  .i32(4).i32(0).string("Bob").i32(1).i32(0).i32(3).i32(0)
+                  .str());
+    EXPECT_EQ(kovtest::readFile(myDirectory.file("Author.cls")),
+              Bytes().i32(1).i32(5).i32(0).string("Frank").i32(1).i32(2).i32(0).str());
+    EXPECT_EQ(kovtest::readFile(myDirectory.file("Shelf.cls")),
+              Bytes().i32(1).i32(6).i32(0).string("A-1").i32(1).i32(2).i32(0).str());
+}
+
+TEST_F(FilesDriverStoreTest, AStoredObjectReadsBackIntoAFreshObject) {
+    {
+        auto driver = openDriver();
+        ASSERT_TRUE(driver);
+        fillLibrary(*driver);
+        ASSERT_TRUE(driver->commit());
+    }
+    auto driver = openDriver();
+    ASSERT_TRUE(driver);
+    Kov::Instance* book = object(myModel.getBookClass(), 1);
+    setField<unsigned long>(book, "borrower", 99);
+    ASSERT_TRUE(driver->refresh(book)) << errorOf(*driver);
+    EXPECT_EQ(driver->getStatus(), 0);
+    EXPECT_EQ(getField<String>(book, "Title"), String("Dune"));
+    EXPECT_EQ(getField<unsigned long>(book, "Code"), 7u);
+    EXPECT_EQ(getField<int>(book, "Pages"), 412);
+    EXPECT_EQ(getField<unsigned int>(book, "Copies"), 3u);
+    EXPECT_EQ(getField<long>(book, "Serial"), -5);
+    EXPECT_EQ(getField<double>(book, "Price"), 9.5);
+    EXPECT_EQ(getField<float>(book, "Weight"), 0.75f);
+    EXPECT_TRUE(getField<bool>(book, "Available"));
+    EXPECT_EQ(getField<Timestamp>(book, "Published").getAllDays(), 730000);
+    EXPECT_EQ(getField<Timestamp>(book, "Published").getAllSeconds(), 3600);
+    EXPECT_EQ(getField<String>(book, "Notes"), String("first edition"));
+    EXPECT_EQ(getField<Blob>(book, "Cover"), Blob("\x01\x00\x02", 3));
+    EXPECT_EQ(getField<unsigned long>(book, "borrower"), 4u);
+    EXPECT_EQ(getField<unsigned long>(book, "shelf"), 6u);
+}
+
+TEST_F(FilesDriverStoreTest, AnUpdateReplacesValuesAndKeepsLinks) {
+    auto driver = openDriver();
+    ASSERT_TRUE(driver);
+    fillLibrary(*driver);
+    ASSERT_TRUE(driver->commit());
+    setField<String>(myBook, "Title", "Dune Messiah");
+    setField<unsigned long>(myBook, "KovVersion", 1);
+    ASSERT_TRUE(driver->update(myBook)) << errorOf(*driver);
+    ASSERT_TRUE(driver->commit());
+
+    Kov::Instance* fresh = object(myModel.getBookClass(), 1);
+    auto again = openDriver();
+    ASSERT_TRUE(again->refresh(fresh));
+    EXPECT_EQ(getField<String>(fresh, "Title"), String("Dune Messiah"));
+    EXPECT_EQ(getField<unsigned long>(fresh, "KovVersion"), 1u);
+    EXPECT_EQ(getField<unsigned long>(fresh, "borrower"), 4u);
+    const Kov::FObject* record = again->getTable(myModel.getBookClass())->find(1);
+    EXPECT_EQ(record->ends()[2].partners(), std::vector<uint32_t>{5});
+}
+
+TEST_F(FilesDriverStoreTest, RemovalIsRefusedOnlyWhileARestrictingManyEndHoldsPartners) {
+    auto driver = openDriver();
+    ASSERT_TRUE(driver);
+    fillLibrary(*driver);
+    ASSERT_TRUE(driver->commit());
+    struct Case {
+        Kov::Instance* object;
+        bool removable;
+    };
+    // Bob lends a book (Loans restricts), Ann mentors Bob (Mentoring
+    // restricts); the shelf's items and the author's works cascade.
+    const Case cases[] = {{myBob, false}, {myAnn, false}, {myShelf, true}, {myAuthor, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(driver->remove(c.object), c.removable) << c.object->getObjectID();
+        if (c.removable) {
+            EXPECT_EQ(driver->getStatus(), 0);
+        } else {
+            EXPECT_EQ(driver->getStatus(), 3);
+            EXPECT_EQ(errorOf(*driver), kRestricted);
+        }
+    }
+    // Unlinked, Bob goes; and a one-end never restricts (Bob's mentor).
+    ASSERT_TRUE(driver->remove(myBook, "borrower", myBob, "loans", association("Loans"), false));
+    EXPECT_TRUE(driver->remove(myBob));
+    EXPECT_EQ(driver->getStatus(), 0);
+}
+
+TEST_F(FilesDriverStoreTest, RefreshingARemovedObjectReportsItGone) {
+    auto driver = openDriver();
+    ASSERT_TRUE(driver);
+    fillLibrary(*driver);
+    ASSERT_TRUE(driver->commit());
+    ASSERT_TRUE(driver->remove(myAuthor));
+    ASSERT_TRUE(driver->commit());
+    Kov::Instance* author = object(myModel.getAuthorClass(), 5);
+    EXPECT_FALSE(driver->refresh(author));
+    EXPECT_EQ(driver->getStatus(), 2);
+    EXPECT_EQ(errorOf(*driver), "FILES DRIVER: This object is removed, refreshing removed instance??");
+    // A removal of what is already gone changes nothing.
+    EXPECT_TRUE(driver->remove(author));
+}
+
+TEST_F(FilesDriverStoreTest, ANewPartnerOnAOneEndReleasesTheFormerPartner) {
+    auto driver = openDriver();
+    ASSERT_TRUE(driver);
+    fillLibrary(*driver);
+    ASSERT_TRUE(driver->commit());
+    // The engine queues only the new link when the borrower changes.
+    ASSERT_TRUE(link(*driver, myBook, "borrower", myAnn, "loans", "Loans"));
+    ASSERT_TRUE(driver->commit());
+    Kov::FTable* members = driver->getTable(myModel.getMemberClass());
+    EXPECT_EQ(members->find(3)->ends()[0].partners(), std::vector<uint32_t>{1});
+    EXPECT_TRUE(members->find(4)->ends()[0].partners().empty());
+    EXPECT_TRUE(driver->remove(myBob, "mentor", myAnn, "mentees", association("Mentoring"), false));
+    EXPECT_TRUE(driver->remove(myBob)) << errorOf(*driver);
+}
+
+TEST_F(FilesDriverStoreTest, ManyEndsKeepEveryLinkAndLoseTheFirstOccurrence) {
+    auto driver = openDriver();
+    ASSERT_TRUE(driver);
+    fillLibrary(*driver);
+    ASSERT_TRUE(link(*driver, myAuthor, "works", myBook, "authors", "Writes"));
+    const Kov::FObject* author = driver->getTable(myModel.getAuthorClass())->find(5);
+    EXPECT_EQ(author->ends()[0].partners(), (std::vector<uint32_t>{1, 2, 1}));
+    ASSERT_TRUE(driver->remove(myAuthor, "works", myBook, "authors", association("Writes"), false));
+    EXPECT_EQ(author->ends()[0].partners(), (std::vector<uint32_t>{2, 1}));
+}
+
+TEST_F(FilesDriverStoreTest, RollbackForgetsChangedTablesAndKeepsObjectIDs) {
+    auto driver = openDriver();
+    ASSERT_TRUE(driver);
+    fillLibrary(*driver);
+    ASSERT_TRUE(driver->commit());
+    const std::string members = kovtest::readFile(myDirectory.file("Member.cls"));
+    Kov::FTable* table = driver->getTable(myModel.getMemberClass());
+    // After a commit a rollback drops nothing.
+    ASSERT_TRUE(driver->rollback());
+    EXPECT_EQ(driver->findTable(myModel.getMemberClass()), table);
+
+    Kov::Instance* carl = object(myModel.getMemberClass(), driver->newObjectID());
+    ASSERT_TRUE(driver->add(carl));
+    Kov::Instance* tag = object(myModel.getTagClass(), driver->newObjectID());
+    ASSERT_TRUE(driver->add(tag));
+    ASSERT_TRUE(driver->rollback());
+    EXPECT_EQ(driver->findTable(myModel.getMemberClass()), nullptr);
+    EXPECT_EQ(driver->getTable(myModel.getMemberClass())->size(), 2u);
+    EXPECT_EQ(driver->getTable(myModel.getTagClass())->size(), 0u);
+    EXPECT_EQ(driver->newObjectID(), 9u);
+    ASSERT_TRUE(driver->commit());
+    EXPECT_EQ(kovtest::readFile(myDirectory.file("Member.cls")), members);
+    EXPECT_FALSE(kovtest::fileExists(myDirectory.file("Tag.cls")));
+}
+
+TEST_F(FilesDriverStoreTest, ACommitWritesOnlyTheHeaderAndTheChangedClasses) {
+    auto driver = openDriver();
+    ASSERT_TRUE(driver);
+    fillLibrary(*driver);
+    ASSERT_TRUE(driver->commit());
+    const ino_t header = inodeOf(database());
+    const ino_t books = inodeOf(myDirectory.file("Book.cls"));
+    const ino_t members = inodeOf(myDirectory.file("Member.cls"));
+    ASSERT_TRUE(driver->commit());
+    EXPECT_NE(inodeOf(database()), header);
+    EXPECT_EQ(inodeOf(myDirectory.file("Book.cls")), books);
+    setField<String>(myAnn, "Name", "Anne");
+    ASSERT_TRUE(driver->update(myAnn));
+    ASSERT_TRUE(driver->commit());
+    EXPECT_EQ(inodeOf(myDirectory.file("Book.cls")), books);
+    EXPECT_NE(inodeOf(myDirectory.file("Member.cls")), members);
+}
+
+TEST_F(FilesDriverStoreTest, AddingOneObjectToAThousandRewritesTheWholeClass) {
+    {
+        auto driver = openDriver();
+        ASSERT_TRUE(driver);
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_TRUE(driver->add(object(myModel.getTagClass(), driver->newObjectID())));
+        }
+        ASSERT_TRUE(driver->commit());
+    }
+    auto driver = openDriver();
+    ASSERT_TRUE(driver);
+    ASSERT_TRUE(driver->add(object(myModel.getTagClass(), driver->newObjectID())));
+    ASSERT_TRUE(driver->commit());
+    const std::string tags = kovtest::readFile(myDirectory.file("Tag.cls"));
+    EXPECT_EQ(tags.substr(0, 4), Bytes().i32(1001).str());
+    EXPECT_EQ(tags.size(), 4 + 1001 * (4 + 4 + 5 + 1));
+    const std::string header = kovtest::readFile(database());
+    EXPECT_EQ(header.substr(header.size() - 8), Bytes().i32(1002).i32(0).str());
+}
+
+TEST_F(FilesDriverStoreTest, AClassWhoseFileCannotBeUsedIsRefusedAndNeverRewritten) {
+    const std::string tag = Bytes().i32(1).i32(5).i32(0).string("abc").byte(1).str();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool restricted;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cut short", tag.substr(0, tag.size() - 1), false, "is damaged"},
+        {"empty", "", false, "is damaged"},
+        {"longer than its records", tag + std::string(3, '\0'), false, "is damaged"},
+        {"with a count beyond its size", Bytes().i32(5000).str() + tag.substr(4), false,
+         "is damaged"},
+        {"not both readable and writable", tag, true, "can not be both read and written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kovtest::writeFile(myDirectory.file("Tag.cls"), c.bytes);
+        FaultyFileSystem files;
+        if (c.restricted) files.restrict(myDirectory.file("Tag.cls"));
+        auto driver = openDriver(files);
+        ASSERT_TRUE(driver);
+        EXPECT_EQ(driver->getTable(myModel.getTagClass()), nullptr);
+        EXPECT_NE(errorOf(*driver).find(c.message), std::string::npos) << errorOf(*driver);
+        EXPECT_FALSE(driver->add(object(myModel.getTagClass(), driver->newObjectID())));
+        Kov::Instance* existing = object(myModel.getTagClass(), 5);
+        EXPECT_FALSE(driver->update(existing));
+        EXPECT_FALSE(driver->remove(existing));
+        EXPECT_FALSE(driver->refresh(existing));
+        // The other classes work, and commits leave the file alone.
+        EXPECT_TRUE(driver->add(object(myModel.getAuthorClass(), driver->newObjectID())));
+        EXPECT_TRUE(driver->commit()) << errorOf(*driver);
+        EXPECT_TRUE(driver->close());
+        EXPECT_EQ(kovtest::readFile(myDirectory.file("Tag.cls")), c.bytes);
+    }
+}
+
+TEST_F(FilesDriverStoreTest, ValuesBeyond32BitsAreRefusedNotCut) {
+    struct Case {
+        const char* what;
+        void (*assign)(Kov::Instance*);
+        bool stored;
+    };
+    const Case cases[] = {
+        {"unsigned long 2^32", [](Kov::Instance* o) { setField<unsigned long>(o, "Code", 1ul << 32); }, false},
+        {"unsigned long 2^32-1", [](Kov::Instance* o) { setField<unsigned long>(o, "Code", (1ul << 32) - 1); }, true},
+        {"long 2^31", [](Kov::Instance* o) { setField<long>(o, "Serial", 1l << 31); }, false},
+        {"long -2^31-1", [](Kov::Instance* o) { setField<long>(o, "Serial", -(1l << 31) - 1); }, false},
+        {"long -2^31", [](Kov::Instance* o) { setField<long>(o, "Serial", -(1l << 31)); }, true},
+        {"timestamp days 2^31", [](Kov::Instance* o) {
+             Timestamp t;
+             t.setAllDays(1l << 31);
+             setField<Timestamp>(o, "Published", t);
+         }, false},
+        {"object id 2^32", [](Kov::Instance* o) { o->setObjectID(1ul << 32); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto driver = openDriver();
+        ASSERT_TRUE(driver);
+        Kov::Instance* stored = object(myModel.getBookClass(), driver->newObjectID());
+        ASSERT_TRUE(driver->add(stored));
+        ASSERT_TRUE(driver->commit());
+        const std::string before = kovtest::readFile(myDirectory.file("Book.cls"));
+
+        Kov::Instance* added = object(myModel.getBookClass(), driver->newObjectID());
+        c.assign(added);
+        EXPECT_EQ(driver->add(added), c.stored);
+        if (!c.stored) {
+            EXPECT_NE(errorOf(*driver).find("32 bits"), std::string::npos) << errorOf(*driver);
+        }
+        c.assign(stored);
+        EXPECT_EQ(driver->update(stored), c.stored);
+        ASSERT_TRUE(driver->rollback());
+        EXPECT_EQ(kovtest::readFile(myDirectory.file("Book.cls")), before);
+        ASSERT_TRUE(driver->close());
+        std::filesystem::remove(myDirectory.file("Book.cls"));
+        std::filesystem::remove(database());
+    }
+}
+
+TEST_F(FilesDriverStoreTest, AClassNameThatIsNoFileNameIsRefused) {
+    class Odd : public Model {
+    public:
+        Odd() : Model("Odd") {}
+        void defineModel() override { addClass("../Tag", 1, Tag::getInstance); }
+    } odd;
+    odd.defineModel();
+    auto driver = openDriver();
+    ASSERT_TRUE(driver);
+    Kov::Instance* tag = object(odd.getClass("../Tag"), driver->newObjectID());
+    EXPECT_FALSE(driver->add(tag));
+    EXPECT_NE(errorOf(*driver).find("can not name a file"), std::string::npos);
+}
+
+// Each file operation of a commit fails in turn, once as a failure the
+// process survives (the engine then rolls back) and once as the point
+// where the process dies; a later open finds the old or the new store, and
+// a commit reported done is always there.
+TEST_F(FilesDriverStoreTest, ACommitInterruptedAtAnyFileOperationKeepsTheStoreWhole) {
+    // The old store.
+    kovtest::TempDirectory original;
+    {
+        Kov::FilesDriver driver;
+        driver.setPasswordIterations(kovtest::kTestIterations);
+        ASSERT_TRUE(driver.open("u1", "pw", original.file("database.kov").c_str(), ""));
+        fillLibrary(driver);
+        ASSERT_TRUE(driver.commit());
+    }
+    const auto before = snapshot(original.path());
+
+    // One transaction of the engine: a change, a new object, a new link, a
+    // removal (after its unlinking).
+    auto transaction = [this](Kov::FilesDriver& aDriver) {
+        Kov::Instance* book = object(myModel.getBookClass(), 1);
+        EXPECT_TRUE(aDriver.refresh(book));
+        setField<String>(book, "Title", "Children of Dune");
+        EXPECT_TRUE(aDriver.update(book));
+        Kov::Instance* tag = object(myModel.getTagClass(), aDriver.newObjectID());
+        setField<String>(tag, "Name", "classic");
+        EXPECT_TRUE(aDriver.add(tag));
+        Kov::Instance* ann = object(myModel.getMemberClass(), 3);
+        EXPECT_TRUE(aDriver.add(book, "borrower", ann, "loans", association("Loans"), false));
+        Kov::Instance* author = object(myModel.getAuthorClass(), 5);
+        Kov::Instance* rare = object(myModel.getRareBookClass(), 2);
+        EXPECT_TRUE(aDriver.remove(author, "works", book, "authors", association("Writes"), false));
+        EXPECT_TRUE(aDriver.remove(author, "works", rare, "authors", association("Writes"), false));
+        EXPECT_TRUE(aDriver.remove(author));
+    };
+
+    FaultyFileSystem counting;
+    int operations;
+    std::map<std::string, std::string> after;
+    {
+        kovtest::TempDirectory directory;
+        copyFiles(original.path(), directory.path());
+        Kov::FilesDriver driver(counting);
+        ASSERT_TRUE(driver.open("u1", "pw", directory.file("database.kov").c_str(), ""));
+        transaction(driver);
+        counting.arm(FaultyFileSystem::Mode::Off, 0);
+        ASSERT_TRUE(driver.commit());
+        operations = counting.count();
+        after = snapshot(directory.path());
+    }
+    ASSERT_NE(before, after);
+    ASSERT_GT(operations, 20);
+
+    for (auto mode : {FaultyFileSystem::Mode::FailOne, FaultyFileSystem::Mode::CrashFrom}) {
+        for (int failing = 1; failing <= operations; ++failing) {
+            SCOPED_TRACE(std::string(mode == FaultyFileSystem::Mode::FailOne ? "fail" : "crash") +
+                         " at operation " + std::to_string(failing));
+            kovtest::TempDirectory directory;
+            copyFiles(original.path(), directory.path());
+            FaultyFileSystem files;
+            bool committed;
+            {
+                Kov::FilesDriver driver(files);
+                ASSERT_TRUE(driver.open("u1", "pw", directory.file("database.kov").c_str(), ""));
+                transaction(driver);
+                files.arm(mode, failing);
+                committed = driver.commit();
+                if (!committed) {
+                    EXPECT_NE(errorOf(driver).find("left as it was"), std::string::npos);
+                }
+                if (mode == FaultyFileSystem::Mode::FailOne) {
+                    // The engine rolls back; the driver reads the store again.
+                    if (!committed) {
+                        ASSERT_TRUE(driver.rollback());
+                    }
+                    Kov::Instance* book = object(myModel.getBookClass(), 1);
+                    ASSERT_TRUE(driver.refresh(book)) << errorOf(driver);
+                    EXPECT_EQ(getField<String>(book, "Title"),
+                              String(committed ? "Children of Dune" : "Dune"));
+                }
+                // Destroyed without close, as after a crash.
+            }
+            Kov::FilesDriver reopened;
+            ASSERT_TRUE(reopened.open("u1", "pw", directory.file("database.kov").c_str(), ""))
+                << errorOf(reopened);
+            const auto found = snapshot(directory.path());
+            EXPECT_TRUE(found == before || found == after);
+            if (committed) {
+                EXPECT_EQ(found, after);
+            } else if (mode == FaultyFileSystem::Mode::FailOne) {
+                EXPECT_EQ(found, before);
+            }
+        }
+    }
+}
+
+}  // namespace
