@@ -3,6 +3,7 @@
 #include <drivers/files/FilesSetHandler.h>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace Kov {
@@ -57,7 +58,12 @@ void FilesSetHandler::handleUInt(const String& aName, unsigned int& aValue) {
 
 void FilesSetHandler::handleBool(const String& aName, bool& aValue) {
     const int index = nextField(aName, FKind::Bool);
-    if (index >= 0) myValues[index] = aValue;
+    if (index < 0) return;
+    // Read as a byte: a member the application never set may hold any bit
+    // pattern, and any but 0 counts as true.
+    unsigned char byte;
+    std::memcpy(&byte, &aValue, 1);
+    myValues[index] = byte != 0;
 }
 
 void FilesSetHandler::handleFloat(const String& aName, float& aValue) {

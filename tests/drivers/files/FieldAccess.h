@@ -66,6 +66,35 @@ private:
     bool myFound;
 };
 
+// Gives every attribute its empty value, as an application's constructor
+// would (generated classes leave their members uninitialised).
+class ClearHandler : public Kov::Handler {
+public:
+    void handleULong(const String& n, unsigned long& v) override {
+        if (n != "KovObjectID" && n != "KovVersion") v = 0;
+    }
+    void handleLong(const String&, long& v) override { v = 0; }
+    void handleString(const String&, String& v, int) override { v = ""; }
+    void handleInt(const String&, int& v) override { v = 0; }
+    void handleUInt(const String&, unsigned int& v) override { v = 0; }
+    void handleBool(const String&, bool& v) override { v = false; }
+    void handleFloat(const String&, float& v) override { v = 0; }
+    void handleDouble(const String&, double& v) override { v = 0; }
+    void handleTimestamp(const String&, Timestamp& v) override {
+        v.setAllDays(0);
+        v.setAllSeconds(0);
+    }
+    void handleBlob(const String&, Blob& v) override { v.setEmpty(); }
+    void handleOneAssociated(const String&, const String&, OneAssociatedInstance*,
+                             Association::ConsistencyRule) override {}
+    void handleManyAssociated(const String&, const String&, ManyAssociatedInstances*) override {}
+};
+
+inline void clearFields(Kov::Instance* anInstance) {
+    ClearHandler handler;
+    anInstance->handle(&handler);
+}
+
 // Assigns the attribute aName (or, for an unsigned long, the partner id of
 // the one-member of role aName).
 template <class T>

@@ -41,9 +41,11 @@ protected:
     }
     std::unique_ptr<Kov::FilesDriver> openDriver() { return openDriver(Kov::posixFileSystem()); }
 
-    // An object of a class with an object id, owned by the fixture.
+    // An object of a class with an object id and empty values, owned by
+    // the fixture.
     Kov::Instance* object(Kov::Class* aClass, unsigned long anID) {
         myObjects.emplace_back(aClass->getDummy());
+        clearFields(myObjects.back().get());
         myObjects.back()->setObjectID(anID);
         return myObjects.back().get();
     }
