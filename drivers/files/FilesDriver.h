@@ -35,6 +35,8 @@
 
 namespace Kov {
 
+class FilesSetHandler;
+
 class FilesDriver : public DBDriver {
 public:
     // Status codes of getStatus().
@@ -95,6 +97,9 @@ private:
     bool writeStore();
     bool changeLink(Instance* anInstance, const String& aRole, Instance* aPartner,
                     Association* anAssociation, bool anAdd);
+    // The instance's values through its handle(); false, with the message,
+    // when they do not fit the table or the store.
+    bool readValues(Instance* anInstance, FilesSetHandler& aHandler);
     bool detachFormerPartner(Instance* anInstance, uint32_t aFormer, const String& aRole,
                              Association* anAssociation);
 

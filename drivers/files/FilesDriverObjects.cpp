@@ -42,19 +42,29 @@ bool isRemovable(const FObject& aRecord, const FLayout& aLayout, Model* aModel) 
     return true;
 }
 
+// The record of an instance in its class's table, or null; an id beyond 32
+// bits has no record.
+FObject* recordOf(FTable& aTable, Instance* anInstance) {
+    FObject* record = aTable.find(static_cast<uint32_t>(anInstance->getObjectID()));
+    return record != nullptr && record->getID() == anInstance->getObjectID() ? record : nullptr;
+}
+
 }  // namespace
+
+bool FilesDriver::readValues(Instance* anInstance, FilesSetHandler& aHandler) {
+    anInstance->handle(&aHandler);
+    if (aHandler.complete()) return true;
+    return fail(aHandler.failed() ? aHandler.error()
+                                  : "FILES DRIVER: " + describe(anInstance) +
+                                        " reports fewer members than its stored records hold");
+}
 
 bool FilesDriver::add(Instance* anInstance) {
     if (!requireOpen()) return false;
     FTable* table = getTable(anInstance->getClass());
     if (table == nullptr) return false;
     FilesSetHandler handler(table->layout(), text(anInstance->getClass()->getName()));
-    anInstance->handle(&handler);
-    if (!handler.complete()) {
-        return fail(handler.failed() ? handler.error()
-                                     : "FILES DRIVER: " + describe(anInstance) +
-                                           " reports fewer members than its stored records hold");
-    }
+    if (!readValues(anInstance, handler)) return false;
     if (handler.id() == 0) {
         return fail("FILES DRIVER: an object of " + text(anInstance->getClass()->getName()) +
                     " has no object id and can not be stored");
@@ -72,18 +82,13 @@ bool FilesDriver::update(Instance* anInstance) {
     if (!requireOpen()) return false;
     FTable* table = getTable(anInstance->getClass());
     if (table == nullptr) return false;
-    FObject* record = table->find(static_cast<uint32_t>(anInstance->getObjectID()));
-    if (record == nullptr || record->getID() != anInstance->getObjectID()) {
+    FObject* record = recordOf(*table, anInstance);
+    if (record == nullptr) {
         return fail("FILES DRIVER: " + describe(anInstance) +
                     " is not stored (it may have been removed); it can not be changed");
     }
     FilesSetHandler handler(table->layout(), text(anInstance->getClass()->getName()));
-    anInstance->handle(&handler);
-    if (!handler.complete()) {
-        return fail(handler.failed() ? handler.error()
-                                     : "FILES DRIVER: " + describe(anInstance) +
-                                           " reports fewer members than its stored records hold");
-    }
+    if (!readValues(anInstance, handler)) return false;
     // Values in place; the link lists stay as they are.
     record->values() = std::move(handler.values());
     markDirty(anInstance->getClass());
@@ -95,15 +100,14 @@ bool FilesDriver::remove(Instance* anInstance) {
     if (!requireOpen()) return false;
     FTable* table = getTable(anInstance->getClass());
     if (table == nullptr) return false;
-    const uint32_t id = static_cast<uint32_t>(anInstance->getObjectID());
-    FObject* record = table->find(id);
-    if (record == nullptr || id != anInstance->getObjectID()) return true;  // already gone
+    const FObject* record = recordOf(*table, anInstance);
+    if (record == nullptr) return true;  // already gone
     if (!isRemovable(*record, table->layout(), anInstance->getClass()->getModel())) {
         myStatus = StatusRestricted;
         return fail("FILES DRIVER: There are still associated objects stored, that restrict "
                     "the removal of this object. The transaction will be aborted");
     }
-    table->erase(id);
+    table->erase(record->getID());
     markDirty(anInstance->getClass());
     return true;
 }
@@ -113,8 +117,8 @@ bool FilesDriver::refresh(Instance* anInstance) {
     if (!requireOpen()) return false;
     FTable* table = getTable(anInstance->getClass());
     if (table == nullptr) return false;
-    const FObject* record = table->find(static_cast<uint32_t>(anInstance->getObjectID()));
-    if (record == nullptr || record->getID() != anInstance->getObjectID()) {
+    const FObject* record = recordOf(*table, anInstance);
+    if (record == nullptr) {
         myStatus = StatusRemoved;
         return fail("FILES DRIVER: This object is removed, refreshing removed instance??");
     }
@@ -139,9 +143,9 @@ bool FilesDriver::changeLink(Instance* anInstance, const String& aRole, Instance
         return fail("FILES DRIVER: the object id of " + describe(aPartner) +
                     " does not fit in 32 bits");
     }
-    FObject* record = table->find(static_cast<uint32_t>(anInstance->getObjectID()));
+    FObject* record = recordOf(*table, anInstance);
     // An object that is not stored (removed meanwhile) has no links to keep.
-    if (record == nullptr || record->getID() != anInstance->getObjectID()) return true;
+    if (record == nullptr) return true;
     const uint32_t partner = static_cast<uint32_t>(aPartner->getObjectID());
     const uint32_t former = record->ends()[end].partner();
     if (anAdd && record->ends()[end].isOneEnd() && former != 0 && former != partner &&
