@@ -213,8 +213,9 @@ FTable* FilesDriver::getTable(Class* aClass) {
         if (read == FileSystem::ReadResult::Missing) break;
         std::vector<std::unique_ptr<FObject>> records;
         if (!decodeClassFile(bytes, table->layout(), records, error)) {
-            fail("FILES DRIVER: the class file " + path + " is damaged (" + error +
-                 "); the class " + name + " is not used and its file is left as it is");
+            fail("FILES DRIVER: the class file " + path + " is damaged, or was written for "
+                 "another declaration of the class (" + error + "); the class " + name +
+                 " is not used and its file is left as it is");
             return nullptr;
         }
         for (auto& record : records) table->insert(std::move(record));
