@@ -10,6 +10,7 @@
 #ifndef KOV_DRIVERS_FILES_F_TABLE_H
 #define KOV_DRIVERS_FILES_F_TABLE_H
 
+#include <drivers/files/FileSystem.h>
 #include <drivers/files/FilesRecord.h>
 
 #include <cstdint>
@@ -35,6 +36,10 @@ public:
     bool erase(uint32_t anID);
     size_t size() const { return myObjects.size(); }
 
+    // The class file this table was read from or last written to.
+    const FileStamp& stamp() const { return myStamp; }
+    void setStamp(const FileStamp& aStamp) { myStamp = aStamp; }
+
     // The ids, ascending.
     std::vector<uint32_t> ids() const;
     // The records, by ascending id.
@@ -42,6 +47,7 @@ public:
 
 private:
     FLayout myLayout;
+    FileStamp myStamp;
     std::unordered_map<uint32_t, std::unique_ptr<FObject>> myObjects;
 };
 

@@ -16,11 +16,24 @@
 #ifndef KOV_DRIVERS_FILES_FILE_SYSTEM_H
 #define KOV_DRIVERS_FILES_FILE_SYSTEM_H
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Kov {
+
+// What tells one version of a file from another: replacing a file by
+// renaming a new one over it always changes the inode.
+struct FileStamp {
+    bool exists = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modified = 0;  // nanoseconds
+
+    bool operator==(const FileStamp&) const = default;
+};
 
 class FileSystem {
 public:
@@ -34,6 +47,9 @@ public:
     virtual ~FileSystem() = default;
 
     virtual Presence probe(const std::string& aPath) = 0;
+    // The stamp of a file (not existing when it is missing); false when it
+    // cannot be looked at.
+    virtual bool stamp(const std::string& aPath, FileStamp& aStamp) = 0;
     // The whole file.
     virtual ReadResult read(const std::string& aPath, std::string& aBytes,
                             std::string& anError) = 0;

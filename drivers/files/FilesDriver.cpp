@@ -196,6 +196,10 @@ FTable* FilesDriver::getTable(Class* aClass) {
     }
     const std::string path = myStore->pathOf(fileName);
     auto table = std::make_unique<FTable>(layoutOf(aClass));
+    // Taken before the file is read: should the file be replaced meanwhile,
+    // the table merely counts as out of date.
+    FileStamp stamp;
+    if (myStore->stamp(fileName, stamp)) table->setStamp(stamp);
     switch (myStore->probe(fileName)) {
     case FileSystem::Presence::Missing: break;  // a class never committed
     case FileSystem::Presence::Restricted:
@@ -227,11 +231,24 @@ FTable* FilesDriver::getTable(Class* aClass) {
     return loaded;
 }
 
-void FilesDriver::markDirty(Class* aClass) {
-    if (std::find(myDirtyClasses.begin(), myDirtyClasses.end(), aClass) ==
-        myDirtyClasses.end()) {
-        myDirtyClasses.push_back(aClass);
+FTable* FilesDriver::getFreshTable(Class* aClass) {
+    FTable* table = findTable(aClass);
+    if (table != nullptr && !isDirty(aClass)) {
+        FileStamp stamp;
+        if (myStore->stamp(text(aClass->getName()) + ".cls", stamp) && !(stamp == table->stamp())) {
+            myTables.erase(text(aClass->getName()));
+        }
     }
+    return getTable(aClass);
+}
+
+bool FilesDriver::isDirty(Class* aClass) const {
+    return std::find(myDirtyClasses.begin(), myDirtyClasses.end(), aClass) !=
+           myDirtyClasses.end();
+}
+
+void FilesDriver::markDirty(Class* aClass) {
+    if (!isDirty(aClass)) myDirtyClasses.push_back(aClass);
 }
 
 bool FilesDriver::writeStore() {
@@ -260,6 +277,14 @@ bool FilesDriver::writeStore() {
     if (!myStore->commit(files, error)) {
         return fail("FILES DRIVER: the store could not be written and is left as it was: " +
                     error);
+    }
+    // The tables now match the files just written.
+    for (Class* written : myDirtyClasses) {
+        FileStamp stamp;
+        FTable* table = findTable(written);
+        if (table != nullptr && myStore->stamp(text(written->getName()) + ".cls", stamp)) {
+            table->setStamp(stamp);
+        }
     }
     myDirtyClasses.clear();
     return true;

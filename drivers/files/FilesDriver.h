@@ -87,12 +87,16 @@ public:
     // The loaded table of a class, loading it on first use; null, with the
     // error message set, when the class's file cannot be used.
     FTable* getTable(Class* aClass);
+    // The same, read again first when the class has no uncommitted changes
+    // and its file was replaced since (by another driver or process).
+    FTable* getFreshTable(Class* aClass);
     // The table of a class if it is loaded, without loading it.
     FTable* findTable(Class* aClass) const;
 
 private:
     bool fail(const std::string& aMessage);
     bool requireOpen();
+    bool isDirty(Class* aClass) const;
     void markDirty(Class* aClass);
     bool writeStore();
     bool changeLink(Instance* anInstance, const String& aRole, Instance* aPartner,

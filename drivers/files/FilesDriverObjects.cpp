@@ -115,7 +115,9 @@ bool FilesDriver::remove(Instance* anInstance) {
 bool FilesDriver::refresh(Instance* anInstance) {
     myStatus = StatusOK;
     if (!requireOpen()) return false;
-    FTable* table = getTable(anInstance->getClass());
+    // Reads what the store holds now, also when another program committed
+    // since the table was read.
+    FTable* table = getFreshTable(anInstance->getClass());
     if (table == nullptr) return false;
     const FObject* record = recordOf(*table, anInstance);
     if (record == nullptr) {

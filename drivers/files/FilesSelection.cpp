@@ -108,7 +108,7 @@ FilesDriverSelection::FilesDriverSelection(FilesDriver* aDriver, Class* aClass,
 
 bool FilesDriverSelection::start() {
     if (myWholeClass) {
-        FTable* table = myDriver->getTable(myClass);
+        FTable* table = myDriver->getFreshTable(myClass);
         if (table == nullptr) {
             raise(myDriver->getErrorMessage());
             return false;
@@ -125,7 +125,7 @@ bool FilesDriverSelection::start() {
     const PtrList<Class> concrete = myPartnerClass->getConcreteClasses();
     PtrListIterator<Class> classes(concrete);
     while (classes.next()) {
-        FTable* table = myDriver->getTable(classes.value());
+        FTable* table = myDriver->getFreshTable(classes.value());
         if (table == nullptr) {
             raise(myDriver->getErrorMessage());
             return false;
@@ -160,26 +160,25 @@ bool FilesDriverSelection::next() {
         // Ids of other concrete classes, and objects removed meanwhile, are
         // passed over.
         if (const FObject* record = table->find(id)) {
-            myCurrent = materialize(*record);
+            myCurrent = materialize(*record, table->layout());
             return true;
         }
     }
     return false;
 }
 
-Instance* FilesDriverSelection::materialize(const FObject& aRecord) {
+Instance* FilesDriverSelection::materialize(const FObject& aRecord, const FLayout& aLayout) {
     Model* model = myClass->getModel();
     const std::string className = static_cast<const char*>(myClass->getName());
-    const FLayout& layout = myDriver->getTable(myClass)->layout();
     if (Instance* cached = model->get(aRecord.getID())) {
         if (!cached->inTransaction()) {
-            FilesGetHandler handler(aRecord, layout, className);
+            FilesGetHandler handler(aRecord, aLayout, className);
             cached->handle(&handler);
         }
         return cached;
     }
     std::unique_ptr<Instance> fresh(myClass->getDummy());
-    FilesGetHandler handler(aRecord, layout, className);
+    FilesGetHandler handler(aRecord, aLayout, className);
     fresh->handle(&handler);
     Instance* instance = fresh.release();
     model->set(instance);

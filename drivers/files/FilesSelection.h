@@ -10,7 +10,9 @@
 // An unfiltered cursor delivers every object of its class in ascending id
 // order; sort orders are not applied.
 //
-// A cursor notes the ids it is to deliver when it starts and looks each one
+// A cursor reads its class's table again when it starts if the class has no
+// uncommitted changes and another driver or program replaced its file.  It
+// notes the ids it is to deliver when it starts and looks each one
 // up in its class's table as it reaches it, so a table dropped by a
 // rollback meanwhile is loaded again rather than used after it is gone.  An
 // object is delivered as the model's cached instance: one that is cached is
@@ -34,6 +36,7 @@
 namespace Kov {
 
 class Class;
+class FLayout;
 class FObject;
 class FilesDriver;
 
@@ -108,7 +111,7 @@ public:
 private:
     // Notes the ids to deliver; false while a partner is not found.
     bool start();
-    Instance* materialize(const FObject& aRecord);
+    Instance* materialize(const FObject& aRecord, const FLayout& aLayout);
 
     FilesDriver* myDriver;
     Class* myClass;

@@ -58,6 +58,10 @@ FileSystem::Presence FilesStore::probe(const std::string& aName) {
     return myFileSystem.probe(pathOf(aName));
 }
 
+bool FilesStore::stamp(const std::string& aName, FileStamp& aStamp) {
+    return myFileSystem.stamp(pathOf(aName), aStamp);
+}
+
 FileSystem::ReadResult FilesStore::read(const std::string& aName, std::string& aBytes,
                                         std::string& anError) {
     return myFileSystem.read(pathOf(aName), aBytes, anError);

@@ -44,6 +44,7 @@ public:
     std::string pathOf(const std::string& aName) const;
 
     FileSystem::Presence probe(const std::string& aName);
+    bool stamp(const std::string& aName, FileStamp& aStamp);
     FileSystem::ReadResult read(const std::string& aName, std::string& aBytes,
                                 std::string& anError);
 

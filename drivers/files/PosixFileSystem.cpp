@@ -45,6 +45,22 @@ public:
                                                          : Presence::Restricted;
     }
 
+    bool stamp(const std::string& aPath, FileStamp& aStamp) override {
+        struct stat info;
+        if (::stat(aPath.c_str(), &info) != 0) {
+            if (errno != ENOENT) return false;
+            aStamp = FileStamp();
+            return true;
+        }
+        aStamp.exists = true;
+        aStamp.device = static_cast<uint64_t>(info.st_dev);
+        aStamp.inode = static_cast<uint64_t>(info.st_ino);
+        aStamp.size = static_cast<uint64_t>(info.st_size);
+        aStamp.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                          info.st_mtim.tv_nsec;
+        return true;
+    }
+
     ReadResult read(const std::string& aPath, std::string& aBytes,
                     std::string& anError) override {
         const int fd = openRetrying(aPath.c_str(), O_RDONLY | O_CLOEXEC);

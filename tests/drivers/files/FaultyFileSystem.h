@@ -38,6 +38,9 @@ public:
         }
         return real().probe(aPath);
     }
+    bool stamp(const std::string& aPath, Kov::FileStamp& aStamp) override {
+        return real().stamp(aPath, aStamp);
+    }
     ReadResult read(const std::string& aPath, std::string& aBytes,
                     std::string& anError) override {
         if (fault(anError)) return ReadResult::Failed;

@@ -259,6 +259,40 @@ TEST_F(FilesDriverStoreTest, ANewPartnerOnAOneEndReleasesTheFormerPartner) {
     EXPECT_TRUE(driver->remove(myBob)) << errorOf(*driver);
 }
 
+TEST_F(FilesDriverStoreTest, ARefreshReadsWhatAnotherDriverCommittedUnlessTheClassHasChanges) {
+    auto first = openDriver();
+    ASSERT_TRUE(first);
+    fillLibrary(*first);
+    ASSERT_TRUE(first->commit());
+    auto second = openDriver();
+    ASSERT_TRUE(second);
+    Kov::Instance* theirs = object(myModel.getMemberClass(), 3);
+    ASSERT_TRUE(second->refresh(theirs));
+    setField<String>(theirs, "Name", "Annabel");
+    ASSERT_TRUE(second->update(theirs));
+    ASSERT_TRUE(second->commit());
+
+    Kov::Instance* mine = object(myModel.getMemberClass(), 3);
+    ASSERT_TRUE(first->refresh(mine));
+    EXPECT_EQ(getField<String>(mine, "Name"), String("Annabel"));
+
+    // A table with changes of this driver's own is not read again.
+    setField<String>(mine, "Name", "Ann again");
+    ASSERT_TRUE(first->update(mine));
+    setField<String>(theirs, "Name", "Anne");
+    ASSERT_TRUE(second->update(theirs));
+    ASSERT_TRUE(second->commit());
+    ASSERT_TRUE(first->refresh(mine));
+    EXPECT_EQ(getField<String>(mine, "Name"), String("Ann again"));
+
+    // Removed by the other driver: gone for this one too.
+    ASSERT_TRUE(first->rollback());
+    ASSERT_TRUE(second->remove(object(myModel.getAuthorClass(), 5)));
+    ASSERT_TRUE(second->commit());
+    EXPECT_FALSE(first->refresh(object(myModel.getAuthorClass(), 5)));
+    EXPECT_EQ(first->getStatus(), 2);
+}
+
 TEST_F(FilesDriverStoreTest, ManyEndsKeepEveryLinkAndLoseTheFirstOccurrence) {
     auto driver = openDriver();
     ASSERT_TRUE(driver);
