@@ -8,6 +8,7 @@
 #include <db/Model.h>
 #include <db/Pointer.h>
 
+#include "core/engine/EmptyValuesHandler.h"
 #include "core/engine/EngineErrors.h"
 #include "core/engine/ListenerList.h"
 
@@ -89,6 +90,8 @@ Instance* Class::newInstance() {
         return nullptr;
     }
     Pointer<Instance> hold(made);
+    EmptyValuesHandler empty;
+    made->handle(&empty);
     InitAssocHandler fetched;
     made->handle(&fetched);
     try {

@@ -1,0 +1,43 @@
+// EmptyValuesHandler.h: gives a new object's scalar attributes their empty
+// values.
+//
+// Generated classes declare their attributes without initialisers, and
+// their setters compare the old value with the new one before they assign.
+// A fresh object from a factory therefore holds indeterminate numbers and
+// bools, and the first setter would read them.  Class::newInstance runs
+// this handler over every new object first, so a new object starts at 0,
+// false and the empty text; objects read from a store get every value from
+// the driver instead.
+//
+// Thread-safety: used on the thread that owns the model.
+#ifndef KOV_CORE_ENGINE_EMPTY_VALUES_HANDLER_H
+#define KOV_CORE_ENGINE_EMPTY_VALUES_HANDLER_H
+
+#include <db/Handler.h>
+
+namespace Kov {
+
+class EmptyValuesHandler : public Handler {
+public:
+    // The object id and the version are the engine's own and already set.
+    void handleULong(const String& aName, unsigned long& aValue) override {
+        if (aName != "KovObjectID" && aName != "KovVersion") aValue = 0;
+    }
+    void handleLong(const String&, long& aValue) override { aValue = 0; }
+    void handleString(const String&, String& aValue, int) override { aValue = ""; }
+    void handleInt(const String&, int& aValue) override { aValue = 0; }
+    void handleUInt(const String&, unsigned int& aValue) override { aValue = 0; }
+    void handleBool(const String&, bool& aValue) override { aValue = false; }
+    void handleFloat(const String&, float& aValue) override { aValue = 0; }
+    void handleDouble(const String&, double& aValue) override { aValue = 0; }
+    // Timestamps and blobs construct themselves.
+    void handleTimestamp(const String&, Timestamp&) override {}
+    void handleBlob(const String&, Blob&) override {}
+    void handleOneAssociated(const String&, const String&, OneAssociatedInstance*,
+                             Association::ConsistencyRule) override {}
+    void handleManyAssociated(const String&, const String&, ManyAssociatedInstances*) override {}
+};
+
+}  // namespace Kov
+
+#endif
