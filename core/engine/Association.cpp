@@ -101,17 +101,19 @@ void Association::removeListener(Listener* aListener) {
 }
 
 void Association::fireAssociationAdded(Instance* aOne, Instance* anOther) {
+    std::vector<Listener*> listeners = ListenerList::snapshot(myListeners);
     aOne->fireAssociationAdded(this, anOther);
     anOther->fireAssociationAdded(this, aOne);
-    ListenerList::fire(myListeners, [&](Listener* aListener) {
+    ListenerList::deliver(listeners, [&](Listener* aListener) {
         aListener->associationAdded(AssociationEvent(aOne, anOther, this));
     });
 }
 
 void Association::fireAssociationRemoved(Instance* aOne, Instance* anOther) {
+    std::vector<Listener*> listeners = ListenerList::snapshot(myListeners);
     aOne->fireAssociationRemoved(this, anOther);
     anOther->fireAssociationRemoved(this, aOne);
-    ListenerList::fire(myListeners, [&](Listener* aListener) {
+    ListenerList::deliver(listeners, [&](Listener* aListener) {
         aListener->associationRemoved(AssociationEvent(aOne, anOther, this));
     });
 }

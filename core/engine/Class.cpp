@@ -136,15 +136,17 @@ void Class::fireInstanceAdded(Instance* anInstance) {
 }
 
 void Class::fireInstanceChanged(Instance* anInstance) {
+    std::vector<Listener*> listeners = ListenerList::snapshot(myListeners);
     anInstance->fireInstanceChanged();
-    ListenerList::fire(myListeners, [&](Listener* aListener) {
+    ListenerList::deliver(listeners, [&](Listener* aListener) {
         aListener->instanceChanged(InstanceEvent(this, anInstance));
     });
 }
 
 void Class::fireInstanceRemoved(Instance* anInstance) {
+    std::vector<Listener*> listeners = ListenerList::snapshot(myListeners);
     anInstance->fireInstanceRemoved();
-    ListenerList::fire(myListeners, [&](Listener* aListener) {
+    ListenerList::deliver(listeners, [&](Listener* aListener) {
         aListener->instanceRemoved(InstanceEvent(this, anInstance));
     });
 }

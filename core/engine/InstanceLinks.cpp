@@ -24,10 +24,11 @@ namespace {
 
 // A partner whose own end is a one-member can belong to one object only:
 // the object that held it so far lets go in memory, so that no two objects
-// both believe they hold it.  In a one-to-one association the old link is
-// also queued for removal, since the store may keep it in the previous
-// holder's record; in a one-to-many association the new link, kept in the
-// partner's record, replaces it there anyway.
+// both believe they hold it, and the old link is queued for removal.  A
+// store that keeps a one-to-many link in the partner's record would replace
+// it with the new link anyway, but the removal is what an undo of the
+// transaction turns back into the old link (and what keeps the store right
+// when the new link is taken back again in the same transaction).
 void takeFromPreviousHolder(Instance* aNewHolder, const Link& aLink, Instance* aPartner) {
     MemberRef partnerEnd =
         findMember(aPartner, aLink.member.association, aLink.partnerRole);
@@ -42,8 +43,10 @@ void takeFromPreviousHolder(Instance* aNewHolder, const Link& aLink, Instance* a
         previousEnd.one->setFetched(true);
         aNewHolder->getClass()->getModel()->remove(previous, aLink.member.role, aPartner,
                                                    aLink.partnerRole, aLink.association);
-    } else if (previousEnd.many != nullptr && previousEnd.many->isFetched()) {
-        previousEnd.many->remove(aPartner);
+    } else if (previousEnd.many != nullptr) {
+        if (previousEnd.many->isFetched()) previousEnd.many->remove(aPartner);
+        aNewHolder->getClass()->getModel()->remove(aPartner, aLink.partnerRole, previous,
+                                                   aLink.member.role, aLink.association);
     }
 }
 
@@ -64,6 +67,12 @@ void Instance::set(OneAssociatedInstance& aMember, Instance* aPartner) {
     if (old != nullptr) changeLinkEnd(old, association, link.partnerRole, this, false);
     Model* model = myClass->getModel();
     if (aPartner != nullptr) {
+        // The old link is queued for removal before the new one is added:
+        // a store keeping the link in this object's record would overwrite
+        // it anyway, but undoing the transaction must bring it back.
+        if (old != nullptr) {
+            model->remove(this, link.member.role, old, link.partnerRole, link.association);
+        }
         takeFromPreviousHolder(this, link, aPartner);
         changeLinkEnd(aPartner, association, link.partnerRole, this, true);
         model->add(this, link.member.role, aPartner, link.partnerRole, link.association);

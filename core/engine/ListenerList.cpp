@@ -12,6 +12,15 @@ void Listener::associationRemoved(const AssociationEvent&) {}
 
 namespace ListenerList {
 
+std::vector<Listener*> snapshot(const PtrList<Listener>* aList) {
+    std::vector<Listener*> listeners;
+    if (aList == nullptr) return listeners;
+    listeners.reserve(aList->size());
+    PtrListIterator<Listener> each(*aList);
+    while (each.next()) listeners.push_back(each.value());
+    return listeners;
+}
+
 void add(PtrList<Listener>*& aList, Listener* aListener) {
     if (aList == nullptr) aList = new PtrList<Listener>();
     if (!aList->contains(aListener)) aList->add(aListener);

@@ -2,10 +2,12 @@
 // Instance each keep, and the delivery of one event to them.
 //
 // A registration list exists only while it holds a listener: the owner keeps
-// a null pointer otherwise.  Delivery works on a copy taken first, so a
-// listener may add or remove listeners (itself included) while it is
-// called: one removed meanwhile still gets the event in progress, one added
-// meanwhile gets the next.
+// a null pointer otherwise.  Delivery works on a copy taken when the fire
+// operation starts, so a listener may add or remove listeners (itself
+// included) while it is called: one removed meanwhile still gets the event
+// in progress, one added meanwhile gets the next.  A class or an association
+// takes its copy before it lets the instances concerned hear the event
+// first, so what their listeners do does not change who hears it next.
 //
 // Thread-safety: used on the thread that owns the model.
 #ifndef KOV_CORE_ENGINE_LISTENER_LIST_H
@@ -13,6 +15,8 @@
 
 #include <db/Listener.h>
 #include <db/Lists.h>
+
+#include <vector>
 
 namespace Kov {
 namespace ListenerList {
@@ -23,14 +27,20 @@ void add(PtrList<Listener>*& aList, Listener* aListener);
 // Drops the listener, and the list when it becomes empty.
 void remove(PtrList<Listener>*& aList, Listener* aListener);
 
+// The listeners registered now, in registration order; none without a list.
+std::vector<Listener*> snapshot(const PtrList<Listener>* aList);
+
+// Calls aDeliver(listener) for every listener of a snapshot, in order.
+template <class Deliver>
+void deliver(const std::vector<Listener*>& aListeners, Deliver aDeliver) {
+    for (Listener* listener : aListeners) aDeliver(listener);
+}
+
 // Calls aDeliver(listener) for every listener registered when it starts, in
 // registration order.
 template <class Deliver>
 void fire(const PtrList<Listener>* aList, Deliver aDeliver) {
-    if (aList == nullptr) return;
-    PtrList<Listener> copy(*aList);
-    PtrListIterator<Listener> listeners(copy);
-    while (listeners.next()) aDeliver(listeners.value());
+    deliver(snapshot(aList), aDeliver);
 }
 
 }  // namespace ListenerList

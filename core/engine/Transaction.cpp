@@ -57,7 +57,7 @@ UndoAction* makeUndo(Action* anAction) {
 }  // namespace
 
 Transaction::Transaction()
-    : myActive(false), myLastCommitted(false), myQueuedCount(0),
+    : myActive(false), myCommittedCount(0), myQueuedCount(0),
       myMaxUndoSize(kDefaultMaxUndoSize) {}
 
 Transaction::~Transaction() {
@@ -273,9 +273,9 @@ void Transaction::end(bool aCommitted) {
     ActionsDeleter deleter(ended);
     forgetQueue();
     myActive = false;
-    myLastCommitted = aCommitted;
     for (Action* action : ended) action->release();
     if (!aCommitted) return;
+    ++myCommittedCount;
     for (Action* action : ended) action->notify();
 }
 
@@ -392,6 +392,7 @@ void Transaction::replay(UndoStack& aFrom, UndoStack& anInto, Model* aModel) {
         raiseError("UNDOREDO", "Transaction::undo/redo", failure);
         return;
     }
+    unsigned long committedBefore = myCommittedCount;
     try {
         aModel->commit();
     } catch (...) {
@@ -399,7 +400,7 @@ void Transaction::replay(UndoStack& aFrom, UndoStack& anInto, Model* aModel) {
         clearHistory();
         throw;
     }
-    if (!myLastCommitted) {
+    if (myCommittedCount == committedBefore) {
         // An installed handler returned from the failed commit.
         steps->clearAndDelete();
         clearHistory();

@@ -113,9 +113,11 @@ private:
     void replay(UndoStack& aFrom, UndoStack& anInto, Model* aModel);
 
     bool myActive;
-    // How the last end() ended: replay learns from it whether the commit
-    // it asked the model for went through.
-    bool myLastCommitted;
+    // Committed ends so far: replay learns from it whether the commit it
+    // asked the model for went through.  A count, not a flag of the last
+    // end, because a listener told of the replay's changes may commit or
+    // fail a transaction of its own before the model's commit returns.
+    unsigned long myCommittedCount;
     // The queue in slots: a slot emptied by a merge stays null until the
     // transaction ends, so that every action keeps its slot.
     std::vector<Action*> myActions;

@@ -117,8 +117,10 @@ Action* InstanceUndoAction::perform(Model* aModel) {
             made->setObjectID(myObjectID);
             InitAssocHandler fetched;
             made->handle(&fetched);
-            aModel->set(made);
+            // Held before it enters the cache: entering may collect, and
+            // nothing else reaches the new object yet.
             instance = made;
+            aModel->set(made);
         } else {
             instance->setRemoved(false);
         }

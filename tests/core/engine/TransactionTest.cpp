@@ -71,10 +71,22 @@ INSTANTIATE_TEST_SUITE_P(
                   [](TransactionTest&, Tree* t, Plot* p, Plot* q) {
                       t->setPlot(q);
                       t->setPlot(p);
-                      // Each new link replaces the one kept in the tree's
-                      // record: nothing cancels.
-                      return Calls{"addLink(Planting," + id(t) + ".Plot," + id(q) + ".Trees)",
-                                   "addLink(Planting," + id(t) + ".Plot," + id(p) + ".Trees)"};
+                      // Each move queues the old link's removal and the new
+                      // link; moving back cancels both pairs.
+                      return Calls{};
+                  }},
+        MergeCase{"MovedAndCleared",
+                  [](TransactionTest&, Tree* t, Plot* p, Plot* q) {
+                      t->setPlot(q);
+                      t->setPlot(nullptr);
+                      // The stored link to the first plot goes too.
+                      return Calls{"removeLink(Planting," + id(t) + ".Plot," + id(p) + ".Trees)"};
+                  }},
+        MergeCase{"MovedFromThePlotsSide",
+                  [](TransactionTest&, Tree* t, Plot* p, Plot* q) {
+                      q->addTrees(t);
+                      return Calls{"removeLink(Planting," + id(t) + ".Plot," + id(p) + ".Trees)",
+                                   "addLink(Planting," + id(t) + ".Plot," + id(q) + ".Trees)"};
                   }},
         MergeCase{"LinkedAndUnlinked",
                   [](TransactionTest& aTest, Tree*, Plot* p, Plot* q) {
