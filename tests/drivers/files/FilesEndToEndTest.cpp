@@ -10,11 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <memory>
+#include <regex>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -33,6 +37,33 @@ std::pair<std::string, int> readInAnotherProcess(const std::string& aDatabase) {
 }
 
 std::string codeOf(const Kov::Exception& anException) { return anException.getCode(); }
+
+// A dump without the versions, which every write steps (an undo is a new
+// write), and with the ids of every "[...]" list sorted, since a member's
+// order in memory is the order in which it gained its partners.
+std::string comparable(const std::string& aDump) {
+    const std::string unversioned = std::regex_replace(aDump, std::regex(" v[0-9]+ "), " ");
+    std::string text;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t open = unversioned.find('[', at);
+        if (open == std::string::npos) break;
+        const std::size_t close = unversioned.find(']', open);
+        text += unversioned.substr(at, open + 1 - at);
+        std::vector<unsigned long> ids;
+        std::size_t digit = open + 1;
+        while (digit < close) {
+            std::size_t end = digit;
+            while (end < close && std::isdigit(static_cast<unsigned char>(unversioned[end]))) ++end;
+            if (end > digit) ids.push_back(std::stoul(unversioned.substr(digit, end - digit)));
+            digit = end + 1;
+        }
+        std::sort(ids.begin(), ids.end());
+        for (std::size_t i = 0; i < ids.size(); ++i) text += (i > 0 ? " " : "") + std::to_string(ids[i]);
+        at = close;
+    }
+    return text + unversioned.substr(at);
+}
 
 class FilesEndToEndTest : public ::testing::Test {
 protected:
@@ -90,6 +121,15 @@ protected:
         ann->addmentees(bob);
         aModel.commit();
         myHeld = {dune, folio, plain, ann, bob, frank, shelf};
+    }
+
+    // What a model opened afresh reads back from the files.
+    std::string readBack() {
+        Library fresh;
+        open(fresh);
+        std::string text = kovtest::dumpLibrary(fresh);
+        fresh.close();
+        return comparable(text);
     }
 
     kovtest::TempDirectory myDirectory;
@@ -312,6 +352,54 @@ TEST_F(FilesEndToEndTest, ARolledBackTransactionLeavesTheFilesAsTheyWere) {
     library.close();
     EXPECT_EQ(kovtest::readFile(myDirectory.file("Book.cls")), books);
     EXPECT_FALSE(kovtest::fileExists(myDirectory.file("Tag.cls")));
+}
+
+// A transaction that changes, moves, unlinks, removes and adds is undone and
+// redone with the objects collected in between: each time a model opened
+// afresh reads back exactly what the files held before the transaction, or
+// after it, and so do another process and the undoing model itself.
+TEST_F(FilesEndToEndTest, UndoAndRedoGiveBackWhatTheFilesHeldBeforeAndAfter) {
+    Library library;
+    open(library);
+    fill(library);
+    Book* dune = (Book*)myHeld[0].getInstance();
+    Book* folio = (Book*)myHeld[1].getInstance();
+    Book* plain = (Book*)myHeld[2].getInstance();
+    Member* ann = (Member*)myHeld[3].getInstance();
+    Shelf* shelf = (Shelf*)myHeld[6].getInstance();
+    // A title the files keep whole, so that memory and files agree.
+    library.startTransaction();
+    folio->setTitle("Folio");
+    library.commit();
+    const std::string before = readBack();
+    library.startTransaction();
+    dune->setTitle("Dune Messiah");
+    dune->setPrice(12.25);
+    // From Bob to Ann: undo must give the loan back to Bob.
+    dune->setborrower(ann);
+    plain->setshelf(shelf);
+    folio->setborrower(nullptr);
+    folio->remove();
+    Tag* tag = (Tag*)library.getTagClass()->newInstance();
+    kovtest::clearFields(tag);
+    tag->setName("new");
+    library.commit();
+    const std::string after = readBack();
+    ASSERT_NE(after, before);
+
+    myHeld.clear();
+    library.garbageCollect();
+    library.undo();
+    EXPECT_EQ(readBack(), before);
+    EXPECT_EQ(comparable(kovtest::dumpLibrary(library)), before);
+    library.garbageCollect();
+    library.redo();
+    EXPECT_EQ(readBack(), after);
+    EXPECT_EQ(comparable(kovtest::dumpLibrary(library)), after);
+    library.close();
+    const auto [read, status] = readInAnotherProcess(myDatabase);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(comparable(read), after);
 }
 
 }  // namespace
