@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,31 @@ protected:
     std::vector<std::function<void()>> myRegistrations;
 };
 
+// The lines one link event writes: the one instance's ear, then the other
+// instance's (each only when it has an ear, named here), then the
+// association's ear.
+Lines linkHeard(const std::string& aWhat, const std::string& anAssociation, Instance* aOne,
+                const char* aOneEar, Instance* anOther, const char* anOtherEar) {
+    std::string oneFirst = id(aOne) + "-" + id(anOther);
+    Lines heard;
+    if (aOneEar != nullptr) {
+        heard.push_back(std::string(aOneEar) + ": " + aWhat + " " + anAssociation + " " +
+                        oneFirst);
+    }
+    if (anOtherEar != nullptr) {
+        heard.push_back(std::string(anOtherEar) + ": " + aWhat + " " + anAssociation + " " +
+                        id(anOther) + "-" + id(aOne));
+    }
+    heard.push_back(anAssociation + ": " + aWhat + " " + anAssociation + " " + oneFirst);
+    return heard;
+}
+
+Lines joined(std::initializer_list<Lines> aParts) {
+    Lines all;
+    for (const Lines& part : aParts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 struct EventCase {
     const char* name;
     // Runs inside a transaction; answers the lines expected after commit.
@@ -146,39 +172,28 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"Removed",
                   [](EventTest& e) {
                       e.t->remove();
-                      std::string tp = id(e.t) + "-" + id(e.p);
-                      std::string pt = id(e.p) + "-" + id(e.t);
-                      return Lines{"t: unlinked Planting " + tp, "p: unlinked Planting " + pt,
-                                   "Planting: unlinked Planting " + tp,
-                                   "t: removed Tree#" + id(e.t), "Tree: removed Tree#" + id(e.t)};
+                      return joined({linkHeard("unlinked", "Planting", e.t, "t", e.p, "p"),
+                                     {"t: removed Tree#" + id(e.t),
+                                      "Tree: removed Tree#" + id(e.t)}});
                   }},
         // The plot, added as the partner of the many-to-many link, is its
         // one instance.
         EventCase{"Linked",
                   [](EventTest& e) {
                       e.g->addPlots(e.p);
-                      std::string pg = id(e.p) + "-" + id(e.g);
-                      return Lines{"p: linked Tending " + pg,
-                                   "g: linked Tending " + id(e.g) + "-" + id(e.p),
-                                   "Tending: linked Tending " + pg};
+                      return linkHeard("linked", "Tending", e.p, "p", e.g, "g");
                   }},
         EventCase{"Unlinked",
                   [](EventTest& e) {
                       e.t->setPlot(nullptr);
-                      std::string tp = id(e.t) + "-" + id(e.p);
-                      return Lines{"t: unlinked Planting " + tp,
-                                   "p: unlinked Planting " + id(e.p) + "-" + id(e.t),
-                                   "Planting: unlinked Planting " + tp};
+                      return linkHeard("unlinked", "Planting", e.t, "t", e.p, "p");
                   }},
         // Moving the tree takes the old link away and adds the new one.
         EventCase{"Moved",
                   [](EventTest& e) {
                       e.t->setPlot(e.q);
-                      return Lines{"t: unlinked Planting " + id(e.t) + "-" + id(e.p),
-                                   "p: unlinked Planting " + id(e.p) + "-" + id(e.t),
-                                   "Planting: unlinked Planting " + id(e.t) + "-" + id(e.p),
-                                   "t: linked Planting " + id(e.t) + "-" + id(e.q),
-                                   "Planting: linked Planting " + id(e.t) + "-" + id(e.q)};
+                      return joined({linkHeard("unlinked", "Planting", e.t, "t", e.p, "p"),
+                                     linkHeard("linked", "Planting", e.t, "t", e.q, nullptr)});
                   }},
         // Nobody listens on FruitTree: the listeners of Tree and Plant hear
         // nothing of a fruit tree, not even of its link.
@@ -188,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                           e.garden().getFruitTreeClass()->newInstance()));
                       apple->setSpecies("apple");
                       apple->setPlot(e.q);
-                      return Lines{"Planting: linked Planting " + id(apple) + "-" + id(e.q)};
+                      return linkHeard("linked", "Planting", apple, nullptr, e.q, nullptr);
                   }},
         EventCase{"SeveralChangesInQueueOrder",
                   [](EventTest& e) {
@@ -196,11 +211,11 @@ INSTANTIATE_TEST_SUITE_P(
                       e.t->setHeight(7);
                       h->addPlots(e.q);
                       e.q->setLabel("q2");
-                      std::string qh = id(e.q) + "-" + id(h);
-                      return Lines{"Gardener: added Gardener#" + id(h),
-                                   "t: changed Tree#" + id(e.t), "Tree: changed Tree#" + id(e.t),
-                                   "Tending: linked Tending " + qh,
-                                   "Plot: changed Plot#" + id(e.q)};
+                      return joined({{"Gardener: added Gardener#" + id(h),
+                                      "t: changed Tree#" + id(e.t),
+                                      "Tree: changed Tree#" + id(e.t)},
+                                     linkHeard("linked", "Tending", e.q, nullptr, h, nullptr),
+                                     {"Plot: changed Plot#" + id(e.q)}});
                   }}),
     [](const ::testing::TestParamInfo<EventCase>& anInfo) { return anInfo.param.name; });
 
