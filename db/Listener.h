@@ -6,6 +6,11 @@
 // stored the change has succeeded, in the order the changes were queued.  A
 // class's listeners hear of instances of that very class, not of its
 // subclasses.  Events are plain values valid during the callback only.
+// A listener may add or remove listeners (itself included) while it is
+// told: who hears an event is settled when its delivery starts, so the
+// change takes effect from the next event.  It may also commit a
+// transaction of its own, whose events it hears before the delivery of the
+// outer one goes on.
 //
 // The library never deletes a listener; the application owns it and removes
 // it before deleting it (or drops the object it is registered on first).
