@@ -54,10 +54,6 @@ class UndoRoundTripTest : public GardenStoreTest,
 public:
     Sample* newSample(unsigned long aCount, const char* aLabel, double anAmount) {
         Sample* sample = make<Sample>(myModel.getSampleClass());
-        // Generated classes leave their attributes uninitialised, and the
-        // setters compare before they assign.
-        PlainValues plain;
-        sample->handle(&plain);
         fillSample(sample, aCount, aLabel, anAmount);
         return sample;
     }
