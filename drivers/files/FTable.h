@@ -44,6 +44,11 @@ public:
     std::vector<uint32_t> ids() const;
     // The records, by ascending id.
     std::vector<const FObject*> records() const;
+    // Calls aVisit with every record, in no particular order.
+    template <class Visit>
+    void forEach(Visit aVisit) const {
+        for (const auto& entry : myObjects) aVisit(static_cast<const FObject&>(*entry.second));
+    }
 
 private:
     FLayout myLayout;

@@ -42,6 +42,7 @@ FilesDriver::FilesDriver(FileSystem& aFileSystem)
     : myFileSystem(aFileSystem),
       myOpen(false),
       myPasswordIterations(defaultPasswordIterations()),
+      myTableGeneration(0),
       myNextObjectID(0),
       myStatus(StatusOK) {}
 
@@ -237,6 +238,7 @@ FTable* FilesDriver::getFreshTable(Class* aClass) {
         FileStamp stamp;
         if (myStore->stamp(text(aClass->getName()) + ".cls", stamp) && !(stamp == table->stamp())) {
             myTables.erase(text(aClass->getName()));
+            ++myTableGeneration;
         }
     }
     return getTable(aClass);
@@ -296,7 +298,9 @@ bool FilesDriver::commit() {
 }
 
 bool FilesDriver::rollback() {
-    for (Class* dirty : myDirtyClasses) myTables.erase(text(dirty->getName()));
+    for (Class* dirty : myDirtyClasses) {
+        if (myTables.erase(text(dirty->getName())) > 0) ++myTableGeneration;
+    }
     myDirtyClasses.clear();
     return true;
 }

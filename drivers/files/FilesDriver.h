@@ -92,6 +92,9 @@ public:
     FTable* getFreshTable(Class* aClass);
     // The table of a class if it is loaded, without loading it.
     FTable* findTable(Class* aClass) const;
+    // Changes whenever a loaded table is dropped (by a rollback, or to be
+    // read again): a table pointer taken before is then no longer valid.
+    uint64_t getTableGeneration() const { return myTableGeneration; }
 
 private:
     bool fail(const std::string& aMessage);
@@ -115,6 +118,7 @@ private:
     std::string myUser;
     std::string myPasswordField;
     std::unordered_map<std::string, std::unique_ptr<FTable>> myTables;
+    uint64_t myTableGeneration;
     std::vector<Class*> myDirtyClasses;
     uint64_t myNextObjectID;
     std::map<std::string, int32_t> myVersions;

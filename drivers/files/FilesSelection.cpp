@@ -1,196 +1,268 @@
-// FilesSelection.cpp: the flat-file driver's condition translator,
-// selection definitions and cursors.
+// FilesSelection.cpp: the flat-file driver's cursors, and the driver's
+// selection entry points.
+//
+// A cursor does its work in two steps.  When it starts it picks the records
+// to deliver and puts them in order, reading stored values in place, and
+// keeps only their ids.  Then each next() looks the next id up and makes
+// (or refreshes) that one object.  Before it picks, it reads again every
+// table the selection involves whose file another driver or program
+// replaced; while it picks, tables are only ever added, so the records it
+// looks at stay put.
 #include <drivers/files/FilesSelection.h>
 
 #include <db/AssociatedClass.h>
-#include <db/Association.h>
-#include <db/Attribute.h>
 #include <db/Class.h>
 #include <db/Exception.h>
 #include <db/Instance.h>
 #include <db/Model.h>
-#include <db/Role.h>
 #include <drivers/files/FilesDriver.h>
 #include <drivers/files/FilesGetHandler.h>
+#include <drivers/files/FilesMatcher.h>
 
-#include <algorithm>
-#include <memory>
+#include <limits>
+#include <unordered_set>
 
 namespace Kov {
 
 namespace {
 
-void raise(const String& aMessage) {
-    Exception(Exception::Error, "SELFAIL", "Selection::next", aMessage).handle();
+std::string text(const String& aString) { return static_cast<const char*>(aString); }
+
+void raise(const std::string& aMessage) {
+    Exception(Exception::Error, "SELFAIL", "Selection::next", aMessage.c_str()).handle();
+}
+
+// "The partner at a role equals this stored object": walked through the
+// partner's link list.
+bool isPartnerWalk(const FQuery* aQuery) {
+    return aQuery != nullptr && aQuery->kind == FQuery::Kind::Partner && aQuery->equal &&
+           aQuery->hasPartner && aQuery->partnerID != 0;
+}
+
+// "KovObjectID equals an integer": one lookup.
+bool isIDLookup(const FQuery* aQuery) {
+    return aQuery != nullptr && aQuery->kind == FQuery::Kind::Attribute &&
+           aQuery->attributeOperator == Condition::AttrEqual &&
+           aQuery->attribute == "KovObjectID" &&
+           (std::holds_alternative<int64_t>(aQuery->value) ||
+            std::holds_alternative<uint64_t>(aQuery->value));
+}
+
+// Every class whose table the query reads besides the selected one.
+void collectClasses(const FQuery* aQuery, std::vector<Class*>& aClasses) {
+    if (aQuery == nullptr) return;
+    switch (aQuery->kind) {
+    case FQuery::Kind::And:
+    case FQuery::Kind::Or:
+        collectClasses(aQuery->left.get(), aClasses);
+        collectClasses(aQuery->right.get(), aClasses);
+        return;
+    case FQuery::Kind::Partner:
+        if (isPartnerWalk(aQuery)) aClasses.push_back(aQuery->partnerClass);
+        return;
+    case FQuery::Kind::Inner:
+        aClasses.push_back(aQuery->innerClass);
+        collectClasses(aQuery->inner.get(), aClasses);
+        return;
+    case FQuery::Kind::Attribute: return;
+    }
 }
 
 }  // namespace
-
-void FilesTranslator::translate(Condition*, Condition::LogicalOperator, Condition*) {
-    myUnfiltered = true;
-}
-
-void FilesTranslator::translate(Role*, Condition::AssociationOperator, AssociatedClass*) {
-    myUnfiltered = true;
-}
-
-void FilesTranslator::translate(Role* aRole, Condition::AssociationOperator anOperator,
-                                Instance* aPartner) {
-    if (anOperator == Condition::NotEqual) myUnfiltered = true;
-    Association* association = aRole->getAssociation();
-    const String& partnerRole = association->getAssociatedRole(aRole->getRole());
-    myKey = std::string(static_cast<const char*>(association->getName())) + "_" +
-            static_cast<const char*>(partnerRole);
-    myPartnerClass = association->getClassFor(partnerRole);
-    myPartnerID = aPartner == nullptr ? 0 : aPartner->getObjectID();
-}
-
-void FilesTranslator::translate(Attribute*, Condition::AttributeOperator, double) {
-    myUnfiltered = true;
-}
-void FilesTranslator::translate(Attribute*, Condition::AttributeOperator, float) {
-    myUnfiltered = true;
-}
-void FilesTranslator::translate(Attribute*, Condition::AttributeOperator, bool) {
-    myUnfiltered = true;
-}
-void FilesTranslator::translate(Attribute*, Condition::AttributeOperator, const Timestamp&) {
-    myUnfiltered = true;
-}
-void FilesTranslator::translate(Attribute*, Condition::AttributeOperator, const String&) {
-    myUnfiltered = true;
-}
-void FilesTranslator::translate(Attribute*, Condition::AttributeOperator, int) {
-    myUnfiltered = true;
-}
-void FilesTranslator::translate(Attribute*, Condition::AttributeOperator, unsigned int) {
-    myUnfiltered = true;
-}
-void FilesTranslator::translate(Attribute*, Condition::AttributeOperator, long) {
-    myUnfiltered = true;
-}
-
-void FilesTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                unsigned long aValue) {
-    if (anOperator == Condition::AttrEqual && anAttribute->getName() == "KovObjectID") {
-        myHasObjectID = true;
-        myObjectID = aValue;
-        return;
-    }
-    myUnfiltered = true;
-}
 
 FilesDriverSelection::FilesDriverSelection(FilesDriver* aDriver, Class* aClass,
                                            const FilesSelectionDefinition& aDefinition)
     : myDriver(aDriver),
       myClass(aClass),
-      myByObjectID(false),
-      myObjectID(0),
-      myPartnerClass(nullptr),
-      myPartnerID(0),
+      myClassName(text(aClass->getName())),
+      myQuery(aDefinition.query()),
       myStarted(false),
       myNext(0),
-      myCurrent(nullptr) {
-    const FilesTranslator& translator = aDefinition.translator();
-    if (translator.isUnfiltered()) {
-        myWholeClass = true;
-    } else if (translator.hasObjectID()) {
-        myWholeClass = false;
-        myByObjectID = true;
-        myObjectID = translator.getObjectID();
-    } else {
-        myWholeClass = translator.getPartnerID() == 0;
-        myKey = translator.getKey();
-        myPartnerClass = translator.getPartnerClass();
-        myPartnerID = translator.getPartnerID();
-    }
+      myTable(nullptr),
+      myTableGeneration(0) {}
+
+bool FilesDriverSelection::fail(const std::string& aMessage) {
+    raise(aMessage);
+    return false;
 }
 
-bool FilesDriverSelection::start() {
-    if (myWholeClass) {
-        FTable* table = myDriver->getFreshTable(myClass);
-        if (table == nullptr) {
-            raise(myDriver->getErrorMessage());
-            return false;
+bool FilesDriverSelection::refreshTables(const FQuery* aQuery) {
+    std::vector<Class*> involved;
+    collectClasses(aQuery, involved);
+    std::vector<Class*> classes{myClass};
+    for (Class* each : involved) {
+        const PtrList<Class> concrete = each->getConcreteClasses();
+        PtrListIterator<Class> subclasses(concrete);
+        while (subclasses.next()) classes.push_back(subclasses.value());
+    }
+    for (Class* each : classes) {
+        if (myDriver->getFreshTable(each) == nullptr) {
+            return fail(text(myDriver->getErrorMessage()));
         }
-        myIDs = table->ids();
-        return true;
     }
-    if (myByObjectID) {
-        if (myObjectID <= 0xFFFFFFFFu) myIDs.push_back(static_cast<uint32_t>(myObjectID));
-        return true;
+    return true;
+}
+
+bool FilesDriverSelection::partnerCandidates(const FQuery& aQuery,
+                                             std::vector<FCandidate>& aCandidates) {
+    FTable* selected = myDriver->getTable(myClass);
+    if (selected == nullptr) return fail(text(myDriver->getErrorMessage()));
+    if (selected->layout().endIndex(aQuery.key) < 0) {
+        return fail("FILES DRIVER: the class " + myClassName + " has no association end " +
+                    aQuery.key);
     }
+    if (aQuery.partnerID > std::numeric_limits<uint32_t>::max()) return false;
+    const uint32_t partnerID = static_cast<uint32_t>(aQuery.partnerID);
     // The partner's record is in the table of one of the concrete classes
     // at the partner's end.
-    const PtrList<Class> concrete = myPartnerClass->getConcreteClasses();
+    const PtrList<Class> concrete = aQuery.partnerClass->getConcreteClasses();
     PtrListIterator<Class> classes(concrete);
     while (classes.next()) {
-        FTable* table = myDriver->getFreshTable(classes.value());
-        if (table == nullptr) {
-            raise(myDriver->getErrorMessage());
-            return false;
+        const FTable* table = myDriver->getTable(classes.value());
+        if (table == nullptr) return fail(text(myDriver->getErrorMessage()));
+        const FObject* partner = table->find(partnerID);
+        if (partner == nullptr) continue;
+        const int end = table->layout().endIndex(aQuery.partnerKey);
+        if (end < 0) {
+            return fail("FILES DRIVER: the class " + text(classes.value()->getName()) +
+                        " has no association end " + aQuery.partnerKey);
         }
-        const FObject* partner = table->find(static_cast<uint32_t>(myPartnerID));
-        if (partner == nullptr || partner->getID() != myPartnerID) continue;
-        const int end = table->layout().endIndex(myKey);
-        if (end < 0) return true;
         const FAssociation& links = partner->ends()[end];
+        auto take = [&](uint32_t anID) {
+            // Ids of other concrete classes are passed over.
+            if (const FObject* record = selected->find(anID)) {
+                aCandidates.push_back(
+                    FCandidate{record, anID, static_cast<uint32_t>(aCandidates.size())});
+            }
+        };
         if (links.isOneEnd()) {
-            if (links.partner() != 0) myIDs.push_back(links.partner());
+            if (links.partner() != 0) take(links.partner());
+        } else if (links.partners().size() == 1) {
+            take(links.partners().front());
         } else {
-            myIDs = links.partners();
+            // A link made twice still names its object once.
+            std::unordered_set<uint32_t> seen;
+            for (uint32_t id : links.partners()) {
+                if (seen.insert(id).second) take(id);
+            }
         }
         return true;
     }
     return false;
 }
 
+bool FilesDriverSelection::idCandidate(const FQuery& aQuery,
+                                       std::vector<FCandidate>& aCandidates) {
+    FTable* table = myDriver->getTable(myClass);
+    if (table == nullptr) return fail(text(myDriver->getErrorMessage()));
+    if (table->layout().idField() < 0) {
+        return fail("FILES DRIVER: the class " + myClassName + " has no attribute KovObjectID");
+    }
+    uint64_t id = 0;
+    if (const auto* signedValue = std::get_if<int64_t>(&aQuery.value)) {
+        if (*signedValue < 0) return true;
+        id = static_cast<uint64_t>(*signedValue);
+    } else {
+        id = std::get<uint64_t>(aQuery.value);
+    }
+    if (id == 0 || id > std::numeric_limits<uint32_t>::max()) return true;
+    if (const FObject* record = table->find(static_cast<uint32_t>(id))) {
+        aCandidates.push_back(FCandidate{record, record->getID(), 0});
+    }
+    return true;
+}
+
+bool FilesDriverSelection::matchingCandidates(std::vector<FCandidate>& aCandidates) {
+    FMatcher matcher;
+    std::string error;
+    if (!matcher.bind(*myDriver, myClass, myQuery->condition.get(), error)) return fail(error);
+    const FTable* table = myDriver->getTable(myClass);
+    if (table == nullptr) return fail(text(myDriver->getErrorMessage()));
+    table->forEach([&](const FObject& aRecord) {
+        if (matcher.matches(aRecord)) {
+            aCandidates.push_back(FCandidate{&aRecord, aRecord.getID(), aRecord.getID()});
+        }
+    });
+    return true;
+}
+
+bool FilesDriverSelection::start() {
+    const FilesQuery& query = *myQuery;
+    if (!query.error.empty()) return fail(query.error);
+    const FQuery* condition = query.condition.get();
+    if (!refreshTables(condition)) return false;
+
+    FTable* table = myDriver->getTable(myClass);
+    if (table == nullptr) return fail(text(myDriver->getErrorMessage()));
+    FOrder order;
+    std::string error;
+    if (!order.bind(table->layout(), query.sortKeys, myClassName, error)) return fail(error);
+
+    std::vector<FCandidate> candidates;
+    if (isPartnerWalk(condition)) {
+        if (!partnerCandidates(*condition, candidates)) return false;
+        // Link order, unless sort orders say otherwise.
+        if (!query.sortKeys.empty()) order.sort(candidates);
+    } else if (isIDLookup(condition)) {
+        if (!idCandidate(*condition, candidates)) return false;
+    } else {
+        if (!matchingCandidates(candidates)) return false;
+        order.sort(candidates);
+    }
+    myIDs.clear();
+    myIDs.reserve(candidates.size());
+    for (const FCandidate& candidate : candidates) myIDs.push_back(candidate.id);
+    return true;
+}
+
+FTable* FilesDriverSelection::deliveryTable() {
+    if (myTable == nullptr || myTableGeneration != myDriver->getTableGeneration()) {
+        myTableGeneration = myDriver->getTableGeneration();
+        myTable = myDriver->getTable(myClass);
+    }
+    return myTable;
+}
+
 bool FilesDriverSelection::next() {
+    // A closed model's driver may be gone: the cursor does not touch it.
+    if (myClass->getModel()->getDriver() != myDriver) return false;
     if (!myStarted) {
         if (!start()) return false;
         myStarted = true;
     }
     while (myNext < myIDs.size()) {
         const uint32_t id = myIDs[myNext++];
-        FTable* table = myDriver->getTable(myClass);
-        if (table == nullptr) {
-            raise(myDriver->getErrorMessage());
-            return false;
-        }
-        // Ids of other concrete classes, and objects removed meanwhile, are
-        // passed over.
+        FTable* table = deliveryTable();
+        if (table == nullptr) return fail(text(myDriver->getErrorMessage()));
+        // Objects removed since the cursor started are passed over.
         if (const FObject* record = table->find(id)) {
-            myCurrent = materialize(*record, table->layout());
+            deliver(*record, table->layout());
             return true;
         }
     }
     return false;
 }
 
-Instance* FilesDriverSelection::materialize(const FObject& aRecord, const FLayout& aLayout) {
+void FilesDriverSelection::deliver(const FObject& aRecord, const FLayout& aLayout) {
     Model* model = myClass->getModel();
-    const std::string className = static_cast<const char*>(myClass->getName());
     if (Instance* cached = model->get(aRecord.getID())) {
+        myCurrent = cached;
         if (!cached->inTransaction()) {
-            FilesGetHandler handler(aRecord, aLayout, className);
+            FilesGetHandler handler(aRecord, aLayout, myClassName);
             cached->handle(&handler);
         }
-        return cached;
+        return;
     }
     std::unique_ptr<Instance> fresh(myClass->getDummy());
-    FilesGetHandler handler(aRecord, aLayout, className);
+    FilesGetHandler handler(aRecord, aLayout, myClassName);
     fresh->handle(&handler);
-    Instance* instance = fresh.release();
-    model->set(instance);
-    return instance;
+    // Held before it enters the cache: the insertion may collect.
+    myCurrent = fresh.get();
+    model->set(fresh.release());
 }
 
 SelectionDefinition* FilesDriver::defineSelection(AssociatedClass* anAssociated) {
-    auto* definition = new FilesSelectionDefinition(anAssociated->getClass());
-    if (Condition* condition = anAssociated->getCondition()) {
-        condition->translate(&definition->translator());
-    }
-    return definition;
+    return new FilesSelectionDefinition(anAssociated);
 }
 
 DBDriverSelection* FilesDriver::fetch(Class* aClass, SelectionDefinition* aDefinition) {

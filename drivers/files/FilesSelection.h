@@ -1,25 +1,42 @@
 // FilesSelection.h: selections on a flat-file store.
 //
-// FilesTranslator reads a selection's condition.  It understands two
-// forms and marks everything else as unfiltered:
-//   - the partner at the other end of a role equals an instance (what an
-//     association member uses to fetch its partners): the cursor walks the
-//     partner's stored id list for that end;
-//   - KovObjectID equals an id (what the model uses to read one object by
-//     id): the cursor looks that one id up.
-// An unfiltered cursor delivers every object of its class in ascending id
-// order; sort orders are not applied.
+// FilesTranslator turns a selection's condition tree into the driver's own
+// form (FilesQuery.h): attribute comparisons of every type and operator,
+// and/or, a role compared with an object or with an inner selection (nested
+// as deep as the application nests them).  FilesSelectionDefinition holds
+// that, with the outer selection's sort orders.
 //
-// A cursor reads its class's table again when it starts if the class has no
-// uncommitted changes and another driver or program replaced its file.  It
-// notes the ids it is to deliver when it starts and looks each one
-// up in its class's table as it reaches it, so a table dropped by a
-// rollback meanwhile is loaded again rather than used after it is gone.  An
-// object is delivered as the model's cached instance: one that is cached is
-// refreshed from its record unless the running transaction changed it, one
-// that is not is made from the class's factory, filled from the record and
-// entered in the cache.  A class whose file cannot be used raises SELFAIL
-// with the driver's message.
+// A FilesDriverSelection (cursor) works out, when it starts, which objects
+// of its class it is to deliver and in which order, and notes their ids:
+//   - "the partner at a role equals this object" (how an association member
+//     fetches its partners): the ids of the partner's stored link list,
+//     walked in link order;
+//   - "KovObjectID equals an id" (how the model reads one object): that id;
+//   - anything else: every record of the class's table that the condition
+//     selects, evaluated on the stored values (FilesMatcher.h), in ascending
+//     id order.
+// With sort orders the noted records are then sorted by their stored values
+// (FilesOrder.h), ties keeping the order above.  Only then is any object
+// made: each is delivered as the model's cached instance, one that is
+// cached being refreshed from its record unless the running transaction
+// changed it, one that is not being made from the class's factory, filled
+// from the record and entered in the cache.  The cursor holds the instance
+// it delivers in a registered pointer, from before it enters the cache
+// until the cursor moves on, so no collection can free it meanwhile.
+//
+// The condition and the order are those of the store when the cursor
+// starts; each noted id is looked up again when it is reached, so an object
+// removed since is passed over, and a table that a rollback (or a newer
+// file) replaced since is read again rather than used after it is gone.  A
+// cursor reads its class's table again when it starts if the class has no
+// uncommitted changes and another driver or program replaced its file.  A
+// cursor whose model was closed delivers nothing more.
+//
+// A condition or sort order that does not fit the selected class (an
+// attribute or association end it does not have, a value of a type its
+// attribute cannot be compared with, like on anything but a String, sorting
+// on a Blob), and a class whose file cannot be used, raise SELFAIL with a
+// message that says so.
 //
 // Thread-safety: used on the thread that owns the model.
 #ifndef KOV_DRIVERS_FILES_FILES_SELECTION_H
@@ -27,17 +44,23 @@
 
 #include <db/ConditionTranslator.h>
 #include <db/DBDriverSelection.h>
+#include <db/Pointer.h>
 #include <db/SelectionDefinition.h>
+#include <drivers/files/FilesOrder.h>
+#include <drivers/files/FilesQuery.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Kov {
 
+class AssociatedClass;
 class Class;
 class FLayout;
 class FObject;
+class FTable;
 class FilesDriver;
 
 class FilesTranslator : public ConditionTranslator {
@@ -67,41 +90,40 @@ public:
     void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
                    unsigned long aValue) override;
 
-    bool isUnfiltered() const { return myUnfiltered; }
-    // The partner condition: key of the partner's id list, the partner's
-    // class and id (0: none given).
-    const std::string& getKey() const { return myKey; }
-    Class* getPartnerClass() const { return myPartnerClass; }
-    unsigned long getPartnerID() const { return myPartnerID; }
-    // The id condition (false: none).
-    bool hasObjectID() const { return myHasObjectID; }
-    unsigned long getObjectID() const { return myObjectID; }
+    // Translates aCondition (null: none) into a new query; on a fault the
+    // query holds no condition and says what was wrong.
+    void translateInto(Condition* aCondition, FilesQuery& aQuery);
 
 private:
-    std::string myKey;
-    Class* myPartnerClass = nullptr;
-    unsigned long myPartnerID = 0;
-    bool myUnfiltered = false;
-    bool myHasObjectID = false;
-    unsigned long myObjectID = 0;
+    // The tree of aCondition; null once a fault was found.
+    std::unique_ptr<FQuery> translated(Condition* aCondition);
+    void attribute(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                   FQueryValue aValue, const char* aType);
+    // The ends of aRole's association into aNode; false after a fault.
+    bool ends(Role* aRole, FQuery& aNode);
+    void fault(const std::string& aMessage);
+
+    std::unique_ptr<FQuery> myResult;
+    std::string myError;
 };
 
 class FilesSelectionDefinition : public SelectionDefinition {
 public:
-    FilesSelectionDefinition(Class* aClass) : myClass(aClass) {}
-    FilesTranslator& translator() { return myTranslator; }
-    const FilesTranslator& translator() const { return myTranslator; }
+    // Translates the snapshot's condition and notes its sort orders.
+    explicit FilesSelectionDefinition(AssociatedClass* aSnapshot);
+
     Class* getClass() const { return myClass; }
+    // Shared with the cursors, which may outlive the definition.
+    const std::shared_ptr<const FilesQuery>& query() const { return myQuery; }
 
 private:
     FilesTranslator myTranslator;
     Class* myClass;
+    std::shared_ptr<const FilesQuery> myQuery;
 };
 
 class FilesDriverSelection : public DBDriverSelection {
 public:
-    // What to deliver is read from the definition at once: the cursor does
-    // not need it afterwards.
     FilesDriverSelection(FilesDriver* aDriver, Class* aClass,
                          const FilesSelectionDefinition& aDefinition);
 
@@ -109,22 +131,32 @@ public:
     Instance* value() override { return myCurrent; }
 
 private:
-    // Notes the ids to deliver; false while a partner is not found.
+    // Notes the ids to deliver; false while a partner is not found, or
+    // after a fault was raised.
     bool start();
-    Instance* materialize(const FObject& aRecord, const FLayout& aLayout);
+    // Reads again every table the selection uses whose file was replaced.
+    bool refreshTables(const FQuery* aQuery);
+    // The records the selection takes from the table, by rank; false while a
+    // partner is not found.
+    bool partnerCandidates(const FQuery& aQuery, std::vector<FCandidate>& aCandidates);
+    bool idCandidate(const FQuery& aQuery, std::vector<FCandidate>& aCandidates);
+    bool matchingCandidates(std::vector<FCandidate>& aCandidates);
+    // The class's table for delivery: the one looked up last unless the
+    // driver dropped tables since.
+    FTable* deliveryTable();
+    void deliver(const FObject& aRecord, const FLayout& aLayout);
+    bool fail(const std::string& aMessage);
 
     FilesDriver* myDriver;
     Class* myClass;
-    bool myWholeClass;
-    bool myByObjectID;
-    unsigned long myObjectID;
-    std::string myKey;
-    Class* myPartnerClass;
-    unsigned long myPartnerID;
+    std::string myClassName;
+    std::shared_ptr<const FilesQuery> myQuery;
     bool myStarted;
     std::vector<uint32_t> myIDs;
     size_t myNext;
-    Instance* myCurrent;
+    FTable* myTable;
+    uint64_t myTableGeneration;
+    Pointer<Instance> myCurrent;
 };
 
 }  // namespace Kov
