@@ -157,13 +157,14 @@ bool FMatcher::bindAttribute(Class* aClass, const FLayout& aLayout, const FQuery
     }
     const FQueryValue& value = aQuery.value;
     const std::string mismatch = "FILES DRIVER: " + fieldName(aClass, aQuery.attribute) +
-                                 " holds a " + kindName(kind) +
-                                 " and can not be compared with a " + aQuery.valueType;
+                                 " is of type " + kindName(kind) +
+                                 " and can not be compared with a value of type " +
+                                 aQuery.valueType;
     if (aQuery.attributeOperator == Condition::AttrLike) {
         if (kind != FKind::String || !std::holds_alternative<std::string>(value)) {
             anError = "FILES DRIVER: like needs a String attribute and a String pattern; " +
-                      fieldName(aClass, aQuery.attribute) + " holds a " + kindName(kind) +
-                      " and the pattern is a " + aQuery.valueType;
+                      fieldName(aClass, aQuery.attribute) + " is of type " + kindName(kind) +
+                      " and the pattern of type " + aQuery.valueType;
             return false;
         }
         aNode.test = Test::Like;

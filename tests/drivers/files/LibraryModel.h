@@ -498,7 +498,8 @@ public:
     return myTagClass;
   }
 
-  Library() : Model("Library") {;}
+  // Tests that make the cache collect pass a small cache size.
+  explicit Library(int aCacheSize = 10000) : Model("Library",aCacheSize) {;}
 
   void defineModel() {
     setVersion(1);
