@@ -99,8 +99,10 @@ private:
     std::unique_ptr<FQuery> translated(Condition* aCondition);
     void attribute(Attribute* anAttribute, Condition::AttributeOperator anOperator,
                    FQueryValue aValue, const char* aType);
-    // The ends of aRole's association into aNode; false after a fault.
-    bool ends(Role* aRole, FQuery& aNode);
+    // A node of aKind on aRole's ends of its association; null after a
+    // fault.
+    std::unique_ptr<FQuery> roleNode(FQuery::Kind aKind, Role* aRole,
+                                     Condition::AssociationOperator anOperator);
     void fault(const std::string& aMessage);
 
     std::unique_ptr<FQuery> myResult;

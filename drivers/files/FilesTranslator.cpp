@@ -68,38 +68,40 @@ void FilesTranslator::translate(Condition* aLeft, Condition::LogicalOperator anO
     myResult = std::move(node);
 }
 
-bool FilesTranslator::ends(Role* aRole, FQuery& aNode) {
+std::unique_ptr<FQuery> FilesTranslator::roleNode(FQuery::Kind aKind, Role* aRole,
+                                                  Condition::AssociationOperator anOperator) {
     Association* association = aRole->getAssociation();
     const std::string role = text(aRole->getRole());
     if (association == nullptr) {
         fault("FILES DRIVER: the condition names the role " + role +
               " of no association of the model");
-        return false;
+        return nullptr;
     }
     const std::string name = text(association->getName());
     if (aRole->getRole() != association->getOneRole() &&
         aRole->getRole() != association->getOtherRole()) {
         fault("FILES DRIVER: the association " + name + " has no role " + role);
-        return false;
+        return nullptr;
+    }
+    if (anOperator != Condition::Equal && anOperator != Condition::NotEqual) {
+        fault("FILES DRIVER: the condition on the role " + name + "_" + role +
+              " has the unknown operator " + std::to_string(static_cast<int>(anOperator)));
+        return nullptr;
     }
     const String& partnerRole = association->getAssociatedRole(aRole->getRole());
-    aNode.key = name + "_" + role;
-    aNode.partnerKey = name + "_" + text(partnerRole);
-    aNode.partnerClass = association->getClassFor(partnerRole);
-    return true;
+    auto node = std::make_unique<FQuery>();
+    node->kind = aKind;
+    node->equal = anOperator == Condition::Equal;
+    node->key = name + "_" + role;
+    node->partnerKey = name + "_" + text(partnerRole);
+    node->partnerClass = association->getClassFor(partnerRole);
+    return node;
 }
 
 void FilesTranslator::translate(Role* aRole, Condition::AssociationOperator anOperator,
                                 AssociatedClass* anInner) {
-    auto node = std::make_unique<FQuery>();
-    node->kind = FQuery::Kind::Inner;
-    node->equal = anOperator == Condition::Equal;
-    if (!ends(aRole, *node)) return;
-    if (anOperator != Condition::Equal && anOperator != Condition::NotEqual) {
-        fault("FILES DRIVER: the condition on the role " + node->key +
-              " has the unknown operator " + std::to_string(static_cast<int>(anOperator)));
-        return;
-    }
+    std::unique_ptr<FQuery> node = roleNode(FQuery::Kind::Inner, aRole, anOperator);
+    if (node == nullptr) return;
     if (anInner == nullptr || anInner->getClass() == nullptr) {
         fault("FILES DRIVER: the condition on the role " + node->key +
               " compares it with a selection of no class");
@@ -116,15 +118,8 @@ void FilesTranslator::translate(Role* aRole, Condition::AssociationOperator anOp
 
 void FilesTranslator::translate(Role* aRole, Condition::AssociationOperator anOperator,
                                 Instance* aPartner) {
-    auto node = std::make_unique<FQuery>();
-    node->kind = FQuery::Kind::Partner;
-    node->equal = anOperator == Condition::Equal;
-    if (!ends(aRole, *node)) return;
-    if (anOperator != Condition::Equal && anOperator != Condition::NotEqual) {
-        fault("FILES DRIVER: the condition on the role " + node->key +
-              " has the unknown operator " + std::to_string(static_cast<int>(anOperator)));
-        return;
-    }
+    std::unique_ptr<FQuery> node = roleNode(FQuery::Kind::Partner, aRole, anOperator);
+    if (node == nullptr) return;
     node->hasPartner = aPartner != nullptr;
     node->partnerID = aPartner == nullptr ? 0 : aPartner->getObjectID();
     myResult = std::move(node);
