@@ -6,6 +6,7 @@
 #include "Finders.h"
 #include "NewObject.h"
 
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>

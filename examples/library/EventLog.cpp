@@ -20,20 +20,22 @@ PtrList<Class> EventLog::concreteClasses(Model& aModel) {
     return classes;
 }
 
-void EventLog::listenTo(Model& aModel) {
-    PtrList<Class> classes = concreteClasses(aModel);
-    PtrListIterator<Class> aClass(classes);
-    while (aClass.next()) aClass.value()->addListener(this);
-    ValPtrHashtableIterator<String, Association> association(aModel.getAssociations());
-    while (association.next()) association.value()->addListener(this);
-}
+void EventLog::listenTo(Model& aModel) { registerWith(aModel, true); }
 
-void EventLog::stopListening(Model& aModel) {
+void EventLog::stopListening(Model& aModel) { registerWith(aModel, false); }
+
+void EventLog::registerWith(Model& aModel, bool aListen) {
     PtrList<Class> classes = concreteClasses(aModel);
     PtrListIterator<Class> aClass(classes);
-    while (aClass.next()) aClass.value()->removeListener(this);
+    while (aClass.next()) {
+        if (aListen) aClass.value()->addListener(this);
+        else aClass.value()->removeListener(this);
+    }
     ValPtrHashtableIterator<String, Association> association(aModel.getAssociations());
-    while (association.next()) association.value()->removeListener(this);
+    while (association.next()) {
+        if (aListen) association.value()->addListener(this);
+        else association.value()->removeListener(this);
+    }
 }
 
 void EventLog::restart() {

@@ -41,6 +41,7 @@ public:
 private:
     // Every class of aModel that can have instances.
     static PtrList<Class> concreteClasses(Model& aModel);
+    void registerWith(Model& aModel, bool aListen);
     void note(Kind aKind, const InstanceEvent& anEvent);
     void note(Kind aKind, const AssociationEvent& anEvent);
 

@@ -28,22 +28,23 @@ std::vector<std::string> lines(Selection& aSelection,
                                const std::function<std::string(Instance*)>& aDescribe);
 
 // The names or titles of a many-member's partners, sorted.
-template <class T>
-std::vector<std::string> sortedNames(const PtrList<T>& aPartners) {
+template <class Iterator, class Partners>
+std::vector<std::string> sortedNamesOf(const Partners& aPartners) {
     std::vector<std::string> names;
-    PtrListIterator<T> partner(aPartners);
+    Iterator partner(aPartners);
     while (partner.next()) names.push_back(nameOf(partner.value()));
     std::sort(names.begin(), names.end());
     return names;
 }
 
 template <class T>
+std::vector<std::string> sortedNames(const PtrList<T>& aPartners) {
+    return sortedNamesOf<PtrListIterator<T>>(aPartners);
+}
+
+template <class T>
 std::vector<std::string> sortedNames(const PtrVector<T>& aPartners) {
-    std::vector<std::string> names;
-    PtrVectorIterator<T> partner(aPartners);
-    while (partner.next()) names.push_back(nameOf(partner.value()));
-    std::sort(names.begin(), names.end());
-    return names;
+    return sortedNamesOf<PtrVectorIterator<T>>(aPartners);
 }
 
 // The titles of the items on loan to the member, sorted (returned loans
