@@ -4,7 +4,6 @@
 #include "Chapters.h"
 #include "EventLog.h"
 #include "Finders.h"
-#include "NewObject.h"
 
 #include <iterator>
 #include <map>
@@ -151,7 +150,7 @@ void catalogue(LendingLibrary& aLibrary, Account& anAccount) {
     aLibrary.startTransaction();
     std::map<std::string, Pointer<Author>> authors;
     for (const AuthorRow& row : kAuthors) {
-        Author* author = newObject<Author>(aLibrary.getAuthorClass());
+        Author* author = static_cast<Author*>(aLibrary.getAuthorClass()->newInstance());
         author->setName(row.name);
         author->setBorn(row.born);
         author->setCountry(row.country);
@@ -159,7 +158,7 @@ void catalogue(LendingLibrary& aLibrary, Account& anAccount) {
     }
     int links = 0;
     for (const BookRow& row : kBooks) {
-        Book* book = newObject<Book>(aLibrary.getBookClass());
+        Book* book = static_cast<Book*>(aLibrary.getBookClass()->newInstance());
         describeItem(book, row.item, authors);
         book->setPages(row.pages);
         book->setIsbn(row.isbn);
@@ -168,7 +167,7 @@ void catalogue(LendingLibrary& aLibrary, Account& anAccount) {
         links += static_cast<int>(row.item.authors.size());
     }
     for (const RecordingRow& row : kRecordings) {
-        Recording* recording = newObject<Recording>(aLibrary.getRecordingClass());
+        Recording* recording = static_cast<Recording*>(aLibrary.getRecordingClass()->newInstance());
         describeItem(recording, row.item, authors);
         recording->setFormat(row.format);
         recording->setMinutes(row.minutes);
@@ -200,7 +199,7 @@ void enrolMembers(LendingLibrary& aLibrary, Account& anAccount) {
     aLibrary.startTransaction();
     std::map<std::string, Pointer<Member>> members;
     for (const MemberRow& row : kMembers) {
-        Member* member = newObject<Member>(aLibrary.getMemberClass());
+        Member* member = static_cast<Member*>(aLibrary.getMemberClass()->newInstance());
         member->setName(row.name);
         member->setCardNumber(row.cardNumber);
         member->setJoined(row.joined);
@@ -211,7 +210,7 @@ void enrolMembers(LendingLibrary& aLibrary, Account& anAccount) {
     for (const LoanRow& row : kLoans) {
         // The items were committed before: found in the store by title.
         Pointer<Item> item = findItem(aLibrary, row.title);
-        Loan* loan = newObject<Loan>(aLibrary.getLoanClass());
+        Loan* loan = static_cast<Loan*>(aLibrary.getLoanClass()->newInstance());
         loan->setLent(row.lent);
         loan->setDue(row.due);
         loan->setReturned(row.returned);

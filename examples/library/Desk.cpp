@@ -4,7 +4,6 @@
 #include "Chapters.h"
 #include "EventLog.h"
 #include "Finders.h"
-#include "NewObject.h"
 #include "Text.h"
 
 #include <cstring>
@@ -59,13 +58,13 @@ void workTheDesk(LendingLibrary& aLibrary, Account& anAccount) {
     due.addDays(14);
     hobbit->setDue(due);
     carol->remove();
-    Member* erin = newObject<Member>(aLibrary.getMemberClass());
+    Member* erin = static_cast<Member*>(aLibrary.getMemberClass()->newInstance());
     erin->setName("Erin Evans");
     erin->setCardNumber(100005);
     erin->setJoined(today());
     erin->setFines(0);
     erin->setNotes("Joined at the desk.");
-    Loan* loan = newObject<Loan>(aLibrary.getLoanClass());
+    Loan* loan = static_cast<Loan*>(aLibrary.getLoanClass()->newInstance());
     loan->setLent(today());
     Timestamp erinsDue = today();
     erinsDue.addDays(28);

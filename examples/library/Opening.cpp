@@ -14,7 +14,8 @@ void showClass(Class* aClass, Account& anAccount) {
     std::string text = static_cast<const char*>(aClass->getName());
     if (aClass->isAbstract()) text += " (abstract)";
     if (aClass->getSuperClass() != nullptr)
-        text += printed(", a kind of %s", static_cast<const char*>(aClass->getSuperClass()->getName()));
+        text += printed(", a kind of %s",
+                        static_cast<const char*>(aClass->getSuperClass()->getName()));
     ValListIterator<Index> index(aClass->getIndices());
     while (index.next()) {
         text += printed("; index on %s%s", static_cast<const char*>(index.value().getFields()),

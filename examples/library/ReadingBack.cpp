@@ -32,7 +32,8 @@ void followAssociations(LendingLibrary& aLibrary, Account& anAccount) {
                                nameOf(item).c_str(),
                                static_cast<const char*>(item->getClass()->getName()),
                                authorsOf(item).c_str(),
-                               static_cast<const char*>(loan.value()->getDue().asString("%Y-%m-%d")),
+                               static_cast<const char*>(
+                                   loan.value()->getDue().asString("%Y-%m-%d")),
                                loan.value()->getRenewals()));
     }
     std::sort(walk.begin(), walk.end());
@@ -59,7 +60,8 @@ void compare(const StoreDump& aWritten, const StoreDump& aRead, Account& anAccou
         }
     }
     for (const auto& [id, line] : aRead) {
-        if (aWritten.count(id) == 0 && shown++ < 5) anAccount.say("read, never written: %s", line.c_str());
+        if (aWritten.count(id) == 0 && shown++ < 5)
+            anAccount.say("read, never written: %s", line.c_str());
     }
     anAccount.check(aRead == aWritten, "%zu objects read back, %zu written, %s", aRead.size(),
                     aWritten.size(), aRead == aWritten ? "all identical" : "not the same");
@@ -85,6 +87,7 @@ void reopenAndCompare(LendingLibrary& aLibrary, const StoreLogin& aLogin,
         aLibrary.open(aLogin.driver.c_str(), aLogin.user.c_str(), "not the password",
                       aLogin.database().c_str(), "");
         anAccount.check(false, "opened with a wrong password");
+        aLibrary.close();
     } catch (const Exception& anError) {
         anAccount.check(std::strcmp(anError.getCode(), "DBOPENERR") == 0 && !aLibrary.isOpen(),
                         "a wrong password is refused with %s: %s", anError.getCode(),

@@ -24,7 +24,8 @@ std::string datedTitle(Instance* anInstance) {
 void sortingAcrossKinds(LendingLibrary& aLibrary, Account& anAccount) {
     Selection byTitle(aLibrary.getItemClass());
     byTitle.orderBy(byTitle["Title"], true);
-    anAccount.checkLines("every item, books and recordings together, by title", lines(byTitle, title),
+    anAccount.checkLines("every item, books and recordings together, by title",
+                         lines(byTitle, title),
                          {"A Wizard of Earthsea", "Brewer's Dictionary of Phrase and Fable",
                           "Goldberg Variations", "Good Omens", "Good Omens (radio play)",
                           "Small Gods", "The Hobbit", "The Hobbit (audiobook)",

@@ -45,7 +45,8 @@ public:
     void handleBlob(const String& aName, Blob& aValue) override {
         std::string hex;
         const unsigned char* bytes = static_cast<const unsigned char*>(aValue.getData());
-        for (int i = 0; i < aValue.size(); ++i) hex += printed("%02x", static_cast<unsigned>(bytes[i]));
+        for (int i = 0; i < aValue.size(); ++i)
+            hex += printed("%02x", static_cast<unsigned>(bytes[i]));
         field(aName, aValue.isEmpty() ? "(empty)" : "x" + hex);
     }
     void handleOneAssociated(const String&, const String& aRole,
