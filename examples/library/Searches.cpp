@@ -74,6 +74,12 @@ void attributeConditions(LendingLibrary& aLibrary, Account& anAccount) {
                          lines(patterns, title),
                          {"Good Omens", "Good Omens (radio play)", "Small Gods"});
 
+    // Texts compare byte by byte on the flat-file store, like included.
+    Selection lowerCase(aLibrary.getItemClass());
+    lowerCase.where(lowerCase["Title"].like("%hobbit%"));
+    anAccount.checkLines("items whose title is like \"%hobbit%\" (case counts)",
+                         lines(lowerCase, title), {});
+
     Selection lengthy(aLibrary.getRecordingClass());
     lengthy.where(lengthy["Minutes"] >= 60u || lengthy["Format"] == "LP");
     lengthy.orderBy(lengthy["Minutes"], false);
