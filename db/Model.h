@@ -145,6 +145,7 @@ protected:
 
 private:
     friend class Instance;
+    friend class Selection;
     friend class Transaction;
 
     // The driver of an open model.  On a closed model raises the ERROR
@@ -175,6 +176,9 @@ private:
     Cache* myCache;
     std::ostream* myTraceStream;
     ThreadCheck myThreadCheck;
+    // How often the model was closed: a selection started before a close
+    // must not move its cursors, whose driver may be gone.
+    unsigned long myClosings;
     // Classes and associations replaced under their name: no longer reached
     // through the tables but maybe still through other schema objects, so
     // they live as long as the model.

@@ -108,6 +108,9 @@ private:
     // The first step: snapshot, definition, one cursor per concrete class,
     // the sort handler.  False when the model gave no definition.
     bool start();
+    // False, after the ERROR NOTOPEN, when the model was closed since the
+    // cursors were opened.
+    bool modelStillOpen();
     // Moves the cursor that delivered the current instance; drops it when
     // it is exhausted.
     void advanceCurrentCursor();
@@ -131,6 +134,8 @@ private:
     // True while a merge step has moved its cursor but not yet delivered:
     // a step ended by an exception is repeated, not skipped.
     bool myMergePending;
+    // The model's count of closings when the cursors were opened.
+    unsigned long myModelClosings;
 };
 
 // The core library carries this instance.

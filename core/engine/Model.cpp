@@ -43,7 +43,8 @@ Model::Model(const String& aName, int aCacheSize)
       myDriver(nullptr),
       myTransaction(new Transaction()),
       myCache(new Cache(aCacheSize)),
-      myTraceStream(nullptr) {
+      myTraceStream(nullptr),
+      myClosings(0) {
     myName = aName;
 }
 

@@ -125,6 +125,7 @@ void Model::upgradeStore() {
 
 void Model::close() {
     myThreadCheck.doit();
+    ++myClosings;
     DBDriver* driver = myDriver;
     // Work still queued refers to objects the cache is about to delete, and
     // a cached driver must not carry it to the next model.

@@ -21,6 +21,7 @@
 #include <db/Selection.h>
 #include <db/SelectionDefinition.h>
 
+#include "core/engine/EngineErrors.h"
 #include "core/engine/SortHandler.h"
 
 namespace Kov {
@@ -30,7 +31,7 @@ template class PtrVector<DBDriverSelection>;
 Selection::Selection(Class* aClass)
     : myClass(aClass), myDefinition(nullptr), myCursors(10, 10), myCurrentIndex(0),
       mySorter(nullptr), myCondition(nullptr), myAlias("t"), mySnapshot(nullptr),
-      myStarted(false), myMergePending(false) {}
+      myStarted(false), myMergePending(false), myModelClosings(0) {}
 
 Selection::~Selection() {
     delete myDefinition;
@@ -77,6 +78,7 @@ Instance* Selection::value() {
 }
 
 bool Selection::next() {
+    if (myStarted && !modelStillOpen()) return false;
     if (!myStarted) {
         if (!start()) return false;
     } else if (!myMergePending && myCursors.size() > 0) {
@@ -86,6 +88,16 @@ bool Selection::next() {
     if (mySorter != nullptr && myCursors.size() > 1) merge();
     myCurrent = myCursors.at(myCurrentIndex)->value();
     return true;
+}
+
+bool Selection::modelStillOpen() {
+    Model* model = myClass->getModel();
+    if (model->isOpen() && model->myClosings == myModelClosings) return true;
+    // The cursors came from a driver that the close handed away, maybe
+    // deleted: they are not moved again.
+    raiseError("NOTOPEN", "Selection::next",
+               "The model was closed while this selection was running");
+    return false;
 }
 
 bool Selection::start() {
@@ -100,6 +112,7 @@ bool Selection::start() {
     }
     myCursors.clearAndDelete();
     myCurrentIndex = 0;
+    myModelClosings = model->myClosings;
 
     PtrList<Class> concrete = myClass->getConcreteClasses();
     PtrListIterator<Class> classes(concrete);

@@ -12,6 +12,7 @@
 #include <db/Exception.h>
 #include <db/Selection.h>
 
+#include <cmath>
 #include <type_traits>
 
 namespace Kov {
@@ -28,10 +29,15 @@ int SortValue<T>::compare(SortValueBase* anOther) {
     const T& mine = myValue;
     const T& theirs = other->myValue;
     if constexpr (std::is_floating_point_v<T>) {
-        // A NaN is unordered with everything: it counts as less.
-        if (mine == theirs) return 0;
+        // A NaN is unordered with everything.  It sorts before every number
+        // and equal to another NaN, so that the order is the same whichever
+        // side is asked: the merge then depends only on the values.
+        const bool mineIsNaN = std::isnan(mine);
+        const bool theirsIsNaN = std::isnan(theirs);
+        if (mineIsNaN || theirsIsNaN) return mineIsNaN == theirsIsNaN ? 0 : (mineIsNaN ? -1 : 1);
+        if (mine < theirs) return -1;
         if (mine > theirs) return 1;
-        return -1;
+        return 0;
     } else {
         if (mine < theirs) return -1;
         if (mine > theirs) return 1;

@@ -52,8 +52,8 @@ public:
 
 // A recorded value of one of the eight sortable types: unsigned long, long,
 // String, int, unsigned int, float, double and Timestamp.  Numbers order
-// numerically (a float or double unordered with the other, a NaN, counts as
-// less), Strings byte by byte and case-sensitively, Timestamps in time.
+// numerically (a NaN sorts before every number and equal to another NaN),
+// Strings byte by byte and case-sensitively, Timestamps in time.
 template <class T>
 class SortValue : public SortValueBase {
 public:

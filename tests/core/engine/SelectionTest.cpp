@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <limits>
 #include <vector>
 
 #include "tests/core/engine/EngineTestSupport.h"
@@ -552,6 +553,54 @@ TEST_F(ReadingSelectionTest, EverySortableTypeMergesInItsOwnOrder) {
                 << each.probe.name << (ascending ? " ascending" : " descending");
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReadingSelectionTest, ANaNSortsBeforeEveryNumberWhicheverClassHoldsIt) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double probe;  // object 1, the earlier class
+        double gauge;  // object 2
+        std::vector<unsigned long> ascending;
+        std::vector<unsigned long> descending;
+    };
+    const Case cases[] = {
+        {nan, 1.0, {1, 2}, {2, 1}},
+        {1.0, nan, {2, 1}, {1, 2}},
+        // Two NaNs are equal: the earlier class comes first either way.
+        {nan, nan, {1, 2}, {1, 2}},
+    };
+    for (const Case& each : cases) {
+        reading("Probe", 1, field("Level", each.probe));
+        reading("Gauge", 2, field("Level", each.gauge));
+        for (bool ascending : {true, false}) {
+            Kov::Selection readings(model.getClass("Reading"));
+            readings.orderBy(readings["Level"], ascending);
+            EXPECT_EQ(ids(readings), ascending ? each.ascending : each.descending)
+                << each.probe << " / " << each.gauge << (ascending ? " ascending" : " descending");
+        }
+    }
+}
+
+TEST_F(SelectionTest, ASelectionDoesNotMoveItsCursorsAfterTheModelClosed) {
+    book(1, "B1", 2001);
+    magazine(2, "M2", 2002);
+    Kov::Selection items(model.getItemClass());
+    ASSERT_TRUE(items.next());
+    model.close();
+    try {
+        items.next();
+        FAIL() << "next() after close must raise";
+    } catch (const Kov::Exception& e) {
+        EXPECT_STREQ(e.getCode(), "NOTOPEN");
+        EXPECT_STREQ(e.getContext(), "Selection::next");
+    }
+    // Reopening does not revive cursors of the driver the close handed away.
+    model.open(memoryDriverName, "reader", "secret", "shelves", "");
+    EXPECT_THROW(items.next(), Kov::Exception);
 }
 
 }  // namespace

@@ -629,13 +629,14 @@ TEST_F(FilesSelectionTest, GetInstanceAnswersOnlyTheObjectWithThatID) {
     EXPECT_EQ(myLibrary.getInstance(1000, myLibrary.getItemClass()), nullptr);
 }
 
-TEST_F(FilesSelectionTest, ACursorOfAClosedModelDeliversNothingMore) {
+TEST_F(FilesSelectionTest, ACursorOfAClosedModelIsNotMovedAgain) {
     // One concrete class: one cursor, whose driver is gone after the close.
+    // The selection refuses to move it.
     Selection all(myLibrary.getTagClass());
     ASSERT_TRUE(all.next());
     myLibrary.close();
-    EXPECT_FALSE(all.next());
-    EXPECT_FALSE(all.next());
+    EXPECT_THROW(all.next(), Exception);
+    EXPECT_THROW(all.next(), Exception);
 }
 
 // Changes made while a cursor is open go to a store of their own, so that
