@@ -43,7 +43,13 @@ void FilesSetHandler::handleLong(const String& aName, long& aValue) {
 
 void FilesSetHandler::handleString(const String& aName, String& aValue, int) {
     const int index = nextField(aName, FKind::String);
-    if (index >= 0) myValues[index] = std::string(static_cast<const char*>(aValue));
+    if (index < 0) return;
+    // The file keeps a text cut to the attribute's maximum length; the table
+    // keeps it the same way, so this model reads what a reopened one reads.
+    std::string text(static_cast<const char*>(aValue));
+    const int32_t maxLength = layout().fields()[index].maxLength;
+    if (maxLength > 0 && static_cast<size_t>(maxLength) < text.size()) text.resize(maxLength);
+    myValues[index] = std::move(text);
 }
 
 void FilesSetHandler::handleInt(const String& aName, int& aValue) {

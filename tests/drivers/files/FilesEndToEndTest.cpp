@@ -403,3 +403,32 @@ TEST_F(FilesEndToEndTest, UndoAndRedoGiveBackWhatTheFilesHeldBeforeAndAfter) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text longer than its attribute's maximum is kept cut, in the files and
+// in the driver's tables alike: a model that takes the cached driver over
+// reads what a model opening the files afresh reads.
+TEST_F(FilesEndToEndTest, ATextBeyondItsMaximumReadsTheSameFromTheTablesAndTheFiles) {
+    Model::setDriverCacheSize(1);
+    const std::string cut = std::string("Folio, a title longer than forty characters in all").substr(0, 40);
+    {
+        Library writer;
+        open(writer);
+        fill(writer);
+        myHeld.clear();
+        writer.close();  // the driver, with its tables, stays in the cache
+    }
+    Library reader;
+    open(reader);
+    Selection folios(reader.getRareBookClass());
+    folios.where(folios["Title"] == cut.c_str());
+    const bool found = folios.next();
+    const std::string title = found ? static_cast<const char*>(((Book*)folios.value())->getTitle()) : "";
+    reader.close();
+    Model::setDriverCacheSize(0);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(title, cut);
+}
+
+}  // namespace
