@@ -1,0 +1,31 @@
+// KovWork.h: the benchmark's work done through the whole engine, on the
+// flat-file store kovflsm13, with a model of the given cache size.
+//
+// Every store is made in a directory of its own; reads go to stores built
+// once by a bulk insert.  See Workload.h for the data.
+#ifndef KOV_BENCH_KOV_WORK_H
+#define KOV_BENCH_KOV_WORK_H
+
+#include "Work.h"
+
+#include <memory>
+
+namespace bench {
+
+// Records in one transaction into a new store, committed.
+std::unique_ptr<Work> kovBulkInsert(int aRecords, int aCacheSize);
+// Opening the store and loading every record through a selection, held.
+std::unique_ptr<Work> kovLoad(int aRecords, int aCacheSize);
+// On an open store: the records of one category, read one by one.
+std::unique_ptr<Work> kovSelectByCondition(int aRecords, int aCacheSize);
+// On an open store: every record in the order of its name.
+std::unique_ptr<Work> kovSelectSorted(int aRecords, int aCacheSize);
+// On an open store: every folder and, fetched lazily, its documents.
+std::unique_ptr<Work> kovWalkAssociation(int aCacheSize);
+// Small transactions, each changing one held record, into a store of
+// kCommitStoreSize records.
+std::unique_ptr<Work> kovSmallCommits(int aCacheSize);
+
+}  // namespace bench
+
+#endif

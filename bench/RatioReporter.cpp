@@ -1,0 +1,125 @@
+// RatioReporter.cpp: collects each benchmark's time per iteration under its
+// workload key and side, and prints the side-by-side summary at the end.
+#include "RatioReporter.h"
+
+#include <cstdio>
+#include <ostream>
+#include <utility>
+
+namespace bench {
+
+namespace {
+
+std::string format(const char* aFormat, double aValue) {
+    char text[64];
+    std::snprintf(text, sizeof text, aFormat, aValue);
+    return text;
+}
+
+std::string milliseconds(double aSeconds) {
+    return format(aSeconds * 1000.0 >= 100.0 ? "%.0f ms" : "%.2f ms", aSeconds * 1000.0);
+}
+
+std::string padded(const std::string& aText, size_t aWidth) {
+    return aText.size() >= aWidth ? aText + " " : aText + std::string(aWidth - aText.size(), ' ');
+}
+
+}  // namespace
+
+RatioReporter::RatioReporter(std::vector<WorkloadInfo> aWorkloads)
+    : benchmark::ConsoleReporter(OO_Tabular), myWorkloads(std::move(aWorkloads)) {}
+
+void RatioReporter::ReportRuns(const std::vector<Run>& aRuns) {
+    benchmark::ConsoleReporter::ReportRuns(aRuns);
+    for (const Run& run : aRuns) {
+        if (run.run_type != Run::RT_Iteration) continue;
+        const std::string& name = run.run_name.function_name;
+        const size_t slash = name.rfind('/');
+        if (slash == std::string::npos) continue;
+        Result& result = myResults[name.substr(0, slash)][name.substr(slash + 1)];
+        if (run.error_occurred) {
+            result.error = run.error_message;
+            continue;
+        }
+        result.seconds = run.iterations > 0 ? run.real_accumulated_time / run.iterations : 0;
+        result.label = run.report_label;
+        auto peak = run.counters.find("peak_MB");
+        if (peak != run.counters.end()) result.peakMegabytes = peak->second.value;
+        auto perObject = run.counters.find("B_per_object");
+        if (perObject != run.counters.end()) result.bytesPerObject = perObject->second.value;
+    }
+}
+
+const RatioReporter::Result* RatioReporter::find(const std::string& aKey,
+                                                 const std::string& aSide) const {
+    auto workload = myResults.find(aKey);
+    if (workload == myResults.end()) return nullptr;
+    auto side = workload->second.find(aSide);
+    return side == workload->second.end() ? nullptr : &side->second;
+}
+
+void RatioReporter::Finalize() {
+    std::ostream& out = GetOutputStream();
+    printTimes(out);
+    printMemory(out);
+    benchmark::ConsoleReporter::Finalize();
+}
+
+void RatioReporter::printTimes(std::ostream& anOut) const {
+    anOut << "\nThe engine on kovflsm13 against SQLite (WAL, synchronous=FULL): time per run\n"
+          << "  kov: the model's default cache size; kov-bigcache: a cache larger than the store\n\n";
+    anOut << padded("work", 24) << padded("side", 14) << padded("engine", 12)
+          << padded("sqlite", 12) << padded("ratio", 9) << "target\n";
+    for (const WorkloadInfo& workload : myWorkloads) {
+        const Result* sqlite = find(workload.key, kSideSqlite);
+        if (sqlite == nullptr) continue;
+        bool first = true;
+        for (const char* side : {kSideKov, kSideKovBigCache}) {
+            const Result* kov = find(workload.key, side);
+            if (kov == nullptr) continue;
+            if (first) anOut << "# " << workload.description << "\n";
+            first = false;
+            anOut << padded(workload.key, 24) << padded(side, 14);
+            if (!kov->error.empty() || !sqlite->error.empty()) {
+                anOut << "failed: " << (kov->error.empty() ? sqlite->error : kov->error) << "\n";
+                continue;
+            }
+            const double ratio = sqlite->seconds > 0 ? kov->seconds / sqlite->seconds : 0;
+            anOut << padded(milliseconds(kov->seconds), 12) << padded(milliseconds(sqlite->seconds), 12)
+                  << padded(format("%.2fx", ratio), 9);
+            if (workload.target > 0) {
+                anOut << format("<= %.1fx ", workload.target)
+                      << (ratio <= workload.target ? "met" : "MISSED");
+            } else {
+                anOut << "-";
+            }
+            if (!kov->label.empty()) anOut << "  engine " << kov->label;
+            if (!sqlite->label.empty()) anOut << "  sqlite " << sqlite->label;
+            anOut << "\n";
+        }
+    }
+}
+
+void RatioReporter::printMemory(std::ostream& anOut) const {
+    bool header = false;
+    for (const WorkloadInfo& workload : myWorkloads) {
+        if (!workload.memory) continue;
+        for (const char* side : {kSideKov, kSideKovBigCache, kSideSqlite}) {
+            const Result* result = find(workload.key, side);
+            if (result == nullptr || !result->error.empty() || result->peakMegabytes < 0) continue;
+            if (!header) {
+                anOut << "\nHeap of the loads: the peak during the load, and what stays per "
+                         "loaded object\n(objects, cache and store kept open)\n\n"
+                      << padded("work", 24) << padded("side", 14) << padded("peak", 12)
+                      << "per object\n";
+                header = true;
+            }
+            anOut << padded(workload.key, 24) << padded(side, 14)
+                  << padded(format("%.1f MB", result->peakMegabytes), 12)
+                  << format("%.0f B", result->bytesPerObject) << "\n";
+        }
+    }
+    anOut << "\n";
+}
+
+}  // namespace bench

@@ -1,0 +1,30 @@
+// Work.h: one piece of benchmarked work on one side (the engine or SQLite).
+//
+// The benchmark calls setUp() once, then for every iteration beforeEach(),
+// run() (the only timed call, its heap measured) and afterEach(), and
+// finally tearDown().  run() reports what it read or wrote so that the
+// benchmark can check it against the expected answer.  Errors leave as
+// exceptions (Kov::Exception from the engine, std::exception otherwise).
+//
+// Thread-safety: none; the benchmark runs on one thread.
+#ifndef KOV_BENCH_WORK_H
+#define KOV_BENCH_WORK_H
+
+#include "Workload.h"
+
+namespace bench {
+
+class Work {
+public:
+    virtual ~Work() = default;
+
+    virtual void setUp() {}
+    virtual void beforeEach() {}
+    virtual Outcome run() = 0;
+    virtual void afterEach() {}
+    virtual void tearDown() {}
+};
+
+}  // namespace bench
+
+#endif

@@ -1,0 +1,37 @@
+// main.cpp: kov-bench, the engine on the flat-file store kovflsm13 against
+// raw SQLite, the same work side by side, with a summary of the ratios.
+//
+// Usage: kov-bench [Google Benchmark options], e.g.
+//   kov-bench --benchmark_filter=insert
+// Stores are made in a new directory under $KOV_BENCH_DIR (default: the
+// working directory) and removed at the end.
+#include "Benchmarks.h"
+#include "RatioReporter.h"
+#include "Stores.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+int main(int argc, char** argv) {
+    // New flat-file stores with a low password-hash iteration count, so
+    // that making a store does not dominate; a value already set wins.
+    ::setenv("KOV_FILES_PASSWORD_ITERATIONS", "1000", 0);
+
+    std::vector<bench::WorkloadInfo> workloads = bench::registerBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    try {
+        bench::StoreRoot root;
+        bench::RatioReporter reporter(std::move(workloads));
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kov-bench: %s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
