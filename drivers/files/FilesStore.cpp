@@ -36,7 +36,8 @@ FilesStore::FilesStore(FileSystem& aFileSystem, const std::string& aHeaderPath)
     : myFileSystem(aFileSystem), myPending(false) {
     const size_t slash = aHeaderPath.rfind('/');
     if (slash == std::string::npos) {
-        myDirectory = ".";
+        // Not = ".": GCC 12 warns falsely about it at -O3 (-Wrestrict).
+        myDirectory.assign(1, '.');
         myHeaderName = aHeaderPath;
     } else {
         myDirectory = slash == 0 ? "/" : aHeaderPath.substr(0, slash);
