@@ -3,7 +3,6 @@
 // listeners, and the making of new persistent objects.
 #include <db/Class.h>
 
-#include <db/InitAssocHandler.h>
 #include <db/Instance.h>
 #include <db/Model.h>
 #include <db/Pointer.h>
@@ -90,10 +89,9 @@ Instance* Class::newInstance() {
         return nullptr;
     }
     Pointer<Instance> hold(made);
-    EmptyValuesHandler empty;
-    made->handle(&empty);
-    InitAssocHandler fetched;
-    made->handle(&fetched);
+    // Empty values, association members fetched.
+    EmptyValuesHandler prepare;
+    made->handle(&prepare);
     try {
         made->add();
     } catch (...) {

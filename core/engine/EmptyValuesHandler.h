@@ -1,5 +1,6 @@
-// EmptyValuesHandler.h: gives a new object's scalar attributes their empty
-// values.
+// EmptyValuesHandler.h: prepares a new object in one pass: gives its scalar
+// attributes their empty values and, as InitAssocHandler does, marks its
+// association members fetched.
 //
 // Generated classes declare their attributes without initialisers, and
 // their setters compare the old value with the new one before they assign.
@@ -7,17 +8,19 @@
 // bools, and the first setter would read them.  Class::newInstance runs
 // this handler over every new object first, so a new object starts at 0,
 // false and the empty text; objects read from a store get every value from
-// the driver instead.
+// the driver instead.  Both jobs share one walk because every handle() call
+// makes a String of each attribute's name, a good part of what making an
+// object costs.
 //
 // Thread-safety: used on the thread that owns the model.
 #ifndef KOV_CORE_ENGINE_EMPTY_VALUES_HANDLER_H
 #define KOV_CORE_ENGINE_EMPTY_VALUES_HANDLER_H
 
-#include <db/Handler.h>
+#include <db/InitAssocHandler.h>
 
 namespace Kov {
 
-class EmptyValuesHandler : public Handler {
+class EmptyValuesHandler : public InitAssocHandler {
 public:
     // The object id and the version are the engine's own and already set.
     void handleULong(const String& aName, unsigned long& aValue) override {
@@ -30,12 +33,8 @@ public:
     void handleBool(const String&, bool& aValue) override { aValue = false; }
     void handleFloat(const String&, float& aValue) override { aValue = 0; }
     void handleDouble(const String&, double& aValue) override { aValue = 0; }
-    // Timestamps and blobs construct themselves.
-    void handleTimestamp(const String&, Timestamp&) override {}
-    void handleBlob(const String&, Blob&) override {}
-    void handleOneAssociated(const String&, const String&, OneAssociatedInstance*,
-                             Association::ConsistencyRule) override {}
-    void handleManyAssociated(const String&, const String&, ManyAssociatedInstances*) override {}
+    // Timestamps and blobs construct themselves; InitAssocHandler leaves
+    // them alone and marks the association members.
 };
 
 }  // namespace Kov

@@ -1,5 +1,7 @@
-// A new object starts with empty values: generated classes do not
-// initialise their attributes, and their setters read the old value first.
+// A new object starts with empty values (generated classes do not
+// initialise their attributes, and their setters read the old value first)
+// and with its association members counting as fetched: the store has no
+// partners of an object it has never seen.
 #include <db/lib.h>
 
 #include <gtest/gtest.h>
@@ -26,6 +28,18 @@ TEST_F(NewInstanceTest, StartsWithEmptyValuesSoTheFirstSetterCompareIsDefined) {
 
     sample->setActive(true);
     EXPECT_TRUE(sample->getActive());
+    myModel.commit();
+}
+
+TEST_F(NewInstanceTest, AsksTheStoreForNoPartnersOfEitherPlurality) {
+    myModel.startTransaction();
+    Tree* tree = newTree();
+    Plot* plot = newPlot("north");
+    record();
+    EXPECT_EQ(tree->getPlot(), nullptr);
+    EXPECT_EQ(plot->getTrees().size(), 0);
+    EXPECT_EQ(plot->getWarden(), nullptr);
+    EXPECT_EQ(recorded(), Calls{});
     myModel.commit();
 }
 
