@@ -81,6 +81,10 @@ void Model::update(Instance* anInstance) {
     // An object that was never added has nothing stored to update: its
     // insert will write its latest values.
     if (anInstance->getObjectID() == 0) return;
+    // Every setter of an object calls this: after the first change (or the
+    // insert) of a transaction the queued action already writes the latest
+    // values, and no action need be made only to be merged away.
+    if (myTransaction->absorbChange(anInstance)) return;
     myTransaction->add(new ObjectAction(Action::Change, anInstance));
 }
 

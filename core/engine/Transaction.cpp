@@ -238,6 +238,19 @@ void Transaction::add(Action* anAction) {
     for (Action* action : dropped) delete action;
 }
 
+bool Transaction::absorbChange(Instance* anInstance) {
+    auto found = myIndex.find(anInstance);
+    if (found == myIndex.end() || found->second.objects.empty()) return false;
+    // As add() would do for a Change action on it: the links held in its
+    // record are written with it, the merge keeps the queued action, and
+    // the new action would have claimed the instance.
+    for (Action* link : found->second.linksHeld) {
+        static_cast<AssociationAction*>(link)->setWritten();
+    }
+    anInstance->setInTransaction(true);
+    return true;
+}
+
 bool Transaction::commit(DBDriver* aDriver) {
     for (Action* action : queued()) {
         if (!action->execute(aDriver)) return false;

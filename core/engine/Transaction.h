@@ -41,6 +41,11 @@ public:
     void start();
     // Takes ownership; queues, merges or drops the action.
     void add(Action* anAction);
+    // What add() does with a change of anInstance that a queued insert,
+    // update or removal of it already writes, without an action being made
+    // for it: true when there is such a queued action, false (nothing done)
+    // when the change needs an action of its own.
+    bool absorbChange(Instance* anInstance);
     // Runs the queue on the driver; false at the first refusal.
     bool commit(DBDriver* aDriver);
     // Repairs memory after the driver rolled back, without events; takes

@@ -111,6 +111,29 @@ INSTANTIATE_TEST_SUITE_P(
                                          ".Plots)";
                       return Calls{"add(Gardener#" + id(g) + ")", link, link};
                   }},
+        MergeCase{"CreatedAndChanged",
+                  [](TransactionTest& aTest, Tree*, Plot*, Plot*) {
+                      Tree* fresh = aTest.newTree();
+                      fresh->setHeight(5);
+                      fresh->setRings(3);
+                      return Calls{"add(Tree#" + id(fresh) + ")"};
+                  }},
+        MergeCase{"ChangedMovedAndChangedAgain",
+                  [](TransactionTest&, Tree* t, Plot* p, Plot* q) {
+                      t->setHeight(2);
+                      t->setPlot(q);
+                      t->setRings(9);
+                      return Calls{"update(Tree#" + id(t) + ")",
+                                   "removeLink(Planting," + id(t) + ".Plot," + id(p) + ".Trees)",
+                                   "addLink(Planting," + id(t) + ".Plot," + id(q) + ".Trees)"};
+                  }},
+        MergeCase{"RemovedThenChanged",
+                  [](TransactionTest&, Tree* t, Plot* p, Plot*) {
+                      t->remove();
+                      t->setHeight(4);
+                      return Calls{"removeLink(Planting," + id(t) + ".Plot," + id(p) + ".Trees)",
+                                   "remove(Tree#" + id(t) + ")"};
+                  }},
         MergeCase{"CreatedAndRemoved",
                   [](TransactionTest& aTest, Tree*, Plot* p, Plot*) {
                       Tree* fresh = aTest.newTree();
@@ -135,6 +158,36 @@ TEST_F(TransactionTest, ChangesQueuedOutsideATransactionGoWithTheNextCommit) {
     record();
     myModel.commit();
     EXPECT_EQ(recorded(), Calls({"commit()"}));
+}
+
+TEST_F(TransactionTest, LaterChangesOfAQueuedObjectWriteTheLatestValuesAndUndoToTheFirst) {
+    myModel.startTransaction();
+    Pointer<Tree> fresh(newTree(1.0));
+    fresh->setHeight(2.0);
+    fresh->setHeight(3.0);
+    EXPECT_TRUE(fresh->inTransaction());
+    myModel.commit();
+    EXPECT_FALSE(fresh->inTransaction());
+    EXPECT_EQ(std::get<double>(*stored().object(fresh->getObjectID())->find("Height")), 3.0);
+
+    myModel.startTransaction();
+    fresh->setHeight(4.0);
+    fresh->setRings(7);
+    fresh->setHeight(5.0);
+    EXPECT_TRUE(fresh->inTransaction());
+    myModel.commit();
+    const KovTest::MemoryObject& written = *stored().object(fresh->getObjectID());
+    EXPECT_EQ(std::get<double>(*written.find("Height")), 5.0);
+    EXPECT_EQ(std::get<unsigned int>(*written.find("Rings")), 7u);
+    // One update, one version step.
+    EXPECT_EQ(fresh->getVersion(), 1u);
+
+    // Undo brings back the values from before the transaction's first
+    // change, not from between its changes.
+    myModel.undo();
+    const KovTest::MemoryObject& undone = *stored().object(fresh->getObjectID());
+    EXPECT_EQ(std::get<double>(*undone.find("Height")), 3.0);
+    EXPECT_EQ(std::get<unsigned int>(*undone.find("Rings")), 0u);
 }
 
 TEST_F(TransactionTest, ALinkHeldInARecordWrittenAnywayStepsNoVersion) {
