@@ -26,26 +26,35 @@
 #include <db/Export.h>
 #include <db/Vectors.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace Kov {
 
 class String;
 
 // The shared buffer of one or more Strings.  Only String makes, shares and
-// releases it.
+// releases it.  The text and its StringData live in one heap block (the text
+// first, so the text pointer is the block's start): a new buffer costs one
+// allocation.
 class KOV_API StringData {
 public:
     virtual ~StringData();
     StringData(const StringData&) = delete;
     StringData& operator=(const StringData&) = delete;
+    // Ends the StringData and frees its whole block.
+    static void operator delete(StringData* aData, std::destroying_delete_t);
 
     // The most Strings that may share one buffer.
     static constexpr std::uint16_t maximumSharers = 65535;
 
 private:
     friend class String;
-    // Adopts aText, a buffer from new[]; the maker is the one sharer.
+    // A block with room for aLength characters and a NUL, the NUL already
+    // in place at aLength; the maker is the one sharer.
+    static StringData* make(std::size_t aLength);
+    // aText is the start of the block the StringData stands in.
     explicit StringData(char* aText);
 
     char* myText;
@@ -175,6 +184,8 @@ protected:
 private:
     struct Adopt {};
     String(StringData* aData, Adopt);
+    // A new buffer holding the aLength bytes at aText and a NUL.
+    static StringData* copyOf(const char* aText, std::size_t aLength);
     // aData with one sharer more, or a copy when it has the most already.
     static StringData* shareData(StringData* aData);
 

@@ -5,7 +5,10 @@
 // Timestamp::now uses it.
 //
 // Thread-safety: safe to call from any thread (it uses the re-entrant
-// conversion, never one that shares a static buffer between threads).
+// conversion, never one that shares a static buffer between threads, and
+// each thread keeps its own last conversion).  Like localtime_r, it reads
+// TZ and the time-zone variables, so the zone is changed (setenv, tzset)
+// while no other thread reads the clock.
 #ifndef KOV_CORE_FOUNDATION_OS_LOCAL_TIME_H
 #define KOV_CORE_FOUNDATION_OS_LOCAL_TIME_H
 

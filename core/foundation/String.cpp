@@ -5,8 +5,10 @@
 // second String sees it: operations that yield text build a fresh buffer,
 // finish it, and only then wrap it in a String (or swap it into the
 // receiver, releasing the old buffer last, since arguments may point into
-// it).  Number conversions go through ClassicLocale so that they read and
-// write the same text in every locale.
+// it).  A buffer is one heap block, the text followed by its StringData, so
+// that making one costs a single allocation: names passed to handlers as
+// literals become Strings on every call.  Number conversions go through
+// ClassicLocale so that they read and write the same text in every locale.
 #include <db/String.h>
 
 #include "ClassicLocale.h"
@@ -23,31 +25,24 @@ namespace {
 
 const char* orEmpty(const char* aText) { return aText ? aText : ""; }
 
-// A new[] buffer holding the n bytes at aText and a NUL.
-char* copyText(const char* aText, std::size_t n) {
-    char* text = new char[n + 1];
-    std::memcpy(text, aText, n);
-    text[n] = '\0';
-    return text;
-}
+// The text of a number in a printf-style format.  Numbers are short: the
+// widest double in "%f" has 309 digits before the point.
+struct NumberText {
+    char text[400];
+    std::size_t length;
+};
 
-char* copyText(const char* aText) { return copyText(aText, std::strlen(aText)); }
-
-// The text of a printf-style format, whole, in a new[] buffer.
-char* formatText(const char* aFormat, ...) __attribute__((format(printf, 1, 2)));
-char* formatText(const char* aFormat, ...) {
+NumberText formatNumber(const char* aFormat, ...) __attribute__((format(printf, 1, 2)));
+NumberText formatNumber(const char* aFormat, ...) {
+    NumberText number;
     va_list args;
     va_start(args, aFormat);
-    va_list again;
-    va_copy(again, args);
-    int length = ClassicLocale::vformat(nullptr, 0, aFormat, args);
+    int length = ClassicLocale::vformat(number.text, sizeof number.text, aFormat, args);
     va_end(args);
     if (length < 0) length = 0;
-    char* text = new char[length + 1];
-    text[0] = '\0';
-    ClassicLocale::vformat(text, length + 1, aFormat, again);
-    va_end(again);
-    return text;
+    if (std::size_t(length) >= sizeof number.text) length = int(sizeof number.text) - 1;
+    number.length = std::size_t(length);
+    return number;
 }
 
 // Compares as strcmp does (bytes taken as unsigned), but answers exactly
@@ -88,41 +83,88 @@ std::int32_t parseDecimal(const char* aText) {
 // ---------------------------------------------------------------------------
 // StringData
 
+namespace {
+
+// Where the StringData stands in a block whose text has aLength characters:
+// after the text and its NUL, aligned.
+std::size_t dataOffset(std::size_t aLength) {
+    constexpr std::size_t align = alignof(StringData);
+    return (aLength + 1 + align - 1) / align * align;
+}
+
+}  // namespace
+
 StringData::StringData(char* aText) : myText(aText), myCount(1) {}
 
-StringData::~StringData() { delete[] myText; }
+// The text is part of the block; operator delete frees both.
+StringData::~StringData() {}
+
+StringData* StringData::make(std::size_t aLength) {
+    char* block = static_cast<char*>(::operator new(dataOffset(aLength) + sizeof(StringData)));
+    block[aLength] = '\0';
+    return new (block + dataOffset(aLength)) StringData(block);
+}
+
+void StringData::operator delete(StringData* aData, std::destroying_delete_t) {
+    char* block = aData->myText;
+    aData->~StringData();
+    ::operator delete(block);
+}
 
 // ---------------------------------------------------------------------------
 // Construction, assignment, release
 
 String::String(StringData* aData, Adopt) : myData(aData) {}
 
+StringData* String::copyOf(const char* aText, std::size_t aLength) {
+    StringData* data = StringData::make(aLength);
+    std::memcpy(data->myText, aText, aLength);
+    return data;
+}
+
 StringData* String::shareData(StringData* aData) {
     // The count is 16 bits wide and must never wrap: past the limit the
     // copy gets a buffer of its own.
     if (aData->myCount == StringData::maximumSharers) {
-        return new StringData(copyText(aData->myText));
+        return copyOf(aData->myText, std::strlen(aData->myText));
     }
     ++aData->myCount;
     return aData;
 }
 
-String::String() : myData(new StringData(copyText(""))) {}
+String::String() : myData(StringData::make(0)) {}
 
-String::String(const char* aText) : myData(new StringData(copyText(orEmpty(aText)))) {}
+String::String(const char* aText) {
+    aText = orEmpty(aText);
+    myData = copyOf(aText, std::strlen(aText));
+}
 
 String::String(const String& aString) : myData(shareData(aString.myData)) {}
 
-String::String(int aVal) : String(new StringData(formatText("%d", aVal)), Adopt{}) {}
+String::String(int aVal) {
+    NumberText number = formatNumber("%d", aVal);
+    myData = copyOf(number.text, number.length);
+}
 
-String::String(unsigned int aVal) : String(new StringData(formatText("%u", aVal)), Adopt{}) {}
+String::String(unsigned int aVal) {
+    NumberText number = formatNumber("%u", aVal);
+    myData = copyOf(number.text, number.length);
+}
 
-String::String(long aVal) : String(new StringData(formatText("%ld", aVal)), Adopt{}) {}
+String::String(long aVal) {
+    NumberText number = formatNumber("%ld", aVal);
+    myData = copyOf(number.text, number.length);
+}
 
-String::String(unsigned long aVal)
-    : String(new StringData(formatText("%lu", aVal)), Adopt{}) {}
+String::String(unsigned long aVal) {
+    NumberText number = formatNumber("%lu", aVal);
+    myData = copyOf(number.text, number.length);
+}
 
-String::String(double aVal) : String(new StringData(formatText("%f", aVal)), Adopt{}) {}
+String::String(double aVal) {
+    NumberText number = formatNumber("%f", aVal);
+    myData = copyOf(number.text, number.length);
+}
 
 String::String(float aVal) : String(double(aVal)) {}
 
@@ -131,17 +173,16 @@ String::String(const char* a, const char* b) {
     b = orEmpty(b);
     std::size_t na = std::strlen(a);
     std::size_t nb = std::strlen(b);
-    char* text = new char[na + nb + 1];
-    std::memcpy(text, a, na);
-    std::memcpy(text + na, b, nb + 1);
-    myData = new StringData(text);
+    myData = StringData::make(na + nb);
+    std::memcpy(myData->myText, a, na);
+    std::memcpy(myData->myText + na, b, nb);
 }
 
 String::String(const char* aText, int n) {
     aText = orEmpty(aText);
     // Never more than the text holds: the buffer is at most strlen + 1.
     std::size_t length = n > 0 ? strnlen(aText, std::size_t(n)) : 0;
-    myData = new StringData(copyText(aText, length));
+    myData = copyOf(aText, length);
 }
 
 String::~String() { removeData(); }
@@ -164,7 +205,8 @@ String& String::operator=(const String& aString) {
 
 String& String::operator=(const char* aText) {
     if (aText == myData->myText) return *this;
-    StringData* fresh = new StringData(copyText(orEmpty(aText)));
+    aText = orEmpty(aText);
+    StringData* fresh = copyOf(aText, std::strlen(aText));
     removeData();
     myData = fresh;
     return *this;
@@ -180,7 +222,7 @@ void String::assignFormat(const char* aFormat, ...) {
         if (ClassicLocale::vformat(text, sizeof text, aFormat, args) < 0) text[0] = '\0';
         va_end(args);
     }
-    StringData* fresh = new StringData(copyText(text));
+    StringData* fresh = copyOf(text, std::strlen(text));
     removeData();
     myData = fresh;
 }
@@ -318,35 +360,46 @@ String String::afterLast(const char* aText) const {
 
 namespace {
 
-// aText with the n characters at p replaced by aTo, in a new[] buffer.
-char* splice(const char* aText, int p, std::size_t n, const char* aTo) {
-    std::size_t head = std::size_t(p);
-    std::size_t toLength = std::strlen(aTo);
-    const char* tail = aText + head + n;
-    std::size_t tailLength = std::strlen(tail);
-    char* text = new char[head + toLength + tailLength + 1];
-    std::memcpy(text, aText, head);
-    std::memcpy(text + head, aTo, toLength);
-    std::memcpy(text + head + toLength, tail, tailLength + 1);
-    return text;
-}
+// A text with the n characters at position p replaced by another: its
+// three parts, measured before the new buffer is made.
+struct Splice {
+    Splice(const char* aText, int p, std::size_t n, const char* aTo)
+        : head(aText), headLength(std::size_t(p)), to(aTo), toLength(std::strlen(aTo)),
+          tail(aText + headLength + n), tailLength(std::strlen(tail)) {}
+
+    std::size_t length() const { return headLength + toLength + tailLength; }
+    void copyTo(char* aText) const {
+        std::memcpy(aText, head, headLength);
+        std::memcpy(aText + headLength, to, toLength);
+        std::memcpy(aText + headLength + toLength, tail, tailLength);
+    }
+
+    const char* head;
+    std::size_t headLength;
+    const char* to;
+    std::size_t toLength;
+    const char* tail;
+    std::size_t tailLength;
+};
 
 }  // namespace
 
 String String::replace(const char* aFrom, const char* aTo, int aStart) const {
     int p = indexOf(aFrom, aStart);
     if (p == -1) return *this;
-    return String(new StringData(splice(myData->myText, p, std::strlen(orEmpty(aFrom)),
-                                        orEmpty(aTo))),
-                  Adopt{});
+    Splice splice(myData->myText, p, std::strlen(orEmpty(aFrom)), orEmpty(aTo));
+    StringData* data = StringData::make(splice.length());
+    splice.copyTo(data->myText);
+    return String(data, Adopt{});
 }
 
 String String::replaceLast(const char* aFrom, const char* aTo) const {
     int p = indexOfLast(aFrom);
     if (p == -1) return *this;
-    return String(new StringData(splice(myData->myText, p, std::strlen(orEmpty(aFrom)),
-                                        orEmpty(aTo))),
-                  Adopt{});
+    Splice splice(myData->myText, p, std::strlen(orEmpty(aFrom)), orEmpty(aTo));
+    StringData* data = StringData::make(splice.length());
+    splice.copyTo(data->myText);
+    return String(data, Adopt{});
 }
 
 String String::replaceAll(const char* aFrom, const char* aTo) const {
@@ -391,27 +444,26 @@ ValVector<String> String::split(const char* aSeparator) const {
 // Conversion
 
 String String::toUpper() const {
-    char* text = copyText(myData->myText);
-    for (char* p = text; *p; ++p) {
+    StringData* data = copyOf(myData->myText, std::strlen(myData->myText));
+    for (char* p = data->myText; *p; ++p) {
         if (*p >= 'a' && *p <= 'z') *p = char(*p - 'a' + 'A');
     }
-    return String(new StringData(text), Adopt{});
+    return String(data, Adopt{});
 }
 
 String String::toLower() const {
-    char* text = copyText(myData->myText);
-    for (char* p = text; *p; ++p) {
+    StringData* data = copyOf(myData->myText, std::strlen(myData->myText));
+    for (char* p = data->myText; *p; ++p) {
         if (*p >= 'A' && *p <= 'Z') *p = char(*p - 'A' + 'a');
     }
-    return String(new StringData(text), Adopt{});
+    return String(data, Adopt{});
 }
 
 String String::reverse() const {
     std::size_t length = std::strlen(myData->myText);
-    char* text = new char[length + 1];
-    for (std::size_t i = 0; i < length; ++i) text[i] = myData->myText[length - 1 - i];
-    text[length] = '\0';
-    return String(new StringData(text), Adopt{});
+    StringData* data = StringData::make(length);
+    for (std::size_t i = 0; i < length; ++i) data->myText[i] = myData->myText[length - 1 - i];
+    return String(data, Adopt{});
 }
 
 int String::parseInt() const { return parseDecimal(myData->myText); }

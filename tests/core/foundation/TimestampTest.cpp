@@ -306,8 +306,10 @@ TEST(TimestampNow, IsTheSystemClockInTheLocalZone) {
         const char* zone;
         seconds offset;
     };
+    // Mostly within one second: each change of zone is seen at once, also
+    // the way back to a zone used before.
     for (const Case c : {Case{"UTC0", seconds{0}}, Case{"EST5", -hours{5}},
-                         Case{"XYZ-9:30", hours{9} + minutes{30}}}) {
+                         Case{"XYZ-9:30", hours{9} + minutes{30}}, Case{"UTC0", seconds{0}}}) {
         inTimeZone(c.zone, [&] {
             const Timestamp before = fromSystemClock(c.offset);
             const Timestamp now = Timestamp::now();
