@@ -27,7 +27,11 @@ public:
         if (aName != "KovObjectID" && aName != "KovVersion") aValue = 0;
     }
     void handleLong(const String&, long& aValue) override { aValue = 0; }
-    void handleString(const String&, String& aValue, int) override { aValue = ""; }
+    // A String constructs itself empty; only a factory that gave it text
+    // costs a new buffer.
+    void handleString(const String&, String& aValue, int) override {
+        if (aValue[0] != '\0') aValue = "";
+    }
     void handleInt(const String&, int& aValue) override { aValue = 0; }
     void handleUInt(const String&, unsigned int& aValue) override { aValue = 0; }
     void handleBool(const String&, bool& aValue) override { aValue = false; }
