@@ -70,51 +70,52 @@ void encodeEnd(FilesWriter& aWriter, const FAssociation& anEnd) {
     aWriter.writeUInt(0);
 }
 
-bool decodeValue(FilesReader& aReader, const FField& aField, FValue& aValue) {
+// Appends the value of aField read from aReader to aValues.
+bool decodeValue(FilesReader& aReader, const FField& aField, std::vector<FValue>& aValues) {
     switch (aField.kind) {
     case FKind::ULong:
     case FKind::UInt: {
         uint32_t value;
         if (!aReader.readUInt(value)) return false;
-        aValue = value;
+        aValues.emplace_back(value);
         return true;
     }
     case FKind::Long:
     case FKind::Int: {
         int32_t value;
         if (!aReader.readInt(value)) return false;
-        aValue = value;
+        aValues.emplace_back(value);
         return true;
     }
     case FKind::Bool: {
         bool value;
         if (!aReader.readBool(value)) return false;
-        aValue = value;
+        aValues.emplace_back(value);
         return true;
     }
     case FKind::Float: {
         float value;
         if (!aReader.readFloat(value)) return false;
-        aValue = value;
+        aValues.emplace_back(value);
         return true;
     }
     case FKind::Double: {
         double value;
         if (!aReader.readDouble(value)) return false;
-        aValue = value;
+        aValues.emplace_back(value);
         return true;
     }
     case FKind::Timestamp: {
         FTimestamp time;
         if (!aReader.readInt(time.days) || !aReader.readInt(time.seconds)) return false;
-        aValue = time;
+        aValues.emplace_back(time);
         return true;
     }
     case FKind::String: {
         int32_t length;
         std::string text;
         if (!aReader.readInt(length) || length < 0 || !aReader.readText(text)) return false;
-        aValue = std::move(text);
+        aValues.emplace_back(std::move(text));
         return true;
     }
     case FKind::Blob: {
@@ -124,7 +125,7 @@ bool decodeValue(FilesReader& aReader, const FField& aField, FValue& aValue) {
             !aReader.readBytes(static_cast<size_t>(size), blob.bytes)) {
             return false;
         }
-        aValue = std::move(blob);
+        aValues.emplace_back(std::move(blob));
         return true;
     }
     }
@@ -154,6 +155,9 @@ bool encodeClassFile(const FLayout& aLayout, const std::vector<const FObject*>& 
         return false;
     }
     FilesWriter writer;
+    // Each record takes at least its minimal size; texts and lists add to
+    // it, and the buffer grows on from there.
+    writer.reserve(4 + aRecords.size() * aLayout.minimalRecordSize() * 2);
     writer.writeInt(static_cast<int32_t>(aRecords.size()));
     for (const FObject* record : aRecords) {
         for (const FLayout::Item& item : aLayout.items()) {
@@ -165,7 +169,7 @@ bool encodeClassFile(const FLayout& aLayout, const std::vector<const FObject*>& 
             }
         }
     }
-    aBytes = writer.bytes();
+    aBytes = writer.take();
     return true;
 }
 
@@ -186,12 +190,15 @@ bool decodeClassFile(std::string_view aBytes, const FLayout& aLayout,
     std::vector<std::unique_ptr<FObject>> records;
     records.reserve(static_cast<size_t>(count));
     for (int32_t n = 0; n < count; ++n) {
-        auto record = std::make_unique<FObject>(aLayout);
+        // The values are read in as they come (fields in layout order), not
+        // filled with empty ones first.
+        auto record = std::make_unique<FObject>(aLayout, std::vector<FValue>());
+        record->values().reserve(aLayout.fields().size());
         for (const FLayout::Item& item : aLayout.items()) {
             const bool ok = item.isEnd
                                 ? decodeEnd(reader, record->ends()[item.index])
                                 : decodeValue(reader, aLayout.fields()[item.index],
-                                              record->values()[item.index]);
+                                              record->values());
             if (!ok) {
                 const std::string what =
                     item.isEnd ? "association end " + aLayout.ends()[item.index].key

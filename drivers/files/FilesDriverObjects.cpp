@@ -63,15 +63,14 @@ bool FilesDriver::add(Instance* anInstance) {
     if (!requireOpen()) return false;
     FTable* table = getTable(anInstance->getClass());
     if (table == nullptr) return false;
-    FilesSetHandler handler(table->layout(), text(anInstance->getClass()->getName()));
+    FilesSetHandler handler(table->layout(), anInstance->getClass()->getName());
     if (!readValues(anInstance, handler)) return false;
     if (handler.id() == 0) {
         return fail("FILES DRIVER: an object of " + text(anInstance->getClass()->getName()) +
                     " has no object id and can not be stored");
     }
-    auto record = std::make_unique<FObject>(table->layout());
+    auto record = std::make_unique<FObject>(table->layout(), std::move(handler.values()));
     record->setID(handler.id());
-    record->values() = std::move(handler.values());
     table->insert(std::move(record));
     markDirty(anInstance->getClass());
     return true;
@@ -87,7 +86,7 @@ bool FilesDriver::update(Instance* anInstance) {
         return fail("FILES DRIVER: " + describe(anInstance) +
                     " is not stored (it may have been removed); it can not be changed");
     }
-    FilesSetHandler handler(table->layout(), text(anInstance->getClass()->getName()));
+    FilesSetHandler handler(table->layout(), anInstance->getClass()->getName());
     if (!readValues(anInstance, handler)) return false;
     // Values in place; the link lists stay as they are.
     record->values() = std::move(handler.values());
@@ -124,7 +123,7 @@ bool FilesDriver::refresh(Instance* anInstance) {
         myStatus = StatusRemoved;
         return fail("FILES DRIVER: This object is removed, refreshing removed instance??");
     }
-    FilesGetHandler handler(*record, table->layout(), text(anInstance->getClass()->getName()));
+    FilesGetHandler handler(*record, table->layout(), anInstance->getClass()->getName());
     anInstance->handle(&handler);
     return !handler.failed() || fail(handler.error());
 }

@@ -15,8 +15,7 @@ namespace Kov {
 
 class FilesGetHandler : public FilesRecordHandler {
 public:
-    FilesGetHandler(const FObject& aRecord, const FLayout& aLayout,
-                    const std::string& aClassName)
+    FilesGetHandler(const FObject& aRecord, const FLayout& aLayout, const char* aClassName)
         : FilesRecordHandler(aLayout, aClassName), myRecord(aRecord) {}
 
     void handleULong(const String& aName, unsigned long& aValue) override;

@@ -108,6 +108,16 @@ int FLayout::endIndex(const std::string& aKey) const {
 FObject::FObject(const FLayout& aLayout) : myID(0) {
     myValues.reserve(aLayout.fields().size());
     for (const FField& field : aLayout.fields()) myValues.push_back(emptyValue(field.kind));
+    addEnds(aLayout);
+}
+
+FObject::FObject(const FLayout& aLayout, std::vector<FValue>&& aValues)
+    : myValues(std::move(aValues)), myID(0) {
+    addEnds(aLayout);
+}
+
+void FObject::addEnds(const FLayout& aLayout) {
+    if (aLayout.ends().empty()) return;
     myEnds.reserve(aLayout.ends().size());
     for (const FEnd& end : aLayout.ends()) myEnds.emplace_back(end.oneEnd);
 }

@@ -122,6 +122,9 @@ class FObject {
 public:
     // A record with the empty value of every field and no partners.
     explicit FObject(const FLayout& aLayout);
+    // A record with these values (one per field, in layout order) and no
+    // partners.
+    FObject(const FLayout& aLayout, std::vector<FValue>&& aValues);
 
     uint32_t getID() const { return myID; }
     void setID(uint32_t anID) { myID = anID; }
@@ -132,6 +135,8 @@ public:
     const std::vector<FAssociation>& ends() const { return myEnds; }
 
 private:
+    void addEnds(const FLayout& aLayout);
+
     std::vector<FValue> myValues;
     std::vector<FAssociation> myEnds;
     uint32_t myID;

@@ -2,7 +2,20 @@
 // its class's record layout.
 #include <drivers/files/FilesRecordHandler.h>
 
+#include <cstring>
+
 namespace Kov {
+
+namespace {
+
+// Whether aKey is anAssociation + "_" + aRole, without building the latter.
+bool isEndKey(const std::string& aKey, const char* anAssociation, const char* aRole) {
+    const size_t length = std::strlen(anAssociation);
+    return aKey.size() > length && aKey.compare(0, length, anAssociation) == 0 &&
+           aKey[length] == '_' && aKey.compare(length + 1, std::string::npos, aRole) == 0;
+}
+
+}  // namespace
 
 bool FilesRecordHandler::complete() const {
     if (failed()) return false;
@@ -15,32 +28,31 @@ void FilesRecordHandler::fail(const std::string& aMessage) {
 
 int FilesRecordHandler::nextField(const String& aName, FKind aKind) {
     if (failed()) return -1;
-    const std::string name = static_cast<const char*>(aName);
+    const char* name = aName;
     if (myItem < myLayout.items().size()) {
         const FLayout::Item item = myLayout.items()[myItem];
-        if (!item.isEnd && myLayout.fields()[item.index].name == name &&
-            myLayout.fields()[item.index].kind == aKind) {
+        if (!item.isEnd && myLayout.fields()[item.index].kind == aKind &&
+            myLayout.fields()[item.index].name == name) {
             ++myItem;
             return static_cast<int>(item.index);
         }
     }
-    fail("FILES DRIVER: " + myClassName + " reports the " + kindName(aKind) + " " + name +
-         " where its stored records have something else");
+    fail(std::string("FILES DRIVER: ") + myClassName + " reports the " + kindName(aKind) + " " +
+         name + " where its stored records have something else");
     return -1;
 }
 
 int FilesRecordHandler::nextEnd(const String& anAssociation, const String& aRole) {
     if (failed()) return -1;
-    const std::string key =
-        std::string(static_cast<const char*>(anAssociation)) + "_" + static_cast<const char*>(aRole);
     if (myItem < myLayout.items().size()) {
         const FLayout::Item item = myLayout.items()[myItem];
-        if (item.isEnd && myLayout.ends()[item.index].key == key) {
+        if (item.isEnd && isEndKey(myLayout.ends()[item.index].key, anAssociation, aRole)) {
             ++myItem;
             return static_cast<int>(item.index);
         }
     }
-    fail("FILES DRIVER: " + myClassName + " reports the association end " + key +
+    fail(std::string("FILES DRIVER: ") + myClassName + " reports the association end " +
+         static_cast<const char*>(anAssociation) + "_" + static_cast<const char*>(aRole) +
          " where its stored records have something else");
     return -1;
 }

@@ -20,8 +20,11 @@ namespace Kov {
 
 class FilesRecordHandler : public Handler {
 public:
-    // aClassName is for messages.
-    FilesRecordHandler(const FLayout& aLayout, const std::string& aClassName)
+    // aClassName is for messages; it must outlive the handler (a class's
+    // own name does).  Names are compared in place: a handler runs once per
+    // object stored or read, and copying them would cost more than the
+    // walk itself.
+    FilesRecordHandler(const FLayout& aLayout, const char* aClassName)
         : myLayout(aLayout), myClassName(aClassName), myItem(0) {}
 
     bool failed() const { return !myError.empty(); }
@@ -36,12 +39,12 @@ protected:
     // The same for an association end, among the layout's ends.
     int nextEnd(const String& anAssociation, const String& aRole);
     void fail(const std::string& aMessage);
-    const std::string& className() const { return myClassName; }
+    const char* className() const { return myClassName; }
     const FLayout& layout() const { return myLayout; }
 
 private:
     const FLayout& myLayout;
-    std::string myClassName;
+    const char* myClassName;
     size_t myItem;
     std::string myError;
 };

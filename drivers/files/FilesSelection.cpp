@@ -248,13 +248,13 @@ void FilesDriverSelection::deliver(const FObject& aRecord, const FLayout& aLayou
     if (Instance* cached = model->get(aRecord.getID())) {
         myCurrent = cached;
         if (!cached->inTransaction()) {
-            FilesGetHandler handler(aRecord, aLayout, myClassName);
+            FilesGetHandler handler(aRecord, aLayout, myClassName.c_str());
             cached->handle(&handler);
         }
         return;
     }
     std::unique_ptr<Instance> fresh(myClass->getDummy());
-    FilesGetHandler handler(aRecord, aLayout, myClassName);
+    FilesGetHandler handler(aRecord, aLayout, myClassName.c_str());
     fresh->handle(&handler);
     // Held before it enters the cache: the insertion may collect.
     myCurrent = fresh.get();

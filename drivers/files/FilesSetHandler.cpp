@@ -8,10 +8,23 @@
 
 namespace Kov {
 
-FilesSetHandler::FilesSetHandler(const FLayout& aLayout, const std::string& aClassName)
+FilesSetHandler::FilesSetHandler(const FLayout& aLayout, const char* aClassName)
     : FilesRecordHandler(aLayout, aClassName), myID(0) {
     myValues.reserve(aLayout.fields().size());
-    for (const FField& field : aLayout.fields()) myValues.push_back(emptyValue(field.kind));
+}
+
+template <class T>
+void FilesSetHandler::put(int anIndex, T&& aValue) {
+    // The walk stops at the first refusal, so fields arrive in order.
+    const size_t index = static_cast<size_t>(anIndex);
+    if (index < myValues.size()) {
+        myValues[index] = std::forward<T>(aValue);
+        return;
+    }
+    while (myValues.size() < index) {
+        myValues.push_back(emptyValue(layout().fields()[myValues.size()].kind));
+    }
+    myValues.emplace_back(std::forward<T>(aValue));
 }
 
 bool FilesSetHandler::fitsInt32(const String& aName, long aValue) {
@@ -32,13 +45,13 @@ void FilesSetHandler::handleULong(const String& aName, unsigned long& aValue) {
              static_cast<const char*>(aName) + " does not fit in 32 bits and cannot be stored");
         return;
     }
-    myValues[index] = static_cast<uint32_t>(aValue);
+    put(index, static_cast<uint32_t>(aValue));
     if (index == layout().idField()) myID = static_cast<uint32_t>(aValue);
 }
 
 void FilesSetHandler::handleLong(const String& aName, long& aValue) {
     const int index = nextField(aName, FKind::Long);
-    if (index >= 0 && fitsInt32(aName, aValue)) myValues[index] = static_cast<int32_t>(aValue);
+    if (index >= 0 && fitsInt32(aName, aValue)) put(index, static_cast<int32_t>(aValue));
 }
 
 void FilesSetHandler::handleString(const String& aName, String& aValue, int) {
@@ -49,17 +62,17 @@ void FilesSetHandler::handleString(const String& aName, String& aValue, int) {
     std::string text(static_cast<const char*>(aValue));
     const int32_t maxLength = layout().fields()[index].maxLength;
     if (maxLength > 0 && static_cast<size_t>(maxLength) < text.size()) text.resize(maxLength);
-    myValues[index] = std::move(text);
+    put(index, std::move(text));
 }
 
 void FilesSetHandler::handleInt(const String& aName, int& aValue) {
     const int index = nextField(aName, FKind::Int);
-    if (index >= 0) myValues[index] = static_cast<int32_t>(aValue);
+    if (index >= 0) put(index, static_cast<int32_t>(aValue));
 }
 
 void FilesSetHandler::handleUInt(const String& aName, unsigned int& aValue) {
     const int index = nextField(aName, FKind::UInt);
-    if (index >= 0) myValues[index] = static_cast<uint32_t>(aValue);
+    if (index >= 0) put(index, static_cast<uint32_t>(aValue));
 }
 
 void FilesSetHandler::handleBool(const String& aName, bool& aValue) {
@@ -69,17 +82,17 @@ void FilesSetHandler::handleBool(const String& aName, bool& aValue) {
     // pattern, and any but 0 counts as true.
     unsigned char byte;
     std::memcpy(&byte, &aValue, 1);
-    myValues[index] = byte != 0;
+    put(index, byte != 0);
 }
 
 void FilesSetHandler::handleFloat(const String& aName, float& aValue) {
     const int index = nextField(aName, FKind::Float);
-    if (index >= 0) myValues[index] = aValue;
+    if (index >= 0) put(index, aValue);
 }
 
 void FilesSetHandler::handleDouble(const String& aName, double& aValue) {
     const int index = nextField(aName, FKind::Double);
-    if (index >= 0) myValues[index] = aValue;
+    if (index >= 0) put(index, aValue);
 }
 
 void FilesSetHandler::handleTimestamp(const String& aName, Timestamp& aValue) {
@@ -88,8 +101,8 @@ void FilesSetHandler::handleTimestamp(const String& aName, Timestamp& aValue) {
         !fitsInt32(aName, aValue.getAllSeconds())) {
         return;
     }
-    myValues[index] = FTimestamp{static_cast<int32_t>(aValue.getAllDays()),
-                                 static_cast<int32_t>(aValue.getAllSeconds())};
+    put(index, FTimestamp{static_cast<int32_t>(aValue.getAllDays()),
+                          static_cast<int32_t>(aValue.getAllSeconds())});
 }
 
 void FilesSetHandler::handleBlob(const String& aName, Blob& aValue) {
@@ -100,7 +113,7 @@ void FilesSetHandler::handleBlob(const String& aName, Blob& aValue) {
         blob.bytes.assign(static_cast<const char*>(aValue.getData()),
                           static_cast<size_t>(aValue.size()));
     }
-    myValues[index] = std::move(blob);
+    put(index, std::move(blob));
 }
 
 void FilesSetHandler::handleOneAssociated(const String& anAssociation, const String& aRole,

@@ -2,7 +2,8 @@
 // of its record.
 //
 // Run over the object's handle(), it fills a fresh list of values in layout
-// order; the caller puts it into the record only when the whole walk
+// order (each value as its attribute is reported: nothing is filled in
+// ahead); the caller puts it into the record only when the whole walk
 // succeeded, so a refused value leaves the record as it was.  The store
 // keeps every integer in 32 bits: an unsigned long above 4294967295, or a
 // long (or a Timestamp's day or second count) outside -2147483648 to
@@ -23,7 +24,7 @@ namespace Kov {
 
 class FilesSetHandler : public FilesRecordHandler {
 public:
-    FilesSetHandler(const FLayout& aLayout, const std::string& aClassName);
+    FilesSetHandler(const FLayout& aLayout, const char* aClassName);
 
     void handleULong(const String& aName, unsigned long& aValue) override;
     void handleLong(const String& aName, long& aValue) override;
@@ -47,6 +48,9 @@ public:
 
 private:
     bool fitsInt32(const String& aName, long aValue);
+    // The value of the field at anIndex, the next one in layout order.
+    template <class T>
+    void put(int anIndex, T&& aValue);
 
     std::vector<FValue> myValues;
     uint32_t myID;

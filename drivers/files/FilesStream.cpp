@@ -19,10 +19,12 @@ static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8,
 
 namespace {
 
+// The bytes are assembled first and appended at once: a class file is
+// written value by value, and a byte-wise append is most of that cost.
 void appendLittleEndian(std::string& aBytes, uint64_t aValue, int aByteCount) {
-    for (int i = 0; i < aByteCount; ++i) {
-        aBytes.push_back(static_cast<char>((aValue >> (8 * i)) & 0xFF));
-    }
+    char bytes[8];
+    for (int i = 0; i < aByteCount; ++i) bytes[i] = static_cast<char>((aValue >> (8 * i)) & 0xFF);
+    aBytes.append(bytes, static_cast<size_t>(aByteCount));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Kov {
 
@@ -37,8 +38,13 @@ public:
     void writeFloat(float aValue);
     void writeDouble(double aValue);
     void writeBytes(const void* aData, size_t aSize);
+    // Room for at least aSize bytes in all, so that writing them does not
+    // move the buffer again and again.
+    void reserve(size_t aSize) { myBytes.reserve(aSize); }
 
     const std::string& bytes() const { return myBytes; }
+    // The bytes written, taken out of the writer.
+    std::string take() { return std::move(myBytes); }
     size_t size() const { return myBytes.size(); }
 
 private:
