@@ -7,12 +7,14 @@ namespace Kov {
 
 FObject* FTable::find(uint32_t anID) const {
     auto found = myObjects.find(anID);
-    return found == myObjects.end() ? nullptr : found->second.get();
+    // The table owns its records; a const table still hands out a record
+    // to change, as it did when it held them by pointer.
+    return found == myObjects.end() ? nullptr : const_cast<FObject*>(&found->second);
 }
 
-void FTable::insert(std::unique_ptr<FObject> aRecord) {
-    const uint32_t id = aRecord->getID();
-    myObjects[id] = std::move(aRecord);
+void FTable::insert(FObject&& aRecord) {
+    const uint32_t id = aRecord.getID();
+    myObjects.insert_or_assign(id, std::move(aRecord));
 }
 
 bool FTable::erase(uint32_t anID) { return myObjects.erase(anID) > 0; }
@@ -28,7 +30,10 @@ std::vector<uint32_t> FTable::ids() const {
 std::vector<const FObject*> FTable::records() const {
     std::vector<const FObject*> result;
     result.reserve(myObjects.size());
-    for (uint32_t id : ids()) result.push_back(myObjects.find(id)->second.get());
+    for (const auto& entry : myObjects) result.push_back(&entry.second);
+    std::sort(result.begin(), result.end(), [](const FObject* aLeft, const FObject* aRight) {
+        return aLeft->getID() < aRight->getID();
+    });
     return result;
 }
 

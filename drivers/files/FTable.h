@@ -2,7 +2,8 @@
 //
 // A table holds the class's record layout and one record per stored object
 // of exactly that class (never of its subclasses), found by object id in one
-// hash lookup.  Its order is ascending object id: class files are written in
+// hash lookup.  Records live in the hash table's own entries, so a record
+// stays where it is until it is erased or replaced.  Its order is ascending object id: class files are written in
 // it and whole-class cursors deliver it, so the bytes of a store depend only
 // on its contents.
 //
@@ -14,7 +15,6 @@
 #include <drivers/files/FilesRecord.h>
 
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -31,7 +31,7 @@ public:
     // The record of an object id, or null.
     FObject* find(uint32_t anID) const;
     // Enters a record under its id, replacing an earlier one.
-    void insert(std::unique_ptr<FObject> aRecord);
+    void insert(FObject&& aRecord);
     // Takes the record of an id out and deletes it; false when absent.
     bool erase(uint32_t anID);
     size_t size() const { return myObjects.size(); }
@@ -47,13 +47,13 @@ public:
     // Calls aVisit with every record, in no particular order.
     template <class Visit>
     void forEach(Visit aVisit) const {
-        for (const auto& entry : myObjects) aVisit(static_cast<const FObject&>(*entry.second));
+        for (const auto& entry : myObjects) aVisit(entry.second);
     }
 
 private:
     FLayout myLayout;
     FileStamp myStamp;
-    std::unordered_map<uint32_t, std::unique_ptr<FObject>> myObjects;
+    std::unordered_map<uint32_t, FObject> myObjects;
 };
 
 }  // namespace Kov

@@ -34,8 +34,7 @@ bool encodeValue(FilesWriter& aWriter, const FField& aField, const FValue& aValu
         return true;
     }
     case FKind::String: {
-        std::string_view text = std::get<std::string>(aValue);
-        text = text.substr(0, text.find('\0'));
+        std::string_view text = std::get<FText>(aValue).view();
         if (aField.maxLength > 0 && static_cast<size_t>(aField.maxLength) < text.size()) {
             text = text.substr(0, aField.maxLength);
         }
@@ -48,7 +47,7 @@ bool encodeValue(FilesWriter& aWriter, const FField& aField, const FValue& aValu
         return true;
     }
     case FKind::Blob: {
-        const std::string& bytes = std::get<FBlob>(aValue).bytes;
+        const std::string_view bytes = std::get<FBlob>(aValue).bytes();
         if (bytes.size() > kMaxInt32) {
             anError = "the blob " + aField.name + " is too large to store";
             return false;
@@ -113,19 +112,19 @@ bool decodeValue(FilesReader& aReader, const FField& aField, std::vector<FValue>
     }
     case FKind::String: {
         int32_t length;
-        std::string text;
+        std::string_view text;
         if (!aReader.readInt(length) || length < 0 || !aReader.readText(text)) return false;
-        aValues.emplace_back(std::move(text));
+        aValues.emplace_back(FText(text));
         return true;
     }
     case FKind::Blob: {
         int32_t size;
-        FBlob blob;
+        std::string bytes;
         if (!aReader.readInt(size) || size < 0 ||
-            !aReader.readBytes(static_cast<size_t>(size), blob.bytes)) {
+            !aReader.readBytes(static_cast<size_t>(size), bytes)) {
             return false;
         }
-        aValues.emplace_back(std::move(blob));
+        aValues.emplace_back(FBlob(std::move(bytes)));
         return true;
     }
     }
@@ -174,7 +173,7 @@ bool encodeClassFile(const FLayout& aLayout, const std::vector<const FObject*>& 
 }
 
 bool decodeClassFile(std::string_view aBytes, const FLayout& aLayout,
-                     std::vector<std::unique_ptr<FObject>>& aRecords, std::string& anError) {
+                     std::vector<FObject>& aRecords, std::string& anError) {
     FilesReader reader(aBytes);
     int32_t count;
     if (!reader.readInt(count)) {
@@ -187,18 +186,18 @@ bool decodeClassFile(std::string_view aBytes, const FLayout& aLayout,
                   " does not fit the size of the file";
         return false;
     }
-    std::vector<std::unique_ptr<FObject>> records;
+    std::vector<FObject> records;
     records.reserve(static_cast<size_t>(count));
     for (int32_t n = 0; n < count; ++n) {
         // The values are read in as they come (fields in layout order), not
         // filled with empty ones first.
-        auto record = std::make_unique<FObject>(aLayout, std::vector<FValue>());
-        record->values().reserve(aLayout.fields().size());
+        FObject& record = records.emplace_back(aLayout, std::vector<FValue>());
+        record.values().reserve(aLayout.fields().size());
         for (const FLayout::Item& item : aLayout.items()) {
             const bool ok = item.isEnd
-                                ? decodeEnd(reader, record->ends()[item.index])
+                                ? decodeEnd(reader, record.ends()[item.index])
                                 : decodeValue(reader, aLayout.fields()[item.index],
-                                              record->values());
+                                              record.values());
             if (!ok) {
                 const std::string what =
                     item.isEnd ? "association end " + aLayout.ends()[item.index].key
@@ -209,9 +208,8 @@ bool decodeClassFile(std::string_view aBytes, const FLayout& aLayout,
             }
         }
         if (aLayout.idField() >= 0) {
-            record->setID(std::get<uint32_t>(record->values()[aLayout.idField()]));
+            record.setID(std::get<uint32_t>(record.values()[aLayout.idField()]));
         }
-        records.push_back(std::move(record));
     }
     if (!reader.atEnd()) {
         anError = std::to_string(reader.remaining()) +

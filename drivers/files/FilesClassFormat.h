@@ -27,7 +27,6 @@
 
 #include <drivers/files/FilesRecord.h>
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +42,7 @@ bool encodeClassFile(const FLayout& aLayout, const std::vector<const FObject*>& 
 // KovObjectID field.  False, with a message and aRecords untouched, when
 // the bytes are not a whole class file of this layout.
 bool decodeClassFile(std::string_view aBytes, const FLayout& aLayout,
-                     std::vector<std::unique_ptr<FObject>>& aRecords, std::string& anError);
+                     std::vector<FObject>& aRecords, std::string& anError);
 
 }  // namespace Kov
 

@@ -216,7 +216,7 @@ FTable* FilesDriver::getTable(Class* aClass) {
             return nullptr;
         }
         if (read == FileSystem::ReadResult::Missing) break;
-        std::vector<std::unique_ptr<FObject>> records;
+        std::vector<FObject> records;
         if (!decodeClassFile(bytes, table->layout(), records, error)) {
             fail("FILES DRIVER: the class file " + path + " is damaged, or was written for "
                  "another declaration of the class (" + error + "); the class " + name +

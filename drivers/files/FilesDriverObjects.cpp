@@ -69,8 +69,8 @@ bool FilesDriver::add(Instance* anInstance) {
         return fail("FILES DRIVER: an object of " + text(anInstance->getClass()->getName()) +
                     " has no object id and can not be stored");
     }
-    auto record = std::make_unique<FObject>(table->layout(), std::move(handler.values()));
-    record->setID(handler.id());
+    FObject record(table->layout(), std::move(handler.values()));
+    record.setID(handler.id());
     table->insert(std::move(record));
     markDirty(anInstance->getClass());
     return true;

@@ -17,7 +17,7 @@ void FilesGetHandler::handleLong(const String& aName, long& aValue) {
 
 void FilesGetHandler::handleString(const String& aName, String& aValue, int) {
     const int index = nextField(aName, FKind::String);
-    if (index >= 0) aValue = std::get<std::string>(myRecord.values()[index]).c_str();
+    if (index >= 0) aValue = std::get<FText>(myRecord.values()[index]).c_str();
 }
 
 void FilesGetHandler::handleInt(const String& aName, int& aValue) {
@@ -58,7 +58,7 @@ void FilesGetHandler::handleBlob(const String& aName, Blob& aValue) {
     if (index < 0) return;
     // The store keeps no difference between an empty blob and one of no
     // bytes; both come back empty.
-    const std::string& bytes = std::get<FBlob>(myRecord.values()[index]).bytes;
+    const std::string_view bytes = std::get<FBlob>(myRecord.values()[index]).bytes();
     if (bytes.empty()) {
         aValue.setEmpty();
     } else {

@@ -261,8 +261,9 @@ bool FMatcher::holdsAttribute(const Node& aNode, const FValue& aValue) const {
     case Test::Floating:
         return compares(aNode.comparison, storedNumber(aValue, aNode.kind), aNode.floating);
     case Test::Text:
-        return ordered(aNode.comparison, std::get_if<std::string>(&aValue)->compare(aNode.text));
-    case Test::Like: return likeMatches(*std::get_if<std::string>(&aValue), aNode.text);
+        return ordered(aNode.comparison,
+                       std::get_if<FText>(&aValue)->view().compare(aNode.text));
+    case Test::Like: return likeMatches(std::get_if<FText>(&aValue)->view(), aNode.text);
     case Test::Time:
         return ordered(aNode.comparison, timeOrder(*std::get_if<FTimestamp>(&aValue), aNode.time));
     default: return false;

@@ -29,8 +29,7 @@ int valueOrder(const FValue& aLeft, const FValue& aRight, FKind aKind) {
     case FKind::Long:
     case FKind::Int: return order(*std::get_if<int32_t>(&aLeft), *std::get_if<int32_t>(&aRight));
     case FKind::String:
-        return order(std::get_if<std::string>(&aLeft)->compare(*std::get_if<std::string>(&aRight)),
-                     0);
+        return order(std::get_if<FText>(&aLeft)->compare(*std::get_if<FText>(&aRight)), 0);
     case FKind::Bool: return order(*std::get_if<bool>(&aLeft), *std::get_if<bool>(&aRight));
     case FKind::Float:
         return floatingOrder(*std::get_if<float>(&aLeft), *std::get_if<float>(&aRight));

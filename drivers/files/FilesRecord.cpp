@@ -3,6 +3,7 @@
 #include <drivers/files/FilesRecord.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Kov {
 
@@ -38,13 +39,54 @@ const char* kindName(FKind aKind) {
     return "unknown";
 }
 
+FText::FText(const char* aText, size_t aLength) : myText(nullptr) {
+    const void* nul = std::memchr(aText, '\0', aLength);
+    if (nul != nullptr) aLength = static_cast<size_t>(static_cast<const char*>(nul) - aText);
+    if (aLength == 0) return;
+    myText = new char[aLength + 1];
+    std::memcpy(myText, aText, aLength);
+    myText[aLength] = '\0';
+}
+
+FText& FText::operator=(const FText& anOther) {
+    if (this != &anOther) *this = FText(anOther);
+    return *this;
+}
+
+FText& FText::operator=(FText&& anOther) noexcept {
+    if (this != &anOther) {
+        delete[] myText;
+        myText = anOther.myText;
+        anOther.myText = nullptr;
+    }
+    return *this;
+}
+
+size_t FText::size() const { return myText != nullptr ? std::strlen(myText) : 0; }
+
+// Neither text holds a NUL of its own, so strcmp sees them whole.
+int FText::compare(const FText& anOther) const { return std::strcmp(c_str(), anOther.c_str()); }
+
+FBlob::FBlob(std::string aBytes) {
+    if (!aBytes.empty()) myBytes = std::make_unique<std::string>(std::move(aBytes));
+}
+
+FBlob& FBlob::operator=(const FBlob& anOther) {
+    if (this != &anOther) *this = FBlob(anOther);
+    return *this;
+}
+
+std::string_view FBlob::bytes() const {
+    return myBytes != nullptr ? std::string_view(*myBytes) : std::string_view();
+}
+
 FValue emptyValue(FKind aKind) {
     switch (aKind) {
     case FKind::ULong:
     case FKind::UInt: return uint32_t{0};
     case FKind::Long:
     case FKind::Int: return int32_t{0};
-    case FKind::String: return std::string();
+    case FKind::String: return FText();
     case FKind::Bool: return false;
     case FKind::Float: return 0.0f;
     case FKind::Double: return 0.0;

@@ -11,7 +11,9 @@
 // association end, both by position in the layout, and the object id.  The
 // values are held in the width the store keeps (32 bits for every integer
 // kind), so a record always fits its file format; the driver refuses
-// values that do not fit before they reach a record.
+// values that do not fit before they reach a record.  A value takes 16
+// bytes: texts and blobs are held by a pointer to their own heap block, an
+// empty one by none, since a table keeps every stored object of its class.
 //
 // FAssociation is the id list of one end.  A one-end holds exactly one id,
 // 0 meaning no partner: adding replaces it and removing any id clears it.  A
@@ -24,7 +26,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -43,14 +47,54 @@ struct FTimestamp {
     int32_t seconds = 0;
 };
 
-struct FBlob {
-    std::string bytes;
+// The text of a String attribute: NUL-terminated, without NULs of its own
+// (a String cannot hold one, and a class file's text ends at its NUL).
+class FText {
+public:
+    FText() : myText(nullptr) {}
+    // The aLength bytes at aText, or fewer up to their first NUL.
+    FText(const char* aText, size_t aLength);
+    FText(std::string_view aText) : FText(aText.data(), aText.size()) {}
+    FText(const std::string& aText) : FText(aText.data(), aText.size()) {}
+    FText(const FText& anOther) : FText(anOther.c_str(), anOther.size()) {}
+    FText(FText&& anOther) noexcept : myText(anOther.myText) { anOther.myText = nullptr; }
+    FText& operator=(const FText& anOther);
+    FText& operator=(FText&& anOther) noexcept;
+    ~FText() { delete[] myText; }
+
+    const char* c_str() const { return myText != nullptr ? myText : ""; }
+    size_t size() const;
+    std::string_view view() const { return std::string_view(c_str(), size()); }
+    // Byte-wise, each byte unsigned, as std::string compares: below 0, 0 or
+    // above 0.
+    int compare(const FText& anOther) const;
+    bool operator==(std::string_view aText) const { return view() == aText; }
+
+private:
+    char* myText;  // null for the empty text
+};
+
+// The bytes of a Blob attribute.
+class FBlob {
+public:
+    FBlob() = default;
+    explicit FBlob(std::string aBytes);
+    explicit FBlob(const char* aBytes) : FBlob(std::string(aBytes)) {}
+    FBlob(const FBlob& anOther) : FBlob(std::string(anOther.bytes())) {}
+    FBlob(FBlob&&) noexcept = default;
+    FBlob& operator=(const FBlob& anOther);
+    FBlob& operator=(FBlob&&) noexcept = default;
+
+    std::string_view bytes() const;
+
+private:
+    std::unique_ptr<std::string> myBytes;  // null for no bytes
 };
 
 // One stored value: uint32_t for unsigned long and unsigned int, int32_t for
 // long and int, the others by their own type.
-using FValue = std::variant<uint32_t, int32_t, std::string, bool, float, double,
-                            FTimestamp, FBlob>;
+using FValue = std::variant<uint32_t, int32_t, FText, bool, float, double, FTimestamp, FBlob>;
+static_assert(sizeof(FValue) <= 16, "a stored value takes 16 bytes");
 
 // The empty value of a kind (0, false, "", day 0, no bytes).
 FValue emptyValue(FKind aKind);

@@ -59,10 +59,11 @@ void FilesSetHandler::handleString(const String& aName, String& aValue, int) {
     if (index < 0) return;
     // The file keeps a text cut to the attribute's maximum length; the table
     // keeps it the same way, so this model reads what a reopened one reads.
-    std::string text(static_cast<const char*>(aValue));
+    const char* text = aValue;
+    size_t length = std::strlen(text);
     const int32_t maxLength = layout().fields()[index].maxLength;
-    if (maxLength > 0 && static_cast<size_t>(maxLength) < text.size()) text.resize(maxLength);
-    put(index, std::move(text));
+    if (maxLength > 0 && static_cast<size_t>(maxLength) < length) length = maxLength;
+    put(index, FText(text, length));
 }
 
 void FilesSetHandler::handleInt(const String& aName, int& aValue) {
@@ -110,8 +111,8 @@ void FilesSetHandler::handleBlob(const String& aName, Blob& aValue) {
     if (index < 0) return;
     FBlob blob;
     if (aValue.size() > 0) {
-        blob.bytes.assign(static_cast<const char*>(aValue.getData()),
-                          static_cast<size_t>(aValue.size()));
+        blob = FBlob(std::string(static_cast<const char*>(aValue.getData()),
+                                 static_cast<size_t>(aValue.size())));
     }
     put(index, std::move(blob));
 }

@@ -84,9 +84,16 @@ bool FilesReader::readUInt(uint32_t& aValue) {
 }
 
 bool FilesReader::readText(std::string& aValue) {
+    std::string_view text;
+    if (!readText(text)) return false;
+    aValue.assign(text);
+    return true;
+}
+
+bool FilesReader::readText(std::string_view& aValue) {
     const size_t nul = myBytes.find('\0', myPosition);
     if (nul == std::string_view::npos) return false;
-    aValue.assign(myBytes.data() + myPosition, nul - myPosition);
+    aValue = myBytes.substr(myPosition, nul - myPosition);
     myPosition = nul + 1;
     return true;
 }

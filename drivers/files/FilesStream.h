@@ -59,6 +59,8 @@ public:
     bool readUInt(uint32_t& aValue);
     // The bytes before the next NUL; the NUL is consumed too.
     bool readText(std::string& aValue);
+    // The same, viewed in the reader's buffer.
+    bool readText(std::string_view& aValue);
     bool readBool(bool& aValue);
     bool readFloat(float& aValue);
     bool readDouble(double& aValue);

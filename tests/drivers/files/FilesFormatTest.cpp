@@ -203,24 +203,24 @@ std::string everyKindFile() {
 TEST(FilesClassFormat, WhatIsWrittenReadsBackTheSame) {
     const Kov::FLayout layout = everyKind();
     const std::string bytes = everyKindFile();
-    std::vector<std::unique_ptr<Kov::FObject>> records;
+    std::vector<Kov::FObject> records;
     std::string error;
     ASSERT_TRUE(Kov::decodeClassFile(bytes, layout, records, error)) << error;
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0]->getID(), 1u);
-    EXPECT_EQ(records[1]->getID(), 2u);
+    EXPECT_EQ(records[0].getID(), 1u);
+    EXPECT_EQ(records[1].getID(), 2u);
     std::vector<const Kov::FObject*> again;
-    for (const auto& record : records) again.push_back(record.get());
+    for (const auto& record : records) again.push_back(&record);
     EXPECT_EQ(encode(layout, again), bytes);
-    EXPECT_EQ(std::get<std::string>(records[0]->values()[3]), "text");
-    EXPECT_EQ(std::get<double>(records[0]->values()[8]), 1e300);
-    EXPECT_EQ(records[0]->ends()[1].partners(), (std::vector<uint32_t>{2, 1}));
+    EXPECT_EQ(std::get<Kov::FText>(records[0].values()[3]).view(), "text");
+    EXPECT_EQ(std::get<double>(records[0].values()[8]), 1e300);
+    EXPECT_EQ(records[0].ends()[1].partners(), (std::vector<uint32_t>{2, 1}));
 }
 
 TEST(FilesClassFormat, AnEmptyClassFileIsACountOfZero) {
     const Kov::FLayout layout = everyKind();
     EXPECT_EQ(encode(layout, {}), Bytes().i32(0).str());
-    std::vector<std::unique_ptr<Kov::FObject>> records;
+    std::vector<Kov::FObject> records;
     std::string error;
     EXPECT_TRUE(Kov::decodeClassFile(Bytes().i32(0).str(), layout, records, error));
     EXPECT_TRUE(records.empty());
@@ -230,14 +230,14 @@ TEST(FilesClassFormat, EveryShortenedOrLengthenedFileIsRefused) {
     const Kov::FLayout layout = everyKind();
     const std::string bytes = everyKindFile();
     for (size_t length = 0; length < bytes.size(); ++length) {
-        std::vector<std::unique_ptr<Kov::FObject>> records;
+        std::vector<Kov::FObject> records;
         std::string error;
         EXPECT_FALSE(Kov::decodeClassFile(bytes.substr(0, length), layout, records, error))
             << "cut to " << length;
         EXPECT_FALSE(error.empty());
         EXPECT_TRUE(records.empty());
     }
-    std::vector<std::unique_ptr<Kov::FObject>> records;
+    std::vector<Kov::FObject> records;
     std::string error;
     EXPECT_FALSE(Kov::decodeClassFile(bytes + std::string(1, '\0'), layout, records, error));
     EXPECT_NE(error.find("follow the last record"), std::string::npos) << error;
@@ -271,7 +271,7 @@ TEST(FilesClassFormat, DamagedValuesAreRefused) {
         {"a many-end without its 0", many, Bytes().i32(1).i32(5).i32(6).str()},
     };
     for (const Case& c : cases) {
-        std::vector<std::unique_ptr<Kov::FObject>> records;
+        std::vector<Kov::FObject> records;
         std::string error;
         EXPECT_FALSE(Kov::decodeClassFile(c.bytes, c.layout, records, error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
@@ -281,12 +281,12 @@ TEST(FilesClassFormat, DamagedValuesAreRefused) {
 TEST(FilesClassFormat, ATextRunsToItsNulWhateverItsLengthSays) {
     Kov::FLayout layout;
     layout.addField("S", FKind::String);
-    std::vector<std::unique_ptr<Kov::FObject>> records;
+    std::vector<Kov::FObject> records;
     std::string error;
     ASSERT_TRUE(Kov::decodeClassFile(Bytes().i32(1).i32(2).text("longer").str(), layout,
                                      records, error))
         << error;
-    EXPECT_EQ(std::get<std::string>(records[0]->values()[0]), "longer");
+    EXPECT_EQ(std::get<Kov::FText>(records[0].values()[0]).view(), "longer");
 }
 
 TEST(FilesHeaderFormat, TheHeaderOfANewStore) {

@@ -55,21 +55,21 @@ void require(bool aCondition) {
 }
 
 void classFile(std::string_view aBytes, const Kov::FLayout& aLayout) {
-    std::vector<std::unique_ptr<Kov::FObject>> records;
+    std::vector<Kov::FObject> records;
     std::string error;
     if (!Kov::decodeClassFile(aBytes, aLayout, records, error)) {
         require(!error.empty() && records.empty());
         return;
     }
     std::vector<const Kov::FObject*> order;
-    for (const auto& record : records) order.push_back(record.get());
+    for (const auto& record : records) order.push_back(&record);
     std::string first;
     require(Kov::encodeClassFile(aLayout, order, first, error));
-    std::vector<std::unique_ptr<Kov::FObject>> again;
+    std::vector<Kov::FObject> again;
     require(Kov::decodeClassFile(first, aLayout, again, error));
     require(again.size() == records.size());
     order.clear();
-    for (const auto& record : again) order.push_back(record.get());
+    for (const auto& record : again) order.push_back(&record);
     std::string second;
     require(Kov::encodeClassFile(aLayout, order, second, error));
     require(first == second);
