@@ -105,7 +105,7 @@ std::vector<Instance*> Cache::mark() {
     GarbageCollectHandler follow(work, marked);
     // The roots are copied first: nothing during the mark may disturb the
     // set being walked.
-    std::vector<PointerBase*> roots(myPointers.begin(), myPointers.end());
+    const std::vector<PointerBase*> roots = myPointers.elements();
     for (PointerBase* root : roots) {
         follow.reach(root->getInstance());
         while (!work.empty()) {
@@ -131,12 +131,17 @@ void Cache::sweep(const std::vector<Instance*>& aMarked) {
 }
 
 void Cache::clear() {
+    // A makeNull may register or unregister other pointers: each round
+    // takes the pointers registered at its start and nulls those still
+    // registered.
     while (!myPointers.empty()) {
-        PointerBase* pointer = *myPointers.begin();
-        pointer->makeNull();
-        // makeNull must unregister; a pointer class that does not is not
-        // allowed to stall the loop.
-        myPointers.erase(pointer);
+        for (PointerBase* pointer : myPointers.elements()) {
+            if (!myPointers.contains(pointer)) continue;
+            pointer->makeNull();
+            // makeNull must unregister; a pointer class that does not is
+            // not allowed to stall the loop.
+            myPointers.erase(pointer);
+        }
     }
     myTable.clearAndDelete();
 }

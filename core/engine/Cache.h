@@ -18,7 +18,8 @@
 
 #include <db/Hashtables.h>
 
-#include <unordered_set>
+#include "core/engine/PointerSet.h"
+
 #include <vector>
 
 namespace Kov {
@@ -51,7 +52,7 @@ private:
     ValPtrHashtable<unsigned long, Instance> myTable;
     // Pointers register and unregister all the time (every engine operation
     // holds its objects in some), so they are kept where both are cheap.
-    std::unordered_set<PointerBase*> myPointers;
+    PointerSet myPointers;
     int myCacheSize;
     int myOverLimitCount;
 };

@@ -186,6 +186,32 @@ TEST_F(CacheTest, PointersCountOneRegistrationEach) {
     EXPECT_FALSE(isCached(1));
 }
 
+TEST_F(CacheTest, ThousandsOfPointersComeAndGoInAnyOrder) {
+    // Registrations far beyond any initial room, released and taken again
+    // out of order: every object held at the end survives, every other one
+    // is collected.
+    constexpr unsigned long kObjects = 3000;
+    std::vector<std::unique_ptr<Pointer<Instance>>> held(kObjects + 1);
+    for (unsigned long id = 1; id <= kObjects; ++id) {
+        held[id] = std::make_unique<Pointer<Instance>>(sample(id));
+    }
+    for (unsigned long id = 1; id <= kObjects; id += 3) held[id].reset();
+    for (unsigned long id = kObjects; id >= 1; id -= 2) {
+        if (held[id] == nullptr) {
+            held[id] = std::make_unique<Pointer<Instance>>(myModel.get(id));
+        } else {
+            held[id].reset();
+        }
+    }
+    myModel.garbageCollect();
+    for (unsigned long id = 1; id <= kObjects; ++id) {
+        EXPECT_EQ(isCached(id), held[id] != nullptr) << id;
+    }
+    held.clear();
+    myModel.garbageCollect();
+    EXPECT_FALSE(isCached(kObjects));
+}
+
 TEST_F(CacheTest, APointerMovedToAnotherModelMovesItsRegistration) {
     SizedGarden other(100);
     other.defineModel();
@@ -220,9 +246,11 @@ TEST(CacheLifetimeTest, DestroyingTheModelNullsEveryPointer) {
     model->defineModel();
     Pointer<Instance> first(cached<Sample>(model->samples(), 1));
     Pointer<Instance> second(first);
+    std::vector<Pointer<Instance>> many(100, first);
     model.reset();
     EXPECT_TRUE(first == nullptr);
     EXPECT_TRUE(second == nullptr);
+    for (const Pointer<Instance>& each : many) EXPECT_TRUE(each == nullptr);
     // Destroying them now unregisters nothing (AddressSanitizer would see
     // a use of the freed cache).
 }
