@@ -4,10 +4,13 @@
 
 #include <db/AssociationMembers.h>
 #include <db/Instance.h>
+#include <db/Class.h>
 #include <db/Pointer.h>
 
 #include "core/engine/EngineErrors.h"
 #include "core/engine/EngineHandler.h"
+
+#include <algorithm>
 
 namespace Kov {
 
@@ -32,13 +35,22 @@ public:
 
     void handleOneAssociated(const String&, const String&, OneAssociatedInstance* aMember,
                              Association::ConsistencyRule) override {
+        myMembersSeen = true;
         reach(aMember->getInstance());
     }
 
     void handleManyAssociated(const String&, const String&,
                               ManyAssociatedInstances* aMember) override {
+        myMembersSeen = true;
         aMember->reset();
         while (aMember->next()) reach(aMember->value());
+    }
+
+    // Runs anInstance's handle(); answers whether it reported a member.
+    bool follow(Instance* anInstance) {
+        myMembersSeen = false;
+        anInstance->handle(this);
+        return myMembersSeen;
     }
 
     void reach(Instance* anInstance) {
@@ -51,6 +63,7 @@ public:
 private:
     std::vector<Instance*>& myWork;
     std::vector<Instance*>& myMarked;
+    bool myMembersSeen = false;
 };
 
 }  // namespace
@@ -111,7 +124,12 @@ std::vector<Instance*> Cache::mark() {
         while (!work.empty()) {
             Instance* next = work.back();
             work.pop_back();
-            next->handle(&follow);
+            Class* itsClass = next->getClass();
+            if (std::find(myMemberless.begin(), myMemberless.end(), itsClass) !=
+                myMemberless.end()) {
+                continue;
+            }
+            if (!follow.follow(next)) myMemberless.push_back(itsClass);
         }
     }
     return marked;
@@ -144,6 +162,7 @@ void Cache::clear() {
         }
     }
     myTable.clearAndDelete();
+    myMemberless.clear();
 }
 
 }  // namespace Kov

@@ -24,6 +24,7 @@
 
 namespace Kov {
 
+class Class;
 class Instance;
 class PointerBase;
 
@@ -50,6 +51,13 @@ private:
     void sweep(const std::vector<Instance*>& aMarked);
 
     ValPtrHashtable<unsigned long, Instance> myTable;
+    // The classes whose objects, when last marked, reported no association
+    // member.  A class reports the same members on every handle() call
+    // (the handler contract), so the mark skips the handle() of their
+    // objects: it would only name attributes, at the cost of a String per
+    // name, for every reachable object at every collection.  A model has
+    // few classes: a list is searched fastest.
+    std::vector<Class*> myMemberless;
     // Pointers register and unregister all the time (every engine operation
     // holds its objects in some), so they are kept where both are cheap.
     PointerSet myPointers;

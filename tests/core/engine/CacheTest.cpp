@@ -109,6 +109,30 @@ TEST_F(CacheTest, WhatLoadedMembersReachIsKeptAndUnreachableCyclesAreFreed) {
     EXPECT_FALSE(root->isVisited() || reached->isVisited() || apprentice->isVisited());
 }
 
+TEST_F(CacheTest, LaterCollectionsStillFollowMembersBesideObjectsWithoutAny) {
+    // Samples report no association member; gardeners and plots do.  The
+    // collections after the first must go on following the members.
+    auto heldSample = std::make_unique<Pointer<Instance>>(sample(1));
+    Pointer<Gardener> root(gardener(2));
+    hold(root, "Tending", "Plots", plot(3));
+    sample(4);
+    plot(5);
+    for (int collection = 1; collection <= 3; ++collection) {
+        myModel.garbageCollect();
+        EXPECT_TRUE(isCached(1)) << collection;
+        EXPECT_TRUE(isCached(2)) << collection;
+        EXPECT_TRUE(isCached(3)) << collection;
+        EXPECT_FALSE(isCached(4)) << collection;
+        EXPECT_FALSE(isCached(5)) << collection;
+    }
+    heldSample.reset();
+    hold(root, "Tending", "Plots", plot(6));
+    myModel.garbageCollect();
+    EXPECT_FALSE(isCached(1));
+    EXPECT_TRUE(isCached(3));
+    EXPECT_TRUE(isCached(6));
+}
+
 TEST_F(CacheTest, APartnerKnownOnlyByItsIdIsNotReached) {
     Pointer<Plot> root(plot(1));
     gardener(2);
