@@ -25,11 +25,11 @@ namespace {
 
 const char* orEmpty(const char* aText) { return aText ? aText : ""; }
 
-// The text of a number in a printf-style format.  Numbers are short: the
-// widest double in "%f" has 309 digits before the point.
+// The text of a number in a printf-style format, formatted on the stack.
+// Numbers are short: the widest double in "%f" has 309 digits before the
+// point.
 struct NumberText {
     char text[400];
-    std::size_t length;
 };
 
 NumberText formatNumber(const char* aFormat, ...) __attribute__((format(printf, 1, 2)));
@@ -37,11 +37,10 @@ NumberText formatNumber(const char* aFormat, ...) {
     NumberText number;
     va_list args;
     va_start(args, aFormat);
-    int length = ClassicLocale::vformat(number.text, sizeof number.text, aFormat, args);
+    if (ClassicLocale::vformat(number.text, sizeof number.text, aFormat, args) < 0) {
+        number.text[0] = '\0';
+    }
     va_end(args);
-    if (length < 0) length = 0;
-    if (std::size_t(length) >= sizeof number.text) length = int(sizeof number.text) - 1;
-    number.length = std::size_t(length);
     return number;
 }
 
@@ -141,30 +140,16 @@ String::String(const char* aText) {
 
 String::String(const String& aString) : myData(shareData(aString.myData)) {}
 
-String::String(int aVal) {
-    NumberText number = formatNumber("%d", aVal);
-    myData = copyOf(number.text, number.length);
-}
+// The formatted text lives until the delegated constructor has copied it.
+String::String(int aVal) : String(formatNumber("%d", aVal).text) {}
 
-String::String(unsigned int aVal) {
-    NumberText number = formatNumber("%u", aVal);
-    myData = copyOf(number.text, number.length);
-}
+String::String(unsigned int aVal) : String(formatNumber("%u", aVal).text) {}
 
-String::String(long aVal) {
-    NumberText number = formatNumber("%ld", aVal);
-    myData = copyOf(number.text, number.length);
-}
+String::String(long aVal) : String(formatNumber("%ld", aVal).text) {}
 
-String::String(unsigned long aVal) {
-    NumberText number = formatNumber("%lu", aVal);
-    myData = copyOf(number.text, number.length);
-}
+String::String(unsigned long aVal) : String(formatNumber("%lu", aVal).text) {}
 
-String::String(double aVal) {
-    NumberText number = formatNumber("%f", aVal);
-    myData = copyOf(number.text, number.length);
-}
+String::String(double aVal) : String(formatNumber("%f", aVal).text) {}
 
 String::String(float aVal) : String(double(aVal)) {}
 
