@@ -2,6 +2,7 @@
 #include <drivers/files/FTable.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace Kov {
 
@@ -14,27 +15,44 @@ FObject* FTable::find(uint32_t anID) const {
 
 void FTable::insert(FObject&& aRecord) {
     const uint32_t id = aRecord.getID();
-    myObjects.insert_or_assign(id, std::move(aRecord));
+    const auto [entry, added] = myObjects.insert_or_assign(id, std::move(aRecord));
+    // A replaced record keeps its entry, and so its place in the order; a
+    // new one goes last when its id is the highest.
+    if (!added || !myOrdered) return;
+    if (myOrder.empty() || myOrder.back()->getID() < id) {
+        myOrder.push_back(&entry->second);
+    } else {
+        myOrdered = false;
+    }
 }
 
-bool FTable::erase(uint32_t anID) { return myObjects.erase(anID) > 0; }
-
-std::vector<uint32_t> FTable::ids() const {
-    std::vector<uint32_t> result;
-    result.reserve(myObjects.size());
-    for (const auto& entry : myObjects) result.push_back(entry.first);
-    std::sort(result.begin(), result.end());
-    return result;
+bool FTable::erase(uint32_t anID) {
+    auto found = myObjects.find(anID);
+    if (found == myObjects.end()) return false;
+    if (myOrdered) {
+        auto place = std::lower_bound(
+            myOrder.begin(), myOrder.end(), anID,
+            [](const FObject* aRecord, uint32_t anID) { return aRecord->getID() < anID; });
+        myOrder.erase(place);
+    }
+    myObjects.erase(found);
+    return true;
 }
 
-std::vector<const FObject*> FTable::records() const {
-    std::vector<const FObject*> result;
-    result.reserve(myObjects.size());
-    for (const auto& entry : myObjects) result.push_back(&entry.second);
-    std::sort(result.begin(), result.end(), [](const FObject* aLeft, const FObject* aRight) {
-        return aLeft->getID() < aRight->getID();
-    });
-    return result;
+const std::vector<const FObject*>& FTable::records() const {
+    if (myOrdered) return myOrder;
+    // Sorted as (id, record) pairs: comparing ids in place, not through
+    // the records, keeps the sort within one array.
+    std::vector<std::pair<uint32_t, const FObject*>> entries;
+    entries.reserve(myObjects.size());
+    for (const auto& entry : myObjects) entries.emplace_back(entry.first, &entry.second);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& aLeft, const auto& aRight) { return aLeft.first < aRight.first; });
+    myOrder.clear();
+    myOrder.reserve(entries.size());
+    for (const auto& entry : entries) myOrder.push_back(entry.second);
+    myOrdered = true;
+    return myOrder;
 }
 
 }  // namespace Kov

@@ -3,9 +3,12 @@
 // A table holds the class's record layout and one record per stored object
 // of exactly that class (never of its subclasses), found by object id in one
 // hash lookup.  Records live in the hash table's own entries, so a record
-// stays where it is until it is erased or replaced.  Its order is ascending object id: class files are written in
-// it and whole-class cursors deliver it, so the bytes of a store depend only
-// on its contents.
+// stays where it is until it is erased or replaced.  The table's order is
+// ascending object id: class files are written in it and whole-class
+// cursors deliver it, so the bytes of a store depend only on its contents.
+// The records in that order are kept from the first commit on: a commit
+// that only changed values, or added objects with new, higher ids, does not
+// sort the whole class again.  (A table that is only read keeps no order.)
 //
 // Thread-safety: none; owned by one driver.
 #ifndef KOV_DRIVERS_FILES_F_TABLE_H
@@ -40,10 +43,8 @@ public:
     const FileStamp& stamp() const { return myStamp; }
     void setStamp(const FileStamp& aStamp) { myStamp = aStamp; }
 
-    // The ids, ascending.
-    std::vector<uint32_t> ids() const;
-    // The records, by ascending id.
-    std::vector<const FObject*> records() const;
+    // The records, by ascending id; valid until the next insert or erase.
+    const std::vector<const FObject*>& records() const;
     // Calls aVisit with every record, in no particular order.
     template <class Visit>
     void forEach(Visit aVisit) const {
@@ -54,6 +55,9 @@ private:
     FLayout myLayout;
     FileStamp myStamp;
     std::unordered_map<uint32_t, FObject> myObjects;
+    // records(), when myOrdered says it is up to date.
+    mutable std::vector<const FObject*> myOrder;
+    mutable bool myOrdered = false;
 };
 
 }  // namespace Kov

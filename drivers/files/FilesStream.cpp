@@ -17,39 +17,11 @@ static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == 4,
 static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8,
               "the store's double encoding needs IEEE 754 double precision");
 
-namespace {
-
-// The bytes are assembled first and appended at once: a class file is
-// written value by value, and a byte-wise append is most of that cost.
-void appendLittleEndian(std::string& aBytes, uint64_t aValue, int aByteCount) {
-    char bytes[8];
-    for (int i = 0; i < aByteCount; ++i) bytes[i] = static_cast<char>((aValue >> (8 * i)) & 0xFF);
-    aBytes.append(bytes, static_cast<size_t>(aByteCount));
-}
-
-}  // namespace
-
-void FilesWriter::writeInt(int32_t aValue) {
-    appendLittleEndian(myBytes, static_cast<uint32_t>(aValue), 4);
-}
-
-void FilesWriter::writeUInt(uint32_t aValue) { appendLittleEndian(myBytes, aValue, 4); }
-
 void FilesWriter::writeText(std::string_view aText) {
     const size_t nul = aText.find('\0');
     if (nul != std::string_view::npos) aText = aText.substr(0, nul);
     myBytes.append(aText.data(), aText.size());
     myBytes.push_back('\0');
-}
-
-void FilesWriter::writeBool(bool aValue) { myBytes.push_back(aValue ? 1 : 0); }
-
-void FilesWriter::writeFloat(float aValue) {
-    appendLittleEndian(myBytes, std::bit_cast<uint32_t>(aValue), 4);
-}
-
-void FilesWriter::writeDouble(double aValue) {
-    appendLittleEndian(myBytes, std::bit_cast<uint64_t>(aValue), 8);
 }
 
 void FilesWriter::writeBytes(const void* aData, size_t aSize) {

@@ -19,6 +19,7 @@
 #ifndef KOV_DRIVERS_FILES_FILES_STREAM_H
 #define KOV_DRIVERS_FILES_FILES_STREAM_H
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,16 +28,18 @@
 
 namespace Kov {
 
+// The writers of fixed-size values are inline: a class file is written value
+// by value, and a call per value is a good part of writing it.
 class FilesWriter {
 public:
-    void writeInt(int32_t aValue);
-    void writeUInt(uint32_t aValue);
+    void writeInt(int32_t aValue) { appendLittleEndian(static_cast<uint32_t>(aValue), 4); }
+    void writeUInt(uint32_t aValue) { appendLittleEndian(aValue, 4); }
     // The bytes up to the first NUL of aText (all of them when there is
     // none), then a NUL.
     void writeText(std::string_view aText);
-    void writeBool(bool aValue);
-    void writeFloat(float aValue);
-    void writeDouble(double aValue);
+    void writeBool(bool aValue) { myBytes.push_back(aValue ? 1 : 0); }
+    void writeFloat(float aValue) { appendLittleEndian(std::bit_cast<uint32_t>(aValue), 4); }
+    void writeDouble(double aValue) { appendLittleEndian(std::bit_cast<uint64_t>(aValue), 8); }
     void writeBytes(const void* aData, size_t aSize);
     // Room for at least aSize bytes in all, so that writing them does not
     // move the buffer again and again.
@@ -48,6 +51,15 @@ public:
     size_t size() const { return myBytes.size(); }
 
 private:
+    // The bytes are assembled first and appended at once.
+    void appendLittleEndian(uint64_t aValue, int aByteCount) {
+        char bytes[8];
+        for (int i = 0; i < aByteCount; ++i) {
+            bytes[i] = static_cast<char>((aValue >> (8 * i)) & 0xFF);
+        }
+        myBytes.append(bytes, static_cast<size_t>(aByteCount));
+    }
+
     std::string myBytes;
 };
 

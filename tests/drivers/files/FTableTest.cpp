@@ -1,0 +1,77 @@
+// Tests of a class's in-memory table: lookups by id, and the ascending id
+// order that class files are written in, kept up to date through inserts,
+// replacements and erasures in any order.
+#include <drivers/files/FTable.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kov::FKind;
+
+Kov::FLayout idAndName() {
+    Kov::FLayout layout;
+    layout.addField("KovObjectID", FKind::ULong);
+    layout.addField("Name", FKind::String);
+    return layout;
+}
+
+void put(Kov::FTable& aTable, uint32_t anID, const char* aName) {
+    Kov::FObject record(aTable.layout(), {anID, std::string(aName)});
+    record.setID(anID);
+    aTable.insert(std::move(record));
+}
+
+// The ids of records(), with each record's name, as "1:a 2:b".
+std::string ordered(const Kov::FTable& aTable) {
+    std::string result;
+    for (const Kov::FObject* record : aTable.records()) {
+        if (!result.empty()) result += ' ';
+        result += std::to_string(record->getID()) + ":" +
+                  std::get<Kov::FText>(record->values()[1]).c_str();
+    }
+    return result;
+}
+
+TEST(FTable, RecordsComeInAscendingIdOrderWhateverTheChanges) {
+    Kov::FTable table(idAndName());
+    put(table, 3, "c");
+    put(table, 1, "a");
+    put(table, 2, "b");
+    EXPECT_EQ(ordered(table), "1:a 2:b 3:c");
+
+    struct Step {
+        const char* what;
+        void (*change)(Kov::FTable&);
+        const char* expected;
+    };
+    const Step steps[] = {
+        {"a higher id goes last", [](Kov::FTable& t) { put(t, 7, "g"); }, "1:a 2:b 3:c 7:g"},
+        {"a lower id goes in its place", [](Kov::FTable& t) { put(t, 5, "e"); },
+         "1:a 2:b 3:c 5:e 7:g"},
+        {"a replaced record keeps its place", [](Kov::FTable& t) { put(t, 3, "C"); },
+         "1:a 2:b 3:C 5:e 7:g"},
+        {"an erased record leaves", [](Kov::FTable& t) { EXPECT_TRUE(t.erase(2)); },
+         "1:a 3:C 5:e 7:g"},
+        {"erasing a missing id changes nothing", [](Kov::FTable& t) { EXPECT_FALSE(t.erase(4)); },
+         "1:a 3:C 5:e 7:g"},
+        {"the first and the last can go", [](Kov::FTable& t) {
+             t.erase(1);
+             t.erase(7);
+         }, "3:C 5:e"},
+        {"an erased id can come back", [](Kov::FTable& t) { put(t, 1, "A"); }, "1:A 3:C 5:e"},
+    };
+    for (const Step& step : steps) {
+        step.change(table);
+        EXPECT_EQ(ordered(table), step.expected) << step.what;
+        EXPECT_EQ(table.size(), table.records().size()) << step.what;
+    }
+    ASSERT_NE(table.find(5), nullptr);
+    EXPECT_EQ(table.find(5)->getID(), 5u);
+    EXPECT_EQ(table.find(2), nullptr);
+}
+
+}  // namespace
