@@ -32,7 +32,7 @@ int FilesRecordHandler::nextField(const String& aName, FKind aKind) {
     if (myItem < myLayout.items().size()) {
         const FLayout::Item item = myLayout.items()[myItem];
         if (!item.isEnd && myLayout.fields()[item.index].kind == aKind &&
-            myLayout.fields()[item.index].name == name) {
+            std::strcmp(myLayout.fields()[item.index].name.c_str(), name) == 0) {
             ++myItem;
             return static_cast<int>(item.index);
         }
