@@ -19,8 +19,8 @@
 #include <drivers/files/FilesGetHandler.h>
 #include <drivers/files/FilesMatcher.h>
 
+#include <algorithm>
 #include <limits>
-#include <unordered_set>
 
 namespace Kov {
 
@@ -140,10 +140,20 @@ bool FilesDriverSelection::partnerCandidates(const FQuery& aQuery,
         } else if (links.partners().size() == 1) {
             take(links.partners().front());
         } else {
-            // A link made twice still names its object once.
-            std::unordered_set<uint32_t> seen;
+            // A link made twice still names its object once: each id is
+            // taken at its first place in link order.  The ids are looked
+            // up in a sorted copy, which costs two allocations however
+            // many partners there are.
+            std::vector<uint32_t> distinct(links.partners());
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            std::vector<bool> taken(distinct.size(), false);
             for (uint32_t id : links.partners()) {
-                if (seen.insert(id).second) take(id);
+                const size_t place = static_cast<size_t>(
+                    std::lower_bound(distinct.begin(), distinct.end(), id) - distinct.begin());
+                if (taken[place]) continue;
+                taken[place] = true;
+                take(id);
             }
         }
         return true;

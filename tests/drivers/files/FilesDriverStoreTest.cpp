@@ -304,6 +304,29 @@ TEST_F(FilesDriverStoreTest, ManyEndsKeepEveryLinkAndLoseTheFirstOccurrence) {
     EXPECT_EQ(author->ends()[0].partners(), (std::vector<uint32_t>{2, 1}));
 }
 
+TEST_F(FilesDriverStoreTest, AnObjectLinkedTwiceIsSelectedOnceThroughItsPartner) {
+    {
+        auto driver = openDriver();
+        ASSERT_TRUE(driver);
+        fillLibrary(*driver);
+        ASSERT_TRUE(link(*driver, myAuthor, "works", myBook, "authors", "Writes"));
+        ASSERT_TRUE(link(*driver, myAuthor, "works", myRareBook, "authors", "Writes"));
+        ASSERT_TRUE(driver->commit()) << errorOf(*driver);
+        ASSERT_TRUE(driver->close());
+    }
+    Library library;
+    library.open("kovflsm13", "u1", "pw", database().c_str(), "");
+    Kov::Instance* author = library.getInstance(5, library.getAuthorClass());
+    ASSERT_NE(author, nullptr);
+    // Stored works: 1, 2, 1, 2.
+    Kov::Selection works(library.getItemClass());
+    works.where(works("Writes", "authors") == author);
+    std::vector<unsigned long> ids;
+    while (works.next()) ids.push_back(works.value()->getObjectID());
+    EXPECT_EQ(ids, (std::vector<unsigned long>{1, 2}));
+    library.close();
+}
+
 TEST_F(FilesDriverStoreTest, RollbackForgetsChangedTablesAndKeepsObjectIDs) {
     auto driver = openDriver();
     ASSERT_TRUE(driver);
