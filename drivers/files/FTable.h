@@ -38,6 +38,9 @@ public:
     // Takes the record of an id out and deletes it; false when absent.
     bool erase(uint32_t anID);
     size_t size() const { return myObjects.size(); }
+    // Room for aCount records in all, so that entering them does not
+    // rehash the table again and again.
+    void reserve(size_t aCount) { myObjects.reserve(aCount); }
 
     // The class file this table was read from or last written to.
     const FileStamp& stamp() const { return myStamp; }

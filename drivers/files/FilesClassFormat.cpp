@@ -6,6 +6,7 @@
 // at its 0 or at the end of the file, which is then an error.
 #include <drivers/files/FilesClassFormat.h>
 
+#include <drivers/files/FTable.h>
 #include <drivers/files/FilesStream.h>
 
 #include <cstdint>
@@ -172,8 +173,15 @@ bool encodeClassFile(const FLayout& aLayout, const std::vector<const FObject*>& 
     return true;
 }
 
-bool decodeClassFile(std::string_view aBytes, const FLayout& aLayout,
-                     std::vector<FObject>& aRecords, std::string& anError) {
+namespace {
+
+// Reads a whole class file; aStart(count) is told the number of records
+// once it is known to fit the file, and aTake(record) gets each record as
+// soon as it is read.  False, with a message, at the first fault: the
+// records taken so far are then to be dropped by the caller.
+template <class Start, class Take>
+bool decodeRecords(std::string_view aBytes, const FLayout& aLayout, Start aStart, Take aTake,
+                   std::string& anError) {
     FilesReader reader(aBytes);
     int32_t count;
     if (!reader.readInt(count)) {
@@ -186,12 +194,11 @@ bool decodeClassFile(std::string_view aBytes, const FLayout& aLayout,
                   " does not fit the size of the file";
         return false;
     }
-    std::vector<FObject> records;
-    records.reserve(static_cast<size_t>(count));
+    aStart(static_cast<size_t>(count));
     for (int32_t n = 0; n < count; ++n) {
         // The values are read in as they come (fields in layout order), not
         // filled with empty ones first.
-        FObject& record = records.emplace_back(aLayout, std::vector<FValue>());
+        FObject record(aLayout, std::vector<FValue>());
         record.values().reserve(aLayout.fields().size());
         for (const FLayout::Item& item : aLayout.items()) {
             const bool ok = item.isEnd
@@ -210,14 +217,35 @@ bool decodeClassFile(std::string_view aBytes, const FLayout& aLayout,
         if (aLayout.idField() >= 0) {
             record.setID(std::get<uint32_t>(record.values()[aLayout.idField()]));
         }
+        aTake(std::move(record));
     }
     if (!reader.atEnd()) {
         anError = std::to_string(reader.remaining()) +
                   " bytes follow the last record: the file does not match the class";
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool decodeClassFile(std::string_view aBytes, const FLayout& aLayout,
+                     std::vector<FObject>& aRecords, std::string& anError) {
+    std::vector<FObject> records;
+    if (!decodeRecords(
+            aBytes, aLayout, [&records](size_t aCount) { records.reserve(aCount); },
+            [&records](FObject&& aRecord) { records.push_back(std::move(aRecord)); },
+            anError)) {
+        return false;
+    }
     aRecords = std::move(records);
     return true;
+}
+
+bool decodeClassFile(std::string_view aBytes, FTable& aTable, std::string& anError) {
+    return decodeRecords(
+        aBytes, aTable.layout(), [&aTable](size_t aCount) { aTable.reserve(aCount); },
+        [&aTable](FObject&& aRecord) { aTable.insert(std::move(aRecord)); }, anError);
 }
 
 }  // namespace Kov

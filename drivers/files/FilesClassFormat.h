@@ -33,6 +33,8 @@
 
 namespace Kov {
 
+class FTable;
+
 // The file for aRecords, in the order given.  False, with a message, when a
 // value cannot be encoded (a text or blob longer than an int32 can count).
 bool encodeClassFile(const FLayout& aLayout, const std::vector<const FObject*>& aRecords,
@@ -43,6 +45,10 @@ bool encodeClassFile(const FLayout& aLayout, const std::vector<const FObject*>& 
 // the bytes are not a whole class file of this layout.
 bool decodeClassFile(std::string_view aBytes, const FLayout& aLayout,
                      std::vector<FObject>& aRecords, std::string& anError);
+// The same, straight into an empty table of that layout, record by record.
+// On failure the table holds what was read before the fault, and is to be
+// thrown away.
+bool decodeClassFile(std::string_view aBytes, FTable& aTable, std::string& anError);
 
 }  // namespace Kov
 

@@ -216,14 +216,14 @@ FTable* FilesDriver::getTable(Class* aClass) {
             return nullptr;
         }
         if (read == FileSystem::ReadResult::Missing) break;
-        std::vector<FObject> records;
-        if (!decodeClassFile(bytes, table->layout(), records, error)) {
+        // Read into the new table directly: a file that fails leaves the
+        // table unused.
+        if (!decodeClassFile(bytes, *table, error)) {
             fail("FILES DRIVER: the class file " + path + " is damaged, or was written for "
                  "another declaration of the class (" + error + "); the class " + name +
                  " is not used and its file is left as it is");
             return nullptr;
         }
-        for (auto& record : records) table->insert(std::move(record));
         break;
     }
     }

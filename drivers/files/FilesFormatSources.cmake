@@ -1,9 +1,10 @@
-# The sources that read and write the flat-file store's formats.  They need
-# nothing from the core, so the fuzz target builds them on their own with
-# its own compiler.
+# The sources that read and write the flat-file store's formats, and the
+# table that a class file is read into.  They need nothing from the core, so
+# the fuzz target builds them on their own with its own compiler.
 set(KOV_FILES_FORMAT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FilesStream.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FilesRecord.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FilesClassFormat.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FilesHeaderFormat.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FilesCommitMarker.cpp)
