@@ -68,7 +68,6 @@ public:
     // Byte-wise, each byte unsigned, as std::string compares: below 0, 0 or
     // above 0.
     int compare(const FText& anOther) const;
-    bool operator==(std::string_view aText) const { return view() == aText; }
 
 private:
     char* myText;  // null for the empty text

@@ -2,7 +2,10 @@
 // InitAssocHandler marking members fetched without touching their partners.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/core/engine/GardenSupport.h"
 
@@ -125,6 +128,36 @@ TEST(HandlerContractTest, AVersionWrittenThroughItsReferenceLeavesTheFlagsAlone)
     EXPECT_EQ(object->getObjectID(), ~0UL);
     EXPECT_FALSE(object->isRemoved() || object->isVisited() || object->inTransaction());
     delete object;
+}
+
+// Keeps a copy of every unsigned long name it is given.
+class NameKeeper : public GardenTest::PlainValues {
+public:
+    void handleULong(const String& aName, unsigned long&) override { names.push_back(aName); }
+    std::vector<String> names;
+};
+
+TEST(HandlerContractTest, NamesAHandlerKeepsStayRightOnEveryThread) {
+    // More copies of each name than one buffer may have sharers, made on
+    // two threads at once: every copy still reads its name, and releasing
+    // them all frees each buffer once (the sanitizer sees any other end).
+    auto keep = [](std::string& aFault) {
+        HandModel model;
+        Class* bare = model.addClass("Bare", 1, Bare::make);
+        std::unique_ptr<Instance> object(bare->getDummy());
+        NameKeeper keeper;
+        for (int i = 0; i < 70000; ++i) object->handle(&keeper);
+        for (size_t i = 0; i < keeper.names.size(); ++i) {
+            const char* expected = i % 2 == 0 ? "KovObjectID" : "KovVersion";
+            if (keeper.names[i] != expected) aFault = "copy " + std::to_string(i) + " is wrong";
+        }
+    };
+    std::string faults[2];
+    std::thread other(keep, std::ref(faults[1]));
+    keep(faults[0]);
+    other.join();
+    EXPECT_EQ(faults[0], "");
+    EXPECT_EQ(faults[1], "");
 }
 
 TEST(InitAssocHandlerTest, MarksEveryMemberFetchedAndKeepsWhatTheyHold) {
