@@ -311,7 +311,10 @@ TEST(TimestampNow, IsTheSystemClockInTheLocalZone) {
     for (const Case c : {Case{"UTC0", seconds{0}}, Case{"EST5", -hours{5}},
                          Case{"XYZ-9:30", hours{9} + minutes{30}}, Case{"UTC0", seconds{0}}}) {
         inTimeZone(c.zone, [&] {
-            const Timestamp before = fromSystemClock(c.offset);
+            // time() reads a coarse clock that can still show the previous
+            // second just after system_clock has turned over: one second of
+            // slack below, none above.
+            const Timestamp before = fromSystemClock(c.offset - seconds{1});
             const Timestamp now = Timestamp::now();
             const Timestamp constructed;
             const Timestamp after = fromSystemClock(c.offset);
