@@ -4,13 +4,16 @@
 // Built once per selection from its snapshot (class, condition, sort
 // orders), it holds:
 //   - the where text: " WHERE " + the condition (empty without one);
-//   - the from text: the extra tables the condition needs, each
-//     ", <table> <alias>", to follow "FROM <class> t";
+//   - the from text: extra tables the translator added, each
+//     ", <table> <alias>", to follow "FROM <class> t" (the generic
+//     translator adds none: association conditions are subqueries of
+//     their own);
 //   - the order-by text: "ORDER BY t.a, t.b DESC " (empty without sort
 //     orders; getOrderBy drops the last comma);
-//   - the join flag: the extra tables may match a selected row more than
+//   - the join flag: an added table may match a selected row more than
 //     once, so the driver selects "t.KovObjectID IN (SELECT d.KovObjectID
-//     FROM <class> d" + from + getWhere("d") + ")" to give each object once.
+//     FROM <class> d" + from + getWhere("d") + ")" to give each object once
+//     (never set by the generic translator).
 // A driver derives its own definition, whose createTranslator makes the
 // driver's translator, and calls build() once after constructing it.
 //

@@ -9,7 +9,7 @@
 namespace Kov {
 
 GenSqlTranslator::GenSqlTranslator(AssociatedClass* anAssociated)
-    : myAssociatedClass(anAssociated), myJoined(false), myAlternatives(0) {
+    : myAssociatedClass(anAssociated), myJoined(false) {
     myAssociatedClass->setAlias("t");
 }
 
@@ -17,10 +17,6 @@ GenSqlTranslator::~GenSqlTranslator() = default;
 
 void GenSqlTranslator::translate(Condition* aLeft, Condition::LogicalOperator anOperator,
                                  Condition* aRight) {
-    // Counted for both operands: a table added under an OR is read beside
-    // rows that the other operand selects.
-    const bool alternative = anOperator == Condition::Or;
-    if (alternative) ++myAlternatives;
     myCondition += "(";
     aLeft->translate(this);
     if (anOperator == Condition::And) {
@@ -30,7 +26,6 @@ void GenSqlTranslator::translate(Condition* aLeft, Condition::LogicalOperator an
     }
     aRight->translate(this);
     myCondition += ")";
-    if (alternative) --myAlternatives;
 }
 
 template <class T>

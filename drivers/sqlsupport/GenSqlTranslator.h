@@ -1,20 +1,29 @@
 // GenSqlTranslator.h: turns a selection's condition tree into the WHERE
 // condition and the extra FROM entries of an SQL select.
 //
-// The selected class's table is read under the alias "t"; every further
-// table a condition needs (a link table, a partner's table, the table or
-// "_C" view of an inner selection) is added to the tables text as
-// ", <table> <alias>" with an alias from getNewAlias() ("a0", "a1", ... in
-// the order the walk meets them).  Storage names follow the database
-// drivers' schema: a class's table is named after the class and holds the
-// object id in KovObjectID; a class with subclasses also has the view
-// class + "_C"; a one-link is the column role + "_" + association in the
-// table of the class that holds it; a many-to-many link table is named
-// after the association with the columns role + "_" + class, one per end.
+// The selected class's table is read under the alias "t".  Storage names
+// follow the database drivers' schema: a class's table is named after the
+// class and holds the object id in KovObjectID; a class with subclasses
+// also has the view class + "_C"; a one-link is the column role + "_" +
+// association in the table of the class that holds it; a many-to-many link
+// table is named after the association with the columns role + "_" +
+// class, one per end.
 //
-// The join flag says that an added table may match more than one row for
-// one selected row: a driver then selects "t.KovObjectID IN (...)" so that
-// every object comes once.
+// An association condition that the selected row's own link column cannot
+// answer is an EXISTS (or, for "!=", NOT EXISTS) subquery correlated with
+// the selected row, with its tables (a link table, a partner's table, the
+// table or "_C" view of an inner selection) in its own FROM under aliases
+// from getNewAlias() ("a0", "a1", ... in the order the walk meets them; an
+// inner selection takes its alias before its link table).  So no
+// condition adds a table to the select's FROM list: an empty or a
+// many-rowed partner table changes nothing beside the condition, OR and
+// NOT combine such conditions soundly, and every object comes once.  "!="
+// on a role is the exact negation of "==".
+//
+// The tables text and the join flag stay for a derived translator that
+// adds FROM tables of its own (the join flag then says that an added table
+// may meet a selected row more than once); this translator leaves the
+// tables text empty and the flag off.
 //
 // A partner instance that is null stands for "no partner": == selects the
 // objects without a partner at that role, != those with at least one.
@@ -104,7 +113,7 @@ public:
 protected:
     // What the walk has written so far; derived translators append to it.
     String myCondition;
-    // The extra FROM entries, each ", <table> <alias>".
+    // The extra FROM entries, each ", <table> <alias>"; empty here.
     String myTables;
     // The class whose alias column references use: the outer selection's,
     // or an inner selection's while its condition is translated.
@@ -116,20 +125,12 @@ private:
     template <class T>
     void appendComparison(Attribute* anAttribute, Condition::AttributeOperator anOperator,
                           const T& aValue);
-    // A row of the many-to-many link table joins the selected object:
-    // adds the table and appends "X.KovObjectID = L.<role>_<class> AND
-    // L.<partner role>_<partner class>" + anOperator; the caller appends
-    // what the partner column is compared with.
-    void appendLinkTable(Association* anAssociation, const String& aRole, const char* anOperator);
     // The association of aRole; raises SELFAIL when the role has none.
     Association* associationOf(Role* aRole) const;
-    // The partner is none: a test of the one-link column or an IN over the
-    // table that holds the links.
+    // The partner is none: a test of the one-link column or a NOT EXISTS
+    // over the table that holds the links.
     void translateMissingPartner(Role* aRole, Association* anAssociation,
                                  Condition::AssociationOperator anOperator);
-    // How many OR combinations the walk is inside.  Under an OR, a table
-    // added by an equality condition no longer meets at most one row.
-    int myAlternatives;
 };
 
 }  // namespace Kov

@@ -1,5 +1,5 @@
 // GenSqlTranslatorAssociations.cpp: the SQL text of conditions on a role's
-// partner: one instance, or the objects of an inner selection.
+// partner: one instance, none, or the objects of an inner selection.
 //
 // Where the link lives decides the text:
 //   - both ends many: a row of the link table (association name) per pair;
@@ -7,9 +7,13 @@
 //     selected table;
 //   - the selected end many, the partner's one: that column in the
 //     partner's table.
-// Every table added to the tables text gets an alias of its own, and the
-// join flag is set whenever such a table may meet a selected row more than
-// once, so that the driver's subquery form gives every object once.
+// A test of the selected row's own column is written in place.  Every
+// other condition is an EXISTS subquery correlated with the selected row,
+// which names its tables in its own FROM: a table that is empty, or that
+// holds many rows for one selected row, then changes nothing outside the
+// condition, so conditions under OR and NOT select the right objects and
+// every object comes once.  "!=" is the exact negation of "==" (NOT
+// EXISTS): no link to that partner, no partner in the inner selection.
 #include <drivers/sqlsupport/GenSqlTranslator.h>
 
 #include <db/AssociatedClass.h>
@@ -27,6 +31,11 @@ const char* comparison(Condition::AssociationOperator anOperator) {
     return anOperator == Condition::Equal ? " = " : " <> ";
 }
 
+// The head of a subquery that holds for "==" and must not hold for "!=".
+const char* existsFor(Condition::AssociationOperator anOperator) {
+    return anOperator == Condition::Equal ? "EXISTS (SELECT * FROM " : "NOT EXISTS (SELECT * FROM ";
+}
+
 bool bothEndsMany(Association* anAssociation) {
     return anAssociation->getPluralityFor(anAssociation->getOneRole()) != Association::One &&
            anAssociation->getPluralityFor(anAssociation->getOtherRole()) != Association::One;
@@ -37,6 +46,12 @@ bool bothEndsMany(Association* anAssociation) {
 String tableOf(Class* aClass) {
     if (aClass->getSubClasses().size() > 0) return aClass->getName() + "_C";
     return aClass->getName();
+}
+
+// The link table's column of aRole's end: role + "_" + the association's
+// class at that end (which an inner selection's class may derive from).
+String linkColumn(Association* anAssociation, const String& aRole) {
+    return aRole + "_" + anAssociation->getClassFor(aRole)->getName();
 }
 
 // Makes anInner the class that column references use until the scope ends.
@@ -57,20 +72,6 @@ private:
 
 }  // namespace
 
-void GenSqlTranslator::appendLinkTable(Association* anAssociation, const String& aRole,
-                                       const char* anOperator) {
-    const String& partnerRole = anAssociation->getAssociatedRole(aRole);
-    const String link = getNewAlias();
-    myTables += ", " + anAssociation->getName() + " " + link;
-    // Each column names the association's class at its end, which an inner
-    // selection's class may derive from.
-    myCondition += myAssociatedClass->getAlias() + ".KovObjectID = " + link + "." + aRole + "_" +
-                   anAssociation->getClassFor(aRole)->getName() + " AND " + link + "." +
-                   partnerRole + "_" + anAssociation->getClassFor(partnerRole)->getName() +
-                   anOperator;
-    myJoined = true;
-}
-
 Association* GenSqlTranslator::associationOf(Role* aRole) const {
     Association* association = aRole->getAssociation();
     if (association == nullptr) {
@@ -89,33 +90,32 @@ void GenSqlTranslator::translate(Role* aRole, Condition::AssociationOperator anO
     const String& role = aRole->getRole();
     const String& partnerRole = association->getAssociatedRole(role);
     const String x = myAssociatedClass->getAlias();
-    const char* op = comparison(anOperator);
     // The inner selection is named first, a link table after it.
     const String inner = getNewAlias();
     anInner->setAlias(inner);
+    const String innerTable = tableOf(anInner->getClass()) + " " + inner;
 
+    myCondition += existsFor(anOperator);
     if (bothEndsMany(association)) {
-        appendLinkTable(association, role, op);
-        myCondition += inner + ".KovObjectID ";
+        const String link = getNewAlias();
+        myCondition += association->getName() + " " + link + ", " + innerTable + " WHERE " + link +
+                       "." + linkColumn(association, role) + " = " + x + ".KovObjectID AND " +
+                       link + "." + linkColumn(association, partnerRole) + " = " + inner +
+                       ".KovObjectID";
     } else if (association->getPluralityFor(role) == Association::One) {
-        myCondition += x + "." + role + "_" + association->getName() + op + inner + ".KovObjectID ";
-        // Equality meets the one partner the column names; inequality meets
-        // every other inner object, and under an OR the inner table is read
-        // beside rows the other operand selects.
-        if (anOperator != Condition::Equal || myAlternatives > 0) myJoined = true;
+        myCondition += innerTable + " WHERE " + inner + ".KovObjectID = " + x + "." + role + "_" +
+                       association->getName();
     } else {
-        myCondition += x + ".KovObjectID" + op + inner + "." + partnerRole + "_" +
-                       association->getName() + " ";
-        myJoined = true;
+        myCondition += innerTable + " WHERE " + inner + "." + partnerRole + "_" +
+                       association->getName() + " = " + x + ".KovObjectID";
     }
-    myTables += ", " + tableOf(anInner->getClass()) + " " + inner;
-
     Condition* innerCondition = anInner->getCondition();
     if (innerCondition != nullptr) {
-        myCondition += "AND ";
+        myCondition += " AND ";
         CurrentClassScope scope(myAssociatedClass, anInner);
         innerCondition->translate(this);
     }
+    myCondition += ")";
 }
 
 void GenSqlTranslator::translate(Role* aRole, Condition::AssociationOperator anOperator,
@@ -129,20 +129,23 @@ void GenSqlTranslator::translate(Role* aRole, Condition::AssociationOperator anO
     const String& role = aRole->getRole();
     const String& partnerRole = association->getAssociatedRole(role);
     const String x = myAssociatedClass->getAlias();
-    const char* op = comparison(anOperator);
     const String id(aPartner->getObjectID());
 
+    if (association->getPluralityFor(role) == Association::One) {
+        myCondition += x + "." + role + "_" + association->getName() + comparison(anOperator) + id;
+        return;
+    }
+    const String link = getNewAlias();
+    myCondition += existsFor(anOperator);
     if (bothEndsMany(association)) {
-        appendLinkTable(association, role, op);
-        myCondition += id;
-    } else if (association->getPluralityFor(role) == Association::One) {
-        myCondition += x + "." + role + "_" + association->getName() + op + id;
+        myCondition += association->getName() + " " + link + " WHERE " + link + "." +
+                       linkColumn(association, role) + " = " + x + ".KovObjectID AND " + link +
+                       "." + linkColumn(association, partnerRole) + " = " + id + ")";
     } else {
-        const String partner = getNewAlias();
-        myTables += ", " + aPartner->getClass()->getName() + " " + partner;
-        myCondition += x + ".KovObjectID" + op + partner + "." + partnerRole + "_" +
-                       association->getName() + " AND " + partner + ".KovObjectID = " + id;
-        myJoined = true;
+        // The partner's own row holds the link.
+        myCondition += aPartner->getClass()->getName() + " " + link + " WHERE " + link +
+                       ".KovObjectID = " + id + " AND " + link + "." + partnerRole + "_" +
+                       association->getName() + " = " + x + ".KovObjectID)";
     }
 }
 
@@ -158,18 +161,18 @@ void GenSqlTranslator::translateMissingPartner(Role* aRole, Association* anAssoc
                        comparison(anOperator) + "0";
         return;
     }
-    // Many partners: the object has none when no link names it.  The
-    // subquery adds no table to the FROM list, so nothing is read twice.
+    // Many partners: the object has none when no link names it, so "=="
+    // none is the subquery that must not hold.
     const String links = getNewAlias();
-    myCondition += x + ".KovObjectID" + (anOperator == Condition::Equal ? " NOT IN " : " IN ");
+    myCondition += existsFor(anOperator == Condition::Equal ? Condition::NotEqual
+                                                            : Condition::Equal);
     if (bothEndsMany(anAssociation)) {
-        myCondition += "(SELECT " + links + "." + role + "_" +
-                       anAssociation->getClassFor(role)->getName() + " FROM " +
-                       anAssociation->getName() + " " + links + ")";
+        myCondition += anAssociation->getName() + " " + links + " WHERE " + links + "." +
+                       linkColumn(anAssociation, role) + " = " + x + ".KovObjectID)";
     } else {
-        myCondition += "(SELECT " + links + "." + partnerRole + "_" + anAssociation->getName() +
-                       " FROM " + tableOf(anAssociation->getClassFor(partnerRole)) + " " + links +
-                       ")";
+        myCondition += tableOf(anAssociation->getClassFor(partnerRole)) + " " + links + " WHERE " +
+                       links + "." + partnerRole + "_" + anAssociation->getName() + " = " + x +
+                       ".KovObjectID)";
     }
 }
 

@@ -186,12 +186,46 @@ TEST_P(GenSqlQueryTest, EachQualifyingObjectComesOnce) {
         {"items with authors", &DeclaredLibrary::item,
          [none](DeclaredLibrary&, Selection& s) { s.where(s("Authorship", "Authors") != none); },
          {10, 11, 12, 20}},
-        {"a one-link unequal to every shelf of a selection", &DeclaredLibrary::item,
+        // Not equal is the exact negation of equal.
+        {"a one-link on no shelf of a selection", &DeclaredLibrary::item,
          [](DeclaredLibrary& l, Selection& s) {
              Selection shelves(l.shelf());
              s.where(s("Placement", "Shelf") != shelves);
          },
-         {10, 11, 12, 20, 21}},
+         {12}},
+        {"a one-link on no shelf of a selection that matches some", &DeclaredLibrary::item,
+         [](DeclaredLibrary& l, Selection& s) {
+             Selection shelves(l.shelf());
+             shelves.where(shelves["Label"] == "Top");
+             s.where(s("Placement", "Shelf") != shelves);
+         },
+         {12, 20}},
+        {"many to many, not linked to an instance", &DeclaredLibrary::item,
+         [ann](DeclaredLibrary&, Selection& s) { s.where(s("Authorship", "Authors") != ann); },
+         {11, 12, 21}},
+        {"the partner's one-link, not that partner", &DeclaredLibrary::shelf,
+         [book10](DeclaredLibrary&, Selection& s) { s.where(s("Placement", "Items") != book10); },
+         {2, 3}},
+        {"many to many, no partner in an inner selection", &DeclaredLibrary::author,
+         [](DeclaredLibrary& l, Selection& s) {
+             Selection books(l.book());
+             books.where(books["Pages"] > 100ul);
+             s.where(s("Authorship", "Items") != books);
+         },
+         {30, 32}},
+        {"the partner's one-link, no partner in an inner selection", &DeclaredLibrary::shelf,
+         [](DeclaredLibrary& l, Selection& s) {
+             Selection items(l.item());
+             items.where(items["Year"] > 2000);
+             s.where(s("Placement", "Items") != items);
+         },
+         {3}},
+        {"association conditions under OR and AND", &DeclaredLibrary::item,
+         [ann, topShelf](DeclaredLibrary&, Selection& s) {
+             s.where((s("Authorship", "Authors") == ann && s["Year"] > 2000) ||
+                     s("Placement", "Shelf") != topShelf);
+         },
+         {12, 20}},
         {"an inner selection under OR", &DeclaredLibrary::book,
          [](DeclaredLibrary& l, Selection& s) {
              Selection shelves(l.shelf());
@@ -243,6 +277,24 @@ TEST_P(GenSqlQueryTest, EachQualifyingObjectComesOnce) {
     }
     // The value that tried to end its literal ended nothing.
     EXPECT_EQ(odbctest::queryInt(connection(), "SELECT COUNT(*) FROM Book"), 3);
+}
+
+// An association condition under OR whose partner table holds no row:
+// the other operand still selects (a table joined in the select's FROM
+// list would have emptied the whole result).
+TEST_P(GenSqlQueryTest, AnEmptyPartnerTableUnderOrTakesNothingFromTheOtherOperand) {
+    odbctest::run(connection(), "DELETE FROM Authorship");
+    Kov::Instance* const ann = library.make(library.author(), 30);
+    Selection books(library.book());
+    books.where(books["Year"] > 2000 || books("Authorship", "Authors") == ann);
+    std::vector<int> ids = idsOf(books);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int>{11, 12}));
+
+    Selection authors(library.author());
+    Selection anyBook(library.book());
+    authors.where(authors["Name"] == "Cy" || authors("Authorship", "Items") == anyBook);
+    EXPECT_EQ(idsOf(authors), (std::vector<int>{32}));
 }
 
 KOV_ON_REAL_BACKENDS(GenSqlQueryTest);

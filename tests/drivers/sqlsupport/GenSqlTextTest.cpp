@@ -169,29 +169,33 @@ TEST_F(GenSqlTextTest, OneAssociatedConditionsFollowWhereTheLinkIsKept) {
              Selection s(l.item());
              return own(s("Authorship", "Authors") == l.author9);
          },
-         {" WHERE t.KovObjectID = a0.Authors_Item AND a0.Items_Author = 9", ", Authorship a0",
-          "", true}},
+         {" WHERE EXISTS (SELECT * FROM Authorship a0 WHERE a0.Authors_Item = t.KovObjectID AND "
+          "a0.Items_Author = 9)",
+          "", "", false}},
         {"many to many from the other end, not equal", &DeclaredLibrary::author,
          [](DeclaredLibrary& l) {
              Selection s(l.author());
              return own(s("Authorship", "Items") != l.book12);
          },
-         {" WHERE t.KovObjectID = a0.Items_Author AND a0.Authors_Item <> 12", ", Authorship a0",
-          "", true}},
+         {" WHERE NOT EXISTS (SELECT * FROM Authorship a0 WHERE a0.Items_Author = t.KovObjectID "
+          "AND a0.Authors_Item = 12)",
+          "", "", false}},
         {"the partner's one-link: the partner's own table", &DeclaredLibrary::shelf,
          [](DeclaredLibrary& l) {
              Selection s(l.shelf());
              return own(s("Placement", "Items") == l.book12);
          },
-         {" WHERE t.KovObjectID = a0.Shelf_Placement AND a0.KovObjectID = 12", ", Book a0", "",
-          true}},
+         {" WHERE EXISTS (SELECT * FROM Book a0 WHERE a0.KovObjectID = 12 AND a0.Shelf_Placement "
+          "= t.KovObjectID)",
+          "", "", false}},
         {"the same, not equal", &DeclaredLibrary::shelf,
          [](DeclaredLibrary& l) {
              Selection s(l.shelf());
              return own(s("Placement", "Items") != l.book12);
          },
-         {" WHERE t.KovObjectID <> a0.Shelf_Placement AND a0.KovObjectID = 12", ", Book a0", "",
-          true}},
+         {" WHERE NOT EXISTS (SELECT * FROM Book a0 WHERE a0.KovObjectID = 12 AND "
+          "a0.Shelf_Placement = t.KovObjectID)",
+          "", "", false}},
         {"a partner held by a pointer", &DeclaredLibrary::item,
          [](DeclaredLibrary& l) {
              Selection s(l.item());
@@ -226,27 +230,29 @@ TEST_F(GenSqlTextTest, AMissingPartnerMeansNoPartner) {
              Selection s(l.item());
              return own(s("Authorship", "Authors") == none);
          },
-         {" WHERE t.KovObjectID NOT IN (SELECT a0.Authors_Item FROM Authorship a0)", "", "",
-          false}},
+         {" WHERE NOT EXISTS (SELECT * FROM Authorship a0 WHERE a0.Authors_Item = t.KovObjectID)",
+          "", "", false}},
         {"many to many, not equal", &DeclaredLibrary::item,
          [none](DeclaredLibrary& l) {
              Selection s(l.item());
              return own(s("Authorship", "Authors") != none);
          },
-         {" WHERE t.KovObjectID IN (SELECT a0.Authors_Item FROM Authorship a0)", "", "", false}},
+         {" WHERE EXISTS (SELECT * FROM Authorship a0 WHERE a0.Authors_Item = t.KovObjectID)", "",
+          "", false}},
         {"the partner's one-link, read from the view of its class", &DeclaredLibrary::shelf,
          [none](DeclaredLibrary& l) {
              Selection s(l.shelf());
              return own(s("Placement", "Items") == none);
          },
-         {" WHERE t.KovObjectID NOT IN (SELECT a0.Shelf_Placement FROM Item_C a0)", "", "",
-          false}},
+         {" WHERE NOT EXISTS (SELECT * FROM Item_C a0 WHERE a0.Shelf_Placement = t.KovObjectID)",
+          "", "", false}},
         {"the same, not equal", &DeclaredLibrary::shelf,
          [none](DeclaredLibrary& l) {
              Selection s(l.shelf());
              return own(s("Placement", "Items") != none);
          },
-         {" WHERE t.KovObjectID IN (SELECT a0.Shelf_Placement FROM Item_C a0)", "", "", false}},
+         {" WHERE EXISTS (SELECT * FROM Item_C a0 WHERE a0.Shelf_Placement = t.KovObjectID)", "",
+          "", false}},
         {"a pointer that holds nothing", &DeclaredLibrary::item,
          [](DeclaredLibrary& l) {
              Selection s(l.item());
@@ -267,17 +273,19 @@ TEST_F(GenSqlTextTest, ManyAssociatedConditionsNameTheInnerSelectionFirst) {
              inner.where(inner["Label"] == "Top");
              return own(s("Placement", "Shelf") == inner);
          },
-         {" WHERE t.Shelf_Placement = a0.KovObjectID AND a0.Label = 'Top'", ", Shelf a0", "",
-          false}},
-        // Every inner object but the partner differs from the link column:
-        // only the subquery form gives each item once.
-        {"one end at the selected class, not equal: joined", &DeclaredLibrary::item,
+         {" WHERE EXISTS (SELECT * FROM Shelf a0 WHERE a0.KovObjectID = t.Shelf_Placement AND "
+          "a0.Label = 'Top')",
+          "", "", false}},
+        // Not equal is the exact negation: the partner is none of the inner
+        // selection's objects (or there is none).
+        {"one end at the selected class, not equal", &DeclaredLibrary::item,
          [](DeclaredLibrary& l) {
              Selection s(l.item());
              Selection inner(l.shelf());
              return own(s("Placement", "Shelf") != inner);
          },
-         {" WHERE t.Shelf_Placement <> a0.KovObjectID ", ", Shelf a0", "", true}},
+         {" WHERE NOT EXISTS (SELECT * FROM Shelf a0 WHERE a0.KovObjectID = t.Shelf_Placement)", "",
+          "", false}},
         {"the partner's one-link; an inner class with subclasses is read from its view",
          &DeclaredLibrary::shelf,
          [](DeclaredLibrary& l) {
@@ -286,8 +294,9 @@ TEST_F(GenSqlTextTest, ManyAssociatedConditionsNameTheInnerSelectionFirst) {
              inner.where(inner["Year"] > 2000);
              return own(s("Placement", "Items") == inner);
          },
-         {" WHERE t.KovObjectID = a0.Shelf_Placement AND a0.Year > 2000", ", Item_C a0", "",
-          true}},
+         {" WHERE EXISTS (SELECT * FROM Item_C a0 WHERE a0.Shelf_Placement = t.KovObjectID AND "
+          "a0.Year > 2000)",
+          "", "", false}},
         {"the partner's one-link, not equal, inner class without subclasses",
          &DeclaredLibrary::shelf,
          [](DeclaredLibrary& l) {
@@ -295,7 +304,8 @@ TEST_F(GenSqlTextTest, ManyAssociatedConditionsNameTheInnerSelectionFirst) {
              Selection inner(l.magazine());
              return own(s("Placement", "Items") != inner);
          },
-         {" WHERE t.KovObjectID <> a0.Shelf_Placement ", ", Magazine a0", "", true}},
+         {" WHERE NOT EXISTS (SELECT * FROM Magazine a0 WHERE a0.Shelf_Placement = t.KovObjectID)",
+          "", "", false}},
         {"many to many: inner alias first, then the link table's", &DeclaredLibrary::item,
          [](DeclaredLibrary& l) {
              Selection s(l.item());
@@ -303,9 +313,9 @@ TEST_F(GenSqlTextTest, ManyAssociatedConditionsNameTheInnerSelectionFirst) {
              inner.where(inner["Name"] == "Ann");
              return own(s("Authorship", "Authors") == inner);
          },
-         {" WHERE t.KovObjectID = a1.Authors_Item AND a1.Items_Author = a0.KovObjectID AND "
-          "a0.Name = 'Ann'",
-          ", Authorship a1, Author a0", "", true}},
+         {" WHERE EXISTS (SELECT * FROM Authorship a1, Author a0 WHERE a1.Authors_Item = "
+          "t.KovObjectID AND a1.Items_Author = a0.KovObjectID AND a0.Name = 'Ann')",
+          "", "", false}},
         // The link column is named after the association's class at that
         // end (Item), not after the inner selection's subclass (Book).
         {"many to many over a subclass of the end's class", &DeclaredLibrary::author,
@@ -315,9 +325,9 @@ TEST_F(GenSqlTextTest, ManyAssociatedConditionsNameTheInnerSelectionFirst) {
              inner.where(inner["Pages"] > 100ul);
              return own(s("Authorship", "Items") == inner);
          },
-         {" WHERE t.KovObjectID = a1.Items_Author AND a1.Authors_Item = a0.KovObjectID AND "
-          "a0.Pages > 100",
-          ", Authorship a1, Book a0", "", true}},
+         {" WHERE EXISTS (SELECT * FROM Authorship a1, Book a0 WHERE a1.Items_Author = "
+          "t.KovObjectID AND a1.Authors_Item = a0.KovObjectID AND a0.Pages > 100)",
+          "", "", false}},
         {"nested twice: each level refers to its own alias", &DeclaredLibrary::author,
          [](DeclaredLibrary& l) {
              Selection s(l.author());
@@ -327,9 +337,10 @@ TEST_F(GenSqlTextTest, ManyAssociatedConditionsNameTheInnerSelectionFirst) {
              items.where(items("Placement", "Shelf") == shelves);
              return own(s("Authorship", "Items") == items);
          },
-         {" WHERE t.KovObjectID = a1.Items_Author AND a1.Authors_Item = a0.KovObjectID AND "
-          "a0.Shelf_Placement = a2.KovObjectID AND a2.Label = 'Top'",
-          ", Authorship a1, Item_C a0, Shelf a2", "", true}},
+         {" WHERE EXISTS (SELECT * FROM Authorship a1, Item_C a0 WHERE a1.Items_Author = "
+          "t.KovObjectID AND a1.Authors_Item = a0.KovObjectID AND EXISTS (SELECT * FROM Shelf a2 "
+          "WHERE a2.KovObjectID = a0.Shelf_Placement AND a2.Label = 'Top'))",
+          "", "", false}},
         {"an instance condition inside the inner selection", &DeclaredLibrary::shelf,
          [](DeclaredLibrary& l) {
              Selection s(l.shelf());
@@ -337,9 +348,10 @@ TEST_F(GenSqlTextTest, ManyAssociatedConditionsNameTheInnerSelectionFirst) {
              inner.where(inner("Authorship", "Authors") == l.author9);
              return own(s("Placement", "Items") == inner);
          },
-         {" WHERE t.KovObjectID = a0.Shelf_Placement AND a0.KovObjectID = a1.Authors_Item AND "
-          "a1.Items_Author = 9",
-          ", Item_C a0, Authorship a1", "", true}},
+         {" WHERE EXISTS (SELECT * FROM Item_C a0 WHERE a0.Shelf_Placement = t.KovObjectID AND "
+          "EXISTS (SELECT * FROM Authorship a1 WHERE a1.Authors_Item = a0.KovObjectID AND "
+          "a1.Items_Author = 9))",
+          "", "", false}},
         {"the outer alias is back after the inner condition", &DeclaredLibrary::shelf,
          [](DeclaredLibrary& l) {
              Selection s(l.shelf());
@@ -347,27 +359,30 @@ TEST_F(GenSqlTextTest, ManyAssociatedConditionsNameTheInnerSelectionFirst) {
              inner.where(inner["Year"] > 2000);
              return own((s("Placement", "Items") == inner) && s["Label"] == "x");
          },
-         {" WHERE (t.KovObjectID = a0.Shelf_Placement AND a0.Year > 2000 AND t.Label = 'x')",
-          ", Item_C a0", "", true}},
-        // Under an OR the inner table is read beside rows that the other
-        // operand selects, once per inner row.
-        {"one end at the selected class under OR: joined", &DeclaredLibrary::book,
+         {" WHERE (EXISTS (SELECT * FROM Item_C a0 WHERE a0.Shelf_Placement = t.KovObjectID AND "
+          "a0.Year > 2000) AND t.Label = 'x')",
+          "", "", false}},
+        // Under an OR the subquery stands beside the other operand: an
+        // empty or many-rowed inner table changes nothing outside it.
+        {"one end at the selected class under OR", &DeclaredLibrary::book,
          [](DeclaredLibrary& l) {
              Selection s(l.book());
              Selection inner(l.shelf());
              inner.where(inner["Label"] == "Top");
              return own(s["Year"] < 2000 || (s("Placement", "Shelf") == inner));
          },
-         {" WHERE (t.Year < 2000 OR t.Shelf_Placement = a0.KovObjectID AND a0.Label = 'Top')",
-          ", Shelf a0", "", true}},
-        {"one end at the selected class under AND: not joined", &DeclaredLibrary::book,
+         {" WHERE (t.Year < 2000 OR EXISTS (SELECT * FROM Shelf a0 WHERE a0.KovObjectID = "
+          "t.Shelf_Placement AND a0.Label = 'Top'))",
+          "", "", false}},
+        {"one end at the selected class under AND", &DeclaredLibrary::book,
          [](DeclaredLibrary& l) {
              Selection s(l.book());
              Selection inner(l.shelf());
              return own(s["Year"] < 2000 && (s("Placement", "Shelf") == inner));
          },
-         {" WHERE (t.Year < 2000 AND t.Shelf_Placement = a0.KovObjectID )", ", Shelf a0", "",
-          false}},
+         {" WHERE (t.Year < 2000 AND EXISTS (SELECT * FROM Shelf a0 WHERE a0.KovObjectID = "
+          "t.Shelf_Placement))",
+          "", "", false}},
     };
     checkAssociationCases(library, cases);
 }
@@ -417,7 +432,8 @@ TEST_F(GenSqlTextTest, WhereTextUnderAnotherAliasLeavesLiteralsAlone) {
          " WHERE (d.Title LIKE '%t.%' OR d.Year = 2)"},
         {library.book(), own(title == "'t.'"), " WHERE d.Title = '''t.'''"},
         {library.item(), own(items("Authorship", "Authors") == library.author9),
-         " WHERE d.KovObjectID = a0.Authors_Item AND a0.Items_Author = 9"},
+         " WHERE EXISTS (SELECT * FROM Authorship a0 WHERE a0.Authors_Item = d.KovObjectID AND "
+         "a0.Items_Author = 9)"},
     };
     for (Case& each : cases) {
         Selection selection(each.selected);
