@@ -3,6 +3,7 @@
 // the subquery form of a joined selection.
 #include <drivers/sqlsupport/GenSqlSelectionDefinition.h>
 #include <drivers/sqlsupport/GenSqlTranslator.h>
+#include <drivers/sqlsupport/SqlNames.h>
 
 #include <db/AssociatedClass.h>
 #include <db/Attribute.h>
@@ -72,6 +73,7 @@ void GenSqlSelectionDefinition::buildOrderBy() {
     PtrList<SortOrder> sortOrders = myAssociatedClass->getSortOrders();
     PtrListIterator<SortOrder> each(sortOrders);
     while (each.next()) {
+        requireSqlIdentifier(each.value()->getAttribute().getName(), "SELFAIL", "Selection::next");
         myOrderBy += "t." + each.value()->getAttribute().getName();
         myOrderBy += each.value()->isAscending() ? ", " : " DESC, ";
     }

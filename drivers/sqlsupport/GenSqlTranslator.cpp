@@ -3,6 +3,8 @@
 // GenSqlTranslatorAssociations.cpp.
 #include <drivers/sqlsupport/GenSqlTranslator.h>
 
+#include <drivers/sqlsupport/SqlNames.h>
+
 #include <db/AssociatedClass.h>
 #include <db/Attribute.h>
 
@@ -103,6 +105,7 @@ void GenSqlTranslator::appendValue(long aValue) { myCondition += String(aValue);
 void GenSqlTranslator::appendValue(unsigned long aValue) { myCondition += String(aValue); }
 
 void GenSqlTranslator::appendAttribute(Attribute* anAttribute) {
+    requireSqlIdentifier(anAttribute->getName(), "SELFAIL", "Selection::next");
     myCondition += myAssociatedClass->getAlias() + "." + anAttribute->getName();
 }
 

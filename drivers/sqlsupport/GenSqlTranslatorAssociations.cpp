@@ -15,6 +15,7 @@
 // every object comes once.  "!=" is the exact negation of "==" (NOT
 // EXISTS): no link to that partner, no partner in the inner selection.
 #include <drivers/sqlsupport/GenSqlTranslator.h>
+#include <drivers/sqlsupport/SqlNames.h>
 
 #include <db/AssociatedClass.h>
 #include <db/Association.h>
@@ -79,6 +80,15 @@ Association* GenSqlTranslator::associationOf(Role* aRole) const {
                   String("The condition names the role ") + aRole->getRole() +
                       " of no association of the model")
             .handle();
+        return nullptr;
+    }
+    // Every name the condition's text will hold.
+    const String& role = aRole->getRole();
+    for (const String* name :
+         {&association->getName(), &role, &association->getAssociatedRole(role),
+          &association->getClassFor(role)->getName(),
+          &association->getClassFor(association->getAssociatedRole(role))->getName()}) {
+        requireSqlIdentifier(*name, "SELFAIL", "Selection::next");
     }
     return association;
 }
@@ -91,6 +101,7 @@ void GenSqlTranslator::translate(Role* aRole, Condition::AssociationOperator anO
     const String& partnerRole = association->getAssociatedRole(role);
     const String x = myAssociatedClass->getAlias();
     // The inner selection is named first, a link table after it.
+    requireSqlIdentifier(anInner->getClass()->getName(), "SELFAIL", "Selection::next");
     const String inner = getNewAlias();
     anInner->setAlias(inner);
     const String innerTable = tableOf(anInner->getClass()) + " " + inner;
@@ -135,6 +146,7 @@ void GenSqlTranslator::translate(Role* aRole, Condition::AssociationOperator anO
         myCondition += x + "." + role + "_" + association->getName() + comparison(anOperator) + id;
         return;
     }
+    requireSqlIdentifier(aPartner->getClass()->getName(), "SELFAIL", "Selection::next");
     const String link = getNewAlias();
     myCondition += existsFor(anOperator);
     if (bothEndsMany(association)) {

@@ -474,3 +474,30 @@ TEST_F(GenSqlTextTest, ARoleWithoutAssociationIsReported) {
 
 }  // namespace
 }  // namespace gensqltest
+
+namespace gensqltest {
+namespace {
+
+// A name that is no plain identifier never reaches the text: attributes
+// of conditions and sort orders alike.
+TEST_F(GenSqlTextTest, NamesThatAreNoIdentifiersAreRefused) {
+    const char* const badNames[] = {"Year; DROP TABLE Book", "Ti tle", "Year--", "'Title'", "",
+                                    "1Year", "Naïve"};
+    for (const char* name : badNames) {
+        SCOPED_TRACE(name);
+        const Kov::Attribute attribute(library.book(), name);
+        const std::string text = odbctest::errorTextOf([&] {
+            textsFor(library.book(), own(attribute == 1));
+        });
+        EXPECT_NE(text.find("[SELFAIL]"), std::string::npos) << text;
+        const std::string sorted = odbctest::errorTextOf([&] {
+            Selection selection(library.book());
+            selection.orderBy(selection[name], true);
+            build(selection);
+        });
+        EXPECT_NE(sorted.find("[SELFAIL]"), std::string::npos) << sorted;
+    }
+}
+
+}  // namespace
+}  // namespace gensqltest

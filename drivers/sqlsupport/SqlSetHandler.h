@@ -1,0 +1,58 @@
+// SqlSetHandler.h: queues an object's values as the parameters of a
+// statement, in the order of SqlParameterHandler's markers.
+//
+// Run over an object's handle() after the statement's text was executed
+// or prepared; each reported field queues one value with
+// SQLStatement::set (a many-link member none; a one-link member its
+// partner's object id, 0 without one).  The caller then sends the values.
+// unsigned long and long values travel as 32-bit numbers: a value beyond
+// 32 bits is refused with the error "VALRANGE" (raised through
+// Exception::handle, and thrown when the handler returns; nothing queued)
+// instead of being cut, so no other value than the object's own is ever
+// stored.
+//
+// Shared by the ODBC drivers; each names it with its own prefix
+// (MsqlSetHandler, MsxsSetHandler).
+//
+// Thread-safety: one handler per statement, on the model's thread.
+#ifndef KOV_DRIVERS_SQLSUPPORT_SQL_SET_HANDLER_H
+#define KOV_DRIVERS_SQLSUPPORT_SQL_SET_HANDLER_H
+
+#include <drivers/sqlsupport/SQLStatement.h>
+
+#include <db/Handler.h>
+
+namespace Kov {
+
+class SqlSetHandler : public Handler {
+public:
+    // Shares aStatement: the values go into its parameter queue.
+    explicit SqlSetHandler(SQLStatement& aStatement);
+    ~SqlSetHandler() override;
+
+    void handleULong(const String& aName, unsigned long& aValue) override;
+    void handleLong(const String& aName, long& aValue) override;
+    void handleString(const String& aName, String& aValue, int aMaxLength) override;
+    void handleInt(const String& aName, int& aValue) override;
+    void handleUInt(const String& aName, unsigned int& aValue) override;
+    void handleBool(const String& aName, bool& aValue) override;
+    void handleFloat(const String& aName, float& aValue) override;
+    void handleDouble(const String& aName, double& aValue) override;
+    void handleTimestamp(const String& aName, Timestamp& aValue) override;
+    void handleBlob(const String& aName, Blob& aValue) override;
+    void handleOneAssociated(const String& anAssociation, const String& aRole,
+                             OneAssociatedInstance* aMember,
+                             Association::ConsistencyRule aRule) override;
+    void handleManyAssociated(const String& anAssociation, const String& aRole,
+                              ManyAssociatedInstances* aMember) override;
+
+private:
+    // Queues an unsigned value that fits 32 bits; refuses any other.
+    void setUnsigned(const String& aName, unsigned long aValue);
+
+    SQLStatement myStatement;
+};
+
+}  // namespace Kov
+
+#endif

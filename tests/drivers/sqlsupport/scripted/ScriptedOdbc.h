@@ -1,0 +1,158 @@
+// ScriptedOdbc.h: an ODBC driver in miniature for tests, behind the
+// ODBC layer's seam (OdbcApi).
+//
+// Where no real database can run (SQL Server, say), a test hands a
+// ScriptedOdbc to the environment of the code under test.  It records what
+// that code asks of the driver and answers from a script:
+//   - connections: the connection text, autocommit, commit and rollback,
+//     disconnect; connections are numbered from 1 in the order they are
+//     allocated;
+//   - statements: each text sent (directly or prepared), with the values
+//     its parameters received through the data-at-execution exchange,
+//     decoded by their C type ("7", "-2", "'text'", "NULL", "1.5",
+//     "2024-02-29 13:05:09", "x'0a0b'");
+//   - answers: the first rule (in the order added) whose text is contained
+//     in the statement's text answers it with rows, a row count or a
+//     failure (SQLSTATE and message, reported through SQLError); a rule
+//     may serve once or always.  A statement no rule matches succeeds with
+//     no rows and a row count of 0.
+// Handles are counted, so a test can see that nothing is left allocated.
+//
+// Thread-safety: none; one test thread.
+#ifndef KOV_TESTS_DRIVERS_SQLSUPPORT_SCRIPTED_ODBC_H
+#define KOV_TESTS_DRIVERS_SQLSUPPORT_SCRIPTED_ODBC_H
+
+#include <drivers/sqlsupport/OdbcApi.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace scripted {
+
+// One cell of a result row.  A whole number, a floating-point number, a
+// text (also binary data), a timestamp as "YYYY-MM-DD hh:mm:ss", or NULL.
+struct Null {};
+using Cell = std::variant<Null, long long, double, std::string>;
+using Row = std::vector<Cell>;
+
+// A failure as the driver reports it.
+struct Diagnostic {
+    std::string state;
+    std::string message;
+};
+
+// What a statement gives back.
+struct Answer {
+    std::vector<Row> rows;
+    long rowCount = 0;
+    std::optional<Diagnostic> failure;
+};
+
+Answer rows(std::vector<Row> someRows);
+Answer rowCount(long aCount);
+Answer failure(const std::string& aState, const std::string& aMessage);
+
+// One thing the code under test did, in order.
+struct Event {
+    enum Kind { Connect, AutoCommit, Commit, Rollback, Disconnect, Statement };
+    Kind kind;
+    int connection;          // 1, 2, ... in allocation order
+    std::string text;        // connection text, statement text, "on"/"off"
+    std::vector<std::string> values;  // a statement's parameter values
+};
+
+class ScriptedOdbc : public OdbcApi {
+public:
+    ScriptedOdbc();
+    ~ScriptedOdbc() override;
+
+    // --- the script ---
+    // Statements whose text contains aText get anAnswer; once: only the
+    // first such statement.
+    void answer(const std::string& aText, Answer anAnswer, bool anOnce = false);
+    // Forgets every rule.
+    void clearAnswers();
+    // The next connect fails with this diagnostic (once).
+    void failNextConnect(const std::string& aState, const std::string& aMessage);
+    // Every commit (SQLTransact with SQL_COMMIT) fails while set.
+    void setCommitsFail(bool aFail);
+
+    // --- what happened ---
+    const std::vector<Event>& events() const { return myEvents; }
+    void clearEvents() { myEvents.clear(); }
+    // The statements of every connection (0) or of one, each as its text,
+    // followed by " <- " and the values separated by ", " when it had any.
+    std::vector<std::string> statements(int aConnection = 0) const;
+    // The statements of one connection as statements() gives them, with
+    // its commits and rollbacks as "COMMIT" and "ROLLBACK", in order: the
+    // shape of its transactions.
+    std::vector<std::string> transcript(int aConnection) const;
+    int liveConnections() const { return static_cast<int>(myConnections.size()); }
+    int liveStatements() const { return static_cast<int>(myStatements.size()); }
+    int liveEnvironments() const { return myEnvironments; }
+    // The autocommit mode of a live connection.
+    bool autoCommitOf(int aConnection) const;
+
+    // --- the seam ---
+    SQLRETURN allocEnv(SQLHENV* anEnvironment) override;
+    SQLRETURN freeEnv(SQLHENV anEnvironment) override;
+    SQLRETURN allocConnect(SQLHENV anEnvironment, SQLHDBC* aConnection) override;
+    SQLRETURN driverConnect(SQLHDBC aConnection, SQLCHAR* aText, SQLSMALLINT aTextLength,
+                            SQLCHAR* aCompleted, SQLSMALLINT aCompletedSize,
+                            SQLSMALLINT* aCompletedLength) override;
+    SQLRETURN setConnectOption(SQLHDBC aConnection, SQLUSMALLINT anOption,
+                               SQLULEN aValue) override;
+    SQLRETURN transact(SQLHENV anEnvironment, SQLHDBC aConnection, SQLUSMALLINT aType) override;
+    SQLRETURN disconnect(SQLHDBC aConnection) override;
+    SQLRETURN freeConnect(SQLHDBC aConnection) override;
+    SQLRETURN error(SQLHENV anEnvironment, SQLHDBC aConnection, SQLHSTMT aStatement,
+                    SQLCHAR* aState, SQLINTEGER* aNativeError, SQLCHAR* aMessage,
+                    SQLSMALLINT aMessageSize, SQLSMALLINT* aMessageLength) override;
+    SQLRETURN allocStmt(SQLHDBC aConnection, SQLHSTMT* aStatement) override;
+    SQLRETURN freeStmt(SQLHSTMT aStatement, SQLUSMALLINT anOption) override;
+    SQLRETURN prepare(SQLHSTMT aStatement, SQLCHAR* aText, SQLINTEGER aTextLength) override;
+    SQLRETURN execDirect(SQLHSTMT aStatement, SQLCHAR* aText, SQLINTEGER aTextLength) override;
+    SQLRETURN execute(SQLHSTMT aStatement) override;
+    SQLRETURN bindParameter(SQLHSTMT aStatement, SQLUSMALLINT aNumber, SQLSMALLINT aDirection,
+                            SQLSMALLINT aCType, SQLSMALLINT anSqlType, SQLULEN aColumnSize,
+                            SQLSMALLINT aDecimalDigits, SQLPOINTER aValue, SQLLEN aBufferLength,
+                            SQLLEN* anIndicator) override;
+    SQLRETURN paramData(SQLHSTMT aStatement, SQLPOINTER* aToken) override;
+    SQLRETURN putData(SQLHSTMT aStatement, SQLPOINTER aData, SQLLEN aLength) override;
+    SQLRETURN fetch(SQLHSTMT aStatement) override;
+    SQLRETURN getData(SQLHSTMT aStatement, SQLUSMALLINT aColumn, SQLSMALLINT aCType,
+                      SQLPOINTER aTarget, SQLLEN aTargetSize, SQLLEN* aLength) override;
+    SQLRETURN rowCount(SQLHSTMT aStatement, SQLLEN* aCount) override;
+
+private:
+    struct Rule;
+    struct ConnectionState;
+    struct StatementState;
+
+    ConnectionState* connectionOf(SQLHDBC aHandle);
+    StatementState* statementOf(SQLHSTMT aHandle);
+    // Records the statement and starts its run: its answer, or the values
+    // it waits for first.
+    SQLRETURN run(StatementState& aStatement);
+    // The answer of a statement whose values are all in.
+    SQLRETURN finish(StatementState& aStatement);
+    Answer answerFor(const std::string& aText);
+
+    std::vector<Rule> myRules;
+    std::map<SQLHDBC, std::unique_ptr<ConnectionState>> myConnections;
+    std::map<SQLHSTMT, std::unique_ptr<StatementState>> myStatements;
+    std::vector<Event> myEvents;
+    std::optional<Diagnostic> myNextConnectFailure;
+    bool myCommitsFail;
+    int myEnvironments;
+    int myConnectionCount;
+    long myNextHandle;
+};
+
+}  // namespace scripted
+
+#endif
