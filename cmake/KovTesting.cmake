@@ -4,7 +4,7 @@
 # registers its cases with ctest.  Sanitizer reports end the process, so a
 # report fails the case that caused it.
 include(GoogleTest)
-find_package(GTest REQUIRED)
+kov_require_package(GTest KOV_BUILD_TESTS "libgtest-dev and libgmock-dev")
 
 function(kov_add_test_suite name dir)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})

@@ -8,6 +8,13 @@
 #ifndef KOV_DB_EXPORT_H
 #define KOV_DB_EXPORT_H
 
+// Every public header includes this one, so this is where a compiler left
+// at an older default standard is told what it lacks, in place of the first
+// C++20 construct it cannot parse.
+#if __cplusplus < 202002L
+#error "Kov's headers need C++20 or later: compile with -std=c++20 (CMake: link Kov::core, which asks for it)"
+#endif
+
 #define KOV_API __attribute__((visibility("default")))
 #define KOV_DRIVER_ENTRY extern "C" __attribute__((visibility("default")))
 

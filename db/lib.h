@@ -9,6 +9,7 @@
 #define KOV_DB_LIB_H
 
 #include <db/Export.h>
+#include <db/Version.h>
 #include <db/Hashtables.h>
 #include <db/Lists.h>
 #include <db/Mutex.h>
