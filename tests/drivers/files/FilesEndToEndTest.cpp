@@ -1,6 +1,9 @@
 // End-to-end tests of the flat-file store: a model in the generated form
 // opened on the plug-in kovflsm13 by name, changed in transactions through
-// the engine, and read back by this process and by a second one.
+// the engine, and read back by this process and by a second one.  What
+// every store must show end to end (links, removals, rollback, undo and
+// redo, refresh) is in the conformance suite, tests/conformance; these
+// cases are about the files.
 #include "FieldAccess.h"
 #include "LibraryDump.h"
 #include "LibraryModel.h"
@@ -10,13 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <memory>
-#include <regex>
 #include <sys/wait.h>
 #include <vector>
 
@@ -37,33 +37,6 @@ std::pair<std::string, int> readInAnotherProcess(const std::string& aDatabase) {
 }
 
 std::string codeOf(const Kov::Exception& anException) { return anException.getCode(); }
-
-// A dump without the versions, which every write steps (an undo is a new
-// write), and with the ids of every "[...]" list sorted, since a member's
-// order in memory is the order in which it gained its partners.
-std::string comparable(const std::string& aDump) {
-    const std::string unversioned = std::regex_replace(aDump, std::regex(" v[0-9]+ "), " ");
-    std::string text;
-    std::size_t at = 0;
-    while (true) {
-        const std::size_t open = unversioned.find('[', at);
-        if (open == std::string::npos) break;
-        const std::size_t close = unversioned.find(']', open);
-        text += unversioned.substr(at, open + 1 - at);
-        std::vector<unsigned long> ids;
-        std::size_t digit = open + 1;
-        while (digit < close) {
-            std::size_t end = digit;
-            while (end < close && std::isdigit(static_cast<unsigned char>(unversioned[end]))) ++end;
-            if (end > digit) ids.push_back(std::stoul(unversioned.substr(digit, end - digit)));
-            digit = end + 1;
-        }
-        std::sort(ids.begin(), ids.end());
-        for (std::size_t i = 0; i < ids.size(); ++i) text += (i > 0 ? " " : "") + std::to_string(ids[i]);
-        at = close;
-    }
-    return text + unversioned.substr(at);
-}
 
 class FilesEndToEndTest : public ::testing::Test {
 protected:
@@ -121,15 +94,6 @@ protected:
         ann->addmentees(bob);
         aModel.commit();
         myHeld = {dune, folio, plain, ann, bob, frank, shelf};
-    }
-
-    // What a model opened afresh reads back from the files.
-    std::string readBack() {
-        Library fresh;
-        open(fresh);
-        std::string text = kovtest::dumpLibrary(fresh);
-        fresh.close();
-        return comparable(text);
     }
 
     kovtest::TempDirectory myDirectory;
@@ -193,89 +157,32 @@ TEST_F(FilesEndToEndTest, ThePlugInIsFoundByNameAndEachEntryCallMakesADriver) {
     delete second;
 }
 
-TEST_F(FilesEndToEndTest, PartnersAreFetchedLazilyAfterReopening) {
-    {
-        Library library;
-        open(library);
-        fill(library);
-        myHeld.clear();
-        library.close();
-    }
-    Library library;
-    open(library);
-    Pointer<Book> dune = (Book*)library.getInstance(1, library.getItemClass());
-    ASSERT_TRUE(dune != nullptr);
-    EXPECT_EQ(dune->getTitle(), String("Dune"));
-    Member* bob = dune->getborrower();
-    ASSERT_NE(bob, nullptr);
-    EXPECT_EQ(bob->getName(), String("Bob"));
-    EXPECT_EQ(bob->getObjectID(), 5u);
-    EXPECT_EQ(bob->getloans().size(), 2);
-    EXPECT_EQ(bob->getloans().at(0), dune);
-    EXPECT_EQ(bob->getmentor()->getName(), String("Ann"));
-    EXPECT_EQ(dune->getauthors().at(0)->getName(), String("Frank"));
-    EXPECT_EQ(library.getInstance(99, library.getItemClass()), nullptr);
-    library.close();
-}
-
-TEST_F(FilesEndToEndTest, RemovingAShelfCascadesToItsItems) {
+// A refused commit and a rollback leave the class files byte for byte as
+// they were, and write no file for a class that has nothing stored.
+TEST_F(FilesEndToEndTest, ARefusedOrRolledBackCommitLeavesTheClassFilesAsTheyWere) {
     Library library;
     open(library);
     fill(library);
-    library.startTransaction();
-    Pointer<Book> dune = (Book*)myHeld[0].getInstance();
-    Pointer<RareBook> folio = (RareBook*)myHeld[1].getInstance();
-    // Free the books of their restricting loans first.
-    dune->setborrower(nullptr);
-    folio->setborrower(nullptr);
-    myHeld[6]->remove();
-    library.commit();
-    EXPECT_TRUE(dune->isRemoved());
-    EXPECT_TRUE(folio->isRemoved());
-    myHeld.clear();
-    dune = nullptr;
-    folio = nullptr;
-    library.close();
-
-    const auto [read, status] = readInAnotherProcess(myDatabase);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(read,
-              "Book 3 v0 Title=Plain Code=0 borrower=- shelf=- authors=[] Pages=0 Copies=0 "
-              "Serial=0 Price=0 Weight=0 Available=0 Published=0/0 Notes= Cover=\n"
-              "Member 4 v0 Name=Ann loans=[] mentor=- mentees=[5]\n"
-              "Member 5 v0 Name=Bob loans=[] mentor=4 mentees=[]\n"
-              "Author 6 v0 Name=Frank works=[]\n")
-        << read;
-}
-
-TEST_F(FilesEndToEndTest, ARestrictedRemovalFailsTheCommitAndChangesNothing) {
-    Library library;
-    open(library);
-    fill(library);
-    library.close();
     const std::string books = kovtest::readFile(myDirectory.file("Book.cls"));
     const std::string members = kovtest::readFile(myDirectory.file("Member.cls"));
-    myHeld.clear();
 
-    open(library);
-    Pointer<Member> bob = (Member*)library.getInstance(5, library.getMemberClass());
-    ASSERT_TRUE(bob != nullptr);
     library.startTransaction();
-    bob->remove();
-    try {
-        library.commit();
-        FAIL() << "the removal of a member with loans was committed";
-    } catch (const Kov::Exception& e) {
-        EXPECT_EQ(codeOf(e), "COMFAIL");
-        EXPECT_STREQ(e.getMessage(),
-                     "FILES DRIVER: There are still associated objects stored, that restrict the "
-                     "removal of this object. The transaction will be aborted");
-    }
-    EXPECT_FALSE(bob->isRemoved());
-    bob = nullptr;
+    ((Book*)myHeld[0].getInstance())->setTitle("Dune, changed");
+    myHeld[4]->remove();  // Bob still borrows: the store refuses
+    EXPECT_THROW(library.commit(), Kov::Exception);
+
+    library.startTransaction();
+    ((Book*)myHeld[0].getInstance())->setTitle("Dune, changed");
+    Tag* tag = (Tag*)library.getTagClass()->newInstance();
+    kovtest::clearFields(tag);
+    // This store has no locks: locking never fails.
+    EXPECT_NO_THROW(myHeld[1]->lock());
+    library.rollback();
+    myHeld.clear();
     library.close();
     EXPECT_EQ(kovtest::readFile(myDirectory.file("Book.cls")), books);
     EXPECT_EQ(kovtest::readFile(myDirectory.file("Member.cls")), members);
+    EXPECT_FALSE(kovtest::fileExists(myDirectory.file("Tag.cls")));
 }
 
 TEST_F(FilesEndToEndTest, ValuesBeyond32BitsFailTheCommitInsteadOfBeingCut) {
@@ -296,110 +203,6 @@ TEST_F(FilesEndToEndTest, ValuesBeyond32BitsFailTheCommitInsteadOfBeingCut) {
     myHeld.clear();
     library.close();
     EXPECT_EQ(kovtest::readFile(myDirectory.file("Book.cls")), books);
-}
-
-TEST_F(FilesEndToEndTest, ARefreshSeesWhatAnotherModelCommitted) {
-    Library first;
-    open(first);
-    fill(first);
-    Pointer<Book> mine = (Book*)myHeld[2].getInstance();
-    myHeld.clear();
-
-    Library second;
-    open(second);
-    Pointer<Book> theirs = (Book*)second.getInstance(3, second.getBookClass());
-    ASSERT_TRUE(theirs != nullptr);
-    second.startTransaction();
-    theirs->setTitle("Plain, revised");
-    second.commit();
-
-    mine->refresh();
-    EXPECT_EQ(mine->getTitle(), String("Plain, revised"));
-    EXPECT_EQ(mine->getVersion(), 1u);
-
-    second.startTransaction();
-    theirs->remove();
-    second.commit();
-    theirs = nullptr;
-    second.close();
-    // Gone from the store: the refresh raises nothing, and locking a
-    // flat-file object never fails.
-    EXPECT_NO_THROW(mine->refresh());
-    first.startTransaction();
-    EXPECT_NO_THROW(mine->lock());
-    first.rollback();
-    mine = nullptr;
-    first.close();
-}
-
-TEST_F(FilesEndToEndTest, ARolledBackTransactionLeavesTheFilesAsTheyWere) {
-    Library library;
-    open(library);
-    fill(library);
-    const std::string books = kovtest::readFile(myDirectory.file("Book.cls"));
-    library.startTransaction();
-    ((Book*)myHeld[0].getInstance())->setTitle("Dune, changed");
-    Tag* tag = (Tag*)library.getTagClass()->newInstance();
-    kovtest::clearFields(tag);
-    library.rollback();
-    library.startTransaction();
-    Tag* next = (Tag*)library.getTagClass()->newInstance();
-    kovtest::clearFields(next);
-    // The id of the rolled back tag is not handed out again.
-    EXPECT_EQ(next->getObjectID(), 9u);
-    library.rollback();
-    myHeld.clear();
-    library.close();
-    EXPECT_EQ(kovtest::readFile(myDirectory.file("Book.cls")), books);
-    EXPECT_FALSE(kovtest::fileExists(myDirectory.file("Tag.cls")));
-}
-
-// A transaction that changes, moves, unlinks, removes and adds is undone and
-// redone with the objects collected in between: each time a model opened
-// afresh reads back exactly what the files held before the transaction, or
-// after it, and so do another process and the undoing model itself.
-TEST_F(FilesEndToEndTest, UndoAndRedoGiveBackWhatTheFilesHeldBeforeAndAfter) {
-    Library library;
-    open(library);
-    fill(library);
-    Book* dune = (Book*)myHeld[0].getInstance();
-    Book* folio = (Book*)myHeld[1].getInstance();
-    Book* plain = (Book*)myHeld[2].getInstance();
-    Member* ann = (Member*)myHeld[3].getInstance();
-    Shelf* shelf = (Shelf*)myHeld[6].getInstance();
-    // A title the files keep whole, so that memory and files agree.
-    library.startTransaction();
-    folio->setTitle("Folio");
-    library.commit();
-    const std::string before = readBack();
-    library.startTransaction();
-    dune->setTitle("Dune Messiah");
-    dune->setPrice(12.25);
-    // From Bob to Ann: undo must give the loan back to Bob.
-    dune->setborrower(ann);
-    plain->setshelf(shelf);
-    folio->setborrower(nullptr);
-    folio->remove();
-    Tag* tag = (Tag*)library.getTagClass()->newInstance();
-    kovtest::clearFields(tag);
-    tag->setName("new");
-    library.commit();
-    const std::string after = readBack();
-    ASSERT_NE(after, before);
-
-    myHeld.clear();
-    library.garbageCollect();
-    library.undo();
-    EXPECT_EQ(readBack(), before);
-    EXPECT_EQ(comparable(kovtest::dumpLibrary(library)), before);
-    library.garbageCollect();
-    library.redo();
-    EXPECT_EQ(readBack(), after);
-    EXPECT_EQ(comparable(kovtest::dumpLibrary(library)), after);
-    library.close();
-    const auto [read, status] = readInAnotherProcess(myDatabase);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(comparable(read), after);
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+// StoreTest.h: the fixture of the conformance suite: a new, empty store of
+// the backend under test for every test, the test library model, and a
+// store-independent account of what a store holds.
+//
+// KOV_ON_EVERY_STORE(Suite) runs a StoreTest suite against every backend.
+#ifndef KOV_TESTS_CONFORMANCE_STORE_TEST_H
+#define KOV_TESTS_CONFORMANCE_STORE_TEST_H
+
+#include "StoreBackend.h"
+
+#include "tests/drivers/files/FieldAccess.h"
+#include "tests/drivers/files/LibraryDump.h"
+#include "tests/drivers/files/LibraryModel.h"
+#include "tests/drivers/files/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace conformance {
+
+// A dump without the versions, which every write steps (an undo is a new
+// write), and with the ids of every "[...]" list sorted, since a member's
+// order in memory is the order in which it gained its partners.
+std::string comparable(const std::string& aDump);
+
+class StoreTest : public ::testing::TestWithParam<const StoreBackend*> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    const StoreBackend& backend() const { return *GetParam(); }
+    // The backend's own text of an error the engine reports for it.
+    std::string driverText(const char* aText) const {
+        return std::string(backend().messagePrefix) + aText;
+    }
+
+    void open(Library& aModel) const;
+
+    // The library of these tests, committed in one transaction; its objects
+    // are held in myHeld until the test lets them go.  Ids in creation
+    // order: Dune 1, Folio 2 (a RareBook), Plain 3, Ann 4, Bob 5, Frank 6,
+    // shelf A-1 7.  Bob borrows Dune and Folio, both stand on the shelf,
+    // Frank wrote both, Ann is Bob's mentor.
+    void fill(Library& aModel);
+
+    // What a model opened afresh reads back, made comparable.
+    std::string readBack() const;
+
+    kovtest::TempDirectory myDirectory;
+    std::string myDatabase;
+    std::vector<Pointer<Instance>> myHeld;
+};
+
+// A new object of aClass with empty values, in the running transaction.
+template <class T>
+T* make(Class* aClass) {
+    T* object = static_cast<T*>(aClass->newInstance());
+    kovtest::clearFields(object);
+    return object;
+}
+
+std::string backendName(const ::testing::TestParamInfo<const StoreBackend*>& anInfo);
+
+}  // namespace conformance
+
+#define KOV_ON_EVERY_STORE(Suite)                                                          \
+    INSTANTIATE_TEST_SUITE_P(Stores, Suite,                                                \
+                             ::testing::ValuesIn(::conformance::allBackends()),            \
+                             ::conformance::backendName)
+
+#endif
