@@ -21,9 +21,9 @@ long hashObjectID(const unsigned long& anObjectID) {
     return static_cast<long>(anObjectID);
 }
 
-// Insertions beyond this many over-limit ones since the last collection
-// collect again.
-constexpr int kOverLimitInsertionsBeforeCollection = 25;
+// The over-limit insertion that collects, counted since the last
+// collection, while collections free objects.
+constexpr int kCollectingOverLimitInsertion = 27;
 
 // Follows an object's loaded members to the partners they hold.  Partners
 // not seen yet are marked and pushed on the work stack, so that long chains
@@ -70,7 +70,8 @@ private:
 
 Cache::Cache(int aCacheSize)
     : myTable(hashObjectID, aCacheSize < 1 ? 1 : aCacheSize, aCacheSize < 1 ? 1 : aCacheSize),
-      myCacheSize(aCacheSize < 1 ? 1 : aCacheSize), myOverLimitCount(0) {}
+      myCacheSize(aCacheSize < 1 ? 1 : aCacheSize), myOverLimitCount(0),
+      myOverLimitWait(kCollectingOverLimitInsertion) {}
 
 Cache::~Cache() {
     clear();
@@ -88,7 +89,7 @@ void Cache::set(Instance* anInstance) {
     }
     myTable.set(id, anInstance);
     if (myTable.size() <= myCacheSize) return;
-    if (myOverLimitCount++ > kOverLimitInsertionsBeforeCollection) {
+    if (++myOverLimitCount >= myOverLimitWait) {
         // The caller has had no chance yet to hold the new object.
         Pointer<Instance> inserted(anInstance);
         garbageCollect();
@@ -108,8 +109,23 @@ void Cache::removePointer(PointerBase* aPointer) {
 }
 
 void Cache::garbageCollect() {
+    const int before = myTable.size();
     sweep(mark());
     myOverLimitCount = 0;
+    myOverLimitWait = overLimitInsertionsAfter(myTable.size(), before - myTable.size());
+}
+
+int Cache::overLimitInsertionsAfter(int aSurvivors, int aFreed) {
+    // A collection costs about as much as the objects it walks.  One that
+    // freed at least a quarter of what survived has paid for itself with
+    // the insertions that made what it freed; one that freed less would,
+    // repeated every 27 insertions, make the work grow with the square of
+    // the objects kept (the table only grows, each collection walking all
+    // of it).  The next one then waits until the table has grown by half
+    // of what survived: collections grow apart geometrically and cost a
+    // constant per insertion, as a collector's heap grows by a factor.
+    if (aFreed * 4 >= aSurvivors) return kCollectingOverLimitInsertion;
+    return std::max(kCollectingOverLimitInsertion, aSurvivors / 2);
 }
 
 std::vector<Instance*> Cache::mark() {
@@ -163,6 +179,9 @@ void Cache::clear() {
     }
     myTable.clearAndDelete();
     myMemberless.clear();
+    // Everything went: the next collection frees whatever is unreachable
+    // by then, like the first one.
+    myOverLimitWait = kCollectingOverLimitInsertion;
 }
 
 }  // namespace Kov

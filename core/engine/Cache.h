@@ -6,9 +6,14 @@
 // of collection: garbageCollect() marks everything reachable from them
 // through loaded association members (never fetching) and deletes the rest.
 // Collection also runs on its own when insertions keep finding the table
-// above the cache size (every 27th such insertion); the object being
-// inserted always survives it.  clear() makes every pointer null and
-// deletes every object.
+// above the cache size: the 27th such insertion collects, and the object
+// being inserted always survives it.  A collection that frees little (more
+// objects are reachable than the size allows) makes the next one wait in
+// proportion to what survived, so that the work per insertion stays
+// constant however many objects the application keeps; once a collection
+// frees again, the 27th over-limit insertion collects again, and the table
+// returns to the cache size as objects become unreachable.  clear() makes
+// every pointer null and deletes every object.
 //
 // Internal to the engine; only Model uses it.
 //
@@ -49,6 +54,9 @@ private:
     // Marks what the pointers reach; answers every object it marked.
     std::vector<Instance*> mark();
     void sweep(const std::vector<Instance*>& aMarked);
+    // How many over-limit insertions the next collection waits for, after
+    // one that left aSurvivors and freed aFreed objects.
+    static int overLimitInsertionsAfter(int aSurvivors, int aFreed);
 
     ValPtrHashtable<unsigned long, Instance> myTable;
     // The classes whose objects, when last marked, reported no association
@@ -62,7 +70,10 @@ private:
     // holds its objects in some), so they are kept where both are cheap.
     PointerSet myPointers;
     int myCacheSize;
+    // Insertions that found the table above the cache size since the last
+    // collection, and how many of them the next collection waits for.
     int myOverLimitCount;
+    int myOverLimitWait;
 };
 
 }  // namespace Kov

@@ -80,6 +80,87 @@ TEST_F(SmallCacheTest, WhileTheReachableExceedTheSizeEvery27thInsertionCollects)
     for (unsigned long id = 1; id <= 20; ++id) EXPECT_TRUE(isCached(id)) << id;
 }
 
+// A gardener that counts the runs of its handle().  Held by a registered
+// pointer, it is marked once per collection, and the mark runs handle() on
+// every reachable object that reports members; nothing else here runs it
+// after it is made.  So its count is the number of collections.
+class Watcher : public Gardener {
+public:
+    explicit Watcher(Class* aClass) : Gardener(aClass) {}
+    static Instance* getInstance(Class* aClass) { return NEW1(Watcher, aClass); }
+    void handle(Handler* h) override {
+        ++myRuns;
+        Gardener::handle(h);
+    }
+    int myRuns = 0;
+};
+
+class CollectionCountTest : public ::testing::Test {
+protected:
+    // The model's default cache size.
+    static constexpr int kCacheSize = 10000;
+
+    CollectionCountTest() : myModel(kCacheSize) {
+        myModel.defineModel();
+        Class* watchers = myModel.addClass("Watcher", 1, Watcher::getInstance);
+        watchers->subclassOf(myModel.gardeners());
+        myWatcher = cached<Watcher>(watchers, kWatcherID);
+        myRunsAtStart = myWatcher->myRuns;
+    }
+
+    int collections() const { return myWatcher->myRuns - myRunsAtStart; }
+    Instance* sample(unsigned long anID) { return cached<Sample>(myModel.samples(), anID); }
+
+    static constexpr unsigned long kWatcherID = 1;
+    SizedGarden myModel;
+    Pointer<Watcher> myWatcher;
+    int myRunsAtStart = 0;
+};
+
+TEST_F(CollectionCountTest, WhileEveryObjectStaysReachableCollectionsGrowApart) {
+    // 100,000 objects kept, ten times the cache size.  Collecting at every
+    // 27th insertion over the size would collect about 3,300 times, each
+    // walking up to all of them; waiting in proportion to what survived
+    // collects a handful of times.
+    constexpr unsigned long kKept = 100000;
+    std::vector<Pointer<Instance>> kept;
+    kept.reserve(kKept);
+    for (unsigned long id = kWatcherID + 1; id <= kWatcherID + kKept; ++id) {
+        kept.emplace_back(sample(id));
+    }
+    EXPECT_GE(collections(), 1);
+    EXPECT_LE(collections(), 8);
+    for (unsigned long id = kWatcherID + 1; id <= kWatcherID + kKept; ++id) {
+        ASSERT_TRUE(myModel.get(id) != nullptr) << id;
+    }
+
+    // Once they are released, the next collection frees them and the cache
+    // is back at its size; from then on the 27th insertion over the size
+    // collects again.
+    kept.clear();
+    const int before = collections();
+    unsigned long id = kWatcherID + kKept;
+    while (collections() == before) {
+        sample(++id);
+        ASSERT_LT(id, 3 * kKept) << "no collection after the objects were released";
+    }
+    EXPECT_EQ(myModel.get(kWatcherID + 1), nullptr);
+    EXPECT_EQ(myModel.get(id - 1), nullptr);
+    // Cached now: the watcher and the object whose insertion collected.
+    for (int under = 2; under < kCacheSize; ++under) sample(++id);
+    for (int over = 1; over <= 26; ++over) sample(++id);
+    EXPECT_EQ(collections(), before + 1);
+    sample(++id);
+    EXPECT_EQ(collections(), before + 2);
+}
+
+TEST_F(CollectionCountTest, AnExplicitCollectionStillRunsEveryTime) {
+    for (unsigned long id = 2; id <= 5; ++id) sample(id);
+    myModel.garbageCollect();
+    myModel.garbageCollect();
+    EXPECT_EQ(collections(), 2);
+}
+
 TEST_F(CacheTest, WithoutRegisteredPointersEverythingIsCollected) {
     for (unsigned long id = 1; id <= 5; ++id) sample(id);
     myModel.garbageCollect();
