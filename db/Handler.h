@@ -23,6 +23,20 @@
 //  6. Every String attribute comes with the maximum length the class declares
 //     for it (0: unlimited).
 //
+// Names.  The twelve operations take their names as `const String&`, and
+// handlers override them as they stand.  Generated handle() code passes
+// the names as literals ("Name"); for these, each operation has a twin
+// taking `const char*` (not virtual, so it is not overridden), which finds
+// the name's String in a small per-thread table keyed by the text's address
+// and confirmed by its contents, instead of making a String per name and
+// call: an object's handle() runs whenever it is made, stored, read, copied
+// or collected.  The handler receives a String that shares the table's
+// buffer; like any String a handler copies, a copy kept from it belongs to
+// the thread that made it.  A name given as a String goes straight to the
+// virtual operation.  The twins are found through a `Handler*` (as
+// generated code calls them); a derived class's own overrides hide them,
+// and a literal passed there makes a String as before.
+//
 // Thread-safety: handlers are used on the thread that owns the model.
 #ifndef KOV_DB_HANDLER_H
 #define KOV_DB_HANDLER_H
@@ -60,6 +74,41 @@ public:
                                      Association::ConsistencyRule aRule) = 0;
     virtual void handleManyAssociated(const String& anAssociation, const String& aRole,
                                       ManyAssociatedInstances* aMember) = 0;
+
+    // The same operations for names given as texts (see Names above).
+    void handleULong(const char* aName, unsigned long& aValue) {
+        handleULong(nameOf(aName), aValue);
+    }
+    void handleLong(const char* aName, long& aValue) { handleLong(nameOf(aName), aValue); }
+    void handleString(const char* aName, String& aValue, int aMaxLength) {
+        handleString(nameOf(aName), aValue, aMaxLength);
+    }
+    void handleInt(const char* aName, int& aValue) { handleInt(nameOf(aName), aValue); }
+    void handleUInt(const char* aName, unsigned int& aValue) {
+        handleUInt(nameOf(aName), aValue);
+    }
+    void handleBool(const char* aName, bool& aValue) { handleBool(nameOf(aName), aValue); }
+    void handleFloat(const char* aName, float& aValue) { handleFloat(nameOf(aName), aValue); }
+    void handleDouble(const char* aName, double& aValue) {
+        handleDouble(nameOf(aName), aValue);
+    }
+    void handleTimestamp(const char* aName, Timestamp& aValue) {
+        handleTimestamp(nameOf(aName), aValue);
+    }
+    void handleBlob(const char* aName, Blob& aValue) { handleBlob(nameOf(aName), aValue); }
+    void handleOneAssociated(const char* anAssociation, const char* aRole,
+                             OneAssociatedInstance* aMember, Association::ConsistencyRule aRule) {
+        handleOneAssociated(nameOf(anAssociation), nameOf(aRole), aMember, aRule);
+    }
+    void handleManyAssociated(const char* anAssociation, const char* aRole,
+                              ManyAssociatedInstances* aMember) {
+        handleManyAssociated(nameOf(anAssociation), nameOf(aRole), aMember);
+    }
+
+    // The thread's String for the text (a null text stands for "").  It
+    // shares the buffer the thread's table holds, so it costs no
+    // allocation once the text has been seen.
+    static String nameOf(const char* aText);
 };
 
 }  // namespace Kov

@@ -20,39 +20,11 @@ Instance::~Instance() {
     delete myListeners;
 }
 
-namespace {
-
-// The names of the two attributes every object reports.  handle() runs for
-// every object made, stored, read and collected, and a String made per call
-// is a good part of a walk's cost; these are made once per thread instead.
-// Per thread, because a String's sharer count is not atomic: a handler that
-// copies a name shares the buffer, and only one thread may ever do that.
-struct OwnNames {
-    OwnNames() : objectID("KovObjectID"), version("KovVersion") {}
-    ~OwnNames();
-
-    const String objectID;
-    const String version;
-};
-
-// Set when the thread's names are gone (the thread is ending); an object
-// handled after that, from some other thread-exit code, makes its names
-// per call again.
-thread_local bool ownNamesGone = false;
-
-OwnNames::~OwnNames() { ownNamesGone = true; }
-
-}  // namespace
-
+// The literals go through Handler's text operations, which make no String
+// per call.
 void Instance::handle(Handler* aHandler) {
-    if (ownNamesGone) {
-        aHandler->handleULong("KovObjectID", myObjectID);
-        aHandler->handleULong("KovVersion", myVersion);
-        return;
-    }
-    static thread_local const OwnNames names;
-    aHandler->handleULong(names.objectID, myObjectID);
-    aHandler->handleULong(names.version, myVersion);
+    aHandler->handleULong("KovObjectID", myObjectID);
+    aHandler->handleULong("KovVersion", myVersion);
 }
 
 void Instance::add() {

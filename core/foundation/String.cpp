@@ -246,7 +246,11 @@ int String::compare(const char* aText) const {
     return compareTexts(myData->myText, orEmpty(aText), false);
 }
 
-int String::compare(const String& aString) const { return compare(aString.myData->myText); }
+int String::compare(const String& aString) const {
+    // Strings that share a buffer (a copied name, say) are equal at once.
+    if (myData == aString.myData) return 0;
+    return compare(aString.myData->myText);
+}
 
 int String::compareCaseInsensitive(const char* aText) const {
     return compareTexts(myData->myText, orEmpty(aText), true);

@@ -2,6 +2,7 @@
 // InitAssocHandler marking members fetched without touching their partners.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -158,6 +159,147 @@ TEST(HandlerContractTest, NamesAHandlerKeepsStayRightOnEveryThread) {
     other.join();
     EXPECT_EQ(faults[0], "");
     EXPECT_EQ(faults[1], "");
+}
+
+// Records, for every call, the name it was given (the association's, then
+// the role's, for members) and where that name's text lives.
+class NameRecorder : public Handler {
+public:
+    struct Seen {
+        std::string text;
+        const char* buffer;
+    };
+
+    void handleULong(const String& n, unsigned long&) override { see(n); }
+    void handleLong(const String& n, long&) override { see(n); }
+    void handleString(const String& n, String&, int) override { see(n); }
+    void handleInt(const String& n, int&) override { see(n); }
+    void handleUInt(const String& n, unsigned int&) override { see(n); }
+    void handleBool(const String& n, bool&) override { see(n); }
+    void handleFloat(const String& n, float&) override { see(n); }
+    void handleDouble(const String& n, double&) override { see(n); }
+    void handleTimestamp(const String& n, Timestamp&) override { see(n); }
+    void handleBlob(const String& n, Blob&) override { see(n); }
+    void handleOneAssociated(const String& a, const String& r, OneAssociatedInstance*,
+                             Association::ConsistencyRule) override {
+        see(a);
+        see(r);
+    }
+    void handleManyAssociated(const String& a, const String& r,
+                              ManyAssociatedInstances*) override {
+        see(a);
+        see(r);
+    }
+
+    std::vector<Seen> seen;
+
+private:
+    void see(const String& aName) { seen.push_back({std::string(aName), aName}); }
+};
+
+// Every name of a Gardener and a Sample, in the order their handle() reports
+// them: together they report through all twelve operations.
+const std::vector<std::string> kGardenerAndSampleNames = {
+    "KovObjectID", "KovVersion", "Name", "Care", "Plants", "Tending", "Plots",
+    "Mentorship", "Mentor", "Mentorship", "Apprentices", "Stewardship", "Ward",
+    "KovObjectID", "KovVersion", "Count", "Delta", "Label", "Rank", "Flags",
+    "Active", "Ratio", "Amount", "Stamp", "Payload"};
+
+TEST(HandlerNameTest, LiteralNamesArriveAsTheirTextAndShareOneBufferPerThread) {
+    GardenModel model;
+    model.defineModel();
+    std::unique_ptr<Instance> gardener(model.getGardenerClass()->getDummy());
+    std::unique_ptr<Instance> sample(model.getSampleClass()->getDummy());
+    NameRecorder first;
+    gardener->handle(&first);
+    sample->handle(&first);
+    NameRecorder again;
+    gardener->handle(&again);
+    sample->handle(&again);
+    std::vector<std::string> texts;
+    for (const auto& each : first.seen) texts.push_back(each.text);
+    EXPECT_EQ(texts, kGardenerAndSampleNames);
+    ASSERT_EQ(again.seen.size(), first.seen.size());
+    // The second walk got the very buffers of the first: no String was
+    // made for it.
+    for (size_t i = 0; i < first.seen.size(); ++i) {
+        EXPECT_EQ(again.seen[i].buffer, first.seen[i].buffer) << first.seen[i].text;
+    }
+}
+
+TEST(HandlerNameTest, AnAddressThatHoldsAnotherTextNowGivesThatText) {
+    NameRecorder recorder;
+    Handler* handler = &recorder;
+    char buffer[16] = "Alpha";
+    int value = 0;
+    handler->handleInt(buffer, value);
+    std::snprintf(buffer, sizeof buffer, "Beta");
+    handler->handleInt(buffer, value);
+    handler->handleInt(nullptr, value);
+    ASSERT_EQ(recorder.seen.size(), 3u);
+    EXPECT_EQ(recorder.seen[0].text, "Alpha");
+    EXPECT_EQ(recorder.seen[1].text, "Beta");
+    EXPECT_EQ(recorder.seen[2].text, "");
+}
+
+// Given "Held", looks up thousands of other names while it holds it, as a
+// handler that walks partners inside its call may: the table gives up
+// slots meanwhile, and the given name must stay whole (the sanitizer sees
+// a name read after its buffer was freed).
+class CrowdingHandler : public NameRecorder {
+public:
+    void handleInt(const String& aName, int&) override {
+        const std::string before(aName);
+        if (aName == "Held") {
+            for (const std::string& other : myOthers) Handler::nameOf(other.c_str());
+        }
+        kept.push_back(aName);
+        stayed = stayed && before == std::string(aName);
+    }
+
+    std::vector<std::string> myOthers;
+    std::vector<String> kept;
+    bool stayed = true;
+};
+
+TEST(HandlerNameTest, NamesStayWholeWhileFarMoreNamesThanTheTableHoldsComeAndGo) {
+    CrowdingHandler crowd;
+    for (int i = 0; i < 5000; ++i) crowd.myOthers.push_back("name" + std::to_string(i));
+    Handler* handler = &crowd;
+    int value = 0;
+    handler->handleInt("Held", value);
+    for (const std::string& other : crowd.myOthers) handler->handleInt(other.c_str(), value);
+    EXPECT_TRUE(crowd.stayed);
+    ASSERT_EQ(crowd.kept.size(), 5001u);
+    EXPECT_EQ(crowd.kept[0], "Held");
+    for (size_t i = 1; i < crowd.kept.size(); ++i) {
+        EXPECT_EQ(crowd.kept[i], crowd.myOthers[i - 1].c_str()) << i;
+    }
+}
+
+// Hands a name to a handler from its destructor, which runs after the
+// thread's table of names is gone when it was made before the table.
+struct LateNamer {
+    ~LateNamer() {
+        NameRecorder recorder;
+        unsigned long value = 0;
+        static_cast<Handler*>(&recorder)->handleULong("Late", value);
+        *result = recorder.seen.empty() ? "" : recorder.seen[0].text;
+    }
+    std::string* result = nullptr;
+};
+
+TEST(HandlerNameTest, ANameHandedOnWhileTheThreadEndsIsStillRight) {
+    std::string late;
+    std::thread ending([&late] {
+        thread_local LateNamer namer;
+        namer.result = &late;
+        NameRecorder recorder;
+        unsigned long value = 0;
+        static_cast<Handler*>(&recorder)->handleULong("Early", value);
+    });
+    ending.join();
+    EXPECT_EQ(late, "Late");
 }
 
 TEST(InitAssocHandlerTest, MarksEveryMemberFetchedAndKeepsWhatTheyHold) {
