@@ -13,6 +13,10 @@
 // the raiser's buffers.  asString() builds "<PREFIX><context> [<code>]
 // <message>" (cut to 1023 characters) in a buffer inside the object.
 //
+// It is also a std::exception, so that an application's last-resort
+// `catch (const std::exception&)` catches the library's errors; what()
+// gives the same text as asString().
+//
 // Thread-safety: an Exception object is not shared between threads.  The
 // installed handler is process-wide: installing it and every call of it are
 // serialised by one recursive lock, so at most one thread runs the handler at
@@ -24,9 +28,11 @@
 #include <db/Export.h>
 #include <db/Mutex.h>
 
+#include <exception>
+
 namespace Kov {
 
-class KOV_API Exception {
+class KOV_API Exception : public std::exception {
 public:
     enum Severity { Fatal = 0, Error = 1, Warning = 2 };
 
@@ -35,7 +41,7 @@ public:
               const char* aMessage);
     Exception(const Exception& anOther);
     Exception& operator=(const Exception& anOther);
-    virtual ~Exception();
+    ~Exception() override;
 
     Severity getSeverity() const { return mySeverity; }
     const char* getCode() const { return myCode; }
@@ -46,6 +52,10 @@ public:
     // The pointer stays valid until the exception is destroyed or asString()
     // runs again on it.
     const char* asString() const;
+
+    // The text of asString(), for handlers of std::exception; the same
+    // lifetime rules apply.
+    const char* what() const noexcept override;
 
     // Hands the exception to the installed handler, on the calling thread.
     void handle();

@@ -40,7 +40,7 @@ Exception::Exception(Severity aSeverity, const char* aCode, const char* aContext
 }
 
 Exception::Exception(const Exception& anOther)
-    : mySeverity(anOther.mySeverity), myCode(nullptr), myContext(nullptr),
+    : std::exception(anOther), mySeverity(anOther.mySeverity), myCode(nullptr), myContext(nullptr),
       myMessage(nullptr) {
     myTextBuffer[0] = '\0';
     assignTexts(anOther.myCode, anOther.myContext, anOther.myMessage);
@@ -88,6 +88,8 @@ const char* Exception::asString() const {
                   myContext, myCode, myMessage);
     return myTextBuffer;
 }
+
+const char* Exception::what() const noexcept { return asString(); }
 
 void Exception::handle() {
     MutexGuard guard(myMutex);

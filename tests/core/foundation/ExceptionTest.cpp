@@ -139,6 +139,41 @@ TEST_F(ExceptionHandlerTest, DefaultHandlerThrowsACopyOfErrorsAndFatals) {
     }
 }
 
+// Applications end their handlers with catch (const std::exception&): the
+// copy the default handler throws must land there, whole, with what() giving
+// the library's text.
+TEST_F(ExceptionHandlerTest, DefaultHandlerThrowsWhatAStdExceptionHandlerCatches) {
+    for (Exception::Severity severity : {Exception::Error, Exception::Fatal}) {
+        Exception raised(severity, "CODE", "Some::where", "went wrong");
+        try {
+            raised.handle();
+            ADD_FAILURE() << "handle() returned for severity " << severity;
+        } catch (const std::exception& caught) {
+            EXPECT_STREQ(caught.what(), raised.asString());
+            const Exception* kov = dynamic_cast<const Exception*>(&caught);
+            ASSERT_NE(kov, nullptr);
+            EXPECT_EQ(kov->getSeverity(), severity);
+            EXPECT_STREQ(kov->getCode(), "CODE");
+        }
+    }
+}
+
+TEST(Exception, WhatIsTheTextOfAsStringForCopiesAndAssignmentsToo) {
+    const Exception original(Exception::Warning, "W1", "A::b", "first");
+    Exception copy(original);
+    Exception assigned(Exception::Fatal, "F", "C::d", "other");
+    assigned = original;
+    const Exception* const all[] = {&original, &copy, &assigned};
+    for (const Exception* each : all) {
+        const std::exception& base = *each;
+        EXPECT_STREQ(base.what(), "WARNING IN A::b [W1] first");
+        EXPECT_EQ(base.what(), each->asString()) << "one buffer, inside the object";
+    }
+    const std::string longMessage(2000, 'x');
+    const Exception cut(Exception::Error, "C", "X::y", longMessage.c_str());
+    EXPECT_EQ(std::strlen(cut.what()), 1023u);
+}
+
 TEST_F(ExceptionHandlerTest, DefaultHandlerWritesWarningsToStandardErrorAndReturns) {
     Exception warning(Exception::Warning, "W", "Some::where", "look out");
     ::testing::internal::CaptureStderr();
