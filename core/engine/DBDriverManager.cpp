@@ -49,9 +49,10 @@ DBDriver* DBDriverManager::getDBDriver(const String& aName) {
     String reason;
     void* library = osLoadLibrary(fileName, reason);
     if (library == nullptr) {
-        // The caller reports the missing driver in its own words; the
-        // loader's reason (no such file, a dependency missing, ...) is what
-        // a user needs to mend it, so it goes ahead as a warning.
+        // The caller reports the missing driver in its own words; where the
+        // library was looked for and the loader's reason (no such file, a
+        // dependency missing, ...) are what a user needs to mend it, so they
+        // go ahead as a warning.
         Exception(Exception::Warning, "LOADLIB", theContext,
                   String("Could not load ") + fileName + ": " + reason)
             .handle();

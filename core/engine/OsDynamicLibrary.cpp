@@ -8,6 +8,7 @@
 // left to the platform's search rules.
 #include "core/engine/OsDynamicLibrary.h"
 
+#include <cstdlib>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -37,17 +38,44 @@ void* load(const char* aPath, String& aReason) {
     return library;
 }
 
+// Where the loader searches a bare name that is not beside the core (the
+// core's own run path is that directory).
+String searchPath() {
+    const char* variable = std::getenv("LD_LIBRARY_PATH");
+    const String setting = variable != nullptr && *variable != '\0'
+                               ? String("LD_LIBRARY_PATH=") + variable
+                               : String("LD_LIBRARY_PATH unset");
+    return String("the loader's search path (") + setting +
+           ", /etc/ld.so.cache, the system's library directories)";
+}
+
+// Loads aPath; on failure puts aWhere ahead of the loader's reason.
+void* loadFrom(const String& aPath, const String& aWhere, String& aReason) {
+    void* library = load(aPath, aReason);
+    if (library == nullptr) aReason = aWhere + ": " + aReason;
+    return library;
+}
+
 }  // namespace
 
+// Every failure says where the library was looked for, so that a plug-in
+// put in the wrong place is found quickly.
 void* osLoadLibrary(const String& aFileName, String& aReason) {
-    if (aFileName.indexOf("/") < 0) {
-        const String directory = coreDirectory();
-        if (directory.size() > 0) {
-            const String beside = directory + aFileName;
-            if (access(beside, F_OK) == 0) return load(beside, aReason);
-        }
+    if (aFileName.indexOf("/") >= 0) {
+        return loadFrom(aFileName, "taken as a path, as the name holds a \"/\"", aReason);
     }
-    return load(aFileName, aReason);
+    const String directory = coreDirectory();
+    if (directory.size() == 0) {
+        return loadFrom(aFileName, String("looked in ") + searchPath(), aReason);
+    }
+    const String beside = directory + aFileName;
+    if (access(beside, F_OK) == 0) {
+        return loadFrom(beside, String("found beside the core as ") + beside + ", which did not load",
+                        aReason);
+    }
+    return loadFrom(aFileName,
+                    String("looked beside the core in ") + directory + ", then in " + searchPath(),
+                    aReason);
 }
 
 void* osFindFunction(void* aLibrary, const char* aName) {

@@ -16,7 +16,9 @@
 namespace Kov {
 
 // Loads the library, resolving every symbol now and keeping them local to
-// it.  Null when it cannot be loaded; aReason then holds the loader's text.
+// it.  A name holding a "/" is taken as a path.  Null when it cannot be
+// loaded; aReason then says where the library was looked for, and the
+// loader's own text.
 void* osLoadLibrary(const String& aFileName, String& aReason);
 
 // The address of the exported function aName of a loaded library, or null.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -147,6 +149,62 @@ TEST_F(ModelOpeningTest, TheLoadersReasonComesAheadAsAWarning) {
     EXPECT_EQ(warning.context, "DBDriverManager::getDBDriver");
     EXPECT_NE(warning.message.find("kovnosuchdriver.so"), std::string::npos) << warning.message;
     EXPECT_NE(warning.message.find("No such file"), std::string::npos) << warning.message;
+}
+
+// The LOADLIB warning says where the library was looked for: a plug-in in
+// the wrong place is the usual reason an open fails.
+TEST_F(ModelOpeningTest, TheLoadWarningSaysWhereTheLibraryWasLookedFor) {
+    const std::string pluginDir = KOV_TEST_PLUGIN_DIR;
+    // A file beside the core that is no library.
+    const std::string broken = pluginDir + "/kovtestbroken.so";
+    { std::ofstream(broken) << "not a shared object"; }
+    struct Case {
+        const char* driverName;
+        std::vector<std::string> parts;
+    };
+    const Case cases[] = {
+        {"kovnosuchdriver",
+         {"Could not load kovnosuchdriver.so: looked beside the core in " + pluginDir + "/, then in "
+          "the loader's search path (LD_LIBRARY_PATH", "/etc/ld.so.cache", "No such file"}},
+        {"kovtestbroken",
+         {"Could not load kovtestbroken.so: found beside the core as " + broken +
+          ", which did not load: "}},
+        {"/nonexistent-kov-dir/kovtestmem",
+         {"Could not load /nonexistent-kov-dir/kovtestmem.so: taken as a path, as the name "
+          "holds a \"/\": ", "No such file"}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.driverName);
+        RaisedLog log(true);
+        Library model;
+        model.open(each.driverName, "reader", "secret", "library", "");
+        ASSERT_EQ(log.codes(), (std::vector<std::string>{"LOADLIB", "DRVERR"}));
+        for (const std::string& part : each.parts) {
+            EXPECT_NE(log.raised[0].message.find(part), std::string::npos)
+                << "missing: " << part << "\nin: " << log.raised[0].message;
+        }
+    }
+    std::remove(broken.c_str());
+}
+
+TEST_F(ModelOpeningTest, ADriverNameWithASlashIsAPath) {
+    Library model;
+    model.open((std::string(KOV_TEST_PLUGIN_DIR) + "/kovtestmem").c_str(), "reader", "secret",
+               "library", "");
+    EXPECT_TRUE(model.isOpen());
+    model.close();
+}
+
+// An application's last-resort handler is catch (const std::exception&).
+TEST_F(ModelOpeningTest, AFailedOpenIsCaughtAsAStdException) {
+    Library model;
+    try {
+        model.open("kovnosuchdriver", "reader", "secret", "library", "");
+        ADD_FAILURE() << "the open succeeded";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(),
+                     "ERROR IN Model::open [DRVERR] Driver with name: kovnosuchdriver does not exist.");
+    }
 }
 
 TEST_F(ModelOpeningTest, ALibraryIsLoadedOnceButEveryOpenMakesANewDriver) {
