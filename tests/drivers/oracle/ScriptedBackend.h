@@ -1,0 +1,111 @@
+// ScriptedBackend.h: a statement-stream backend for the tests, with no
+// database behind it.
+//
+// It records every session (log-on, commit, rollback, log-off) and every
+// statement run, as the text with its declarations put back and the input
+// values as text, and answers from a script:
+//   on(part, answer)  the first rule whose part occurs in a run's text
+//       answers it (rules are tried in the order given; `times` limits how
+//       often a rule answers, -1 for always): rows for a query, output
+//       values for any other statement, or an error thrown at prepare or
+//       at the run, or at the first write of a LOB the run binds.
+// Without a rule a query has no rows, a call to oid.get gives the next id
+// from 1000 on, and every other statement gives 1 for each integer output,
+// NULL for the rest and an empty LOB for each LOB it binds.
+// LOBs written after a run are kept in `lobs` with their pieces.
+//
+// Thread-safety: none; tests use it on one thread.
+#ifndef KOV_TESTS_DRIVERS_ORACLE_SCRIPTED_BACKEND_H
+#define KOV_TESTS_DRIVERS_ORACLE_SCRIPTED_BACKEND_H
+
+#include <drivers/oracle/StreamBackend.h>
+#include <drivers/oracle/StreamError.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Kov {
+
+class ScriptedLob : public StreamLob {
+public:
+    explicit ScriptedLob(std::string aContent = "", bool aNull = false)
+        : content(std::move(aContent)), null(aNull) {}
+
+    bool isNull() const override { return null; }
+    std::size_t readPiece(char* aBuffer, std::size_t aCapacity) override;
+    void beginWrite(std::size_t aTotal) override;
+    void writePiece(const char* aBytes, std::size_t aSize, bool aLast) override;
+
+    std::string variable;                 // the variable it was bound to
+    std::string content;
+    bool null;
+    std::vector<std::size_t> pieces;      // sizes of the pieces written
+    std::size_t announced = 0;
+    bool lastSeen = false;
+    std::optional<StreamError> writeError;
+    std::size_t readPosition = 0;
+};
+
+struct ScriptedAnswer {
+    std::vector<StreamRow> rows;
+    StreamRow outputs;
+    std::optional<StreamError> error;          // thrown by the run
+    std::optional<StreamError> prepareError;   // thrown when the text is prepared
+    std::optional<StreamError> lobWriteError;  // thrown by the first LOB piece
+    int times = -1;
+};
+
+struct ScriptedRun {
+    int session;
+    std::string text;                 // as written, declarations included
+    std::vector<std::string> values;  // the inputs, as text
+};
+
+class ScriptedBackend : public StreamBackend {
+public:
+    void initialise() override;
+    std::unique_ptr<StreamSession> logOn(const std::string& aUser, const std::string& aPassword,
+                                         const std::string& aDatabase) override;
+
+    ScriptedBackend& on(const std::string& aPart, ScriptedAnswer anAnswer);
+    // Shorthands: a query's rows; a call's outputs; an error at the run.
+    ScriptedBackend& rows(const std::string& aPart, std::vector<StreamRow> aRows, int aTimes = -1);
+    ScriptedBackend& outputs(const std::string& aPart, StreamRow anOutputs, int aTimes = -1);
+    ScriptedBackend& fails(const std::string& aPart, int aCode, const std::string& aMessage,
+                           int aTimes = -1);
+
+    // The texts run, in order, optionally only those of one session.
+    std::vector<std::string> texts(int aSession = -1) const;
+    // How many runs' texts hold aPart.
+    int count(const std::string& aPart) const;
+
+    // What the backend saw.
+    int initialised = 0;
+    std::vector<std::string> events;   // "logon 0 user@db", "commit 0", ...
+    std::vector<ScriptedRun> runs;
+    std::vector<std::shared_ptr<ScriptedLob>> lobs;
+    int openStatements = 0;
+    int openSessions = 0;
+    std::optional<StreamError> logOnError;
+    unsigned long nextID = 1000;
+
+    // Used by the scripted sessions and statements.
+    // The rule answering aText; aConsume counts the answer against its times.
+    ScriptedAnswer* answerFor(const std::string& aText, bool aConsume = true);
+    int sessionsMade = 0;
+
+private:
+    std::vector<std::pair<std::string, ScriptedAnswer>> myRules;
+};
+
+StreamValue integerValue(long long aValue);
+StreamValue realValue(double aValue);
+StreamValue textValue(const std::string& aValue);
+StreamValue nullValue();
+StreamValue lobValue(const std::string& aContent);
+
+}  // namespace Kov
+
+#endif
