@@ -1,0 +1,132 @@
+// OraClassStorage.cpp: the upgrade operations: a class's table, indices
+// and package, its view, a many-to-many association's link table and
+// package, and dropping a class's package.
+#include <drivers/oracle/OraCreateHandler.h>
+#include <drivers/oracle/OraDriver.h>
+#include <drivers/oracle/OraManyToManyAssociationHandler.h>
+#include <drivers/oracle/OraNames.h>
+#include <drivers/oracle/OraTableRebuild.h>
+
+#include <db/Association.h>
+#include <db/Class.h>
+#include <db/Index.h>
+#include <db/Instance.h>
+
+#include <memory>
+
+namespace Kov {
+
+namespace {
+
+// Runs the class's instance over the handler and builds its texts.
+void buildTexts(Class* aClass, OraCreateHandler& aHandler) {
+    std::unique_ptr<Instance> dummy(aClass->getDummy());
+    dummy->handle(&aHandler);
+    aHandler.buildStatements();
+}
+
+// The model's declared indices of the class and its superclasses, all
+// named after the class, numbered on across the superclasses.
+ValList<String> declaredIndices(Class* aClass) {
+    ValList<String> texts;
+    int counter = 0;
+    for (Class* each = aClass; each != nullptr; each = each->getSuperClass()) {
+        ValListIterator<Index> index(each->getIndices());
+        while (index.next()) {
+            requireOraFieldList(index.value().getFields());
+            ++counter;
+            texts.add(String(index.value().isUnique() ? "create unique index " : "create index ") +
+                      aClass->getName() + String(counter) + " on " + aClass->getName() + "(" +
+                      index.value().getFields() + ")");
+        }
+    }
+    return texts;
+}
+
+}  // namespace
+
+bool OraDriver::createClass(Class* aClass) {
+    try {
+        OraCreateHandler handler(aClass);
+        buildTexts(aClass, handler);
+        if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());
+        ValList<String> indices = declaredIndices(aClass);
+        rebuildTable(*this, aClass->getName(), handler.getCreateTable(), handler.getColumns());
+        execute(handler.getPrimaryKeyIndex());
+        ValListIterator<String> oneLinks(handler.getIndexStatements());
+        while (oneLinks.next()) execute(oneLinks.value());
+        ValListIterator<String> declared(indices);
+        while (declared.next()) execute(declared.value());
+        execute(handler.getPackageSpec());
+        execute(handler.getPackageBody());
+        return true;
+    } catch (const StreamError& error) {
+        setError(error);
+    } catch (const OraRefusal& refusal) {
+        setRefusal(refusal.what());
+    }
+    return false;
+}
+
+bool OraDriver::createView(Class* aClass) {
+    try {
+        OraCreateHandler handler(aClass);
+        buildTexts(aClass, handler);
+        if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());
+        if (tableExists(aClass->getName() + "_C")) execute("DROP VIEW " + aClass->getName() + "_C");
+        execute(handler.getCreateView());
+        return true;
+    } catch (const StreamError& error) {
+        setError(error);
+    } catch (const OraRefusal& refusal) {
+        setRefusal(refusal.what());
+    }
+    return false;
+}
+
+bool OraDriver::createAssociation(Association* anAssociation) {
+    const String oneRole = anAssociation->getOneRole();
+    const String otherRole = anAssociation->getOtherRole();
+    if (anAssociation->getPluralityFor(oneRole) != Association::Many ||
+        anAssociation->getPluralityFor(otherRole) != Association::Many) {
+        return true;
+    }
+    try {
+        OraManyToManyAssociationHandler handler(anAssociation);
+        if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());
+        std::vector<OraCreateHandler::Column> columns;
+        for (const std::string& each : handler.getColumns()) {
+            columns.push_back({each, OraCreateHandler::NumberColumn});
+        }
+        rebuildTable(*this, anAssociation->getName(), handler.getCreateTable(), columns);
+        execute(handler.getPrimaryKeyIndex());
+        execute(handler.getOneIndex());
+        execute(handler.getOtherIndex());
+        execute(handler.getPackageSpec());
+        execute(handler.getPackageBody());
+        return true;
+    } catch (const StreamError& error) {
+        setError(error);
+    } catch (const OraRefusal& refusal) {
+        setRefusal(refusal.what());
+    }
+    return false;
+}
+
+// Never fails: a class that had no package yet is the usual case.  A name
+// that is no identifier builds no text here; createClass refuses it.
+bool OraDriver::dropClassProcedures(Class* aClass) {
+    if (!isOraIdentifier(aClass->getName())) return true;
+    try {
+        execute("DROP PACKAGE " + aClass->getName() + "_pkg");
+    } catch (const StreamError&) {
+        // The package did not exist, or could not be dropped: createClass
+        // replaces it anyway.
+    }
+    return true;
+}
+
+// The package is written by createClass in the pass before.
+bool OraDriver::createClassProcedures(Class*) { return true; }
+
+}  // namespace Kov

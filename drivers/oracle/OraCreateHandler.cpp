@@ -1,0 +1,232 @@
+// OraCreateHandler.cpp: the pieces each reported member adds to the table,
+// the package lists and the view, and the texts built from them.
+#include <drivers/oracle/OraCreateHandler.h>
+#include <drivers/oracle/OraNames.h>
+
+#include <db/Association.h>
+#include <db/Class.h>
+#include <db/Model.h>
+
+#include <algorithm>
+
+namespace Kov {
+
+namespace {
+
+const char* const kDateMask = ",'DD-MM-YYYY HH24:MI:SS')";
+
+bool isLobLength(int aMaxLength) { return aMaxLength == 0 || aMaxLength > 2000; }
+
+}  // namespace
+
+OraCreateHandler::OraCreateHandler(Class* aClass)
+    : myClassName(aClass->getName()), myClass(aClass),
+      myHasSubclasses(aClass->getSubClasses().size() > 0) {
+    checkName(myClassName, "class");
+    myCreateTable = "CREATE TABLE " + myClassName + "(";
+    myDropTable = "DROP TABLE " + myClassName;
+    myPrimaryKeyIndex =
+        "CREATE UNIQUE INDEX " + myClassName + "_pk ON " + myClassName + "(kovobjectid)";
+    myAddParameters = "(";
+    myRefreshParameters = "(";
+    myInsertValues = "(";
+    myCreateView = "CREATE VIEW " + myClassName + "_C AS\n";
+}
+
+OraCreateHandler::~OraCreateHandler() = default;
+
+bool OraCreateHandler::checkName(const String& aName, const char* aWhat) {
+    if (isOraIdentifier(aName)) return true;
+    if (myRefusal.empty()) {
+        myRefusal = std::string("The ") + aWhat + " name \"" + static_cast<const char*>(aName) +
+                    "\" is not an SQL identifier";
+    }
+    return false;
+}
+
+void OraCreateHandler::addColumn(const String& aName, const String& aDefinition,
+                                 ColumnKind aKind) {
+    myCreateTable += aName + aDefinition;
+    myColumns += aName + ", ";
+    myColumnList.push_back({static_cast<const char*>(aName), aKind});
+}
+
+void OraCreateHandler::addNumber(const String& aName, const char* aType) {
+    checkName(aName, "attribute");
+    addColumn(aName, String(" ") + aType + " NOT NULL,", NumberColumn);
+    const bool objectID = aName == "KovObjectID";
+    myAddParameters += aName + "_p IN NUMBER, ";
+    myRefreshParameters += aName + (objectID ? "_p IN NUMBER, " : "_p OUT NUMBER, ");
+    myInsertValues += aName + "_p, ";
+    myUpdateAssignments += aName + " = " + aName + "_p, ";
+    if (objectID) return;
+    myRefreshColumns += aName + ", ";
+    myRefreshInto += aName + "_p, ";
+}
+
+void OraCreateHandler::addLob(const String& aName, const char* aType, const char* anEmpty) {
+    checkName(aName, "attribute");
+    addColumn(aName, String(" ") + aType + " NULL,", NullableColumn);
+    myAddParameters += aName + "_p OUT " + aType + ", ";
+    myRefreshParameters += aName + "_p OUT " + aType + ", ";
+    myInsertValues += String(anEmpty) + ", ";
+    myUpdateAssignments += aName + " = " + anEmpty + ", ";
+    myRefreshColumns += aName + ", ";
+    myRefreshInto += aName + "_p, ";
+    myLobColumns += aName + ", ";
+    myLobParameters += aName + "_p, ";
+}
+
+// handleULong is the only operation that compares the name with
+// KovObjectID: the id stays an input of refresh and is not selected.
+void OraCreateHandler::handleULong(const String& aName, unsigned long&) { addNumber(aName, "NUMBER(10)"); }
+void OraCreateHandler::handleLong(const String& aName, long&) { addNumber(aName, "NUMBER(10)"); }
+void OraCreateHandler::handleInt(const String& aName, int&) { addNumber(aName, "NUMBER(10)"); }
+void OraCreateHandler::handleUInt(const String& aName, unsigned int&) { addNumber(aName, "NUMBER(10)"); }
+void OraCreateHandler::handleBool(const String& aName, bool&) { addNumber(aName, "NUMBER(1)"); }
+void OraCreateHandler::handleFloat(const String& aName, float&) { addNumber(aName, "FLOAT(35)"); }
+void OraCreateHandler::handleDouble(const String& aName, double&) { addNumber(aName, "FLOAT(75)"); }
+
+void OraCreateHandler::handleString(const String& aName, String&, int aMaxLength) {
+    if (isLobLength(aMaxLength)) {
+        addLob(aName, "CLOB", "empty_clob()");
+        return;
+    }
+    checkName(aName, "attribute");
+    addColumn(aName, " VARCHAR2(" + String(aMaxLength) + ") " + "NULL,", NullableColumn);
+    myAddParameters += aName + "_p IN VARCHAR2, ";
+    myRefreshParameters += aName + "_p OUT VARCHAR2, ";
+    myInsertValues += aName + "_p, ";
+    myUpdateAssignments += aName + " = " + aName + "_p, ";
+    myRefreshColumns += aName + ", ";
+    myRefreshInto += aName + "_p, ";
+}
+
+void OraCreateHandler::handleTimestamp(const String& aName, Timestamp&) {
+    checkName(aName, "attribute");
+    addColumn(aName, " DATE NOT NULL,", DateColumn);
+    myAddParameters += aName + "_p IN VARCHAR2, ";
+    myRefreshParameters += aName + "_p OUT VARCHAR2, ";
+    myInsertValues += "TO_DATE(" + aName + "_p" + kDateMask + ", ";
+    myUpdateAssignments += aName + " = TO_DATE(" + aName + "_p" + kDateMask + ", ";
+    myRefreshColumns += "TO_CHAR(" + aName + kDateMask + " AS " + aName + ", ";
+    myRefreshInto += aName + "_p, ";
+}
+
+void OraCreateHandler::handleBlob(const String& aName, Blob&) {
+    addLob(aName, "BLOB", "empty_blob()");
+}
+
+void OraCreateHandler::handleOneAssociated(const String& anAssociation, const String& aRole,
+                                           OneAssociatedInstance*, Association::ConsistencyRule) {
+    checkName(anAssociation, "association");
+    checkName(aRole, "role");
+    String column = aRole + "_" + anAssociation;
+    addNumber(column, "NUMBER(10)");
+    // A class holding both ends of a one-to-one association of its own
+    // would get one index name twice: the second is told apart by its role.
+    String index = myClassName + "_" + anAssociation;
+    if (std::find(myIndexNames.begin(), myIndexNames.end(), static_cast<const char*>(index)) !=
+        myIndexNames.end()) {
+        index = index + "_" + aRole;
+    }
+    myIndexNames.push_back(static_cast<const char*>(index));
+    myIndexStatements.add("CREATE INDEX " + index + " ON " + myClassName + " (" + column + ")");
+}
+
+void OraCreateHandler::handleManyAssociated(const String& anAssociation, const String& aRole,
+                                            ManyAssociatedInstances*) {
+    checkName(anAssociation, "association");
+    checkName(aRole, "role");
+    Association* association = myClass->getModel()->getAssociation(anAssociation);
+    if (association == nullptr) return;
+    const String& partnerRole = association->getAssociatedRole(aRole);
+    if (association->getPluralityFor(partnerRole) != Association::One ||
+        association->getConsistencyRule() != Association::Restricted) {
+        return;
+    }
+    checkName(partnerRole, "role");
+    PtrList<Class> partners = association->getClassFor(partnerRole)->getConcreteClasses();
+    PtrListIterator<Class> each(partners);
+    while (each.next()) {
+        myReferenceCounts += "SELECT retval + count(kovobjectid)\nINTO retval FROM " +
+                             each.value()->getName() + "\nWHERE " + partnerRole + "_" +
+                             anAssociation + " = kovobjectid_p;\n";
+    }
+}
+
+void OraCreateHandler::buildStatements() {
+    myCreateTable = myCreateTable.replaceLast(",", ")");
+    myColumns = myColumns.replaceLast(",", "");
+    myAddParameters = myAddParameters.replaceLast(",", ")");
+    myRefreshParameters = myRefreshParameters.replaceLast(",", ")");
+    myInsertValues = myInsertValues.replaceLast(",", ")");
+    myUpdateAssignments = myUpdateAssignments.replaceLast(",", "");
+    myRefreshColumns = myRefreshColumns.replaceLast(", ", "");
+    myRefreshInto = myRefreshInto.replaceLast(", ", "");
+    myLobParameters = myLobParameters.replaceLast(", ", "");
+    myLobColumns = myLobColumns.replaceLast(", ", "");
+    buildPackageSpec();
+    buildPackageBody();
+    if (myHasSubclasses) buildView();
+}
+
+void OraCreateHandler::buildPackageSpec() {
+    myPackageSpec = "CREATE OR REPLACE PACKAGE " + myClassName + "_pkg AS\n" +
+                    "  PROCEDURE add " + myAddParameters + ";\n" + "  FUNCTION change " +
+                    myAddParameters + " RETURN NUMBER;\n" +
+                    "  FUNCTION remove (kovobjectid_p IN NUMBER, kovversion_p IN NUMBER) RETURN "
+                    "NUMBER;\n" +
+                    "  FUNCTION refresh " + myRefreshParameters + " RETURN NUMBER;\n" +
+                    "  FUNCTION reserve (kovobjectid_p IN NUMBER,kovversion_p IN NUMBER) RETURN "
+                    "NUMBER;\n" +
+                    "  FUNCTION find (kovobjectid_p IN NUMBER) RETURN NUMBER;\n" + "END " +
+                    myClassName + "_pkg;";
+}
+
+void OraCreateHandler::buildPackageBody() {
+    const String& c = myClassName;
+    const bool lobs = myLobColumns.size() > 0;
+    String body = "CREATE OR REPLACE PACKAGE BODY " + c + "_pkg AS\n  PROCEDURE add " +
+                  myAddParameters + " AS \n  BEGIN \n    INSERT INTO " + c + "(" + myColumns +
+                  ")\n    VALUES " + myInsertValues;
+    if (lobs) body += "\n    RETURNING " + myLobColumns + "\n    INTO " + myLobParameters;
+    body += ";\n  END add;\n  FUNCTION change " + myAddParameters +
+            " RETURN NUMBER AS\n  BEGIN\n    UPDATE " + c + "\n     SET " + myUpdateAssignments +
+            "\n     WHERE kovobjectid = kovobjectid_p\n      AND kovversion = kovversion_p-1\n";
+    if (lobs) body += "    RETURNING " + myLobColumns + "\n    INTO " + myLobParameters;
+    body += ";\n    RETURN SQL%ROWCOUNT;\n  END change;\n"
+            "  FUNCTION remove (kovobjectid_p IN NUMBER, kovversion_p IN NUMBER) RETURN NUMBER "
+            "AS\n    retval NUMBER;\n  BEGIN\n    retval := 0;\n" +
+            myReferenceCounts + "    IF retval = 0 THEN\n      DELETE FROM " + c +
+            "\n      WHERE kovobjectid = kovobjectid_p\n      AND kovversion = kovversion_p-1;\n"
+            "      retval := SQL%ROWCOUNT;\n    ELSE\n      retval := 3;\n    END IF;\n"
+            "    RETURN retval;\n  END remove;\n  FUNCTION refresh " +
+            myRefreshParameters + " RETURN NUMBER AS\n  BEGIN\n    SELECT " + myRefreshColumns +
+            "\n   INTO " + myRefreshInto + "\n   FROM " + c +
+            "\n   WHERE kovobjectid = kovobjectid_p;\n    RETURN SQL%ROWCOUNT;\n  END refresh;\n"
+            "  FUNCTION reserve (kovobjectid_p IN NUMBER,kovversion_p IN NUMBER) RETURN NUMBER "
+            "AS\n";
+    body += "  BEGIN\n    UPDATE " + c +
+            "\n    SET kovobjectid = kovobjectid_p\n\n    WHERE kovobjectid = kovobjectid_p\n"
+            "    AND kovversion = kovversion_p;\n    RETURN SQL%ROWCOUNT;\n  END reserve;\n";
+    body += "  FUNCTION find (kovobjectid_p IN NUMBER) RETURN NUMBER AS\n  BEGIN\n    UPDATE " + c +
+            "\n    SET kovobjectid = kovobjectid_p\n    WHERE kovobjectid = kovobjectid_p;\n"
+            "    RETURN SQL%ROWCOUNT;\n  END find;\n";
+    body += "END " + c + "_pkg;";
+    myPackageBody = body;
+}
+
+// UNION ALL: the tables hold different objects anyway, and a UNION, which
+// compares rows, is refused over CLOB and BLOB columns.
+void OraCreateHandler::buildView() {
+    PtrList<Class> concrete = myClass->getConcreteClasses();
+    PtrListIterator<Class> each(concrete);
+    while (each.next()) {
+        checkName(each.value()->getName(), "class");
+        myCreateView += "SELECT " + myColumns + "\nFROM " + each.value()->getName() + "\nUNION ALL\n";
+    }
+    myCreateView = myCreateView.replaceLast("\nUNION ALL\n", "");
+}
+
+}  // namespace Kov

@@ -1,0 +1,118 @@
+// OraCreateHandler.h: every text that stores one class in Oracle.
+//
+// Run over a fresh instance of the class (its handle() reports each
+// attribute and association member, KovObjectID and KovVersion first), it
+// collects the pieces of the table, its one-link indices, the view over
+// the class's concrete subtree and the package <class>_pkg with the
+// subprograms add, change, remove, refresh, reserve and find; then
+// buildStatements() closes the lists and writes the texts.  Columns and
+// package parameters follow the report order:
+//   number, flag, link, id, version   NUMBER(10) / NUMBER(1) / FLOAT(35|75)
+//   text of at most 2000 characters   VARCHAR2(n)
+//   longer or unlimited text, Blob    CLOB / BLOB, written through a locator
+//                                     the package hands back
+//   Timestamp                         DATE, passed as 'DD-MM-YYYY HH24:MI:SS'
+// A many-link adds no column; when its partner holds a one-link of a
+// restricted association, remove counts the partner's referring rows and
+// refuses with 3.
+//
+// Names that are no SQL identifiers are not built into texts: getRefusal()
+// tells the first one.
+//
+// Thread-safety: lives inside one driver operation.
+#ifndef KOV_DRIVERS_ORACLE_ORA_CREATE_HANDLER_H
+#define KOV_DRIVERS_ORACLE_ORA_CREATE_HANDLER_H
+
+#include <db/Handler.h>
+#include <db/Lists.h>
+#include <db/String.h>
+
+#include <string>
+#include <vector>
+
+namespace Kov {
+
+class Class;
+
+class OraCreateHandler : public Handler {
+public:
+    // How a column is filled when a table is rebuilt and the old table has
+    // no column of that name.
+    enum ColumnKind { NumberColumn, DateColumn, NullableColumn };
+    struct Column {
+        std::string name;
+        ColumnKind kind;
+    };
+
+    explicit OraCreateHandler(Class* aClass);
+    ~OraCreateHandler() override;
+
+    void handleULong(const String& aName, unsigned long& aValue) override;
+    void handleLong(const String& aName, long& aValue) override;
+    void handleString(const String& aName, String& aValue, int aMaxLength) override;
+    void handleInt(const String& aName, int& aValue) override;
+    void handleUInt(const String& aName, unsigned int& aValue) override;
+    void handleBool(const String& aName, bool& aValue) override;
+    void handleFloat(const String& aName, float& aValue) override;
+    void handleDouble(const String& aName, double& aValue) override;
+    void handleTimestamp(const String& aName, Timestamp& aValue) override;
+    void handleBlob(const String& aName, Blob& aValue) override;
+    void handleOneAssociated(const String& anAssociation, const String& aRole,
+                             OneAssociatedInstance* aMember,
+                             Association::ConsistencyRule aRule) override;
+    void handleManyAssociated(const String& anAssociation, const String& aRole,
+                              ManyAssociatedInstances* aMember) override;
+
+    void buildStatements();
+
+    const String& getCreateTable() const { return myCreateTable; }
+    const String& getDropTable() const { return myDropTable; }
+    const String& getPrimaryKeyIndex() const { return myPrimaryKeyIndex; }
+    const ValList<String>& getIndexStatements() const { return myIndexStatements; }
+    const String& getCreateView() const { return myCreateView; }
+    const String& getPackageSpec() const { return myPackageSpec; }
+    const String& getPackageBody() const { return myPackageBody; }
+    // The columns in table order.
+    const std::vector<Column>& getColumns() const { return myColumnList; }
+    // The first name that is no identifier, as a message; empty when none.
+    const std::string& getRefusal() const { return myRefusal; }
+
+private:
+    // The pieces every number-like column adds.
+    void addNumber(const String& aName, const char* aType);
+    // The pieces of a CLOB or BLOB column.
+    void addLob(const String& aName, const char* aType, const char* anEmpty);
+    void addColumn(const String& aName, const String& aDefinition, ColumnKind aKind);
+    bool checkName(const String& aName, const char* aWhat);
+    void buildPackageSpec();
+    void buildPackageBody();
+    void buildView();
+
+    String myCreateTable;
+    String myDropTable;
+    String myPrimaryKeyIndex;
+    String myClassName;
+    ValList<String> myIndexStatements;
+    String myColumns;
+    String myAddParameters;
+    String myRefreshParameters;
+    String myInsertValues;
+    String myUpdateAssignments;
+    String myRefreshInto;
+    String myPackageSpec;
+    String myPackageBody;
+    String myCreateView;
+    Class* myClass;
+    bool myHasSubclasses;
+    String myLobColumns;
+    String myLobParameters;
+    String myRefreshColumns;
+    String myReferenceCounts;
+    std::vector<Column> myColumnList;
+    std::vector<std::string> myIndexNames;
+    std::string myRefusal;
+};
+
+}  // namespace Kov
+
+#endif

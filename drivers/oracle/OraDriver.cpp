@@ -1,0 +1,163 @@
+// OraDriver.cpp: the driver's lifecycle: making and opening the two
+// sessions, versions, transactions, errors and the helpers that run one
+// text.  The bookkeeping schema is in OraBootstrap.cpp, the object and
+// link operations in OraDriverObjects.cpp, storage in OraClassStorage.cpp
+// and selections in OraSelection.cpp.
+#include <drivers/oracle/OciBackend.h>
+#include <drivers/oracle/OraDriver.h>
+#include <drivers/oracle/OraNames.h>
+#include <drivers/oracle/OraStream.h>
+
+#include <cstdio>
+
+namespace Kov {
+
+namespace {
+
+long hashObjectID(const unsigned long& anID) { return static_cast<long>(anID); }
+
+}  // namespace
+
+OraDriver::OraDriver() : OraDriver(OciBackend::instance()) {}
+
+OraDriver::OraDriver(StreamBackend& aBackend)
+    : myConnection(std::make_unique<StreamConnection>(aBackend)),
+      myIDManager(std::make_unique<OraIDManager>(aBackend)),
+      myStatus(StatusError),
+      myReserved(hashObjectID, 25, 25) {}
+
+OraDriver::~OraDriver() = default;
+
+bool OraDriver::open(const String& aUser, const String& aPassword, const String&,
+                     const String& aHost) {
+    try {
+        myConnection->logOn(static_cast<const char*>(aUser), static_cast<const char*>(aPassword),
+                            static_cast<const char*>(aHost));
+        createModelTable();
+        createObjectIDSequence();
+        myIDManager->open(static_cast<const char*>(aUser), static_cast<const char*>(aPassword),
+                          static_cast<const char*>(aHost));
+        return true;
+    } catch (const StreamError& error) {
+        setError(error);
+        return false;
+    }
+}
+
+bool OraDriver::close() {
+    try {
+        myConnection->logOff();
+        myIDManager->close();
+        return true;
+    } catch (const StreamError& error) {
+        setError(error);
+        return false;
+    }
+}
+
+int OraDriver::getVersion(const String& aName, const String& aKind) {
+    try {
+        OraStream query(this, 1,
+                        "SELECT version FROM kovmodel WHERE name = " + oraLiteral(aName) +
+                            " AND object = " + oraLiteral(aKind),
+                        *myConnection);
+        int version = 0;
+        if (!query.eof()) query >> version;
+        return version;
+    } catch (const StreamError& error) {
+        setError(error);
+        return 0;
+    }
+}
+
+bool OraDriver::setVersion(const String& aName, const String& aKind, int aVersion) {
+    int old = getVersion(aName, aKind);
+    if (old == aVersion) return true;
+    try {
+        if (old == 0) {
+            execute("INSERT INTO kovmodel(name,object,version) VALUES(" + oraLiteral(aName) + "," +
+                    oraLiteral(aKind) + "," + String(aVersion) + ")");
+        } else {
+            execute("UPDATE kovmodel SET version = " + String(aVersion) +
+                    " WHERE name = " + oraLiteral(aName) + " AND object = " + oraLiteral(aKind));
+        }
+        return true;
+    } catch (const StreamError& error) {
+        setError(error);
+        return false;
+    }
+}
+
+const String& OraDriver::getErrorMessage() { return myErrorText; }
+
+int& OraDriver::getStatus() { return myStatus; }
+
+unsigned long OraDriver::newObjectID() {
+    try {
+        return myIDManager->newObjectID();
+    } catch (const StreamError& error) {
+        setError(error);
+        return 0;
+    }
+}
+
+bool OraDriver::commit() {
+    try {
+        myConnection->commit();
+        myReserved.clear();
+        return true;
+    } catch (const StreamError& error) {
+        setError(error);
+        return false;
+    }
+}
+
+bool OraDriver::rollback() {
+    try {
+        myConnection->rollback();
+        myReserved.clear();
+        return true;
+    } catch (const StreamError& error) {
+        setError(error);
+        return false;
+    }
+}
+
+void OraDriver::execute(const String& aText, bool anIgnoreErrors) {
+    trace(aText + ";");
+    try {
+        myConnection->executeDirect(static_cast<const char*>(aText));
+    } catch (const StreamError&) {
+        if (!anIgnoreErrors) throw;
+    }
+}
+
+bool OraDriver::tableExists(const String& aName) {
+    try {
+        OraStream probe(this, 1, "select 1 from " + aName, *myConnection);
+        if (!probe.eof()) {
+            int one = 0;
+            probe >> one;
+        }
+        return true;
+    } catch (const StreamError&) {
+        return false;
+    }
+}
+
+bool OraDriver::hasRow(const String& aQuery) {
+    OraStream query(this, 1, aQuery, *myConnection);
+    return !query.eof();
+}
+
+void OraDriver::setError(const StreamError& anError) {
+    myStatus = StatusError;
+    myErrorText.assignFormat("Ora[%d]: %s", anError.getCode(), anError.getMessage().c_str());
+}
+
+void OraDriver::setRefusal(const std::string& aMessage) {
+    myStatus = StatusError;
+    myErrorText = ("ORACLE DRIVER: " + aMessage).c_str();
+}
+
+}  // namespace Kov

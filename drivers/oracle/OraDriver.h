@@ -1,0 +1,121 @@
+// OraDriver.h: the Oracle storage driver.
+//
+// An OraDriver keeps a model in one Oracle schema.  It holds two sessions
+// over the statement streams: the main connection, which runs every
+// statement of the model's transaction without auto-commit, and the
+// OraIDManager, which only draws object ids from the sequence kovobjectid.
+// On open it makes sure the bookkeeping schema is there (the version table
+// kovmodel with its unique index, the sequence and the package oid),
+// creating whatever part of it is missing.  During an upgrade it creates
+// per concrete class a table, its indices and a package <class>_pkg, per
+// class with subclasses a view <class>_C, and per many-to-many association
+// a link table and a package <assoc>_pkg; a table that exists already is
+// replaced by one of the new layout that keeps its rows.  Objects and links
+// are written through the packages, which check the versions; selections
+// read the tables.
+//
+// Failures: an operation catches every StreamError and keeps "Ora[<code>]:
+// <message>" as its error text with status 0; the driver's own refusals and
+// version conflicts read "ORACLE DRIVER: ..." (one version-conflict text
+// has no prefix).  Status after a failed operation: 1 the stored object
+// changed or a partner is gone, 3 stored links restrict a removal.
+//
+// The backend is the Oracle Call Interface, loaded and readied once per
+// process at the first open (a machine without a client fails there, with
+// a text naming the library and the loader's reason); tests pass a backend
+// of their own.
+//
+// Thread-safety: one driver is used by one model at a time, on its thread;
+// readying the client is serialised by the statement streams.
+#ifndef KOV_DRIVERS_ORACLE_ORA_DRIVER_H
+#define KOV_DRIVERS_ORACLE_ORA_DRIVER_H
+
+#include <drivers/oracle/OraIDManager.h>
+#include <drivers/oracle/StreamConnection.h>
+#include <drivers/oracle/StreamError.h>
+
+#include <db/DBDriver.h>
+#include <db/Hashtables.h>
+#include <db/String.h>
+
+#include <memory>
+
+namespace Kov {
+
+class OraDriver : public DBDriver {
+public:
+    // Status codes of getStatus().
+    enum { StatusError = 0, StatusChanged = 1, StatusRestricted = 3 };
+
+    // A driver over the Oracle Call Interface.
+    OraDriver();
+    explicit OraDriver(StreamBackend& aBackend);
+    ~OraDriver() override;
+
+    bool open(const String& aUser, const String& aPassword, const String& aDatabase,
+              const String& aHost) override;
+    bool close() override;
+    int getVersion(const String& aName, const String& aKind) override;
+    bool setVersion(const String& aName, const String& aKind, int aVersion) override;
+    bool createClass(Class* aClass) override;
+    bool dropClassProcedures(Class* aClass) override;
+    bool createClassProcedures(Class* aClass) override;
+    bool createView(Class* aClass) override;
+    bool createAssociation(Association* anAssociation) override;
+    const String& getErrorMessage() override;
+    int& getStatus() override;
+    unsigned long newObjectID() override;
+    bool commit() override;
+    bool rollback() override;
+    bool add(Instance* a, const String& aRole, Instance* b, const String& bRole,
+             Association* anAssociation, bool aWritten) override;
+    bool add(Instance* anInstance) override;
+    bool update(Instance* anInstance) override;
+    bool remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
+                Association* anAssociation, bool aWritten) override;
+    bool remove(Instance* anInstance) override;
+    bool refresh(Instance* anInstance) override;
+    bool lock(Instance* anInstance) override;
+    SelectionDefinition* defineSelection(AssociatedClass* anAssociated) override;
+    DBDriverSelection* fetch(Class* aClass, SelectionDefinition* aDefinition) override;
+
+    // Finds and locks the stored row of an object for this transaction:
+    // true when it is there.
+    virtual bool find(Instance* anInstance);
+
+    // Runs a text on the main connection (traced first); a failure throws
+    // StreamError unless anIgnoreErrors.
+    void execute(const String& aText, bool anIgnoreErrors = false);
+    // Whether "select 1 from <name>" runs: a table or view of that name.
+    bool tableExists(const String& aName);
+    // Status 0 and "Ora[<code>]: <message>".
+    void setError(const StreamError& anError);
+    // Status 0 and "ORACLE DRIVER: <message>".
+    void setRefusal(const std::string& aMessage);
+    StreamConnection& getConnection() { return *myConnection; }
+
+private:
+    void createModelTable();
+    void createObjectIDSequence();
+    // A query with one text value per row: whether it returns a row.
+    bool hasRow(const String& aQuery);
+    bool isReserved(Instance* anInstance) const;
+    void reserve(Instance* anInstance);
+    bool runCall(Instance* anInstance, const String& anOperation, bool aReadResult);
+    bool callWithID(Instance* anInstance, const char* aFunction, bool aWithVersion);
+    bool findPartner(Instance* anInstance);
+    bool setOneLink(Instance* a, bool aWritten);
+    bool changeLinkRow(Instance* a, const String& aRole, Instance* b, const String& bRole,
+                       Association* anAssociation, const char* aProcedure, bool aFindFirst);
+
+    String myErrorText;
+    std::unique_ptr<StreamConnection> myConnection;
+    std::unique_ptr<OraIDManager> myIDManager;
+    int myStatus;
+    // The ids this transaction has inserted, changed, locked or found.
+    ValValHashtable<unsigned long, char> myReserved;
+};
+
+}  // namespace Kov
+
+#endif

@@ -1,0 +1,69 @@
+// OraManyToManyAssociationHandler.h: the texts that store a many-to-many
+// association: the link table <assoc> with one column per end
+// (<role>_<class>, the partner's object id), its unique index <assoc>_pk,
+// one index per column (<assoc>_<role>) and the package <assoc>_pkg whose
+// procedures add (a duplicate row is ignored) and remove (a missing row is
+// no error) take the two ids as <role>_p.
+//
+// Names that are no SQL identifiers are not built into texts: getRefusal()
+// tells the first one.
+//
+// Thread-safety: lives inside one driver operation.
+#ifndef KOV_DRIVERS_ORACLE_ORA_MANY_TO_MANY_ASSOCIATION_HANDLER_H
+#define KOV_DRIVERS_ORACLE_ORA_MANY_TO_MANY_ASSOCIATION_HANDLER_H
+
+#include <db/String.h>
+
+#include <string>
+#include <vector>
+
+namespace Kov {
+
+class Association;
+class Class;
+
+class OraManyToManyAssociationHandler {
+public:
+    explicit OraManyToManyAssociationHandler(Association* anAssociation);
+
+    const String& getDropTable() const { return myDropTable; }
+    const String& getCreateTable() const { return myCreateTable; }
+    const String& getPrimaryKeyIndex() const { return myPrimaryKeyIndex; }
+    const String& getOneIndex() const { return myOneIndex; }
+    const String& getOtherIndex() const { return myOtherIndex; }
+    const String& getPackageSpec() const { return myPackageSpec; }
+    const String& getPackageBody() const { return myPackageBody; }
+    // The two column names, for copying the rows of an older link table.
+    std::vector<std::string> getColumns() const;
+    const std::string& getRefusal() const { return myRefusal; }
+
+private:
+    void readAssociation(Association* anAssociation);
+    void buildTable();
+    void buildParameters();
+    void buildPackageSpec();
+    void buildPackageBody();
+
+    String myName;
+    Class* myOneClass;
+    Class* myOtherClass;
+    String myOneRole;
+    String myOtherRole;
+    String myOneColumn;
+    String myOtherColumn;
+    String myDropTable;
+    String myCreateTable;
+    String myPrimaryKeyIndex;
+    String myOneIndex;
+    String myOtherIndex;
+    String myParameters;
+    String myPackageSpec;
+    String myInsert;
+    String myDelete;
+    String myPackageBody;
+    std::string myRefusal;
+};
+
+}  // namespace Kov
+
+#endif

@@ -1,0 +1,38 @@
+// OraNames.h: what the Oracle driver lets into its SQL texts.
+//
+// Names from the model (classes, attributes, roles, associations, index
+// field lists) go into the texts unquoted, so each must be a plain SQL
+// identifier: a letter, then letters, digits, "_", "$" or "#", at most 128
+// characters.  Anything else is refused before a text is built.  String
+// values go into the texts only as literals, between single quotes with
+// every single quote inside doubled, so no value can end its literal.
+//
+// Thread-safety: pure functions.
+#ifndef KOV_DRIVERS_ORACLE_ORA_NAMES_H
+#define KOV_DRIVERS_ORACLE_ORA_NAMES_H
+
+#include <db/String.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace Kov {
+
+// A refusal of the driver's own, reported as "ORACLE DRIVER: " + what().
+class OraRefusal : public std::runtime_error {
+public:
+    explicit OraRefusal(const std::string& aMessage) : std::runtime_error(aMessage) {}
+};
+
+bool isOraIdentifier(const String& aName);
+// Raises OraRefusal naming aName and what it is ("class", "attribute" ...).
+void requireOraIdentifier(const String& aName, const char* aWhat);
+// An index's field list: identifiers separated by commas, with blanks
+// around them, each optionally followed by ASC or DESC.
+void requireOraFieldList(const String& aFields);
+// 'text' with every ' inside doubled.
+String oraLiteral(const String& aValue);
+
+}  // namespace Kov
+
+#endif

@@ -1,0 +1,149 @@
+// OraSelection.cpp: the select list, the SELECT text and the cursor.
+#include <drivers/oracle/OraDriver.h>
+#include <drivers/oracle/OraNames.h>
+#include <drivers/oracle/OraSelection.h>
+#include <drivers/oracle/OraTranslator.h>
+
+#include <db/Class.h>
+#include <db/Exception.h>
+#include <db/Instance.h>
+#include <db/Model.h>
+
+#include <memory>
+
+namespace Kov {
+
+void OraSelectClauseHandler::add(const String& aColumn) {
+    requireOraIdentifier(aColumn, "attribute");
+    mySelectList += "t." + aColumn + ", ";
+}
+
+void OraSelectClauseHandler::handleULong(const String& aName, unsigned long&) { add(aName); }
+void OraSelectClauseHandler::handleLong(const String& aName, long&) { add(aName); }
+void OraSelectClauseHandler::handleString(const String& aName, String&, int) { add(aName); }
+void OraSelectClauseHandler::handleInt(const String& aName, int&) { add(aName); }
+void OraSelectClauseHandler::handleUInt(const String& aName, unsigned int&) { add(aName); }
+void OraSelectClauseHandler::handleBool(const String& aName, bool&) { add(aName); }
+void OraSelectClauseHandler::handleFloat(const String& aName, float&) { add(aName); }
+void OraSelectClauseHandler::handleDouble(const String& aName, double&) { add(aName); }
+void OraSelectClauseHandler::handleBlob(const String& aName, Blob&) { add(aName); }
+
+void OraSelectClauseHandler::handleTimestamp(const String& aName, Timestamp&) {
+    requireOraIdentifier(aName, "attribute");
+    mySelectList += "TO_CHAR(t." + aName + ",'DD-MM-YYYY HH24:MI:SS'), ";
+}
+
+void OraSelectClauseHandler::handleOneAssociated(const String& anAssociation, const String& aRole,
+                                                 OneAssociatedInstance*,
+                                                 Association::ConsistencyRule) {
+    add(aRole + "_" + anAssociation);
+}
+
+void OraSelectClauseHandler::handleManyAssociated(const String&, const String&,
+                                                  ManyAssociatedInstances*) {}
+
+String OraSelectClauseHandler::getSelectList() const { return mySelectList.replaceLast(",", ""); }
+
+String oraSelectText(Class* aClass, OraSelectionDefinition* aDefinition) {
+    requireOraIdentifier(aClass->getName(), "class");
+    OraSelectClauseHandler columns;
+    {
+        std::unique_ptr<Instance> dummy(aClass->getDummy());
+        dummy->handle(&columns);
+    }
+    const String& name = aClass->getName();
+    String sql = "SELECT " + columns.getSelectList() + " FROM " + name + " t";
+    if (!aDefinition->isJoined()) {
+        return sql + aDefinition->getFrom() + aDefinition->getWhere() + " " +
+               aDefinition->getOrderBy();
+    }
+    // The order names alias t, so it follows the subquery, not inside it.
+    return sql + " WHERE t.KovObjectID IN (SELECT d.KovObjectID FROM " + name + " d" +
+           aDefinition->getFrom() + aDefinition->getWhere("d") + ") " + aDefinition->getOrderBy();
+}
+
+String OraDriverSelection::errorText(const StreamError& anError) {
+    String text;
+    text.assignFormat("Ora[%d]: %s", anError.getCode(), anError.getMessage().c_str());
+    return text;
+}
+
+OraDriverSelection::OraDriverSelection(OraDriver*, StreamConnection& aConnection, Class* aClass,
+                                       OraSelectionDefinition* aDefinition)
+    : myGetHandler(&myStream), myClass(aClass) {
+    try {
+        myStream.open(25, static_cast<const char*>(oraSelectText(aClass, aDefinition)),
+                      aConnection);
+    } catch (const StreamError& error) {
+        myStream.close();
+        raiseSelectionFailure(errorText(error));
+    } catch (const OraRefusal& refusal) {
+        raiseSelectionFailure(String("ORACLE DRIVER: ") + refusal.what());
+    } catch (const Exception& error) {
+        myStream.close();
+        raiseSelectionFailure(error.asString());
+    }
+}
+
+OraDriverSelection::~OraDriverSelection() = default;
+
+bool OraDriverSelection::next() {
+    try {
+        if (readRow()) return true;
+    } catch (const StreamError& error) {
+        myStream.close();
+        myCurrent = nullptr;
+        raiseSelectionFailure(errorText(error));
+    } catch (const Exception& error) {
+        myStream.close();
+        myCurrent = nullptr;
+        raiseSelectionFailure(error.asString());
+    }
+    myCurrent = nullptr;
+    return false;
+}
+
+bool OraDriverSelection::readRow() {
+    if (!myStream.isOpen() || myStream.eof()) return false;
+    unsigned long id = 0;
+    myStream >> id;
+    Model* model = myClass->getModel();
+    Instance* cached = model->get(id);
+    if (cached == nullptr) {
+        std::unique_ptr<Instance> fresh(myClass->getDummy());
+        fresh->setObjectID(id);
+        fresh->handle(&myGetHandler);
+        myGetHandler.readLobs();
+        // Held before it enters the cache: the insertion may collect.
+        myCurrent = fresh.get();
+        model->set(fresh.release());
+        return true;
+    }
+    myCurrent = cached;
+    const unsigned long version = cached->getVersion();
+    myGetHandler.setAssign(!cached->inTransaction());
+    cached->handle(&myGetHandler);
+    myGetHandler.readLobs();
+    myGetHandler.setAssign(true);
+    if (cached->getVersion() != version) cached->getClass()->fireInstanceChanged(cached);
+    return true;
+}
+
+Instance* OraDriverSelection::value() { return myCurrent; }
+
+SelectionDefinition* OraDriver::defineSelection(AssociatedClass* anAssociated) {
+    auto definition = std::make_unique<OraSelectionDefinition>(anAssociated);
+    definition->build();
+    return definition.release();
+}
+
+DBDriverSelection* OraDriver::fetch(Class* aClass, SelectionDefinition* aDefinition) {
+    auto* definition = dynamic_cast<OraSelectionDefinition*>(aDefinition);
+    if (definition == nullptr) {
+        raiseSelectionFailure("ORACLE DRIVER: The selection was not prepared by this driver");
+        return nullptr;
+    }
+    return new OraDriverSelection(this, *myConnection, aClass, definition);
+}
+
+}  // namespace Kov

@@ -1,0 +1,17 @@
+// OraStream.cpp: open, trace, no auto-commit.
+#include <drivers/oracle/OraStream.h>
+
+#include <db/DBDriver.h>
+
+namespace Kov {
+
+OraStream::OraStream() { setAutoCommit(false); }
+
+OraStream::OraStream(DBDriver* aDriver, short aBufferRows, const String& aText,
+                     StreamConnection& aConnection) {
+    open(static_cast<std::size_t>(aBufferRows), static_cast<const char*>(aText), aConnection);
+    aDriver->trace(aText + ";");
+    setAutoCommit(false);
+}
+
+}  // namespace Kov
