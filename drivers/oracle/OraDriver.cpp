@@ -26,7 +26,12 @@ OraDriver::OraDriver(StreamBackend& aBackend)
       myStatus(StatusError),
       myReserved(hashObjectID, 25, 25) {}
 
-OraDriver::~OraDriver() = default;
+// Each connection logs off if it is still on; neither commits nor rolls
+// back.
+OraDriver::~OraDriver() {
+    myConnection.reset();
+    myIDManager.reset();
+}
 
 bool OraDriver::open(const String& aUser, const String& aPassword, const String&,
                      const String& aHost) {

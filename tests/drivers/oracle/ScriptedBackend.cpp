@@ -254,7 +254,10 @@ ScriptedBackend& ScriptedBackend::fails(const std::string& aPart, int aCode,
 
 ScriptedAnswer* ScriptedBackend::answerFor(const std::string& aText, bool aConsume) {
     for (auto& rule : myRules) {
-        if (rule.second.times == 0 || aText.find(rule.first) == std::string::npos) continue;
+        const bool exact = !rule.first.empty() && rule.first[0] == '=';
+        const bool matches = exact ? aText == rule.first.substr(1)
+                                   : aText.find(rule.first) != std::string::npos;
+        if (rule.second.times == 0 || !matches) continue;
         if (aConsume && rule.second.times > 0) --rule.second.times;
         return &rule.second;
     }

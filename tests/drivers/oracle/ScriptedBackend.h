@@ -8,7 +8,8 @@
 //       answers it (rules are tried in the order given; `times` limits how
 //       often a rule answers, -1 for always): rows for a query, output
 //       values for any other statement, or an error thrown at prepare or
-//       at the run, or at the first write of a LOB the run binds.
+//       at the run, or at the first write of a LOB the run binds.  A part
+//       that starts with "=" must be the whole text.
 // Without a rule a query has no rows, a call to oid.get gives the next id
 // from 1000 on, and every other statement gives 1 for each integer output,
 // NULL for the rest and an empty LOB for each LOB it binds.

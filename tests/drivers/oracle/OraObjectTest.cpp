@@ -1,0 +1,255 @@
+// The object and link operations on the scripted backend: the calls, the
+// values they carry, the packages' answers and the driver's texts.
+#include "OraTestSupport.h"
+
+#include <db/AssociationMembers.h>
+
+namespace Kov {
+namespace {
+
+using Archive::Clerk;
+using Archive::Desk;
+using Archive::Letter;
+using Archive::Topic;
+
+class OraObjectTest : public OraFixture {
+protected:
+    OraObjectTest() {
+        openDriver();
+        clearTrace();
+    }
+
+    std::unique_ptr<Letter> letter(unsigned long anID) {
+        auto made = make<Letter>(model.letter, anID, 1);
+        made->title = "A title";
+        made->pages = 12;
+        made->filed = Timestamp(2001, 2, 3, 4, 5, 6);
+        return made;
+    }
+
+    const ScriptedLob& lob(const char* aVariable) {
+        for (auto& each : backend.lobs) {
+            if (each->variable == aVariable) return *each;
+        }
+        static ScriptedLob none;
+        ADD_FAILURE() << "no LOB bound to " << aVariable;
+        return none;
+    }
+};
+
+TEST_F(OraObjectTest, AddWritesEveryValueThenTheLobContentsInPieces) {
+    auto added = letter(40);
+    added->notes = std::string(12000, 'n').c_str();
+    added->scan.setData(std::string(5001, 'b').data(), 5001);
+    added->sender = "O'Brien";
+    added->keeper.setObjectID(7);
+    ASSERT_TRUE(driver.add(added.get())) << error();
+    ASSERT_EQ(backend.runs.size(), 1u);
+    EXPECT_EQ(backend.runs[0].text.rfind("BEGIN Letter_pkg.add(KovObjectID_p => ", 0), 0u);
+    EXPECT_EQ(backend.runs[0].values,
+              (std::vector<std::string>{"40", "1", "'A title'", "NULL", "12",
+                                        "'03-02-2001 04:05:06'", "NULL", "7", "'O'Brien'",
+                                        "NULL"}));
+    EXPECT_EQ(lob("Notes_v").pieces, (std::vector<std::size_t>{5000, 5000, 2000}));
+    EXPECT_EQ(lob("Notes_v").content, std::string(12000, 'n'));
+    EXPECT_EQ(lob("Scan_v").pieces, (std::vector<std::size_t>{5000, 1}));
+    EXPECT_TRUE(lob("Essay_v").pieces.empty()) << "an empty value writes no piece";
+    EXPECT_EQ(traced().size(), 1u);
+    EXPECT_EQ(backend.openStatements, 0);
+}
+
+TEST_F(OraObjectTest, ValuesOfEveryTypeTravelAsTheirDeclarations) {
+    auto clerk = make<Clerk>(model.clerk, 5, 2);
+    clerk->badge = 4000000000UL;
+    clerk->delta = -3;
+    clerk->rank = -2;
+    clerk->flags = 9;
+    clerk->active = true;
+    clerk->ratio = 0.5f;
+    clerk->salary = 2.25;
+    clerk->mentor.setObjectID(6);
+    ASSERT_TRUE(driver.add(clerk.get())) << error();
+    EXPECT_EQ(backend.runs.back().values,
+              (std::vector<std::string>{"5", "2", "4000000000", "-3", "-2", "9", "1", "0.5",
+                                        "2.25", "6", "0", "0", "0"}));
+}
+
+TEST_F(OraObjectTest, ATextLongerThanItsColumnIsRefusedBeforeTheCallRuns) {
+    auto added = letter(41);
+    added->title = std::string(40, 't').c_str();
+    ASSERT_TRUE(driver.add(added.get())) << "40 characters fit char[41]";
+    added->title = std::string(41, 't').c_str();
+    EXPECT_FALSE(driver.add(added.get()));
+    EXPECT_EQ(error(), "Ora[32005]: Input string value is too large to fit into the buffer");
+    EXPECT_EQ(driver.getStatus(), 0);
+    EXPECT_EQ(backend.runs.size(), 1u);
+    EXPECT_EQ(backend.openStatements, 0);
+}
+
+TEST_F(OraObjectTest, ALobFailureInTheMiddleLeavesNoOpenStreamAndTheConnectionUsable) {
+    ScriptedAnswer answer;
+    answer.lobWriteError = StreamError(1691, "ORA-01691: unable to extend lob segment");
+    answer.times = 1;
+    backend.on("Letter_pkg.add", answer);
+    auto added = letter(42);
+    added->notes = "some notes";
+    EXPECT_FALSE(driver.add(added.get()));
+    EXPECT_EQ(error(), "Ora[1691]: ORA-01691: unable to extend lob segment");
+    EXPECT_EQ(backend.openStatements, 0);
+    EXPECT_TRUE(driver.add(added.get())) << error();
+    EXPECT_TRUE(driver.commit());
+}
+
+TEST_F(OraObjectTest, UpdateAndLockAnswerTheVersionCheck) {
+    auto desk = make<Desk>(model.desk, 50, 3);
+    backend.outputs("Desk_pkg.change", {integerValue(1)}, 1);
+    EXPECT_TRUE(driver.update(desk.get()));
+    EXPECT_EQ(backend.runs.back().text.rfind("BEGIN :r<int,out> := Desk_pkg.change(", 0), 0u);
+    backend.outputs("Desk_pkg.change", {integerValue(0)}, 1);
+    EXPECT_FALSE(driver.update(desk.get()));
+    EXPECT_EQ(driver.getStatus(), 1);
+    EXPECT_EQ(error(),
+              "Someone else has changed or removed this object since you have read it. The "
+              "transaction will be aborted");
+
+    backend.outputs("Desk_pkg.reserve", {integerValue(1)}, 1);
+    EXPECT_TRUE(driver.lock(desk.get()));
+    EXPECT_EQ(backend.runs.back().text,
+              "BEGIN :r<int,out> := Desk_pkg.reserve(:id<unsigned,in>,:v<unsigned,in>); end; ");
+    EXPECT_EQ(backend.runs.back().values, (std::vector<std::string>{"50", "3"}));
+    backend.outputs("Desk_pkg.reserve", {integerValue(0)}, 1);
+    EXPECT_FALSE(driver.lock(desk.get()));
+    EXPECT_EQ(driver.getStatus(), 0);
+    EXPECT_EQ(error(),
+              "Someone else has changed or removed this object since you have read it. The "
+              "transaction will be aborted");
+}
+
+TEST_F(OraObjectTest, RemoveAnswersByThePackagesResult) {
+    struct Case {
+        int answer;
+        bool result;
+        int status;
+        const char* text;
+    } cases[] = {
+        {1, true, 0, ""},
+        {3, false, 3,
+         "ORACLE DRIVER: There are still associated objects stored, that restrict the removal of "
+         "this object. The transaction will be aborted"},
+        {0, false, 1,
+         "ORACLE DRIVER: Someone else has changed or removed this object since you have read "
+         "it. The transaction will be aborted"},
+    };
+    auto clerk = make<Clerk>(model.clerk, 60, 4);
+    for (const Case& each : cases) {
+        driver.getStatus() = 9;
+        backend.outputs("Clerk_pkg.remove", {integerValue(each.answer)}, 1);
+        EXPECT_EQ(driver.remove(clerk.get()), each.result) << each.answer;
+        EXPECT_EQ(driver.getStatus(), each.status) << each.answer;
+        if (!each.result) {
+            EXPECT_EQ(error(), each.text);
+        }
+        EXPECT_EQ(backend.runs.back().text,
+                  "BEGIN :r<int,out> := Clerk_pkg.remove(:id<unsigned,in>,:v<unsigned,in>); end; ");
+        EXPECT_EQ(backend.runs.back().values, (std::vector<std::string>{"60", "4"}));
+    }
+}
+
+TEST_F(OraObjectTest, RefreshReadsTheStoredValuesOrMarksTheObjectRemoved) {
+    auto stored = letter(70);
+    backend.outputs("Letter_pkg.refresh",
+                    {integerValue(1), integerValue(6), textValue("Stored"), lobValue("notes"),
+                     integerValue(3), textValue("31-12-1999 23:59:58"), lobValue("scan"),
+                     integerValue(8), nullValue(), nullValue()},
+                    1);
+    stored->sender = "to be cleared";
+    stored->essay = "to be cleared";
+    ASSERT_TRUE(driver.refresh(stored.get())) << error();
+    EXPECT_EQ(backend.runs.back().values, (std::vector<std::string>{"70"}));
+    EXPECT_EQ(stored->getVersion(), 6u);
+    EXPECT_EQ(stored->title, "Stored");
+    EXPECT_EQ(stored->notes, "notes");
+    EXPECT_EQ(stored->pages, 3);
+    EXPECT_TRUE(stored->filed == Timestamp(1999, 12, 31, 23, 59, 58));
+    EXPECT_EQ(stored->scan, Blob("scan", 4));
+    EXPECT_EQ(stored->keeper.getObjectID(), 8u);
+    EXPECT_EQ(stored->sender, "") << "NULL reads as empty";
+    EXPECT_EQ(stored->essay, "") << "a NULL CLOB reads as empty";
+    EXPECT_FALSE(stored->isRemoved());
+
+    backend.outputs("Letter_pkg.refresh", {integerValue(0)}, 1);
+    EXPECT_TRUE(driver.refresh(stored.get()));
+    EXPECT_TRUE(stored->isRemoved());
+
+    stored->setRemoved(false);
+    backend.fails("Letter_pkg.refresh", 1403, "ORA-01403: no data found", 1);
+    EXPECT_FALSE(driver.refresh(stored.get()));
+    EXPECT_EQ(driver.getStatus(), 0);
+    EXPECT_EQ(error(), "Ora[1403]: ORA-01403: no data found");
+    EXPECT_EQ(backend.openStatements, 0);
+}
+
+TEST_F(OraObjectTest, AOneLinkIsWrittenByTheFirstObjectsChangeOnceItIsFound) {
+    auto document = make<Archive::Document>(model.document, 80, 2);
+    auto clerk = make<Clerk>(model.clerk, 81, 1);
+    Association* custody = model.getAssociation("Custody");
+    EXPECT_TRUE(driver.add(document.get(), "Keeper", clerk.get(), "Records", custody, true));
+    EXPECT_TRUE(backend.runs.empty()) << "the object's own write carries the link";
+
+    backend.outputs("Document_pkg.change", {integerValue(1)});
+    EXPECT_TRUE(driver.add(document.get(), "Keeper", clerk.get(), "Records", custody, false));
+    EXPECT_TRUE(driver.remove(document.get(), "Keeper", clerk.get(), "Records", custody, false));
+    std::vector<std::string> texts = backend.texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "BEGIN :r<int,out> := Document_pkg.find(:id<unsigned,in>); end; ");
+    EXPECT_EQ(texts[1].rfind("BEGIN :r<int,out> := Document_pkg.change(", 0), 0u);
+    EXPECT_EQ(texts[2].rfind("BEGIN :r<int,out> := Document_pkg.change(", 0), 0u);
+
+    auto gone = make<Archive::Document>(model.document, 82, 2);
+    backend.outputs("Document_pkg.find", {integerValue(0)}, 1);
+    EXPECT_FALSE(driver.add(gone.get(), "Keeper", clerk.get(), "Records", custody, false));
+    EXPECT_EQ(driver.getStatus(), 1);
+    EXPECT_EQ(error(),
+              "ORACLE DRIVER: Someone else has removed object you want to associate since you "
+              "have read it. The transaction will be aborted");
+}
+
+TEST_F(OraObjectTest, ALinkRowFindsEachPartnerOncePerTransaction) {
+    auto clerk = make<Clerk>(model.clerk, 90, 1);
+    auto first = make<Topic>(model.topic, 91, 1);
+    auto second = make<Topic>(model.topic, 92, 1);
+    Association* interest = model.getAssociation("Interest");
+    ASSERT_TRUE(driver.add(clerk.get(), "Topics", first.get(), "Clerks", interest, false));
+    ASSERT_TRUE(driver.add(clerk.get(), "Topics", second.get(), "Clerks", interest, false));
+    ASSERT_TRUE(driver.remove(clerk.get(), "Topics", first.get(), "Clerks", interest, false));
+    EXPECT_EQ(backend.texts(), (std::vector<std::string>{
+        "BEGIN :r<int,out> := Clerk_pkg.find(:id<unsigned,in>); end; ",
+        "BEGIN :r<int,out> := Topic_pkg.find(:id<unsigned,in>); end; ",
+        "BEGIN Interest_pkg.add(Topics_p => 90,Clerks_p => 91); END;",
+        "BEGIN :r<int,out> := Topic_pkg.find(:id<unsigned,in>); end; ",
+        "BEGIN Interest_pkg.add(Topics_p => 90,Clerks_p => 92); END;",
+        "BEGIN Interest_pkg.remove(Topics_p => 90,Clerks_p => 91); END;"}));
+
+    // After the commit every partner is found again.
+    ASSERT_TRUE(driver.commit());
+    backend.runs.clear();
+    backend.outputs("Topic_pkg.find", {integerValue(0)}, 1);
+    EXPECT_FALSE(driver.add(clerk.get(), "Topics", first.get(), "Clerks", interest, false));
+    EXPECT_EQ(driver.getStatus(), 1);
+    EXPECT_EQ(backend.count("Interest_pkg.add"), 0) << "no row for a partner that is gone";
+    EXPECT_EQ(backend.count("Clerk_pkg.find"), 1);
+}
+
+TEST_F(OraObjectTest, AnObjectWrittenInTheTransactionIsNotFoundAgain) {
+    auto clerk = make<Clerk>(model.clerk, 95, 1);
+    auto topic = make<Topic>(model.topic, 96, 1);
+    ASSERT_TRUE(driver.add(clerk.get()));
+    backend.outputs("Topic_pkg.change", {integerValue(1)}, 1);
+    ASSERT_TRUE(driver.update(topic.get()));
+    ASSERT_TRUE(driver.add(clerk.get(), "Topics", topic.get(), "Clerks",
+                           model.getAssociation("Interest"), false));
+    EXPECT_EQ(backend.count("_pkg.find"), 0);
+}
+
+}  // namespace
+}  // namespace Kov

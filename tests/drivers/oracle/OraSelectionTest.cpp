@@ -1,0 +1,178 @@
+// Selections on the scripted backend: the texts a cursor runs, how rows
+// become instances, and what a failure raises.
+#include "OraTestSupport.h"
+
+#include "tests/core/engine/EngineTestSupport.h"
+
+#include <drivers/oracle/OraSelection.h>
+
+#include <db/AssociatedClass.h>
+#include <db/DBDriverSelection.h>
+#include <db/Listener.h>
+#include <db/Selection.h>
+#include <db/SelectionDefinition.h>
+
+namespace Kov {
+namespace {
+
+using Archive::Desk;
+using Archive::Letter;
+
+class OraSelectionTest : public OraFixture {
+protected:
+    OraSelectionTest() {
+        openDriver();
+        clearTrace();
+    }
+
+    // A cursor over aClass for aSelection, with its definition kept.
+    std::unique_ptr<DBDriverSelection> cursor(Selection& aSelection, Class* aClass) {
+        snapshot = std::make_unique<AssociatedClass>(aSelection);
+        definition.reset(driver.defineSelection(snapshot.get()));
+        return std::unique_ptr<DBDriverSelection>(driver.fetch(aClass, definition.get()));
+    }
+
+    static StreamRow deskRow(unsigned long anID, unsigned long aVersion, const char* aRoom) {
+        return {integerValue(static_cast<long long>(anID)), integerValue(static_cast<long long>(aVersion)),
+                aRoom == nullptr ? nullValue() : textValue(aRoom), integerValue(0)};
+    }
+
+    std::unique_ptr<AssociatedClass> snapshot;
+    std::unique_ptr<SelectionDefinition> definition;
+};
+
+TEST_F(OraSelectionTest, RowsBecomeInstancesOfTheCursorsClassInTheCache) {
+    backend.rows("FROM Desk t", {deskRow(500, 2, "North"), deskRow(501, 1, nullptr)});
+    Selection desks(model.desk);
+    desks.where(desks["Room"] == String("it's"));
+    auto rows = cursor(desks, model.desk);
+    EXPECT_EQ(rows->value(), nullptr);
+    ASSERT_TRUE(rows->next());
+    auto* first = static_cast<Desk*>(rows->value());
+    EXPECT_EQ(first->getObjectID(), 500u);
+    EXPECT_EQ(first->getVersion(), 2u);
+    EXPECT_EQ(first->room, "North");
+    EXPECT_EQ(model.get(500), first);
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(static_cast<Desk*>(rows->value())->room, "") << "NULL reads as empty";
+    EXPECT_FALSE(rows->next());
+    EXPECT_EQ(rows->value(), nullptr);
+    EXPECT_FALSE(rows->next());
+    EXPECT_EQ(backend.texts(), (std::vector<std::string>{
+        "SELECT t.KovObjectID, t.KovVersion, t.Room, t.Clerk_Seating  FROM Desk t WHERE t.Room = "
+        "'it''s' "}));
+    EXPECT_TRUE(traced().empty()) << "selection texts are not traced";
+}
+
+TEST_F(OraSelectionTest, ACachedInstanceIsRefreshedUnlessItIsInATransaction) {
+    struct Recorder : Listener {
+        void instanceChanged(const InstanceEvent&) override { ++changed; }
+        int changed = 0;
+    } listener;
+    model.desk->addListener(&listener);
+    model.startTransaction();
+    auto* desk = static_cast<Desk*>(model.desk->newInstance());
+    desk->room = "Mine";
+    model.commit();
+    const unsigned long id = desk->getObjectID();
+    Pointer<Instance> keep(desk);
+
+    backend.rows("FROM Desk t", {deskRow(id, desk->getVersion(), "Same")}, 1);
+    Selection all(model.desk);
+    auto rows = cursor(all, model.desk);
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(rows->value(), desk);
+    EXPECT_EQ(desk->room, "Same");
+    EXPECT_EQ(listener.changed, 0) << "the same version fires nothing";
+
+    backend.rows("FROM Desk t", {deskRow(id, desk->getVersion() + 1, "Theirs")}, 1);
+    rows = cursor(all, model.desk);
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(desk->room, "Theirs");
+    EXPECT_EQ(listener.changed, 1);
+
+    model.startTransaction();
+    desk->change();
+    desk->room = "Uncommitted";
+    backend.rows("FROM Desk t", {deskRow(id, desk->getVersion() + 5, "Other"), deskRow(id + 1000, 1, "Next")}, 1);
+    rows = cursor(all, model.desk);
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(desk->room, "Uncommitted") << "an object in a transaction keeps its values";
+    EXPECT_EQ(listener.changed, 1);
+    ASSERT_TRUE(rows->next()) << "the row was read past, so the next one is in step";
+    EXPECT_EQ(rows->value()->getObjectID(), id + 1000);
+    model.rollback();
+    model.desk->removeListener(&listener);
+}
+
+TEST_F(OraSelectionTest, EveryRowGetsTheLobsOfItsOwnRowAcrossGroupsOfTwentyFive) {
+    std::vector<StreamRow> rows;
+    for (int i = 1; i <= 60; ++i) {
+        std::string n = std::to_string(i);
+        rows.push_back({integerValue(1000 + i), integerValue(1), textValue("T" + n),
+                        lobValue("notes " + n), integerValue(i), textValue("01-01-2020 00:00:00"),
+                        lobValue("scan " + n), integerValue(0), textValue("S" + n),
+                        lobValue("essay " + n)});
+    }
+    backend.rows("FROM Letter t", rows);
+    Selection letters(model.letter);
+    auto cursorRows = cursor(letters, model.letter);
+    int seen = 0;
+    while (cursorRows->next()) {
+        ++seen;
+        auto* letter = static_cast<Letter*>(cursorRows->value());
+        std::string n = std::to_string(seen);
+        EXPECT_EQ(letter->notes, ("notes " + n).c_str());
+        EXPECT_EQ(letter->essay, ("essay " + n).c_str());
+        EXPECT_EQ(letter->scan, Blob(("scan " + n).data(), static_cast<int>(("scan " + n).size())));
+        EXPECT_EQ(letter->pages, seen);
+    }
+    EXPECT_EQ(seen, 60);
+}
+
+TEST_F(OraSelectionTest, AnEmptyTableGivesNoRow) {
+    Selection desks(model.desk);
+    auto rows = cursor(desks, model.desk);
+    EXPECT_FALSE(rows->next());
+    EXPECT_EQ(rows->value(), nullptr);
+}
+
+TEST_F(OraSelectionTest, FailuresRaiseSelfailWithTheStreamText) {
+    backend.fails("FROM Desk t", 942, "ORA-00942: table or view does not exist", 1);
+    Selection desks(model.desk);
+    KovTest::Raised raised = KovTest::expectThrown([&] { cursor(desks, model.desk); }, "SELFAIL");
+    EXPECT_EQ(raised.context, "Selection::next");
+    EXPECT_EQ(raised.message, "Ora[942]: ORA-00942: table or view does not exist");
+
+    backend.rows("FROM Desk t", {{textValue("not an id")}}, 1);
+    auto rows = cursor(desks, model.desk);
+    raised = KovTest::expectThrown([&] { rows->next(); }, "SELFAIL");
+    EXPECT_EQ(raised.message.rfind("Ora[32102]: ", 0), 0u) << raised.message;
+    EXPECT_EQ(backend.openStatements, 0) << "the failed cursor closed its stream";
+    EXPECT_FALSE(rows->next());
+
+    {
+        KovTest::RaisedLog returning(true);
+        backend.fails("FROM Desk t", 942, "ORA-00942: table or view does not exist", 1);
+        auto closed = cursor(desks, model.desk);
+        EXPECT_FALSE(closed->next()) << "with a returning handler the cursor is at its end";
+        EXPECT_EQ(returning.codes(), (std::vector<std::string>{"SELFAIL"}));
+    }
+}
+
+TEST_F(OraSelectionTest, NamesThatAreNoIdentifiersNeverReachTheText) {
+    Selection desks(model.desk);
+    desks.where(desks["Room = 'x' OR 1"] == String("y"));
+    KovTest::Raised raised = KovTest::expectThrown(
+        [&] {
+            snapshot = std::make_unique<AssociatedClass>(desks);
+            definition.reset(driver.defineSelection(snapshot.get()));
+        },
+        "SELFAIL");
+    EXPECT_EQ(raised.message,
+              "ORACLE DRIVER: The attribute name \"Room = 'x' OR 1\" is not an SQL identifier");
+    EXPECT_TRUE(backend.runs.empty());
+}
+
+}  // namespace
+}  // namespace Kov

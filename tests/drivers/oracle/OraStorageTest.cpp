@@ -1,0 +1,220 @@
+// Class and association storage on the scripted backend: what an upgrade
+// runs on a new and on an existing schema, how a table is rebuilt without
+// losing its rows, and what is refused.
+#include "OraTestSupport.h"
+
+namespace Kov {
+namespace {
+
+class OraStorageTest : public OraFixture {
+protected:
+    OraStorageTest() {
+        openDriver();
+        clearTrace();
+    }
+
+    // The traced texts without the probes for tables.
+    std::vector<std::string> statements() const {
+        std::vector<std::string> texts;
+        for (const std::string& each : traced()) {
+            if (each.rfind("select 1 from", 0) != 0) texts.push_back(each);
+        }
+        return texts;
+    }
+
+    void tableMissing(const std::string& aName) {
+        backend.fails("=select 1 from " + aName, 942, "ORA-00942: table or view does not exist");
+    }
+};
+
+const char* const kDeskTable =
+    "CREATE TABLE Desk(KovObjectID NUMBER(10) NOT NULL,KovVersion NUMBER(10) NOT NULL,Room "
+    "VARCHAR2(10) NULL,Clerk_Seating NUMBER(10) NOT NULL)";
+
+TEST_F(OraStorageTest, ANewClassGetsItsTableIndicesAndPackage) {
+    for (const char* each : {"Desk", "Desk_kovo", "Desk_kovn"}) tableMissing(each);
+    ASSERT_TRUE(driver.createClass(model.desk)) << error();
+    std::vector<std::string> texts = traced();
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[0], kDeskTable);
+    EXPECT_EQ(texts[1], "CREATE UNIQUE INDEX Desk_pk ON Desk(kovobjectid)");
+    EXPECT_EQ(texts[2], "CREATE INDEX Desk_Seating ON Desk (Clerk_Seating)");
+    EXPECT_EQ(texts[3].rfind("CREATE OR REPLACE PACKAGE Desk_pkg AS\n", 0), 0u);
+    EXPECT_EQ(texts[4].rfind("CREATE OR REPLACE PACKAGE BODY Desk_pkg AS\n", 0), 0u);
+}
+
+// The table exists with an older layout: its rows move into the new one.
+TEST_F(OraStorageTest, AnExistingTableIsRebuiltKeepingItsRows) {
+    for (const char* each : {"Desk_kovo", "Desk_kovn"}) tableMissing(each);
+    backend.rows("user_tab_columns", {{textValue("KOVOBJECTID")}, {textValue("KOVVERSION")},
+                                      {textValue("ROOM")}, {textValue("FLOOR")}});
+    ASSERT_TRUE(driver.createClass(model.desk)) << error();
+    std::vector<std::string> texts = statements();
+    ASSERT_GE(texts.size(), 7u);
+    EXPECT_EQ(texts[0],
+              "CREATE TABLE Desk_kovn(KovObjectID NUMBER(10) NOT NULL,KovVersion NUMBER(10) NOT "
+              "NULL,Room VARCHAR2(10) NULL,Clerk_Seating NUMBER(10) NOT NULL)");
+    EXPECT_EQ(texts[1], "SELECT column_name FROM user_tab_columns WHERE table_name = 'DESK'");
+    EXPECT_EQ(texts[2],
+              "INSERT INTO Desk_kovn(KovObjectID, KovVersion, Room, Clerk_Seating) SELECT "
+              "KovObjectID, KovVersion, Room, 0 FROM Desk");
+    EXPECT_EQ(texts[3], "ALTER TABLE Desk RENAME TO Desk_kovo");
+    EXPECT_EQ(texts[4], "ALTER TABLE Desk_kovn RENAME TO Desk");
+    EXPECT_EQ(texts[5], "DROP TABLE Desk_kovo");
+    EXPECT_EQ(texts[6], "CREATE UNIQUE INDEX Desk_pk ON Desk(kovobjectid)");
+}
+
+TEST_F(OraStorageTest, NewColumnsGetTheirEmptyValuesWhenRowsMove) {
+    for (const char* each : {"Letter_kovo", "Letter_kovn"}) tableMissing(each);
+    backend.rows("user_tab_columns", {{textValue("KOVOBJECTID")}, {textValue("KOVVERSION")}});
+    ASSERT_TRUE(driver.createClass(model.letter)) << error();
+    EXPECT_EQ(statements()[2],
+              "INSERT INTO Letter_kovn(KovObjectID, KovVersion, Title, Notes, Pages, Filed, Scan, "
+              "Keeper_Custody, Sender, Essay) SELECT KovObjectID, KovVersion, NULL, NULL, 0, "
+              "SYSDATE, NULL, 0, NULL, NULL FROM Letter");
+}
+
+// A failure at any step leaves the rows in a table the next attempt finds
+// (Oracle commits each DDL statement, so nothing is rolled back).
+TEST_F(OraStorageTest, AFailedRebuildStopsWhereTheOldTableStillHoldsTheRows) {
+    const char* steps[] = {"CREATE TABLE Desk_kovn", "INSERT INTO Desk_kovn",
+                           "ALTER TABLE Desk RENAME", "ALTER TABLE Desk_kovn RENAME",
+                           "DROP TABLE Desk_kovo"};
+    for (const char* failing : steps) {
+        ScriptedBackend own;
+        OraDriver other(own);
+        ASSERT_TRUE(other.open("u", "p", "", ""));
+        own.runs.clear();
+        for (const char* each : {"Desk_kovo", "Desk_kovn"}) {
+            own.fails(std::string("=select 1 from ") + each, 942, "ORA-00942");
+        }
+        own.fails(failing, 54, "ORA-00054: resource busy");
+        EXPECT_FALSE(other.createClass(model.desk)) << failing;
+        EXPECT_EQ(std::string(other.getErrorMessage()), "Ora[54]: ORA-00054: resource busy");
+        for (const std::string& text : own.texts()) {
+            EXPECT_NE(text, "DROP TABLE Desk") << failing << ": the table with the rows stays";
+        }
+        EXPECT_EQ(own.count("PACKAGE"), 0) << failing << ": nothing after the failed step";
+    }
+}
+
+// What each left-over state of an interrupted rebuild makes the next one do
+// first.
+TEST_F(OraStorageTest, TheNextRebuildSettlesWhatAnInterruptedOneLeft) {
+    struct Case {
+        const char* state;
+        bool table;
+        bool old;
+        bool fresh;
+        std::vector<std::string> first;
+    } cases[] = {
+        {"stopped after the old table moved aside", false, true, true,
+         {"ALTER TABLE Desk_kovo RENAME TO Desk", "DROP TABLE Desk_kovn", "CREATE TABLE Desk_kovn("}},
+        {"stopped before the copy moved in", true, false, true,
+         {"DROP TABLE Desk_kovn", "CREATE TABLE Desk_kovn("}},
+        {"stopped before the old table was dropped", true, true, false,
+         {"DROP TABLE Desk_kovo", "CREATE TABLE Desk_kovn("}},
+    };
+    for (const Case& each : cases) {
+        ScriptedBackend own;
+        OraDriver other(own);
+        ASSERT_TRUE(other.open("u", "p", "", ""));
+        own.runs.clear();
+        const std::pair<const char*, bool> tables[] = {
+            {"Desk", each.table}, {"Desk_kovo", each.old}, {"Desk_kovn", each.fresh}};
+        for (const auto& table : tables) {
+            if (!table.second) own.fails(std::string("=select 1 from ") + table.first, 942, "ORA-00942");
+        }
+        ASSERT_TRUE(other.createClass(model.desk)) << each.state;
+        std::vector<std::string> texts;
+        for (const std::string& text : own.texts()) {
+            if (text.rfind("select 1 from", 0) != 0) texts.push_back(text);
+        }
+        for (std::size_t i = 0; i < each.first.size(); ++i) {
+            EXPECT_EQ(texts.at(i).rfind(each.first[i], 0), 0u) << each.state << ": " << texts.at(i);
+        }
+    }
+}
+
+TEST_F(OraStorageTest, AOneToOneOfAClassWithItselfGetsTwoIndexNames) {
+    for (const char* each : {"Clerk", "Clerk_kovo", "Clerk_kovn"}) tableMissing(each);
+    ASSERT_TRUE(driver.createClass(model.clerk)) << error();
+    int pairing = 0;
+    for (const std::string& text : traced()) {
+        if (text == "CREATE INDEX Clerk_Pairing ON Clerk (Left_Pairing)") ++pairing;
+        if (text == "CREATE INDEX Clerk_Pairing_Right ON Clerk (Right_Pairing)") ++pairing;
+    }
+    EXPECT_EQ(pairing, 2);
+}
+
+TEST_F(OraStorageTest, ViewsAreReplacedAndOnlyManyToManyAssociationsGetStorage) {
+    ASSERT_TRUE(driver.createView(model.record));
+    std::vector<std::string> texts = traced();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[1], "DROP VIEW Record_C");
+    EXPECT_EQ(texts[2],
+              "CREATE VIEW Record_C AS\nSELECT KovObjectID, KovVersion, Title, Notes \nFROM "
+              "Document\nUNION ALL\nSELECT KovObjectID, KovVersion, Title, Notes \nFROM Letter");
+    clearTrace();
+    EXPECT_TRUE(driver.createAssociation(model.getAssociation("Custody")));
+    EXPECT_TRUE(driver.createAssociation(model.getAssociation("Seating")));
+    EXPECT_TRUE(traced().empty());
+    EXPECT_TRUE(driver.createAssociation(model.getAssociation("Related")));
+    EXPECT_EQ(backend.count("INSERT INTO Related_kovn(Broader_Topic, Narrower_Topic) SELECT "
+                            "NULL"), 0);
+    EXPECT_EQ(backend.count("CREATE OR REPLACE PACKAGE BODY Related_pkg"), 1);
+}
+
+TEST_F(OraStorageTest, DroppingAPackageNeverFailsAndKeepsTheLastError) {
+    backend.fails("DROP PACKAGE", 4043, "ORA-04043: object Desk_pkg does not exist");
+    driver.setRefusal("earlier");
+    EXPECT_TRUE(driver.dropClassProcedures(model.desk));
+    EXPECT_EQ(error(), "ORACLE DRIVER: earlier");
+    EXPECT_TRUE(driver.createClassProcedures(model.desk));
+}
+
+// A model whose names are no identifiers, and a declared index whose
+// field list is not a list of columns, build no text at all.
+class Note : public Instance {
+public:
+    explicit Note(Class* aClass) : Instance(aClass) {}
+    static Instance* make(Class* aClass) { return new Note(aClass); }
+    void handle(Handler* h) override {
+        Instance::handle(h);
+        h->handleString("Text", text, 20);
+    }
+    String text;
+};
+
+TEST_F(OraStorageTest, NamesThatAreNoIdentifiersAreRefusedBeforeAnyStatement) {
+    class BadModel : public Model {
+    public:
+        BadModel() : Model("BadModel") {}
+        void defineModel() override {
+            setVersion(1);
+            bad = addClass("Drop Table", 1, Note::make);
+            good = addClass("Fine", 1, Note::make);
+            good->addIndex("Name); DROP TABLE x; --", false);
+        }
+        Class* bad = nullptr;
+        Class* good = nullptr;
+    } badModel;
+    badModel.open(KovTest::memoryDriverName, "u", "p", "bad", "");
+    EXPECT_FALSE(driver.createClass(badModel.bad));
+    EXPECT_EQ(error(), "ORACLE DRIVER: The class name \"Drop Table\" is not an SQL identifier");
+    EXPECT_TRUE(driver.dropClassProcedures(badModel.bad));
+    EXPECT_FALSE(driver.createClass(badModel.good));
+    EXPECT_EQ(error(),
+              "ORACLE DRIVER: The index field list \"Name); DROP TABLE x; --\" is not a list of "
+              "column names");
+    EXPECT_TRUE(backend.runs.empty());
+    auto topic = make<Note>(badModel.bad, 5, 1);
+    EXPECT_FALSE(driver.add(topic.get()));
+    EXPECT_FALSE(driver.lock(topic.get()));
+    EXPECT_EQ(error(), "ORACLE DRIVER: The class name \"Drop Table\" is not an SQL identifier");
+    EXPECT_TRUE(backend.runs.empty());
+    badModel.close();
+}
+
+}  // namespace
+}  // namespace Kov
