@@ -5,6 +5,7 @@
 #include "tests/core/engine/EngineTestSupport.h"
 
 #include <drivers/oracle/OraSelection.h>
+#include <drivers/oracle/OraTranslator.h>
 
 #include <db/AssociatedClass.h>
 #include <db/DBDriverSelection.h>
@@ -128,6 +129,29 @@ TEST_F(OraSelectionTest, EveryRowGetsTheLobsOfItsOwnRowAcrossGroupsOfTwentyFive)
         EXPECT_EQ(letter->pages, seen);
     }
     EXPECT_EQ(seen, 60);
+}
+
+// A translator that joins tables in FROM (the generic one writes EXISTS
+// subqueries and joins none) makes the cursor select each object once:
+// the condition moves into a subquery under the alias d, values keep their
+// text, and the order follows the subquery.
+TEST_F(OraSelectionTest, AJoinedConditionMovesIntoASubqueryWithTheOrderAfterIt) {
+    struct JoinedDefinition : OraSelectionDefinition {
+        explicit JoinedDefinition(AssociatedClass* anAssociated)
+            : OraSelectionDefinition(anAssociated) {
+            myJoined = true;
+            myFrom = ", Topic a0";
+            myWhere = " WHERE t.Room = 'at t.x' AND a0.Name = t.Room";
+            myOrderBy = "ORDER BY t.Room DESC, ";
+        }
+    };
+    Selection desks(model.desk);
+    AssociatedClass associated(desks);
+    JoinedDefinition joined(&associated);
+    EXPECT_EQ(std::string(oraSelectText(model.desk, &joined)),
+              "SELECT t.KovObjectID, t.KovVersion, t.Room, t.Clerk_Seating  FROM Desk t WHERE "
+              "t.KovObjectID IN (SELECT d.KovObjectID FROM Desk d, Topic a0 WHERE d.Room = 'at "
+              "t.x' AND a0.Name = d.Room) ORDER BY t.Room DESC ");
 }
 
 TEST_F(OraSelectionTest, AnEmptyTableGivesNoRow) {
