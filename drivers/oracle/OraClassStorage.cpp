@@ -46,7 +46,7 @@ ValList<String> declaredIndices(Class* aClass) {
 }  // namespace
 
 bool OraDriver::createClass(Class* aClass) {
-    try {
+    return guarded([&] {
         OraCreateHandler handler(aClass);
         buildTexts(aClass, handler);
         if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());
@@ -60,28 +60,18 @@ bool OraDriver::createClass(Class* aClass) {
         execute(handler.getPackageSpec());
         execute(handler.getPackageBody());
         return true;
-    } catch (const StreamError& error) {
-        setError(error);
-    } catch (const OraRefusal& refusal) {
-        setRefusal(refusal.what());
-    }
-    return false;
+    });
 }
 
 bool OraDriver::createView(Class* aClass) {
-    try {
+    return guarded([&] {
         OraCreateHandler handler(aClass);
         buildTexts(aClass, handler);
         if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());
         if (tableExists(aClass->getName() + "_C")) execute("DROP VIEW " + aClass->getName() + "_C");
         execute(handler.getCreateView());
         return true;
-    } catch (const StreamError& error) {
-        setError(error);
-    } catch (const OraRefusal& refusal) {
-        setRefusal(refusal.what());
-    }
-    return false;
+    });
 }
 
 bool OraDriver::createAssociation(Association* anAssociation) {
@@ -91,7 +81,7 @@ bool OraDriver::createAssociation(Association* anAssociation) {
         anAssociation->getPluralityFor(otherRole) != Association::Many) {
         return true;
     }
-    try {
+    return guarded([&] {
         OraManyToManyAssociationHandler handler(anAssociation);
         if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());
         std::vector<OraCreateHandler::Column> columns;
@@ -105,12 +95,7 @@ bool OraDriver::createAssociation(Association* anAssociation) {
         execute(handler.getPackageSpec());
         execute(handler.getPackageBody());
         return true;
-    } catch (const StreamError& error) {
-        setError(error);
-    } catch (const OraRefusal& refusal) {
-        setRefusal(refusal.what());
-    }
-    return false;
+    });
 }
 
 // Never fails: a class that had no package yet is the usual case.  A name

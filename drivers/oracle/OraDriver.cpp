@@ -35,7 +35,7 @@ OraDriver::~OraDriver() {
 
 bool OraDriver::open(const String& aUser, const String& aPassword, const String&,
                      const String& aHost) {
-    try {
+    return guarded([&] {
         myConnection->logOn(static_cast<const char*>(aUser), static_cast<const char*>(aPassword),
                             static_cast<const char*>(aHost));
         createModelTable();
@@ -43,21 +43,15 @@ bool OraDriver::open(const String& aUser, const String& aPassword, const String&
         myIDManager->open(static_cast<const char*>(aUser), static_cast<const char*>(aPassword),
                           static_cast<const char*>(aHost));
         return true;
-    } catch (const StreamError& error) {
-        setError(error);
-        return false;
-    }
+    });
 }
 
 bool OraDriver::close() {
-    try {
+    return guarded([&] {
         myConnection->logOff();
         myIDManager->close();
         return true;
-    } catch (const StreamError& error) {
-        setError(error);
-        return false;
-    }
+    });
 }
 
 int OraDriver::getVersion(const String& aName, const String& aKind) {
@@ -78,7 +72,7 @@ int OraDriver::getVersion(const String& aName, const String& aKind) {
 bool OraDriver::setVersion(const String& aName, const String& aKind, int aVersion) {
     int old = getVersion(aName, aKind);
     if (old == aVersion) return true;
-    try {
+    return guarded([&] {
         if (old == 0) {
             execute("INSERT INTO kovmodel(name,object,version) VALUES(" + oraLiteral(aName) + "," +
                     oraLiteral(aKind) + "," + String(aVersion) + ")");
@@ -87,10 +81,7 @@ bool OraDriver::setVersion(const String& aName, const String& aKind, int aVersio
                     " WHERE name = " + oraLiteral(aName) + " AND object = " + oraLiteral(aKind));
         }
         return true;
-    } catch (const StreamError& error) {
-        setError(error);
-        return false;
-    }
+    });
 }
 
 const String& OraDriver::getErrorMessage() { return myErrorText; }
@@ -106,26 +97,22 @@ unsigned long OraDriver::newObjectID() {
     }
 }
 
+// A failed commit or rollback keeps the reserved ids until a later one
+// succeeds.
 bool OraDriver::commit() {
-    try {
+    return guarded([&] {
         myConnection->commit();
         myReserved.clear();
         return true;
-    } catch (const StreamError& error) {
-        setError(error);
-        return false;
-    }
+    });
 }
 
 bool OraDriver::rollback() {
-    try {
+    return guarded([&] {
         myConnection->rollback();
         myReserved.clear();
         return true;
-    } catch (const StreamError& error) {
-        setError(error);
-        return false;
-    }
+    });
 }
 
 void OraDriver::execute(const String& aText, bool anIgnoreErrors) {

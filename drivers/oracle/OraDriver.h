@@ -31,6 +31,7 @@
 #define KOV_DRIVERS_ORACLE_ORA_DRIVER_H
 
 #include <drivers/oracle/OraIDManager.h>
+#include <drivers/oracle/OraNames.h>
 #include <drivers/oracle/StreamConnection.h>
 #include <drivers/oracle/StreamError.h>
 
@@ -95,6 +96,10 @@ public:
     StreamConnection& getConnection() { return *myConnection; }
 
 private:
+    // Runs aBody (which answers whether it succeeded), turning a stream
+    // error or a refusal into the error text and false.
+    template <class Body>
+    bool guarded(Body aBody);
     void createModelTable();
     void createObjectIDSequence();
     // A query with one text value per row: whether it returns a row.
@@ -103,6 +108,8 @@ private:
     void reserve(Instance* anInstance);
     bool runCall(Instance* anInstance, const String& anOperation, bool aReadResult);
     bool callWithID(Instance* anInstance, const char* aFunction, bool aWithVersion);
+    // reserve or find: true and the id entered when the row is there.
+    bool reserveRow(Instance* anInstance, const char* aFunction, bool aWithVersion);
     bool findPartner(Instance* anInstance);
     bool setOneLink(Instance* a, bool aWritten);
     bool changeLinkRow(Instance* a, const String& aRole, Instance* b, const String& bRole,
@@ -115,6 +122,18 @@ private:
     // The ids this transaction has inserted, changed, locked or found.
     ValValHashtable<unsigned long, char> myReserved;
 };
+
+template <class Body>
+bool OraDriver::guarded(Body aBody) {
+    try {
+        return aBody();
+    } catch (const StreamError& anError) {
+        setError(anError);
+    } catch (const OraRefusal& aRefusal) {
+        setRefusal(aRefusal.what());
+    }
+    return false;
+}
 
 }  // namespace Kov
 

@@ -40,7 +40,7 @@ void OraDriver::reserve(Instance* anInstance) { myReserved.set(anInstance->getOb
 // add and change: the call with every member written, then the LOB
 // contents; change also reads its answer.
 bool OraDriver::runCall(Instance* anInstance, const String& anOperation, bool aReadResult) {
-    try {
+    return guarded([&] {
         OraCmdHandler command(anInstance->getClass(), anOperation);
         anInstance->handle(&command);
         if (!command.getRefusal().empty()) throw OraRefusal(command.getRefusal());
@@ -60,12 +60,7 @@ bool OraDriver::runCall(Instance* anInstance, const String& anOperation, bool aR
         }
         reserve(anInstance);
         return true;
-    } catch (const StreamError& error) {
-        setError(error);
-    } catch (const OraRefusal& refusal) {
-        setRefusal(refusal.what());
-    }
-    return false;
+    });
 }
 
 bool OraDriver::add(Instance* anInstance) { return runCall(anInstance, "add", false); }
@@ -90,7 +85,7 @@ bool OraDriver::callWithID(Instance* anInstance, const char* aFunction, bool aWi
 }
 
 bool OraDriver::remove(Instance* anInstance) {
-    try {
+    return guarded([&] {
         if (callWithID(anInstance, "remove", true)) {
             myStatus = StatusError;
             return true;
@@ -98,46 +93,27 @@ bool OraDriver::remove(Instance* anInstance) {
         const int result = myStatus;
         setRefusal(result == StatusRestricted ? kRestricted : kGone);
         myStatus = result == 0 ? StatusChanged : result;
-    } catch (const StreamError& error) {
-        setError(error);
-    } catch (const OraRefusal& refusal) {
-        setRefusal(refusal.what());
-    }
-    return false;
+        return false;
+    });
 }
 
-bool OraDriver::lock(Instance* anInstance) {
-    try {
-        if (callWithID(anInstance, "reserve", true)) {
+bool OraDriver::reserveRow(Instance* anInstance, const char* aFunction, bool aWithVersion) {
+    return guarded([&] {
+        if (callWithID(anInstance, aFunction, aWithVersion)) {
             reserve(anInstance);
             return true;
         }
         myErrorText = kChanged;
-    } catch (const StreamError& error) {
-        setError(error);
-    } catch (const OraRefusal& refusal) {
-        setRefusal(refusal.what());
-    }
-    return false;
+        return false;
+    });
 }
 
-bool OraDriver::find(Instance* anInstance) {
-    try {
-        if (callWithID(anInstance, "find", false)) {
-            reserve(anInstance);
-            return true;
-        }
-        myErrorText = kChanged;
-    } catch (const StreamError& error) {
-        setError(error);
-    } catch (const OraRefusal& refusal) {
-        setRefusal(refusal.what());
-    }
-    return false;
-}
+bool OraDriver::lock(Instance* anInstance) { return reserveRow(anInstance, "reserve", true); }
+
+bool OraDriver::find(Instance* anInstance) { return reserveRow(anInstance, "find", false); }
 
 bool OraDriver::refresh(Instance* anInstance) {
-    try {
+    return guarded([&] {
         OraCmdHandler command(anInstance->getClass(), "refresh");
         anInstance->handle(&command);
         if (!command.getRefusal().empty()) throw OraRefusal(command.getRefusal());
@@ -152,17 +128,9 @@ bool OraDriver::refresh(Instance* anInstance) {
             values.readLobs();
             return true;
         }
-        if (result == 0) {
-            anInstance->setRemoved(true);
-            return true;
-        }
-        return false;
-    } catch (const StreamError& error) {
-        setError(error);
-    } catch (const OraRefusal& refusal) {
-        setRefusal(refusal.what());
-    }
-    return false;
+        if (result == 0) anInstance->setRemoved(true);
+        return result == 0;
+    });
 }
 
 // A partner that this transaction has not written, locked or found yet is
@@ -187,7 +155,7 @@ bool OraDriver::changeLinkRow(Instance* a, const String& aRole, Instance* b, con
                               Association* anAssociation, const char* aProcedure,
                               bool aFindFirst) {
     if (aFindFirst && !(findPartner(a) && findPartner(b))) return false;
-    try {
+    return guarded([&] {
         requireOraIdentifier(anAssociation->getName(), "association");
         requireOraIdentifier(aRole, "role");
         requireOraIdentifier(bRole, "role");
@@ -199,12 +167,7 @@ bool OraDriver::changeLinkRow(Instance* a, const String& aRole, Instance* b, con
         call.flush();
         myStatus = StatusError;
         return true;
-    } catch (const StreamError& error) {
-        setError(error);
-    } catch (const OraRefusal& refusal) {
-        setRefusal(refusal.what());
-    }
-    return false;
+    });
 }
 
 bool OraDriver::add(Instance* a, const String& aRole, Instance* b, const String& bRole,
