@@ -6,6 +6,7 @@
 #include <drivers/oracle/OciBackend.h>
 #include <drivers/oracle/OraDriver.h>
 #include <drivers/oracle/OraNames.h>
+#include <drivers/sqlsupport/SqlNames.h>
 #include <drivers/oracle/OraStream.h>
 
 #include <cstdio>
@@ -57,8 +58,8 @@ bool OraDriver::close() {
 int OraDriver::getVersion(const String& aName, const String& aKind) {
     try {
         OraStream query(this, 1,
-                        "SELECT version FROM kovmodel WHERE name = " + oraLiteral(aName) +
-                            " AND object = " + oraLiteral(aKind),
+                        "SELECT version FROM kovmodel WHERE name = " + sqlStringLiteral(aName) +
+                            " AND object = " + sqlStringLiteral(aKind),
                         *myConnection);
         int version = 0;
         if (!query.eof()) query >> version;
@@ -74,11 +75,11 @@ bool OraDriver::setVersion(const String& aName, const String& aKind, int aVersio
     if (old == aVersion) return true;
     return guarded([&] {
         if (old == 0) {
-            execute("INSERT INTO kovmodel(name,object,version) VALUES(" + oraLiteral(aName) + "," +
-                    oraLiteral(aKind) + "," + String(aVersion) + ")");
+            execute("INSERT INTO kovmodel(name,object,version) VALUES(" + sqlStringLiteral(aName) + "," +
+                    sqlStringLiteral(aKind) + "," + String(aVersion) + ")");
         } else {
             execute("UPDATE kovmodel SET version = " + String(aVersion) +
-                    " WHERE name = " + oraLiteral(aName) + " AND object = " + oraLiteral(aKind));
+                    " WHERE name = " + sqlStringLiteral(aName) + " AND object = " + sqlStringLiteral(aKind));
         }
         return true;
     });

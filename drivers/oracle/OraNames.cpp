@@ -1,5 +1,6 @@
 // OraNames.cpp: identifier checks and string literals.
 #include <drivers/oracle/OraNames.h>
+#include <drivers/sqlsupport/SqlNames.h>
 
 #include <cctype>
 
@@ -8,14 +9,7 @@ namespace Kov {
 namespace {
 
 bool isIdentifierText(const std::string& aName) {
-    if (aName.empty() || aName.size() > 128) return false;
-    if (!std::isalpha(static_cast<unsigned char>(aName[0]))) return false;
-    for (char c : aName) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$' && c != '#') {
-            return false;
-        }
-    }
-    return true;
+    return isSqlIdentifier(aName.c_str()) && aName[0] != '_';
 }
 
 std::string trimmed(const std::string& aText) {
@@ -54,10 +48,6 @@ void requireOraFieldList(const String& aFields) {
         if (comma == std::string::npos) return;
         start = comma + 1;
     }
-}
-
-String oraLiteral(const String& aValue) {
-    return "'" + aValue.replaceAll("'", "''") + "'";
 }
 
 }  // namespace Kov

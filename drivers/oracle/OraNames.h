@@ -2,10 +2,10 @@
 //
 // Names from the model (classes, attributes, roles, associations, index
 // field lists) go into the texts unquoted, so each must be a plain SQL
-// identifier: a letter, then letters, digits, "_", "$" or "#", at most 128
-// characters.  Anything else is refused before a text is built.  String
-// values go into the texts only as literals, between single quotes with
-// every single quote inside doubled, so no value can end its literal.
+// identifier (SqlNames.h) that starts with a letter, as Oracle's unquoted
+// names do.  Anything else is refused before a text is built, as a driver
+// failure with the driver's own text.  String values go into the texts
+// only as literals (sqlStringLiteral), so no value can end its literal.
 //
 // Thread-safety: pure functions.
 #ifndef KOV_DRIVERS_ORACLE_ORA_NAMES_H
@@ -30,8 +30,6 @@ void requireOraIdentifier(const String& aName, const char* aWhat);
 // An index's field list: identifiers separated by commas, with blanks
 // around them, each optionally followed by ASC or DESC.
 void requireOraFieldList(const String& aFields);
-// 'text' with every ' inside doubled.
-String oraLiteral(const String& aValue);
 
 }  // namespace Kov
 

@@ -2,11 +2,12 @@
 // interrupted one.
 #include <drivers/oracle/OraDriver.h>
 #include <drivers/oracle/OraNames.h>
+#include <drivers/sqlsupport/SqlNames.h>
 #include <drivers/oracle/OraStream.h>
 #include <drivers/oracle/OraTableRebuild.h>
+#include <drivers/sqlsupport/SqlTableCopy.h>
 
 #include <cctype>
-#include <set>
 #include <string>
 
 namespace Kov {
@@ -19,16 +20,16 @@ std::string upper(const std::string& aText) {
     return result;
 }
 
-std::set<std::string> existingColumns(OraDriver& aDriver, const String& aTable) {
-    std::set<std::string> columns;
+std::vector<String> existingColumns(OraDriver& aDriver, const String& aTable) {
+    std::vector<String> columns;
     OraStream query(&aDriver, 25,
                     "SELECT column_name FROM user_tab_columns WHERE table_name = " +
-                        oraLiteral(upper(static_cast<const char*>(aTable)).c_str()),
+                        sqlStringLiteral(upper(static_cast<const char*>(aTable)).c_str()),
                     aDriver.getConnection());
     while (!query.eof()) {
         std::string name;
         query >> name;
-        columns.insert(upper(name));
+        columns.push_back(name.c_str());
     }
     return columns;
 }
@@ -49,28 +50,23 @@ bool recoverInterrupted(OraDriver& aDriver, const String& aTable, const String& 
     return table;
 }
 
+// A new column the old table lacks: 0 for numbers, the time of the
+// upgrade for dates, NULL for texts and LOBs.
+String emptyValue(OraCreateHandler::ColumnKind aKind) {
+    switch (aKind) {
+        case OraCreateHandler::NumberColumn: return "0";
+        case OraCreateHandler::DateColumn: return "SYSDATE";
+        default: return "NULL";
+    }
+}
+
 String copyStatement(OraDriver& aDriver, const String& aTable, const String& aNew,
                      const std::vector<OraCreateHandler::Column>& aColumns) {
-    std::set<std::string> old = existingColumns(aDriver, aTable);
-    String names;
-    String values;
+    std::vector<SqlNewColumn> columns;
     for (const OraCreateHandler::Column& each : aColumns) {
-        if (names.size() > 0) {
-            names += ", ";
-            values += ", ";
-        }
-        names += each.name.c_str();
-        if (old.count(upper(each.name)) != 0) {
-            values += each.name.c_str();
-        } else if (each.kind == OraCreateHandler::NumberColumn) {
-            values += "0";
-        } else if (each.kind == OraCreateHandler::DateColumn) {
-            values += "SYSDATE";
-        } else {
-            values += "NULL";
-        }
+        columns.push_back({each.name.c_str(), emptyValue(each.kind)});
     }
-    return "INSERT INTO " + aNew + "(" + names + ") SELECT " + values + " FROM " + aTable;
+    return sqlCopyStatement(aTable, aNew, columns, existingColumns(aDriver, aTable));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // OraTranslator.cpp: literals, the empty-string comparisons and the name
 // checks of Oracle selections.
-#include <drivers/oracle/OraNames.h>
+#include <drivers/sqlsupport/SqlNames.h>
 #include <drivers/oracle/OraTranslator.h>
 
 #include <db/AssociatedClass.h>
@@ -19,39 +19,7 @@ void raiseSelectionFailure(const String& aMessage) {
     error.handle();
 }
 
-namespace {
-
-// A refused name in a selection: SELFAIL with the driver's text.
-void requireName(const String& aName, const char* aWhat) {
-    try {
-        requireOraIdentifier(aName, aWhat);
-    } catch (const OraRefusal& refusal) {
-        raiseSelectionFailure(String("ORACLE DRIVER: ") + refusal.what());
-    }
-}
-
-}  // namespace
-
 OraTranslator::OraTranslator(AssociatedClass* anAssociated) : GenSqlTranslator(anAssociated) {}
-
-void OraTranslator::checkRole(Role* aRole) {
-    requireName(aRole->getRole(), "role");
-    if (aRole->getAssociation() != nullptr) {
-        requireName(aRole->getAssociation()->getName(), "association");
-    }
-}
-
-void OraTranslator::translate(Role* aRole, Condition::AssociationOperator anOperator,
-                              AssociatedClass* anInner) {
-    checkRole(aRole);
-    GenSqlTranslator::translate(aRole, anOperator, anInner);
-}
-
-void OraTranslator::translate(Role* aRole, Condition::AssociationOperator anOperator,
-                              Instance* aPartner) {
-    checkRole(aRole);
-    GenSqlTranslator::translate(aRole, anOperator, aPartner);
-}
 
 void OraTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
                               const String& aValue) {
@@ -89,22 +57,18 @@ void OraTranslator::appendValue(const Timestamp& aValue) {
 }
 
 void OraTranslator::appendValue(const String& aValue) {
-    myCondition += aValue.size() == 0 ? String("NULL") : oraLiteral(aValue);
+    myCondition += aValue.size() == 0 ? String("NULL") : sqlStringLiteral(aValue);
 }
 
 void OraTranslator::appendValue(bool aValue) { myCondition += aValue ? "1" : "0"; }
 
+// The generic column reference, whose name check the Oracle text needs.
 void OraTranslator::appendAttribute(Attribute* anAttribute) {
-    requireName(anAttribute->getName(), "attribute");
-    myCondition += myAssociatedClass->getAlias() + "." + anAttribute->getName();
+    GenSqlTranslator::appendAttribute(anAttribute);
 }
 
 OraSelectionDefinition::OraSelectionDefinition(AssociatedClass* anAssociated)
-    : GenSqlSelectionDefinition(anAssociated) {
-    PtrList<SortOrder> sortOrders = anAssociated->getSortOrders();
-    PtrListIterator<SortOrder> each(sortOrders);
-    while (each.next()) requireName(each.value()->getAttribute().getName(), "attribute");
-}
+    : GenSqlSelectionDefinition(anAssociated) {}
 
 GenSqlTranslator* OraSelectionDefinition::createTranslator(AssociatedClass* anAssociated) {
     return new OraTranslator(anAssociated);

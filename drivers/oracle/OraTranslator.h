@@ -8,10 +8,8 @@
 //   - a Timestamp is TO_DATE('dd-mm-yyyy hh:mm:ss','DD-MM-YYYY HH24:MI:SS');
 //   - a bool is 1 or 0, as its NUMBER(1) column holds it;
 //   - a String literal is quoted with single quotes doubled ("NULL" for
-//     the empty string);
-//   - every attribute, role and association name is checked to be an SQL
-//     identifier before it goes into the text (a name that is not raises
-//     SELFAIL).
+//     the empty string).
+// Names that are no SQL identifiers raise SELFAIL in the generic code.
 //
 // Thread-safety: one translator per build, on the selection's thread.
 #ifndef KOV_DRIVERS_ORACLE_ORA_TRANSLATOR_H
@@ -28,24 +26,16 @@ public:
 
     using GenSqlTranslator::appendValue;
     using GenSqlTranslator::translate;
-    void translate(Role* aRole, Condition::AssociationOperator anOperator,
-                   AssociatedClass* anInner) override;
-    void translate(Role* aRole, Condition::AssociationOperator anOperator,
-                   Instance* aPartner) override;
     void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
                    const String& aValue) override;
     void appendValue(const Timestamp& aValue) override;
     void appendValue(const String& aValue) override;
     void appendValue(bool aValue) override;
     void appendAttribute(Attribute* anAttribute) override;
-
-private:
-    void checkRole(Role* aRole);
 };
 
 class OraSelectionDefinition : public GenSqlSelectionDefinition {
 public:
-    // Checks the sort orders' names and builds the texts.
     explicit OraSelectionDefinition(AssociatedClass* anAssociated);
     GenSqlTranslator* createTranslator(AssociatedClass* anAssociated) override;
 };

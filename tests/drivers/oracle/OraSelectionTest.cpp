@@ -193,8 +193,8 @@ TEST_F(OraSelectionTest, NamesThatAreNoIdentifiersNeverReachTheText) {
             definition.reset(driver.defineSelection(snapshot.get()));
         },
         "SELFAIL");
-    EXPECT_EQ(raised.message,
-              "ORACLE DRIVER: The attribute name \"Room = 'x' OR 1\" is not an SQL identifier");
+    EXPECT_NE(raised.message.find("'Room = 'x' OR 1' is no plain SQL name"), std::string::npos)
+        << raised.message;
     EXPECT_TRUE(backend.runs.empty());
 }
 
