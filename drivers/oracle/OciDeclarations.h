@@ -35,8 +35,8 @@
 //   OCIStmtExecute     runs a statement (iters 0 for a query, which is then
 //                      described; 1 otherwise).
 //   OCIStmtFetch2      fetches up to nrows rows into the defined arrays;
-//                      OCI_NO_DATA at the end; OCI_ATTR_ROWS_FETCHED tells
-//                      how many came.
+//                      OCI_NO_DATA at the end; OCI_ATTR_ROW_COUNT tells
+//                      how many rows have come since the statement ran.
 //   OCIParamGet        the describe parameter of a column (1-based).
 //   OCIErrorGet        the code and text of the last error on a handle.
 //   OCILobRead2 / OCILobWrite2
@@ -104,11 +104,11 @@ const ub4 OCI_ATTR_PRECISION = 5;
 const ub4 OCI_ATTR_SCALE = 6;
 const ub4 OCI_ATTR_SERVER = 6;
 const ub4 OCI_ATTR_SESSION = 7;
+const ub4 OCI_ATTR_ROW_COUNT = 9;
 const ub4 OCI_ATTR_PARAM_COUNT = 18;
 const ub4 OCI_ATTR_USERNAME = 22;
 const ub4 OCI_ATTR_PASSWORD = 23;
 const ub4 OCI_ATTR_STMT_TYPE = 24;
-const ub4 OCI_ATTR_ROWS_FETCHED = 197;
 
 // Credentials, statement kinds, syntax, fetch orientation, LOB pieces.
 const ub4 OCI_CRED_RDBMS = 1;

@@ -116,6 +116,7 @@ public:
                                                      nullptr, nullptr, OCI_DEFAULT));
         if (myQuery && !myDefined) defineColumns();
         myDone = false;
+        myFetchedBefore = 0;
     }
 
     std::size_t fetch(std::vector<StreamRow>& aRows, std::size_t aMaxRows) override {
@@ -129,9 +130,13 @@ public:
         } else {
             mySession->check(result);
         }
-        ub4 fetched = 0;
-        mySession->check(mySession->api->attrGet(myStatement, OCI_HTYPE_STMT, &fetched, nullptr,
-                                                 OCI_ATTR_ROWS_FETCHED, mySession->error));
+        // The statement counts every row fetched since it ran; this call's
+        // rows are the difference.
+        ub4 total = 0;
+        mySession->check(mySession->api->attrGet(myStatement, OCI_HTYPE_STMT, &total, nullptr,
+                                                 OCI_ATTR_ROW_COUNT, mySession->error));
+        const ub4 fetched = total - myFetchedBefore;
+        myFetchedBefore = total;
         for (ub4 row = 0; row < fetched; ++row) aRows.push_back(rowAt(row));
         return fetched;
     }
@@ -299,6 +304,7 @@ private:
     std::size_t myRows;
     bool myDefined;
     bool myDone;
+    ub4 myFetchedBefore = 0;
     std::vector<Bind> myBinds;
     std::shared_ptr<LocatorSet> myBoundLobs;
     std::vector<Column> myColumns;
