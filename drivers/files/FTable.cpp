@@ -39,6 +39,29 @@ bool FTable::erase(uint32_t anID) {
     return true;
 }
 
+void FTable::note(uint32_t anID) {
+    if (myChanges.count(anID) != 0) return;
+    const FObject* before = find(anID);
+    myChanges.emplace(anID, before != nullptr ? std::optional<FObject>(*before) : std::nullopt);
+}
+
+FObject* FTable::change(uint32_t anID) {
+    FObject* record = find(anID);
+    if (record != nullptr) note(anID);
+    return record;
+}
+
+void FTable::addRecord(FObject&& aRecord) {
+    note(aRecord.getID());
+    insert(std::move(aRecord));
+}
+
+bool FTable::removeRecord(uint32_t anID) {
+    if (find(anID) == nullptr) return false;
+    note(anID);
+    return erase(anID);
+}
+
 const std::vector<const FObject*>& FTable::records() const {
     if (myOrdered) return myOrder;
     // Sorted as (id, record) pairs: comparing ids in place, not through

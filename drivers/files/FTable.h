@@ -10,14 +10,21 @@
 // that only changed values, or added objects with new, higher ids, does not
 // sort the whole class again.  (A table that is only read keeps no order.)
 //
+// A table also keeps what its transaction changed: the driver changes
+// records through change(), addRecord() and removeRecord(), which note each
+// record's state before its first change.  A commit that finds the class
+// file replaced by another program meanwhile puts exactly these changes onto
+// the new contents (FilesMerge.h).  insert() and erase() change nothing
+// that is noted: they fill a table that is being read.
+//
 // Thread-safety: none; owned by one driver.
 #ifndef KOV_DRIVERS_FILES_F_TABLE_H
 #define KOV_DRIVERS_FILES_F_TABLE_H
 
-#include <drivers/files/FileSystem.h>
 #include <drivers/files/FilesRecord.h>
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -42,9 +49,38 @@ public:
     // rehash the table again and again.
     void reserve(size_t aCount) { myObjects.reserve(aCount); }
 
-    // The class file this table was read from or last written to.
-    const FileStamp& stamp() const { return myStamp; }
-    void setStamp(const FileStamp& aStamp) { myStamp = aStamp; }
+    // The class file this table was read from or last written to: whether
+    // it existed, and its generation in the header (0 for none).
+    struct Origin {
+        bool exists = false;
+        int32_t generation = 0;
+        bool operator==(const Origin&) const = default;
+    };
+    const Origin& origin() const { return myOrigin; }
+    void setOrigin(const Origin& anOrigin) { myOrigin = anOrigin; }
+    // Whether the store keeps this table's layout beside its class file.
+    bool layoutStored() const { return myLayoutStored; }
+    void setLayoutStored(bool aStored) { myLayoutStored = aStored; }
+    // Whether the whole table was rebuilt (in a new layout) rather than
+    // changed record by record: such a table cannot be put onto another
+    // program's changes.
+    bool rebuilt() const { return myRebuilt; }
+    void setRebuilt(bool aRebuilt) { myRebuilt = aRebuilt; }
+
+    // The record of an id, to be changed; its state before the first change
+    // is noted.  Null when absent.
+    FObject* change(uint32_t anID);
+    // Enters a new record, or replaces one, noting what was there before.
+    void addRecord(FObject&& aRecord);
+    // Takes a record out, noting it; false when absent.
+    bool removeRecord(uint32_t anID);
+    // Each changed record's id and its state before the first change (none:
+    // it was not there).
+    using Changes = std::unordered_map<uint32_t, std::optional<FObject>>;
+    const Changes& changes() const { return myChanges; }
+    // After a commit: the table as it is becomes the state changes count
+    // from.
+    void forgetChanges() { myChanges.clear(); }
 
     // The records, by ascending id; valid until the next insert or erase.
     const std::vector<const FObject*>& records() const;
@@ -55,8 +91,13 @@ public:
     }
 
 private:
+    void note(uint32_t anID);
+
     FLayout myLayout;
-    FileStamp myStamp;
+    Origin myOrigin;
+    bool myLayoutStored = false;
+    bool myRebuilt = false;
+    Changes myChanges;
     std::unordered_map<uint32_t, FObject> myObjects;
     // records(), when myOrdered says it is up to date.
     mutable std::vector<const FObject*> myOrder;

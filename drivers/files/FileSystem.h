@@ -2,8 +2,8 @@
 // seam.
 //
 // The store touches the disk only through a FileSystem: reading a whole
-// file, creating and writing one, flushing it to disk, renaming, removing,
-// flushing a directory, listing one and locking it.  The driver uses the
+// file, holding one open, creating and writing one, flushing it to disk,
+// renaming, removing, flushing a directory, listing one and locking it.  The driver uses the
 // platform's implementation (posixFileSystem); tests substitute one that
 // fails a chosen operation, to show that a commit interrupted at any step
 // leaves the store as it was or as it was meant to be.
@@ -71,9 +71,20 @@ public:
     // The names in a directory, without "." and "..".
     virtual bool list(const std::string& aDirectory, std::vector<std::string>& aNames,
                       std::string& anError) = 0;
-    // Waits for the exclusive advisory lock of a directory, which serialises
-    // the commits of every process on one store.
-    virtual bool lock(const std::string& aDirectory, int& aLock, std::string& anError) = 0;
+    // Keeps a file open until release(), so that its identity (device and
+    // inode) cannot pass to another file meanwhile: a later stamp() of the
+    // path equals aStamp exactly as long as the file was not replaced.
+    // Missing is no failure: aStamp then says the file does not exist, and
+    // there is nothing to release.
+    virtual bool hold(const std::string& aPath, int& aHandle, FileStamp& aStamp,
+                      std::string& anError) = 0;
+    virtual void release(int aHandle) = 0;
+    // Waits for the advisory lock of a directory: exclusive for a process
+    // that changes the store, shared for one that reads several of its files
+    // and needs them from one commit.
+    enum class LockKind { Shared, Exclusive };
+    virtual bool lock(const std::string& aDirectory, LockKind aKind, int& aLock,
+                      std::string& anError) = 0;
     virtual void unlock(int aLock) = 0;
 };
 

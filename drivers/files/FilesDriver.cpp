@@ -1,12 +1,19 @@
-// FilesDriver.cpp: opening and closing a flat-file store, versions, object
-// ids, loading class tables, commit and rollback.
+// FilesDriver.cpp: opening and closing a flat-file store, versions and
+// object ids.
+//
+// Object ids come from the header on disk: under the store's exclusive lock
+// the driver reads the header's next object id, writes the header back with
+// a block of ids taken, and only then hands them out.  So no id is handed
+// out twice, by two programs or after a crash.  Blocks grow as a program
+// keeps adding objects (a bulk insert pays a header write per block, not per
+// id), and a driver that closes gives back what it did not use, when nobody
+// reserved after it.
 #include <drivers/files/FilesDriver.h>
 
 #include <db/Class.h>
-#include <drivers/files/FilesClassFormat.h>
 #include <drivers/files/FilesCommitMarker.h>
 #include <drivers/files/FilesHeaderFormat.h>
-#include <drivers/files/FilesLayoutHandler.h>
+#include <drivers/files/FilesLayoutFormat.h>
 #include <drivers/files/PasswordVerifier.h>
 
 #include <algorithm>
@@ -19,6 +26,8 @@ namespace Kov {
 namespace {
 
 constexpr uint64_t kLastObjectID = 0xFFFFFFFFu;
+constexpr uint64_t kFirstReservation = 16;
+constexpr uint64_t kLargestReservation = 65536;
 
 uint32_t defaultPasswordIterations() {
     const char* setting = std::getenv("KOV_FILES_PASSWORD_ITERATIONS");
@@ -34,6 +43,23 @@ uint32_t defaultPasswordIterations() {
 
 std::string text(const String& aString) { return static_cast<const char*>(aString); }
 
+bool endsWith(const std::string& aName, const std::string& aSuffix) {
+    return aName.size() > aSuffix.size() &&
+           aName.compare(aName.size() - aSuffix.size(), aSuffix.size(), aSuffix) == 0;
+}
+
+// The next object id a header says, beyond the last id when it says 0 (a
+// store whose ids are used up).
+uint64_t nextIDOf(const FilesHeader& aHeader) {
+    return aHeader.nextObjectID == 0 ? kLastObjectID + 1 : aHeader.nextObjectID;
+}
+
+// The header's form of a next object id: 0 past the last id, which no
+// object has, so the store hands out no more.
+uint32_t storedNextID(uint64_t aNext) {
+    return aNext > kLastObjectID ? 0 : static_cast<uint32_t>(aNext);
+}
+
 }  // namespace
 
 FilesDriver* FilesDriver::create() { return new FilesDriver(); }
@@ -44,9 +70,14 @@ FilesDriver::FilesDriver(FileSystem& aFileSystem)
       myPasswordIterations(defaultPasswordIterations()),
       myTableGeneration(0),
       myNextObjectID(0),
+      myReservedEnd(0),
+      myReservationSize(kFirstReservation),
       myStatus(StatusOK) {}
 
-FilesDriver::~FilesDriver() = default;
+FilesDriver::~FilesDriver() {
+    // The view holds the header open through the store: it goes first.
+    myDisk.reset();
+}
 
 bool FilesDriver::fail(const std::string& aMessage) {
     myErrorMessage = aMessage.c_str();
@@ -72,92 +103,136 @@ bool FilesDriver::open(const String& aUser, const String& aPassword, const Strin
     if (!isPlainFileName(store->headerName())) {
         return fail("Database file should be named database.kov");
     }
-    std::string error;
-    if (!store->recover(error)) {
-        // No store there, and none can be made (its directory is missing,
-        // say).
-        if (store->probe(store->headerName()) == FileSystem::Presence::Missing) {
-            return fail("can not create new database " + database);
-        }
-        return fail("can not open database " + database + ": " + error);
-    }
-
-    FilesHeader header;
-    switch (store->probe(store->headerName())) {
-    case FileSystem::Presence::Missing: {
-        header.user = text(aUser);
-        header.nextObjectID = 1;
-        if (!makePasswordVerifier(text(aPassword), myPasswordIterations, header.passwordField,
-                                  error) ||
-            !store->commit({{store->headerName(), encodeHeader(header)}}, error)) {
-            return fail("can not create new database " + database);
-        }
-        break;
-    }
-    case FileSystem::Presence::Restricted:
-        return fail("database " + database +
-                    " exists but can not be both read and written; it is left as it is");
-    case FileSystem::Presence::ReadWrite: {
-        std::string bytes;
-        if (store->read(store->headerName(), bytes, error) != FileSystem::ReadResult::Ok) {
-            return fail("can not read database " + database +
-                        (error.empty() ? std::string() : ": " + error));
-        }
-        if (!decodeHeader(bytes, header, error)) {
-            return fail("database " + database + " is damaged (" + error +
-                        "); it is left as it is");
-        }
-        if (header.user != text(aUser)) return fail("Username/password not correct");
-        switch (checkPassword(text(aPassword), header.passwordField)) {
-        case PasswordCheck::Mismatch: return fail("Username/password not correct");
-        case PasswordCheck::Damaged:
-            return fail("the password verifier of database " + database + " is damaged");
-        case PasswordCheck::Match: break;
-        }
-        // A store that kept the password as given gets a verifier with the
-        // next header write.
-        if (!isPasswordVerifier(header.passwordField) &&
-            !makePasswordVerifier(text(aPassword), myPasswordIterations, header.passwordField,
-                                  error)) {
-            return fail("can not open database " + database + ": " + error);
-        }
-        break;
-    }
-    }
-
     myStore = std::move(store);
+    myDisk = std::make_unique<FilesHeaderView>(*myStore);
+    std::string error;
+    if (!openStore(*myStore, text(aUser), text(aPassword), error)) {
+        myDisk.reset();
+        myStore.reset();
+        return fail(error);
+    }
     myDatabase = database;
-    myUser = header.user;
-    myPasswordField = header.passwordField;
-    // A header that keeps 0 belongs to a store whose ids are used up.
-    myNextObjectID = header.nextObjectID == 0 ? kLastObjectID + 1 : header.nextObjectID;
-    myVersions = header.versions;
     myOpen = true;
+    return true;
+}
+
+bool FilesDriver::openStore(FilesStore& aStore, const std::string& aUser,
+                            const std::string& aPassword, std::string& anError) {
+    const std::string& database = aStore.pathOf(aStore.headerName());
+    // Opening, creating and recovering all happen under the exclusive lock,
+    // so two programs that open a new store at once make it once.
+    FilesStore::Lock lock;
+    std::string reason;
+    if (!aStore.lockExclusive(lock, reason) || !aStore.recoverLocked(reason)) {
+        const bool missing =
+            aStore.probe(aStore.headerName()) == FileSystem::Presence::Missing;
+        anError = (missing ? "can not create new database " : "can not open database ") +
+                  database + ": " + reason;
+        return false;
+    }
+    switch (aStore.probe(aStore.headerName())) {
+    case FileSystem::Presence::Missing: return createStore(aStore, aUser, aPassword, anError);
+    case FileSystem::Presence::Restricted:
+        anError = "database " + database +
+                  " exists but can not be both read and written; it is left as it is";
+        return false;
+    case FileSystem::Presence::ReadWrite: break;
+    }
+    if (!myDisk->reload(reason)) {
+        anError = reason + "; it is left as it is";
+        return false;
+    }
+    const FilesHeader& header = myDisk->header();
+    if (header.user != aUser) {
+        anError = "Username/password not correct";
+        return false;
+    }
+    switch (checkPassword(aPassword, header.passwordField)) {
+    case PasswordCheck::Mismatch: anError = "Username/password not correct"; return false;
+    case PasswordCheck::Damaged:
+        anError = "the password verifier of database " + database + " is damaged";
+        return false;
+    case PasswordCheck::Match: break;
+    }
+    myUser = header.user;
+    myOpenedPasswordField = header.passwordField;
+    myPasswordField = header.passwordField;
+    // A store that kept the password as given gets a verifier with the
+    // next header write.
+    if (!isPasswordVerifier(header.passwordField) &&
+        !makePasswordVerifier(aPassword, myPasswordIterations, myPasswordField, reason)) {
+        anError = "can not open database " + database + ": " + reason;
+        return false;
+    }
+    myVersions = header.versions;
+    return true;
+}
+
+bool FilesDriver::createStore(FilesStore& aStore, const std::string& aUser,
+                              const std::string& aPassword, std::string& anError) {
+    const std::string& database = aStore.pathOf(aStore.headerName());
+    std::string reason;
+    std::vector<std::string> names;
+    if (!aStore.list(names, reason)) {
+        anError = "can not create new database " + database + ": " + reason;
+        return false;
+    }
+    // Class or layout files without a header are a store that lost its
+    // header: a new one over them would hand out the ids their objects have.
+    std::string found;
+    for (const std::string& name : names) {
+        if (endsWith(name, ".cls") || endsWith(name, kFilesLayoutSuffix)) {
+            found += (found.empty() ? "" : ", ") + name;
+        }
+    }
+    if (!found.empty()) {
+        anError = "database " + database + " is missing, but its directory holds the files " +
+                  found + " of a store: no new store is made over them, and they are left as "
+                  "they are";
+        return false;
+    }
+    FilesHeader header;
+    header.user = aUser;
+    header.nextObjectID = 1;
+    if (!makePasswordVerifier(aPassword, myPasswordIterations, header.passwordField, reason) ||
+        !aStore.commitLocked({{aStore.headerName(), encodeHeader(header)}}, reason) ||
+        !myDisk->reload(reason)) {
+        anError = "can not create new database " + database + ": " + reason;
+        return false;
+    }
+    myUser = header.user;
+    myPasswordField = myOpenedPasswordField = header.passwordField;
+    myVersions.clear();
     return true;
 }
 
 bool FilesDriver::close() {
     if (!myOpen) return true;
-    // What the engine left uncommitted is written, as with a commit; the
-    // header carries the object ids handed out since.
+    // What the engine left uncommitted is written, as with a commit.
     const bool written = writeStore();
+    returnObjectIDs();
+    myDisk->forget();
     myOpen = false;
     return written;
 }
 
 int FilesDriver::getVersion(const String& aName, const String& aKind) {
-    auto found = myVersions.find(text(aName) + "_" + text(aKind));
+    const std::string key = text(aName) + "_" + text(aKind);
+    auto set = myNewVersions.find(key);
+    if (set != myNewVersions.end()) return set->second;
+    auto found = myVersions.find(key);
     return found == myVersions.end() ? 0 : found->second;
 }
 
 bool FilesDriver::setVersion(const String& aName, const String& aKind, int aVersion) {
-    myVersions[text(aName) + "_" + text(aKind)] = aVersion;
+    // Recorded with the next commit, together with the storage the upgrade
+    // built; a rollback forgets it.
+    myNewVersions[text(aName) + "_" + text(aKind)] = aVersion;
     return true;
 }
 
-// The store has no schema: class files come into being with the first
-// commit of their class.
-bool FilesDriver::createClass(Class*) { return true; }
+// The store keeps no stored code, views or association storage: links live
+// in the records of both ends.
 bool FilesDriver::dropClassProcedures(Class*) { return true; }
 bool FilesDriver::createClassProcedures(Class*) { return true; }
 bool FilesDriver::createView(Class*) { return true; }
@@ -168,141 +243,63 @@ const String& FilesDriver::getErrorMessage() { return myErrorMessage; }
 int& FilesDriver::getStatus() { return myStatus; }
 
 unsigned long FilesDriver::newObjectID() {
-    if (myNextObjectID > kLastObjectID) {
-        // 0 is no object id: the insert that gets it is refused.
-        fail("FILES DRIVER: the store has handed out every object id it can keep");
-        return 0;
-    }
+    // 0 is no object id: the insert that gets it is refused, with this
+    // message.
+    if (!requireOpen()) return 0;
+    if (myNextObjectID >= myReservedEnd && !reserveObjectIDs()) return 0;
     return static_cast<unsigned long>(myNextObjectID++);
 }
 
-FTable* FilesDriver::findTable(Class* aClass) const {
-    auto found = myTables.find(text(aClass->getName()));
-    return found == myTables.end() ? nullptr : found->second.get();
-}
-
-FTable* FilesDriver::getTable(Class* aClass) {
-    if (FTable* table = findTable(aClass)) return table;
-    if (!requireOpen()) return nullptr;
-    const std::string name = text(aClass->getName());
-    const std::string fileName = name + ".cls";
-    if (!isPlainFileName(name) || !isPlainFileName(fileName)) {
-        fail("FILES DRIVER: the class name " + name + " can not name a file");
-        return nullptr;
-    }
+bool FilesDriver::reserveObjectIDs() {
+    FilesStore::Lock lock;
     std::string error;
-    if (!myStore->settle(error)) {
-        fail("FILES DRIVER: " + error);
-        return nullptr;
+    if (!myStore->lockExclusive(lock, error) || !myDisk->refresh(error)) {
+        return fail("FILES DRIVER: no object id can be reserved in the store: " + error);
     }
-    const std::string path = myStore->pathOf(fileName);
-    auto table = std::make_unique<FTable>(layoutOf(aClass));
-    // Taken before the file is read: should the file be replaced meanwhile,
-    // the table merely counts as out of date.
-    FileStamp stamp;
-    if (myStore->stamp(fileName, stamp)) table->setStamp(stamp);
-    switch (myStore->probe(fileName)) {
-    case FileSystem::Presence::Missing: break;  // a class never committed
-    case FileSystem::Presence::Restricted:
-        fail("FILES DRIVER: the class file " + path +
-             " can not be both read and written; the class " + name + " is not used");
-        return nullptr;
-    case FileSystem::Presence::ReadWrite: {
-        std::string bytes;
-        const FileSystem::ReadResult read = myStore->read(fileName, bytes, error);
-        if (read == FileSystem::ReadResult::Failed) {
-            fail("FILES DRIVER: the class file " + path + " can not be read (" + error +
-                 "); the class " + name + " is not used");
-            return nullptr;
-        }
-        if (read == FileSystem::ReadResult::Missing) break;
-        // Read into the new table directly: a file that fails leaves the
-        // table unused.
-        if (!decodeClassFile(bytes, *table, error)) {
-            fail("FILES DRIVER: the class file " + path + " is damaged, or was written for "
-                 "another declaration of the class (" + error + "); the class " + name +
-                 " is not used and its file is left as it is");
-            return nullptr;
-        }
-        break;
+    FilesHeader header = myDisk->header();
+    const uint64_t next = nextIDOf(header);
+    if (next > kLastObjectID) {
+        return fail("FILES DRIVER: the store has handed out every object id it can keep");
     }
+    const uint64_t end = std::min(next + myReservationSize, kLastObjectID + 1);
+    header.nextObjectID = storedNextID(end);
+    if (header.files.empty()) recordClassFiles(header);
+    if (!myStore->replaceLocked(myStore->headerName(), encodeHeader(header), error)) {
+        myDisk->forget();
+        return fail("FILES DRIVER: no object id can be reserved in the store: " + error);
     }
-    FTable* loaded = table.get();
-    myTables[name] = std::move(table);
-    return loaded;
-}
-
-FTable* FilesDriver::getFreshTable(Class* aClass) {
-    FTable* table = findTable(aClass);
-    if (table != nullptr && !isDirty(aClass)) {
-        FileStamp stamp;
-        if (myStore->stamp(text(aClass->getName()) + ".cls", stamp) && !(stamp == table->stamp())) {
-            myTables.erase(text(aClass->getName()));
-            ++myTableGeneration;
-        }
-    }
-    return getTable(aClass);
-}
-
-bool FilesDriver::isDirty(Class* aClass) const {
-    return std::find(myDirtyClasses.begin(), myDirtyClasses.end(), aClass) !=
-           myDirtyClasses.end();
-}
-
-void FilesDriver::markDirty(Class* aClass) {
-    if (!isDirty(aClass)) myDirtyClasses.push_back(aClass);
-}
-
-bool FilesDriver::writeStore() {
-    FilesHeader header;
-    header.user = myUser;
-    header.passwordField = myPasswordField;
-    // Past the last id the header keeps 0, which no object has: the store
-    // hands out no more.
-    header.nextObjectID = static_cast<uint32_t>(myNextObjectID);
-    header.versions = myVersions;
-
-    std::vector<std::pair<std::string, std::string>> files;
-    files.emplace_back(myStore->headerName(), encodeHeader(header));
-    for (Class* dirty : myDirtyClasses) {
-        const FTable* table = findTable(dirty);
-        if (table == nullptr) continue;  // nothing of it was loaded, nothing changed
-        std::string bytes;
-        std::string error;
-        if (!encodeClassFile(table->layout(), table->records(), bytes, error)) {
-            return fail("FILES DRIVER: the class " + text(dirty->getName()) +
-                        " can not be written: " + error);
-        }
-        files.emplace_back(text(dirty->getName()) + ".cls", std::move(bytes));
-    }
-    std::string error;
-    if (!myStore->commit(files, error)) {
-        return fail("FILES DRIVER: the store could not be written and is left as it was: " +
-                    error);
-    }
-    // The tables now match the files just written.
-    for (Class* written : myDirtyClasses) {
-        FileStamp stamp;
-        FTable* table = findTable(written);
-        if (table != nullptr && myStore->stamp(text(written->getName()) + ".cls", stamp)) {
-            table->setStamp(stamp);
-        }
-    }
-    myDirtyClasses.clear();
+    if (!myDisk->reload(error)) myDisk->forget();
+    myNextObjectID = next;
+    myReservedEnd = end;
+    myReservationSize = std::min(myReservationSize * 2, kLargestReservation);
     return true;
 }
 
-bool FilesDriver::commit() {
-    if (!requireOpen()) return false;
-    return writeStore();
+void FilesDriver::returnObjectIDs() {
+    if (myNextObjectID >= myReservedEnd) return;
+    // Only while the header still ends at this driver's block: ids reserved
+    // after it by another program stay theirs.  Should this fail, the ids
+    // are merely never used.
+    FilesStore::Lock lock;
+    std::string error;
+    if (!myStore->lockExclusive(lock, error) || !myDisk->refresh(error)) return;
+    FilesHeader header = myDisk->header();
+    if (nextIDOf(header) != myReservedEnd) return;
+    header.nextObjectID = storedNextID(myNextObjectID);
+    if (myStore->replaceLocked(myStore->headerName(), encodeHeader(header), error)) {
+        myReservedEnd = myNextObjectID;
+    }
 }
 
-bool FilesDriver::rollback() {
-    for (Class* dirty : myDirtyClasses) {
-        if (myTables.erase(text(dirty->getName())) > 0) ++myTableGeneration;
+void FilesDriver::recordClassFiles(FilesHeader& aHeader) {
+    // A store written before class files had generations: every class file
+    // there now was committed, and from now on the header says so.
+    std::vector<std::string> names;
+    std::string error;
+    if (!myStore->list(names, error)) return;
+    for (const std::string& name : names) {
+        if (endsWith(name, ".cls")) aHeader.files[name.substr(0, name.size() - 4)] = 1;
     }
-    myDirtyClasses.clear();
-    return true;
 }
 
 }  // namespace Kov

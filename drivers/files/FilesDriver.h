@@ -2,16 +2,28 @@
 //
 // A FilesDriver keeps a model in one directory: the header file (the path
 // given to open, normally ".../database.kov": user, password verifier, next
-// object id, recorded versions) and one class file "<class name>.cls" per
-// class.  Each class it touches is loaded into an in-memory table (FTable);
-// the engine's object and link operations change only the tables, and
-// commit writes the header and the changed class files in one atomic step
-// (FilesStore).  rollback forgets the changed tables so they are read again.
+// object id, recorded versions, the generation of each class file), one
+// class file "<class name>.cls" per class and beside it the layout its
+// records were written in, "<class name>.layout".  Each class it touches is
+// loaded into an in-memory table (FTable); the engine's object and link
+// operations change only the tables, and commit writes the header and the
+// changed class files in one atomic step (FilesStore).  rollback forgets the
+// changed tables and versions, so they are read again.
+//
+// Several programs may share a store.  Object ids are reserved from the
+// header on disk under the store's lock, a block at a time, so none is
+// handed out twice.  A commit runs under the lock: a class file that another
+// program replaced since this driver read it is read again and this
+// transaction's changes are put on top (FilesMerge.h); where the two
+// programs' changes collide the commit fails and changes nothing.
 //
 // Files that exist but cannot be read, or are damaged or cut short, are
 // never taken for empty: open fails on such a header, and a class whose
 // file is like that is refused (every operation on it fails, and its file
-// is never rewritten).
+// is never rewritten).  So is a class whose file is missing although the
+// header says it was committed, and one declared in another layout than the
+// store keeps for it.  createClass carries a class's records into its new
+// layout when the model is upgraded.
 //
 // The engine reaches the driver only through DBDriver; tests and the
 // driver's own cursors use the public members below directly.
@@ -24,11 +36,13 @@
 #include <db/DBDriver.h>
 #include <drivers/files/FTable.h>
 #include <drivers/files/FileSystem.h>
+#include <drivers/files/FilesHeaderView.h>
 #include <drivers/files/FilesStore.h>
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -88,20 +102,54 @@ public:
     // error message set, when the class's file cannot be used.
     FTable* getTable(Class* aClass);
     // The same, read again first when the class has no uncommitted changes
-    // and its file was replaced since (by another driver or process).
+    // and another driver or program committed it since.
     FTable* getFreshTable(Class* aClass);
     // The table of a class if it is loaded, without loading it.
     FTable* findTable(Class* aClass) const;
-    // Changes whenever a loaded table is dropped (by a rollback, or to be
-    // read again): a table pointer taken before is then no longer valid.
+    // Changes whenever a loaded table is dropped or replaced (by a rollback,
+    // a commit, or to be read again): a table pointer taken before is then
+    // no longer valid.
     uint64_t getTableGeneration() const { return myTableGeneration; }
 
 private:
+    // What the store holds of one class, read under its lock.
+    struct StoredClass {
+        FTable::Origin origin;
+        std::string bytes;              // the class file, when origin.exists
+        std::optional<FLayout> layout;  // the layout file, when there is one
+    };
+
     bool fail(const std::string& aMessage);
     bool requireOpen();
+    bool openStore(FilesStore& aStore, const std::string& aUser, const std::string& aPassword,
+                   std::string& anError);
+    bool createStore(FilesStore& aStore, const std::string& aUser, const std::string& aPassword,
+                     std::string& anError);
     bool isDirty(Class* aClass) const;
     void markDirty(Class* aClass);
+    void dropTable(const std::string& aName);
+    std::string recordedVersionText(Class* aClass) const;
+
+    // Tables.
+    bool checkClassName(Class* aClass);
+    bool readStoredClass(Class* aClass, StoredClass& aStored);
+    std::unique_ptr<FTable> tableOf(Class* aClass, const FLayout& aDeclared,
+                                    StoredClass& aStored);
+    void storeLayout(Class* aClass, FTable& aTable);
+    FTable::Origin originOf(const std::string& aName, const FilesHeader& aHeader);
+
+    // Object ids.
+    bool reserveObjectIDs();
+    void returnObjectIDs();
+
+    // Commit.
     bool writeStore();
+    bool mergeVersions(FilesHeader& aHeader);
+    void recordClassFiles(FilesHeader& aHeader);
+    bool prepareClass(Class* aClass, FilesHeader& aHeader,
+                      std::vector<std::pair<std::string, std::string>>& aFiles,
+                      std::unique_ptr<FTable>& aMerged);
+
     bool changeLink(Instance* anInstance, const String& aRole, Instance* aPartner,
                     Association* anAssociation, bool anAdd);
     // The instance's values through its handle(); false, with the message,
@@ -112,16 +160,28 @@ private:
 
     FileSystem& myFileSystem;
     std::unique_ptr<FilesStore> myStore;
+    std::unique_ptr<FilesHeaderView> myDisk;
     bool myOpen;
     uint32_t myPasswordIterations;
     std::string myDatabase;
     std::string myUser;
+    // The password field the next header write keeps, and the one the
+    // header held at open (they differ once a password kept as given is
+    // replaced by its verifier).
     std::string myPasswordField;
+    std::string myOpenedPasswordField;
     std::unordered_map<std::string, std::unique_ptr<FTable>> myTables;
     uint64_t myTableGeneration;
     std::vector<Class*> myDirtyClasses;
+    // Object ids reserved in the header: myNextObjectID up to, not
+    // including, myReservedEnd; the next reservation takes
+    // myReservationSize.
     uint64_t myNextObjectID;
+    uint64_t myReservedEnd;
+    uint64_t myReservationSize;
+    // The versions as committed, and those set since.
     std::map<std::string, int32_t> myVersions;
+    std::map<std::string, int32_t> myNewVersions;
     String myErrorMessage;
     int myStatus;
 };

@@ -71,7 +71,7 @@ bool FilesDriver::add(Instance* anInstance) {
     }
     FObject record(table->layout(), std::move(handler.values()));
     record.setID(handler.id());
-    table->insert(std::move(record));
+    table->addRecord(std::move(record));
     markDirty(anInstance->getClass());
     return true;
 }
@@ -81,15 +81,15 @@ bool FilesDriver::update(Instance* anInstance) {
     if (!requireOpen()) return false;
     FTable* table = getTable(anInstance->getClass());
     if (table == nullptr) return false;
-    FObject* record = recordOf(*table, anInstance);
-    if (record == nullptr) {
+    if (recordOf(*table, anInstance) == nullptr) {
         return fail("FILES DRIVER: " + describe(anInstance) +
                     " is not stored (it may have been removed); it can not be changed");
     }
     FilesSetHandler handler(table->layout(), anInstance->getClass()->getName());
     if (!readValues(anInstance, handler)) return false;
     // Values in place; the link lists stay as they are.
-    record->values() = std::move(handler.values());
+    table->change(static_cast<uint32_t>(anInstance->getObjectID()))->values() =
+        std::move(handler.values());
     markDirty(anInstance->getClass());
     return true;
 }
@@ -106,7 +106,7 @@ bool FilesDriver::remove(Instance* anInstance) {
         return fail("FILES DRIVER: There are still associated objects stored, that restrict "
                     "the removal of this object. The transaction will be aborted");
     }
-    table->erase(record->getID());
+    table->removeRecord(record->getID());
     markDirty(anInstance->getClass());
     return true;
 }
@@ -144,15 +144,17 @@ bool FilesDriver::changeLink(Instance* anInstance, const String& aRole, Instance
         return fail("FILES DRIVER: the object id of " + describe(aPartner) +
                     " does not fit in 32 bits");
     }
-    FObject* record = recordOf(*table, anInstance);
     // An object that is not stored (removed meanwhile) has no links to keep.
-    if (record == nullptr) return true;
+    if (recordOf(*table, anInstance) == nullptr) return true;
     const uint32_t partner = static_cast<uint32_t>(aPartner->getObjectID());
-    const uint32_t former = record->ends()[end].partner();
-    if (anAdd && record->ends()[end].isOneEnd() && former != 0 && former != partner &&
-        !detachFormerPartner(anInstance, former, aRole, anAssociation)) {
+    const uint32_t former = recordOf(*table, anInstance)->ends()[end].partner();
+    if (anAdd && recordOf(*table, anInstance)->ends()[end].isOneEnd() && former != 0 &&
+        former != partner && !detachFormerPartner(anInstance, former, aRole, anAssociation)) {
         return false;
     }
+    // Found again: detaching may have loaded tables, and this one may be
+    // the same.
+    FObject* record = table->change(static_cast<uint32_t>(anInstance->getObjectID()));
     if (anAdd) {
         record->ends()[end].add(partner);
     } else {
@@ -176,17 +178,17 @@ bool FilesDriver::detachFormerPartner(Instance* anInstance, uint32_t aFormer,
     while (classes.next()) {
         FTable* table = getTable(classes.value());
         if (table == nullptr) return false;
-        FObject* record = table->find(aFormer);
+        const FObject* record = table->find(aFormer);
         if (record == nullptr) continue;
         const int end = table->layout().endIndex(key);
         if (end < 0) return true;
-        FAssociation& links = record->ends()[end];
+        const FAssociation& links = record->ends()[end];
         const bool holds = links.isOneEnd()
                                ? links.partner() == self
                                : std::find(links.partners().begin(), links.partners().end(),
                                            self) != links.partners().end();
         if (holds) {
-            links.remove(self);
+            table->change(aFormer)->ends()[end].remove(self);
             markDirty(classes.value());
         }
         return true;

@@ -10,10 +10,15 @@ std::string encodeHeader(const FilesHeader& aHeader) {
     writer.writeText(aHeader.user);
     writer.writeText(aHeader.passwordField);
     writer.writeUInt(aHeader.nextObjectID);
-    writer.writeInt(static_cast<int32_t>(aHeader.versions.size()));
-    for (const auto& [key, version] : aHeader.versions) {
+    // One list, in key order, as the reader sees it.
+    std::map<std::string, int32_t> entries = aHeader.versions;
+    for (const auto& [name, generation] : aHeader.files) {
+        entries[name + kFilesGenerationSuffix] = generation;
+    }
+    writer.writeInt(static_cast<int32_t>(entries.size()));
+    for (const auto& [key, value] : entries) {
         writer.writeText(key);
-        writer.writeInt(version);
+        writer.writeInt(value);
     }
     return writer.bytes();
 }
@@ -41,7 +46,13 @@ bool decodeHeader(std::string_view aBytes, FilesHeader& aHeader, std::string& an
                       std::to_string(count) + " is cut off";
             return false;
         }
-        header.versions[key] = version;
+        const std::string_view suffix = kFilesGenerationSuffix;
+        if (key.size() > suffix.size() &&
+            key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            header.files[key.substr(0, key.size() - suffix.size())] = version;
+        } else {
+            header.versions[key] = version;
+        }
     }
     if (!reader.atEnd()) {
         anError = std::to_string(reader.remaining()) + " bytes follow the last version entry";

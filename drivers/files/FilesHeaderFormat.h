@@ -1,9 +1,17 @@
 // FilesHeaderFormat.h: the header file "database.kov".
 //
 // In this order: the user (text), the password field (text), the next
-// object id (int32), the number n of version entries (int32) and n entries,
-// each a key (text: a model or class name, "_", and "MODEL" or "CLASS") and
-// the recorded version (int32).  Entries are written in key order.
+// object id (int32), the number n of entries (int32) and n entries, each a
+// key (text) and a number (int32), written in key order.  An entry is
+//   name + "_MODEL" or name + "_CLASS"   the recorded version of a model or
+//                                        class;
+//   class name + "_FILE"                 the generation of a class file: the
+//                                        class file exists, and each commit
+//                                        that replaces it counts one up.
+// Every other key is kept as a version entry, as older stores did.  A store
+// that holds any "_FILE" entry holds one for each of its class files, so a
+// class file that is missing although its entry is there has been lost; a
+// store written before these entries has none at all.
 //
 // Decoding accepts only a whole, well-formed header: anything cut off, a
 // count larger than the bytes left can hold, or bytes after the last entry
@@ -26,7 +34,12 @@ struct FilesHeader {
     std::string passwordField;
     uint32_t nextObjectID = 1;
     std::map<std::string, int32_t> versions;
+    // The generation of each class file, by class name.
+    std::map<std::string, int32_t> files;
 };
+
+// The key suffix of a class file's generation.
+inline constexpr const char* kFilesGenerationSuffix = "_FILE";
 
 std::string encodeHeader(const FilesHeader& aHeader);
 bool decodeHeader(std::string_view aBytes, FilesHeader& aHeader, std::string& anError);

@@ -3,6 +3,7 @@
 #include <drivers/files/FilesRecord.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace Kov {
@@ -100,6 +101,31 @@ bool holdsKind(const FValue& aValue, FKind aKind) {
     return aValue.index() == emptyValue(aKind).index();
 }
 
+bool sameValue(const FValue& aLeft, const FValue& aRight) {
+    if (aLeft.index() != aRight.index()) return false;
+    if (const float* left = std::get_if<float>(&aLeft)) {
+        return std::bit_cast<uint32_t>(*left) == std::bit_cast<uint32_t>(std::get<float>(aRight));
+    }
+    if (const double* left = std::get_if<double>(&aLeft)) {
+        return std::bit_cast<uint64_t>(*left) == std::bit_cast<uint64_t>(std::get<double>(aRight));
+    }
+    if (const FText* left = std::get_if<FText>(&aLeft)) {
+        return left->compare(std::get<FText>(aRight)) == 0;
+    }
+    if (const FBlob* left = std::get_if<FBlob>(&aLeft)) {
+        return left->bytes() == std::get<FBlob>(aRight).bytes();
+    }
+    if (const FTimestamp* left = std::get_if<FTimestamp>(&aLeft)) {
+        const FTimestamp& right = std::get<FTimestamp>(aRight);
+        return left->days == right.days && left->seconds == right.seconds;
+    }
+    if (const bool* left = std::get_if<bool>(&aLeft)) return *left == std::get<bool>(aRight);
+    if (const int32_t* left = std::get_if<int32_t>(&aLeft)) {
+        return *left == std::get<int32_t>(aRight);
+    }
+    return std::get<uint32_t>(aLeft) == std::get<uint32_t>(aRight);
+}
+
 void FAssociation::add(uint32_t anID) {
     if (myOneEnd) {
         myPartner = anID;
@@ -133,6 +159,19 @@ void FLayout::addEnd(const std::string& anAssociation, const std::string& aRole,
     myMinimalRecordSize += 4;
 }
 
+bool FLayout::operator==(const FLayout& anOther) const {
+    if (myItems.size() != anOther.myItems.size()) return false;
+    for (size_t i = 0; i < myItems.size(); ++i) {
+        const Item& mine = myItems[i];
+        const Item& other = anOther.myItems[i];
+        if (mine.isEnd != other.isEnd) return false;
+        const bool same = mine.isEnd ? myEnds[mine.index] == anOther.myEnds[other.index]
+                                     : myFields[mine.index] == anOther.myFields[other.index];
+        if (!same) return false;
+    }
+    return true;
+}
+
 int FLayout::fieldIndex(const std::string& aName) const {
     for (size_t i = 0; i < myFields.size(); ++i) {
         if (myFields[i].name == aName) return static_cast<int>(i);
@@ -156,6 +195,18 @@ FObject::FObject(const FLayout& aLayout) : myID(0) {
 FObject::FObject(const FLayout& aLayout, std::vector<FValue>&& aValues)
     : myValues(std::move(aValues)), myID(0) {
     addEnds(aLayout);
+}
+
+bool FObject::sameValues(const FObject& anOther) const {
+    if (myValues.size() != anOther.myValues.size()) return false;
+    for (size_t i = 0; i < myValues.size(); ++i) {
+        if (!sameValue(myValues[i], anOther.myValues[i])) return false;
+    }
+    return true;
+}
+
+bool FObject::sameAs(const FObject& anOther) const {
+    return myID == anOther.myID && sameValues(anOther) && myEnds == anOther.myEnds;
 }
 
 void FObject::addEnds(const FLayout& aLayout) {

@@ -99,6 +99,9 @@ static_assert(sizeof(FValue) <= 16, "a stored value takes 16 bytes");
 FValue emptyValue(FKind aKind);
 // Whether aValue holds the storage type of aKind.
 bool holdsKind(const FValue& aValue, FKind aKind);
+// Whether two values are the same stored value: of one type, and equal
+// byte for byte (so a NaN is the same as itself, and 0.0 is not -0.0).
+bool sameValue(const FValue& aLeft, const FValue& aRight);
 
 class FAssociation {
 public:
@@ -112,6 +115,8 @@ public:
     // Many-end: the partners in link order.
     const std::vector<uint32_t>& partners() const { return myPartners; }
 
+    bool operator==(const FAssociation&) const = default;
+
 private:
     bool myOneEnd;
     uint32_t myPartner;
@@ -122,6 +127,8 @@ struct FField {
     std::string name;
     FKind kind;
     int32_t maxLength;  // String only; 0 means unlimited
+
+    bool operator==(const FField&) const = default;
 };
 
 struct FEnd {
@@ -129,6 +136,8 @@ struct FEnd {
     std::string role;
     std::string key;  // association + "_" + role
     bool oneEnd;
+
+    bool operator==(const FEnd&) const = default;
 };
 
 class FLayout {
@@ -150,6 +159,9 @@ public:
     // Position of the field or end, -1 when absent.
     int fieldIndex(const std::string& aName) const;
     int endIndex(const std::string& aKey) const;
+    // The same items (names, kinds, maximum lengths, ends) in the same
+    // order.
+    bool operator==(const FLayout& anOther) const;
     // The fewest bytes a record of this layout can take in a class file.
     size_t minimalRecordSize() const { return myMinimalRecordSize; }
 
@@ -176,6 +188,10 @@ public:
     const std::vector<FValue>& values() const { return myValues; }
     std::vector<FAssociation>& ends() { return myEnds; }
     const std::vector<FAssociation>& ends() const { return myEnds; }
+
+    // Same id, same values (sameValue) and same links.
+    bool sameAs(const FObject& anOther) const;
+    bool sameValues(const FObject& anOther) const;
 
 private:
     void addEnds(const FLayout& aLayout);

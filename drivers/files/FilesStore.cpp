@@ -11,26 +11,12 @@
 
 namespace Kov {
 
-// Holds the directory's lock for one scope.
-class FilesStore::DirectoryLock {
-public:
-    DirectoryLock(FileSystem& aFileSystem, const std::string& aDirectory, std::string& anError)
-        : myFileSystem(aFileSystem), myLock(-1) {
-        myLocked = myFileSystem.lock(aDirectory, myLock, anError);
-    }
-    ~DirectoryLock() {
-        if (myLocked) myFileSystem.unlock(myLock);
-    }
-    DirectoryLock(const DirectoryLock&) = delete;
-    DirectoryLock& operator=(const DirectoryLock&) = delete;
-
-    bool locked() const { return myLocked; }
-
-private:
-    FileSystem& myFileSystem;
-    int myLock;
-    bool myLocked;
-};
+void FilesStore::Lock::release() {
+    if (myFileSystem == nullptr) return;
+    myFileSystem->unlock(myHandle);
+    myFileSystem = nullptr;
+    myHandle = -1;
+}
 
 FilesStore::FilesStore(FileSystem& aFileSystem, const std::string& aHeaderPath)
     : myFileSystem(aFileSystem), myPending(false) {
@@ -66,6 +52,10 @@ bool FilesStore::stamp(const std::string& aName, FileStamp& aStamp) {
 FileSystem::ReadResult FilesStore::read(const std::string& aName, std::string& aBytes,
                                         std::string& anError) {
     return myFileSystem.read(pathOf(aName), aBytes, anError);
+}
+
+bool FilesStore::list(std::vector<std::string>& aNames, std::string& anError) {
+    return myFileSystem.list(myDirectory, aNames, anError);
 }
 
 bool FilesStore::writeDurably(const std::string& aPath, const std::string& aBytes,
@@ -105,6 +95,20 @@ bool FilesStore::applyRenames(const std::vector<std::string>& aNames, bool anOnl
     return myFileSystem.syncDirectory(myDirectory, anError) &&
            myFileSystem.remove(pathOf(markerName()), anError) &&
            myFileSystem.syncDirectory(myDirectory, anError);
+}
+
+bool FilesStore::replaceLocked(const std::string& aName, const std::string& aBytes,
+                               std::string& anError) {
+    // Until the rename the new file is a leftover that the next open
+    // removes; after it the file is in place, and on disk once the
+    // directory is.
+    const std::string temporary = temporaryOf(aName);
+    if (!writeDurably(temporary, aBytes, anError) ||
+        !myFileSystem.rename(temporary, pathOf(aName), anError)) {
+        discard({temporary});
+        return false;
+    }
+    return myFileSystem.syncDirectory(myDirectory, anError);
 }
 
 bool FilesStore::finishMarker(std::string& anError) {
@@ -154,13 +158,52 @@ bool FilesStore::removeUndecided(std::string& anError) {
     return true;
 }
 
-bool FilesStore::recover(std::string& anError) {
-    std::string reason;
-    DirectoryLock lock(myFileSystem, myDirectory, reason);
-    if (!lock.locked()) {
-        anError = reason;
+bool FilesStore::takeLock(FileSystem::LockKind aKind, Lock& aLock, std::string& anError) {
+    aLock.release();
+    int handle = -1;
+    if (!myFileSystem.lock(myDirectory, aKind, handle, anError)) return false;
+    aLock.myFileSystem = &myFileSystem;
+    aLock.myHandle = handle;
+    return true;
+}
+
+bool FilesStore::hasMarker() {
+    return myPending || myFileSystem.probe(pathOf(markerName())) != FileSystem::Presence::Missing;
+}
+
+bool FilesStore::lockExclusive(Lock& aLock, std::string& anError) {
+    if (!takeLock(FileSystem::LockKind::Exclusive, aLock, anError)) return false;
+    // Another commit (of this store or of another process that stopped) may
+    // have been decided without being finished: it goes first.
+    if (hasMarker() && !finishMarker(anError)) {
+        aLock.release();
         return false;
     }
+    return true;
+}
+
+bool FilesStore::lockShared(Lock& aLock, std::string& anError) {
+    // A reader cannot finish a commit under a shared lock; it lets go, takes
+    // the exclusive one to finish it and tries again.  Each round finishes a
+    // commit, so only a store that keeps being interrupted takes many.
+    for (int round = 0; round < 100; ++round) {
+        if (!takeLock(FileSystem::LockKind::Shared, aLock, anError)) return false;
+        if (!hasMarker()) return true;
+        aLock.release();
+        if (!lockExclusive(aLock, anError)) return false;
+        aLock.release();
+    }
+    anError = "an interrupted commit keeps coming back in " + myDirectory;
+    return false;
+}
+
+bool FilesStore::recover(std::string& anError) {
+    Lock lock;
+    return takeLock(FileSystem::LockKind::Exclusive, lock, anError) && recoverLocked(anError);
+}
+
+bool FilesStore::recoverLocked(std::string& anError) {
+    std::string reason;
     if (!finishMarker(anError)) return false;
     // Whatever new files are left now belong to commits that never got their
     // marker: they were never part of the store.
@@ -171,33 +214,15 @@ bool FilesStore::recover(std::string& anError) {
     return true;
 }
 
-bool FilesStore::settle(std::string& anError) {
-    if (!myPending) return true;
-    std::string reason;
-    DirectoryLock lock(myFileSystem, myDirectory, reason);
-    if (!lock.locked()) {
-        anError = "an interrupted commit cannot be finished: " + reason;
-        return false;
-    }
-    return finishMarker(anError);
-}
-
 bool FilesStore::commit(const std::vector<std::pair<std::string, std::string>>& aFiles,
                         std::string& anError) {
-    std::string reason;
-    DirectoryLock lock(myFileSystem, myDirectory, reason);
-    if (!lock.locked()) {
-        anError = reason;
-        return false;
-    }
-    // Another commit (of this store or of another process that stopped) may
-    // have been decided without being finished: it goes first.
-    if ((myPending ||
-         myFileSystem.probe(pathOf(markerName())) != FileSystem::Presence::Missing) &&
-        !finishMarker(anError)) {
-        return false;
-    }
+    Lock lock;
+    return lockExclusive(lock, anError) && commitLocked(aFiles, anError);
+}
 
+bool FilesStore::commitLocked(const std::vector<std::pair<std::string, std::string>>& aFiles,
+                              std::string& anError) {
+    std::string reason;
     std::vector<std::string> names;
     std::vector<std::string> written;
     for (const auto& [name, bytes] : aFiles) {
@@ -228,8 +253,8 @@ bool FilesStore::commit(const std::vector<std::pair<std::string, std::string>>& 
         // later.
     }
 
-    // Decided.  What cannot be finished now is finished before this store
-    // reads or commits again, or by the next open.
+    // Decided.  What cannot be finished now is finished under the next
+    // lock of the store, or by the next open.
     if (!applyRenames(names, false, reason)) myPending = true;
     return true;
 }

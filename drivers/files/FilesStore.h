@@ -19,8 +19,13 @@
 // Either way every file of the store holds its old contents or every file
 // holds its new contents.
 //
+// Readers that need several files from one commit (the header and a class
+// file, say) read them under the shared lock, which no commit holds while
+// it renames.
+//
 // Thread-safety: none; one store object per driver.  Commits of different
-// processes are serialised by the directory lock.
+// processes, and of different drivers of one process, are serialised by
+// the directory lock.
 #ifndef KOV_DRIVERS_FILES_FILES_STORE_H
 #define KOV_DRIVERS_FILES_FILES_STORE_H
 
@@ -34,6 +39,25 @@ namespace Kov {
 
 class FilesStore {
 public:
+    // A hold of the store's directory lock, released when it goes (or by
+    // release()).  Exclusive to change the store; shared to read several of
+    // its files as one commit left them.
+    class Lock {
+    public:
+        Lock() = default;
+        ~Lock() { release(); }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+        bool held() const { return myFileSystem != nullptr; }
+        void release();
+
+    private:
+        friend class FilesStore;
+        FileSystem* myFileSystem = nullptr;
+        int myHandle = -1;
+    };
+
     // aHeaderPath names the header file; its directory is the text before
     // the last "/" ("." when there is none, "/" when that text is empty).
     FilesStore(FileSystem& aFileSystem, const std::string& aHeaderPath);
@@ -42,31 +66,50 @@ public:
     const std::string& headerName() const { return myHeaderName; }
     // The path of a file of the store, by its name in the directory.
     std::string pathOf(const std::string& aName) const;
+    FileSystem& fileSystem() const { return myFileSystem; }
 
     FileSystem::Presence probe(const std::string& aName);
     bool stamp(const std::string& aName, FileStamp& aStamp);
     FileSystem::ReadResult read(const std::string& aName, std::string& aBytes,
                                 std::string& anError);
+    bool list(std::vector<std::string>& aNames, std::string& anError);
+
+    // Take the directory's lock.  Either way a decided commit that is still
+    // waiting for its renames is finished first, so that the files read
+    // under the lock all come from one commit.  A lock is never taken while
+    // this process holds another one on the same store: flock would wait
+    // for itself.
+    bool lockExclusive(Lock& aLock, std::string& anError);
+    bool lockShared(Lock& aLock, std::string& anError);
 
     // At open: finishes a commit whose marker is present and removes the new
     // files of commits that were never decided.  False when a marker is
-    // damaged or its renames cannot be finished.
+    // damaged or its renames cannot be finished.  recover() takes the
+    // exclusive lock itself; recoverLocked() runs under the caller's.
     bool recover(std::string& anError);
-    // Finishes a decided commit that this store could not finish at the
-    // time; nothing to do otherwise.
-    bool settle(std::string& anError);
+    bool recoverLocked(std::string& anError);
     bool hasPendingCommit() const { return myPending; }
 
-    // Replaces every named file by its new contents, all at once.  False
-    // when the commit was not decided: the store is as it was.
+    // Replaces every named file by its new contents, all at once, the files
+    // in the order given.  False when the commit was not decided: the store
+    // is as it was.  commit() takes the exclusive lock itself; commitLocked()
+    // runs under the one the caller holds.
     bool commit(const std::vector<std::pair<std::string, std::string>>& aFiles,
                 std::string& anError);
+    bool commitLocked(const std::vector<std::pair<std::string, std::string>>& aFiles,
+                      std::string& anError);
+    // Under the caller's exclusive lock: replaces one file, written beside
+    // it and renamed over it, which is atomic without a marker.  False when
+    // the new contents may not be on disk: the file then holds its old or
+    // its new contents, and the caller relies on neither.
+    bool replaceLocked(const std::string& aName, const std::string& aBytes,
+                       std::string& anError);
 
 private:
-    class DirectoryLock;
-
+    bool takeLock(FileSystem::LockKind aKind, Lock& aLock, std::string& anError);
     std::string markerName() const;
     std::string temporaryOf(const std::string& aName) const;
+    bool hasMarker();
     // create, write, flush, close: the file is on disk when this is true.
     bool writeDurably(const std::string& aPath, const std::string& aBytes,
                       std::string& anError);

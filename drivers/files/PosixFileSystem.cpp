@@ -29,6 +29,17 @@ std::string failure(const char* anOperation) {
     return std::string(anOperation) + ": " + std::strerror(errno);
 }
 
+FileStamp stampOf(const struct stat& anInfo) {
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<uint64_t>(anInfo.st_dev);
+    stamp.inode = static_cast<uint64_t>(anInfo.st_ino);
+    stamp.size = static_cast<uint64_t>(anInfo.st_size);
+    stamp.modified = static_cast<int64_t>(anInfo.st_mtim.tv_sec) * 1000000000 +
+                     anInfo.st_mtim.tv_nsec;
+    return stamp;
+}
+
 int openRetrying(const char* aPath, int aFlags, mode_t aMode = 0) {
     int fd;
     do {
@@ -52,13 +63,35 @@ public:
             aStamp = FileStamp();
             return true;
         }
-        aStamp.exists = true;
-        aStamp.device = static_cast<uint64_t>(info.st_dev);
-        aStamp.inode = static_cast<uint64_t>(info.st_ino);
-        aStamp.size = static_cast<uint64_t>(info.st_size);
-        aStamp.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
-                          info.st_mtim.tv_nsec;
+        aStamp = stampOf(info);
         return true;
+    }
+
+    bool hold(const std::string& aPath, int& aHandle, FileStamp& aStamp,
+              std::string& anError) override {
+        const int fd = openRetrying(aPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT) {
+                aHandle = -1;
+                aStamp = FileStamp();
+                return true;
+            }
+            anError = failure("can not open", aPath);
+            return false;
+        }
+        struct stat info;
+        if (::fstat(fd, &info) != 0) {
+            anError = failure("can not look at", aPath);
+            ::close(fd);
+            return false;
+        }
+        aHandle = fd;
+        aStamp = stampOf(info);
+        return true;
+    }
+
+    void release(int aHandle) override {
+        if (aHandle >= 0) ::close(aHandle);
     }
 
     ReadResult read(const std::string& aPath, std::string& aBytes,
@@ -179,15 +212,19 @@ public:
         return true;
     }
 
-    bool lock(const std::string& aDirectory, int& aLock, std::string& anError) override {
+    bool lock(const std::string& aDirectory, LockKind aKind, int& aLock,
+              std::string& anError) override {
         const int fd = openRetrying(aDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
             anError = failure("can not open the directory", aDirectory);
             return false;
         }
+        // Each lock opens the directory anew: flock excludes other open
+        // files, so two drivers of one process exclude each other too.
+        const int operation = aKind == LockKind::Exclusive ? LOCK_EX : LOCK_SH;
         int result;
         do {
-            result = ::flock(fd, LOCK_EX);
+            result = ::flock(fd, operation);
         } while (result != 0 && errno == EINTR);
         if (result != 0) {
             anError = failure("can not lock the directory", aDirectory);

@@ -81,8 +81,14 @@ public:
               std::string& anError) override {
         return !fault(anError) && real().list(aDirectory, aNames, anError);
     }
-    bool lock(const std::string& aDirectory, int& aLock, std::string& anError) override {
-        return !fault(anError) && real().lock(aDirectory, aLock, anError);
+    bool hold(const std::string& aPath, int& aHandle, Kov::FileStamp& aStamp,
+              std::string& anError) override {
+        return !fault(anError) && real().hold(aPath, aHandle, aStamp, anError);
+    }
+    void release(int aHandle) override { real().release(aHandle); }
+    bool lock(const std::string& aDirectory, LockKind aKind, int& aLock,
+              std::string& anError) override {
+        return !fault(anError) && real().lock(aDirectory, aKind, aLock, anError);
     }
     void unlock(int aLock) override { real().unlock(aLock); }
 

@@ -118,11 +118,28 @@ TEST_F(FilesDriverStoreTest, GoldenFilesOfASmallLibrary) {
     ASSERT_TRUE(driver->commit()) << errorOf(*driver);
 
     EXPECT_EQ(myDirectory.names(),
-              (std::vector<std::string>{"Author.cls", "Book.cls", "Member.cls", "RareBook.cls",
-                                        "Shelf.cls", "database.kov"}));
+              (std::vector<std::string>{"Author.cls", "Author.layout", "Book.cls", "Book.layout",
+                                        "Member.cls", "Member.layout", "RareBook.cls",
+                                        "RareBook.layout", "Shelf.cls", "Shelf.layout",
+                                        "database.kov"}));
+    // The next object id is the end of the first block of ids reserved;
+    // each class file written once.
     const std::string header = kovtest::readFile(database());
     const std::string verifier = header.substr(3, header.find('\0', 3) - 3);
-    EXPECT_EQ(header, Bytes().text("u1").text(verifier).i32(7).i32(0).str());
+    EXPECT_EQ(header, Bytes()
+                          .text("u1").text(verifier).i32(17).i32(5)
+                          .text("Author_FILE").i32(1).text("Book_FILE").i32(1)
+                          .text("Member_FILE").i32(1).text("RareBook_FILE").i32(1)
+                          .text("Shelf_FILE").i32(1)
+                          .str());
+    EXPECT_EQ(kovtest::readFile(myDirectory.file("Shelf.layout")),
+              Bytes()
+                  .text("KOVLAYOUT1").i32(4)
+                  .byte(0).text("KovObjectID").byte(0).text("KovVersion")
+                  .byte(2).text("Label").i32(10)
+                  .byte(11).text("Holds").text("items")
+                  .text("END")
+                  .str());
 
     // Item's members (id, version, Title, Code, borrower, shelf, authors),
     // then Book's, then RareBook's.
@@ -360,14 +377,17 @@ TEST_F(FilesDriverStoreTest, ACommitWritesOnlyTheHeaderAndTheChangedClasses) {
     const ino_t header = inodeOf(database());
     const ino_t books = inodeOf(myDirectory.file("Book.cls"));
     const ino_t members = inodeOf(myDirectory.file("Member.cls"));
+    const ino_t layout = inodeOf(myDirectory.file("Member.layout"));
+    // Nothing changed, nothing written: the ids are in the header already.
     ASSERT_TRUE(driver->commit());
-    EXPECT_NE(inodeOf(database()), header);
-    EXPECT_EQ(inodeOf(myDirectory.file("Book.cls")), books);
+    EXPECT_EQ(inodeOf(database()), header);
     setField<String>(myAnn, "Name", "Anne");
     ASSERT_TRUE(driver->update(myAnn));
     ASSERT_TRUE(driver->commit());
+    EXPECT_NE(inodeOf(database()), header);
     EXPECT_EQ(inodeOf(myDirectory.file("Book.cls")), books);
     EXPECT_NE(inodeOf(myDirectory.file("Member.cls")), members);
+    EXPECT_EQ(inodeOf(myDirectory.file("Member.layout")), layout);
 }
 
 TEST_F(FilesDriverStoreTest, AddingOneObjectToAThousandRewritesTheWholeClass) {
@@ -387,7 +407,7 @@ TEST_F(FilesDriverStoreTest, AddingOneObjectToAThousandRewritesTheWholeClass) {
     EXPECT_EQ(tags.substr(0, 4), Bytes().i32(1001).str());
     EXPECT_EQ(tags.size(), 4 + 1001 * (4 + 4 + 5 + 1));
     const std::string header = kovtest::readFile(database());
-    EXPECT_EQ(header.substr(header.size() - 8), Bytes().i32(1002).i32(0).str());
+    EXPECT_EQ(header.substr(header.size() - 13), Bytes().text("Tag_FILE").i32(2).str());
 }
 
 TEST_F(FilesDriverStoreTest, AClassWhoseFileCannotBeUsedIsRefusedAndNeverRewritten) {
@@ -406,6 +426,8 @@ TEST_F(FilesDriverStoreTest, AClassWhoseFileCannotBeUsedIsRefusedAndNeverRewritt
          "is damaged"},
         {"not both readable and writable", tag, true, "can not be both read and written"},
     };
+    // A store to put the files into.
+    ASSERT_TRUE(openDriver());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         kovtest::writeFile(myDirectory.file("Tag.cls"), c.bytes);
@@ -468,6 +490,7 @@ TEST_F(FilesDriverStoreTest, ValuesBeyond32BitsAreRefusedNotCut) {
         EXPECT_EQ(kovtest::readFile(myDirectory.file("Book.cls")), before);
         ASSERT_TRUE(driver->close());
         std::filesystem::remove(myDirectory.file("Book.cls"));
+        std::filesystem::remove(myDirectory.file("Book.layout"));
         std::filesystem::remove(database());
     }
 }
@@ -500,7 +523,6 @@ TEST_F(FilesDriverStoreTest, ACommitInterruptedAtAnyFileOperationKeepsTheStoreWh
         fillLibrary(driver);
         ASSERT_TRUE(driver.commit());
     }
-    const auto before = snapshot(original.path());
 
     // One transaction of the engine: a change, a new object, a new link, a
     // removal (after its unlinking).
@@ -523,6 +545,9 @@ TEST_F(FilesDriverStoreTest, ACommitInterruptedAtAnyFileOperationKeepsTheStoreWh
 
     FaultyFileSystem counting;
     int operations;
+    // The store before the commit (the transaction reserved its object id
+    // in the header) and after it.
+    std::map<std::string, std::string> before;
     std::map<std::string, std::string> after;
     {
         kovtest::TempDirectory directory;
@@ -530,6 +555,7 @@ TEST_F(FilesDriverStoreTest, ACommitInterruptedAtAnyFileOperationKeepsTheStoreWh
         Kov::FilesDriver driver(counting);
         ASSERT_TRUE(driver.open("u1", "pw", directory.file("database.kov").c_str(), ""));
         transaction(driver);
+        before = snapshot(directory.path());
         counting.arm(FaultyFileSystem::Mode::Off, 0);
         ASSERT_TRUE(driver.commit());
         operations = counting.count();

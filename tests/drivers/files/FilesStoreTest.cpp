@@ -181,9 +181,10 @@ TEST_F(FilesStoreTest, ACommitInterruptedAtAnyOperationLeavesTheOldOrTheNewFiles
                     EXPECT_FALSE(error.empty());
                 }
                 if (mode == FaultyFileSystem::Mode::FailOne) {
-                    // The process lives on: what this store reads next is
-                    // already the state it reported.
-                    ASSERT_TRUE(store.settle(error)) << error;
+                    // The process lives on: what this store reads next,
+                    // under its lock, is already the state it reported.
+                    Kov::FilesStore::Lock lock;
+                    ASSERT_TRUE(store.lockShared(lock, error)) << error;
                     EXPECT_EQ(contents(directory, names), committed ? after : before);
                 }
             }
