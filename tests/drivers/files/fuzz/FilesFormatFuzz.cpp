@@ -7,11 +7,13 @@
 //   2  class file of a class with KovObjectID, KovVersion, a String of at
 //      most 30 characters, a bool and a many-end
 //   3  commit marker
+//   4  layout file
 // Whatever a reader accepts must write back and read again to the very
 // same bytes; any difference, crash or sanitizer report is a finding.
 #include <drivers/files/FilesClassFormat.h>
 #include <drivers/files/FilesCommitMarker.h>
 #include <drivers/files/FilesHeaderFormat.h>
+#include <drivers/files/FilesLayoutFormat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -101,6 +103,19 @@ void marker(std::string_view aBytes) {
     require(again == names);
 }
 
+void layout(std::string_view aBytes) {
+    Kov::FLayout decoded;
+    std::string error;
+    if (!Kov::decodeLayout(aBytes, decoded, error)) {
+        require(!error.empty());
+        return;
+    }
+    const std::string first = Kov::encodeLayout(decoded);
+    Kov::FLayout again;
+    require(Kov::decodeLayout(first, again, error));
+    require(again == decoded && Kov::encodeLayout(again) == first);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
@@ -108,11 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
     const std::string_view bytes(reinterpret_cast<const char*>(aData) + 1, aSize - 1);
     static const Kov::FLayout theEveryKind = everyKind();
     static const Kov::FLayout theNamed = named();
-    switch (aData[0] % 4) {
+    switch (aData[0] % 5) {
     case 0: header(bytes); break;
     case 1: classFile(bytes, theEveryKind); break;
     case 2: classFile(bytes, theNamed); break;
     case 3: marker(bytes); break;
+    case 4: layout(bytes); break;
     }
     return 0;
 }

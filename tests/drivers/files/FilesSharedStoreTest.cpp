@@ -1,0 +1,217 @@
+// Tests of two drivers writing one flat-file store, as two programs would:
+// object ids are never handed out twice, a commit never undoes what the
+// other committed, and changes that collide fail the later commit without
+// changing a file.
+#include "FilesDriverFixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace {
+
+using kovtest::getField;
+using kovtest::setField;
+
+std::map<std::string, std::string> snapshot(const std::string& aDirectory) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(aDirectory)) {
+        files[entry.path().filename().string()] = kovtest::readFile(entry.path().string());
+    }
+    return files;
+}
+
+class FilesSharedStoreTest : public kovtest::FilesDriverFixture {
+public:
+    bool link(Kov::FilesDriver& aDriver, Kov::Instance* a, const char* aRole, Kov::Instance* b,
+              const char* bRole, const char* anAssociation) {
+        return aDriver.add(a, aRole, b, bRole, myModel.getAssociation(anAssociation), false);
+    }
+
+protected:
+    Kov::Instance* tag(Kov::FilesDriver& aDriver, const char* aName) {
+        Kov::Instance* made = object(myModel.getTagClass(), aDriver.newObjectID());
+        setField<String>(made, "Name", aName);
+        return made;
+    }
+
+    // The names of the tags a fresh driver reads, by id.
+    std::map<unsigned long, std::string> storedTags() {
+        std::map<unsigned long, std::string> names;
+        auto reader = openDriver();
+        if (!reader) return names;
+        const Kov::FTable* table = reader->getTable(myModel.getTagClass());
+        if (table == nullptr) return names;
+        for (const Kov::FObject* record : table->records()) {
+            names[record->getID()] = std::string(std::get<Kov::FText>(record->values()[2]).view());
+        }
+        return names;
+    }
+};
+
+TEST_F(FilesSharedStoreTest, TwoDriversNeverHandOutOneObjectIDTwice) {
+    std::set<unsigned long> handedOut;
+    auto expectNew = [&handedOut](unsigned long anID) {
+        EXPECT_NE(anID, 0u);
+        EXPECT_TRUE(handedOut.insert(anID).second) << anID << " handed out twice";
+    };
+    {
+        auto first = openDriver();
+        auto second = openDriver();
+        ASSERT_TRUE(first && second);
+        for (int i = 0; i < 300; ++i) {
+            expectNew(first->newObjectID());
+            expectNew(second->newObjectID());
+        }
+        // The first ends as after a crash (no close); the second closes and
+        // gives back what it did not use only while nobody reserved after it.
+        ASSERT_TRUE(second->close());
+    }
+    auto third = openDriver();
+    ASSERT_TRUE(third);
+    for (int i = 0; i < 300; ++i) expectNew(third->newObjectID());
+    EXPECT_EQ(handedOut.size(), 900u);
+}
+
+TEST_F(FilesSharedStoreTest, ACloseGivesBackTheIDsItDidNotUse) {
+    {
+        auto driver = openDriver();
+        ASSERT_TRUE(driver);
+        EXPECT_EQ(driver->newObjectID(), 1u);
+        EXPECT_EQ(driver->newObjectID(), 2u);
+        ASSERT_TRUE(driver->close());
+    }
+    auto again = openDriver();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->newObjectID(), 3u);
+}
+
+TEST_F(FilesSharedStoreTest, CommitsOfTwoDriversKeepEachOthersObjectsAndLinks) {
+    Kov::Instance* shelf = nullptr;
+    {
+        auto setup = openDriver();
+        ASSERT_TRUE(setup);
+        shelf = object(myModel.getShelfClass(), setup->newObjectID());
+        ASSERT_TRUE(setup->add(shelf));
+        ASSERT_TRUE(setup->commit());
+        ASSERT_TRUE(setup->close());
+    }
+    auto first = openDriver();
+    auto second = openDriver();
+    ASSERT_TRUE(first && second);
+    // Both read the classes before either commits.
+    ASSERT_TRUE(first->getTable(myModel.getTagClass()) && second->getTable(myModel.getTagClass()));
+    ASSERT_TRUE(first->refresh(shelf) && second->refresh(shelf));
+
+    std::vector<Kov::Instance*> books;
+    for (Kov::FilesDriver* driver : {first.get(), second.get()}) {
+        const char* name = driver == first.get() ? "first" : "second";
+        ASSERT_TRUE(driver->add(tag(*driver, name)));
+        Kov::Instance* book = object(myModel.getBookClass(), driver->newObjectID());
+        ASSERT_TRUE(driver->add(book));
+        ASSERT_TRUE(link(*driver, book, "shelf", shelf, "items", "Holds"));
+        books.push_back(book);
+    }
+    ASSERT_TRUE(first->commit()) << errorOf(*first);
+    ASSERT_TRUE(second->commit()) << errorOf(*second);
+
+    std::vector<std::string> names;
+    for (const auto& [id, name] : storedTags()) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"first", "second"}));
+    auto reader = openDriver();
+    ASSERT_TRUE(reader);
+    const Kov::FTable* shelves = reader->getTable(myModel.getShelfClass());
+    ASSERT_NE(shelves, nullptr);
+    const Kov::FObject* stored = shelves->find(static_cast<uint32_t>(shelf->getObjectID()));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->ends()[0].partners(),
+              (std::vector<uint32_t>{static_cast<uint32_t>(books[0]->getObjectID()),
+                                     static_cast<uint32_t>(books[1]->getObjectID())}));
+    // Each driver goes on from the merged store.
+    ASSERT_TRUE(first->add(tag(*first, "third")));
+    ASSERT_TRUE(first->commit()) << errorOf(*first);
+    EXPECT_EQ(storedTags().size(), 3u);
+}
+
+// Each case: the objects both drivers read, what the first commits, and what
+// the second then tries; the second commit fails, names the object and
+// changes no file, and after the engine's rollback the second driver reads
+// what the first committed.
+TEST_F(FilesSharedStoreTest, CollidingChangesFailTheLaterCommitAndChangeNoFile) {
+    using Step = std::function<bool(FilesSharedStoreTest&, Kov::FilesDriver&, Kov::Instance*,
+                                    Kov::Instance*)>;
+    auto rename = [](const char* aName) {
+        return [aName](FilesSharedStoreTest&, Kov::FilesDriver& aDriver, Kov::Instance* aMember,
+                       Kov::Instance*) {
+            setField<String>(aMember, "Name", aName);
+            return aDriver.update(aMember);
+        };
+    };
+    auto removeMember = [](FilesSharedStoreTest&, Kov::FilesDriver& aDriver,
+                           Kov::Instance* aMember, Kov::Instance*) {
+        return aDriver.remove(aMember);
+    };
+    auto mentor = [](FilesSharedStoreTest& aTest, Kov::FilesDriver& aDriver,
+                     Kov::Instance* aMember, Kov::Instance* anOther) {
+        return aTest.link(aDriver, anOther, "mentor", aMember, "mentees", "Mentoring");
+    };
+    struct Case {
+        const char* what;
+        Step first;
+        Step second;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"both change one object", rename("first"), rename("second"),
+         "Member 1 had its values changed by both"},
+        {"one removes what the other changes", removeMember, rename("second"),
+         "Member 1 was removed by the other program and changed by this one"},
+        {"one changes what the other removes", rename("first"), removeMember,
+         "Member 1 was changed by the other program and removed by this one"},
+        {"both remove one object", removeMember, removeMember, "Member 1 was removed by both"},
+        {"one links to what the other removed", removeMember, mentor,
+         "Member 1 was removed by the other program and changed by this one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(myDirectory.path());
+        std::filesystem::create_directory(myDirectory.path());
+        Kov::Instance* ann = nullptr;
+        Kov::Instance* bob = nullptr;
+        {
+            auto setup = openDriver();
+            ASSERT_TRUE(setup);
+            ann = object(myModel.getMemberClass(), setup->newObjectID());
+            setField<String>(ann, "Name", "Ann");
+            bob = object(myModel.getMemberClass(), setup->newObjectID());
+            ASSERT_TRUE(setup->add(ann) && setup->add(bob));
+            ASSERT_TRUE(setup->commit());
+        }
+        auto first = openDriver();
+        auto second = openDriver();
+        ASSERT_TRUE(first && second);
+        ASSERT_TRUE(first->refresh(ann) && second->refresh(ann));
+        ASSERT_TRUE(c.first(*this, *first, ann, bob));
+        ASSERT_TRUE(first->commit()) << errorOf(*first);
+        const auto committed = snapshot(myDirectory.path());
+
+        ASSERT_TRUE(c.second(*this, *second, ann, bob));
+        EXPECT_FALSE(second->commit());
+        EXPECT_EQ(errorOf(*second), std::string("FILES DRIVER: another program changed the store "
+                                                "meanwhile: ") + c.message);
+        EXPECT_EQ(snapshot(myDirectory.path()), committed);
+        ASSERT_TRUE(second->rollback());
+        Kov::Instance* seen = object(myModel.getMemberClass(), 1);
+        Kov::Instance* committedAnn = object(myModel.getMemberClass(), 1);
+        const bool stored = first->refresh(committedAnn);
+        EXPECT_EQ(second->refresh(seen), stored);
+        if (stored) {
+            EXPECT_EQ(getField<String>(seen, "Name"), getField<String>(committedAnn, "Name"));
+        }
+    }
+}
+
+}  // namespace
