@@ -1,6 +1,7 @@
 # What the flat-file driver's tests need besides their suite: the second
-# programs of the end-to-end and multi-process tests and the fuzz target.  Included by
-# tests/CMakeLists.txt after the suite kov_files_tests is defined.
+# programs of the end-to-end and multi-process tests and the fuzz target.
+# Included by tests/CMakeLists.txt after the suite kov_files_tests is
+# defined.
 add_executable(kov_files_store_reader ${CMAKE_CURRENT_LIST_DIR}/reader/StoreReader.cpp)
 target_link_libraries(kov_files_store_reader PRIVATE kovcorem13)
 # The writer that several processes run at once on one store.
