@@ -146,6 +146,8 @@ private:
     bool writeStore();
     bool mergeVersions(FilesHeader& aHeader);
     void recordClassFiles(FilesHeader& aHeader);
+    // The files of one changed class, merged with another program's commit
+    // when there was one; aHeader gets the class file's next generation.
     bool prepareClass(Class* aClass, FilesHeader& aHeader,
                       std::vector<std::pair<std::string, std::string>>& aFiles,
                       std::unique_ptr<FTable>& aMerged);

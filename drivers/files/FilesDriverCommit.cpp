@@ -72,7 +72,8 @@ bool FilesDriver::prepareClass(Class* aClass, FilesHeader& aHeader,
                                std::unique_ptr<FTable>& aMerged) {
     FTable* table = findTable(aClass);
     const std::string name = text(aClass->getName());
-    const FTable::Origin onDisk = originOf(name, aHeader);
+    // As the header on disk says, before this commit recorded anything.
+    const FTable::Origin onDisk = originOf(name, myDisk->header());
     const FTable* written = table;
     if (!(onDisk == table->origin())) {
         if (table->rebuilt()) {
@@ -169,8 +170,11 @@ bool FilesDriver::commit() {
 bool FilesDriver::rollback() {
     for (Class* dirty : myDirtyClasses) dropTable(text(dirty->getName()));
     myDirtyClasses.clear();
-    // Versions set by an upgrade that failed are never recorded.
+    // Versions set by an upgrade that failed are never recorded; the
+    // recorded ones are those of the header as last read (another
+    // program's upgrade among them).
     myNewVersions.clear();
+    myVersions = myDisk->header().versions;
     return true;
 }
 

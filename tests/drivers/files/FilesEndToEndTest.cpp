@@ -158,7 +158,8 @@ TEST_F(FilesEndToEndTest, ThePlugInIsFoundByNameAndEachEntryCallMakesADriver) {
 }
 
 // A refused commit and a rollback leave the class files byte for byte as
-// they were, and write no file for a class that has nothing stored.
+// they were; a class that has nothing stored keeps the empty file the
+// upgrade at the first open made for it.
 TEST_F(FilesEndToEndTest, ARefusedOrRolledBackCommitLeavesTheClassFilesAsTheyWere) {
     Library library;
     open(library);
@@ -182,7 +183,7 @@ TEST_F(FilesEndToEndTest, ARefusedOrRolledBackCommitLeavesTheClassFilesAsTheyWer
     library.close();
     EXPECT_EQ(kovtest::readFile(myDirectory.file("Book.cls")), books);
     EXPECT_EQ(kovtest::readFile(myDirectory.file("Member.cls")), members);
-    EXPECT_FALSE(kovtest::fileExists(myDirectory.file("Tag.cls")));
+    EXPECT_EQ(kovtest::readFile(myDirectory.file("Tag.cls")), std::string(4, '\0'));
 }
 
 TEST_F(FilesEndToEndTest, ValuesBeyond32BitsFailTheCommitInsteadOfBeingCut) {

@@ -214,4 +214,41 @@ TEST_F(FilesSharedStoreTest, CollidingChangesFailTheLaterCommitAndChangeNoFile) 
     }
 }
 
+TEST_F(FilesSharedStoreTest, AnUpgradeMeetingAnotherProgramsCommitFailsAndRecordsNothing) {
+    {
+        auto setup = openDriver();
+        ASSERT_TRUE(setup);
+        ASSERT_TRUE(setup->add(object(myModel.getMemberClass(), setup->newObjectID())));
+        ASSERT_TRUE(setup->commit());
+    }
+    // Versions recorded by another program meanwhile.
+    auto upgrading = openDriver();
+    auto other = openDriver();
+    ASSERT_TRUE(upgrading && other);
+    ASSERT_TRUE(upgrading->setVersion("Library", "MODEL", 2));
+    ASSERT_TRUE(other->setVersion("Library", "MODEL", 3));
+    ASSERT_TRUE(other->commit());
+    const auto committed = snapshot(myDirectory.path());
+    EXPECT_FALSE(upgrading->commit());
+    EXPECT_EQ(errorOf(*upgrading), "FILES DRIVER: another program changed the store meanwhile: it "
+                                   "recorded another version under Library_MODEL; the transaction "
+                                   "will be aborted");
+    EXPECT_EQ(snapshot(myDirectory.path()), committed);
+    ASSERT_TRUE(upgrading->rollback());
+
+    // A class rebuilt in its new layout while another program committed it.
+    ASSERT_TRUE(upgrading->createClass(myModel.getMemberClass()));
+    ASSERT_TRUE(other->add(object(myModel.getMemberClass(), other->newObjectID())));
+    ASSERT_TRUE(other->commit());
+    const auto again = snapshot(myDirectory.path());
+    EXPECT_FALSE(upgrading->commit());
+    EXPECT_NE(errorOf(*upgrading).find("it committed the class Member while this program "
+                                       "upgraded it"),
+              std::string::npos)
+        << errorOf(*upgrading);
+    EXPECT_EQ(snapshot(myDirectory.path()), again);
+    ASSERT_TRUE(upgrading->rollback());
+    EXPECT_EQ(upgrading->getVersion("Library", "MODEL"), 3);
+}
+
 }  // namespace
