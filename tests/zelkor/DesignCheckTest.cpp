@@ -1,0 +1,298 @@
+// What the generator refuses, with the words it shows: names that cannot
+// stand in C++, classes and associations that clash, broken superclass
+// chains and association ends, and members of one class that would share a
+// name.
+#include "support/DesignBuilder.h"
+#include "support/SchemaStore.h"
+
+#include <zelkor/generator/CppNames.h>
+#include <zelkor/generator/DesignCheck.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kovtest::DesignBuilder;
+using kovtest::EndSpec;
+using kovtest::SchemaStore;
+using zelkor::NameKind;
+using zelkor::nameProblem;
+
+std::string str(const String& aText) { return static_cast<const char*>(aText); }
+
+TEST(CppNamesTest, NamesTheGeneratedCodeCannotUse) {
+  struct Case {
+    const char* name;
+    NameKind kind;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"Vehicle", NameKind::Class, ""},
+      {"_plate2", NameKind::Attribute, ""},
+      {"", NameKind::Class, "The class name is empty."},
+      {"2Door", NameKind::Class,
+       "The class name \"2Door\" is not a C++ identifier: use letters, digits and \"_\", and "
+       "do not start with a digit."},
+      {"Car Park", NameKind::Model,
+       "The model name \"Car Park\" is not a C++ identifier: use letters, digits and \"_\", "
+       "and do not start with a digit."},
+      {"Größe", NameKind::Attribute,
+       "The attribute name \"Größe\" is not a C++ identifier: use letters, digits and \"_\", "
+       "and do not start with a digit."},
+      {"a\"b", NameKind::Association,
+       "The association name \"a\"b\" is not a C++ identifier: use letters, digits and "
+       "\"_\", and do not start with a digit."},
+      {"class", NameKind::Class, "The class name \"class\" is a C++ keyword."},
+      {"xor", NameKind::Role, "The role name \"xor\" is a C++ keyword."},
+      {"final", NameKind::Class, "The class name \"final\" is a C++ keyword."},
+      {"Instance", NameKind::Class, "The class name \"Instance\" is a name of the Kov library."},
+      {"Model", NameKind::Model, "The model name \"Model\" is a name of the Kov library."},
+      {"Kov", NameKind::Class, "The class name \"Kov\" is a name of the Kov library."},
+      {"String", NameKind::Class, "The class name \"String\" is a name of the Kov library."},
+      // Members may share a name with a library type: myString is fine.
+      {"String", NameKind::Attribute, ""},
+      {"Class", NameKind::Attribute,
+       "The attribute name \"Class\" would hide a member every persistent class has."},
+      {"Version", NameKind::Role,
+       "The role name \"Version\" would hide a member every persistent class has."},
+      {"KovObjectID", NameKind::Attribute,
+       "The attribute name \"KovObjectID\" would hide a member every persistent class has."},
+      {"Instance", NameKind::Attribute,
+       "The attribute name \"Instance\" would hide a member every persistent class has."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(str(nameProblem(c.name, c.kind)), c.problem) << c.name;
+  }
+}
+
+// Every type the public headers declare at namespace scope is a library
+// name, so that a new header cannot slip past the generator's check.
+TEST(CppNamesTest, EveryTypeOfThePublicHeadersIsALibraryName) {
+  std::regex declaration(R"(^(?:template\s*<[^>]*>\s*)?(?:class|struct)\s+(?:KOV_API\s+)?([A-Za-z_]\w*)\s*[:{;]?)");
+  std::set<std::string> missing;
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(KOV_SOURCE_DIR) + "/db")) {
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      std::smatch match;
+      if (!std::regex_search(line, match, declaration)) continue;
+      ++seen;
+      if (!zelkor::isLibraryName(match[1].str().c_str())) missing.insert(match[1].str());
+    }
+  }
+  EXPECT_GT(seen, 50);
+  EXPECT_TRUE(missing.empty()) << "not known as library names: " << ::testing::PrintToString(missing);
+}
+
+class DesignCheckTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    schema.startTransaction();
+    model = design.model("Fleet");
+  }
+  void TearDown() override {
+    if (schema.transactionStarted()) schema.rollback();
+  }
+
+  std::vector<std::string> problems() {
+    std::vector<std::string> texts;
+    for (const String& problem : zelkor::checkDesign(model)) texts.push_back(str(problem));
+    return texts;
+  }
+
+  SchemaStore store;
+  ZKSchema& schema = store.schema;
+  DesignBuilder design{store.schema};
+  ZKModel* model = nullptr;
+};
+
+TEST_F(DesignCheckTest, ASoundDesignHasNoProblems) {
+  ZKClass* vehicle = design.addClass(model, "Vehicle", nullptr, true);
+  ZKClass* car = design.addClass(model, "Car", vehicle);
+  ZKClass* owner = design.addClass(model, "Owner");
+  design.attribute(vehicle, "Name", "String", 20);
+  design.attribute(owner, "Name", "String", 20);
+  design.attribute(car, "Seats", "int");
+  design.associate(model, "Ownership", owner, {"Owner", "One", "Cascading"}, vehicle,
+                   {"Vehicles", "Many", "Vector"});
+  design.associate(model, "Referral", owner, {"Referrer", "One", "Restricted"}, owner,
+                   {"Referred", "Many", "List"});
+  EXPECT_EQ(problems(), std::vector<std::string>{});
+}
+
+TEST_F(DesignCheckTest, RefusedDesigns) {
+  struct Case {
+    const char* what;
+    std::function<void(DesignBuilder&, ZKModel*)> build;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {"a model name that is no identifier",
+       [](DesignBuilder&, ZKModel* m) { m->setName("My Fleet"); },
+       {"The model name \"My Fleet\" is not a C++ identifier: use letters, digits and \"_\", "
+        "and do not start with a digit."}},
+      {"a class named like a library type",
+       [](DesignBuilder& d, ZKModel* m) { d.addClass(m, "Selection"); },
+       {"The class name \"Selection\" is a name of the Kov library."}},
+      {"two classes of one name",
+       [](DesignBuilder& d, ZKModel* m) {
+         d.addClass(m, "Car");
+         d.addClass(m, "Car");
+       },
+       {"Two classes are named \"Car\"."}},
+      {"class names that differ in letter case",
+       [](DesignBuilder& d, ZKModel* m) {
+         d.addClass(m, "Car");
+         d.addClass(m, "CAR");
+       },
+       {"The class names \"Car\" and \"CAR\" differ only in letter case: both headers would "
+        "use the include guard _CAR_H_."}},
+      {"a class named like its model",
+       [](DesignBuilder& d, ZKModel* m) { d.addClass(m, "FLEET"); },
+       {"The class name \"FLEET\" is the model's name but for letter case: both headers "
+        "would use the include guard _FLEET_H_."}},
+      {"a superclass cycle",
+       [](DesignBuilder& d, ZKModel* m) {
+         ZKClass* a = d.addClass(m, "A");
+         ZKClass* b = d.addClass(m, "B", a);
+         d.addClass(m, "C", b);
+         a->setSuperClass(b);
+       },
+       {"The superclasses of class \"A\" form a cycle: A : B : A."}},
+      {"a superclass of another model",
+       [](DesignBuilder& d, ZKModel* m) {
+         ZKClass* elsewhere = d.addClass(d.model("Other"), "Base");
+         d.addClass(m, "Car", elsewhere);
+       },
+       {"Class \"Car\": its superclass \"Base\" is not a class of this model."}},
+      {"an attribute of an unknown type and a String of negative length",
+       [](DesignBuilder& d, ZKModel* m) {
+         ZKClass* car = d.addClass(m, "Car");
+         d.attribute(car, "Seats", "integer");
+         d.attribute(car, "Plate", "String", -1);
+       },
+       {"Class \"Car\": the attribute \"Seats\" has the type \"integer\", which is none of "
+        "String, int, unsigned int, long, unsigned long, float, double, bool, Timestamp and "
+        "Blob.",
+        "Class \"Car\": the String attribute \"Plate\" has a negative maximum length (-1)."}},
+      {"an attribute named like one of Instance's members",
+       [](DesignBuilder& d, ZKModel* m) { d.attribute(d.addClass(m, "Car"), "ObjectID", "int"); },
+       {"Class \"Car\": The attribute name \"ObjectID\" would hide a member every persistent "
+        "class has."}},
+      {"unknown plurality, holder and rule",
+       [](DesignBuilder& d, ZKModel* m) {
+         ZKClass* car = d.addClass(m, "Car");
+         ZKClass* owner = d.addClass(m, "Owner");
+         d.associate(m, "Ownership", owner, {"Owner", "Few", "Cascading"}, car,
+                     {"Cars", "Many", "Set"});
+         d.associate(m, "Driving", owner, {"Driver", "One", "Loose"}, car,
+                     {"Driven", "Many", "List"});
+       },
+       {"Class \"Car\": the end \"Owner\" of the association \"Ownership\" has the plurality "
+        "\"Few\"; it must be One or Many.",
+        "Class \"Car\": the end \"Driver\" of the association \"Driving\" has the rule "
+        "\"Loose\"; it must be Cascading or Restricted.",
+        "Class \"Owner\": the end \"Cars\" of the association \"Ownership\" is kept in a "
+        "\"Set\"; it must be a List or a Vector."}},
+      {"an association with one end",
+       [](DesignBuilder& d, ZKModel* m) {
+         ZKClass* car = d.addClass(m, "Car");
+         ZKAssociation* half =
+             d.associate(m, "Half", car, {"A", "One", "Cascading"}, car, {"B", "Many", "List"});
+         ZKRole* second = half->getRoles().at(1);
+         second->remove();
+       },
+       {"Class \"Car\": the association \"Half\" has 1 ends; an association joins two."}},
+      {"an association to a class of another model",
+       [](DesignBuilder& d, ZKModel* m) {
+         ZKClass* car = d.addClass(m, "Car");
+         ZKClass* stranger = d.addClass(d.model("Other"), "Stranger");
+         d.associate(m, "Link", car, {"Car", "One", "Cascading"}, stranger,
+                     {"Strangers", "Many", "List"});
+       },
+       {"Class \"Car\": the association \"Link\" leads to the class \"Stranger\" of another "
+        "model."}},
+      {"association names used twice or by a class",
+       [](DesignBuilder& d, ZKModel* m) {
+         ZKClass* car = d.addClass(m, "Car");
+         ZKClass* owner = d.addClass(m, "Owner");
+         d.associate(m, "Owner", owner, {"Holder", "One", "Cascading"}, car,
+                     {"Cars", "Many", "List"});
+         d.associate(m, "Owner", owner, {"Driver", "One", "Cascading"}, car,
+                     {"Driven", "Many", "List"});
+       },
+       {"The association \"Owner\" has the name of a class.",
+        "Two associations are named \"Owner\".",
+        "The association \"Owner\" has the name of a class."}},
+      {"an attribute and an association end of one name",
+       [](DesignBuilder& d, ZKModel* m) {
+         ZKClass* car = d.addClass(m, "Car");
+         ZKClass* owner = d.addClass(m, "Owner");
+         d.attribute(car, "Owner", "String", 30);
+         d.associate(m, "Ownership", owner, {"Owner", "One", "Cascading"}, car,
+                     {"Cars", "Many", "List"});
+       },
+       {"Class \"Car\": the attribute \"Owner\" and the association end \"Owner\" of the "
+        "association \"Ownership\" would be two members named \"Owner\"."}},
+      {"an attribute its superclass has too",
+       [](DesignBuilder& d, ZKModel* m) {
+         ZKClass* vehicle = d.addClass(m, "Vehicle");
+         ZKClass* car = d.addClass(m, "Car", vehicle);
+         d.attribute(vehicle, "Plate", "String", 12);
+         d.attribute(car, "Plate", "String", 12);
+       },
+       {"Class \"Car\": the attribute \"Plate\" of class \"Vehicle\" and the attribute "
+        "\"Plate\" would be two members named \"Plate\"."}},
+      {"a self-association whose ends share a name",
+       [](DesignBuilder& d, ZKModel* m) {
+         ZKClass* person = d.addClass(m, "Person");
+         d.associate(m, "Friends", person, {"Friend", "Many", "List"}, person,
+                     {"Friend", "Many", "List"});
+       },
+       {"Class \"Person\": the association end \"Friend\" of the association \"Friends\" and "
+        "the association end \"Friend\" of the association \"Friends\" would be two members "
+        "named \"Friend\"."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    schema.rollback();
+    schema.startTransaction();
+    model = design.model("Fleet");
+    c.build(design, model);
+    EXPECT_EQ(problems(), c.problems);
+  }
+}
+
+TEST_F(DesignCheckTest, AMemberNameIsCheckedAgainstTheClassesAboveAndBelow) {
+  ZKClass* vehicle = design.addClass(model, "Vehicle");
+  ZKClass* car = design.addClass(model, "Car", vehicle);
+  ZKClass* owner = design.addClass(model, "Owner");
+  ZKAttribute* plate = design.attribute(vehicle, "Plate", "String", 12);
+  design.attribute(car, "Seats", "int");
+  ZKAssociation* ownership = design.associate(model, "Ownership", owner,
+                                              {"Owner", "One", "Cascading"}, car,
+                                              {"Cars", "Many", "List"});
+  ZKRole* ownerEnd = ownership->getRoles().at(0);
+
+  EXPECT_EQ(str(zelkor::memberClash(vehicle, "Seats", nullptr)),
+            "the attribute \"Seats\" of class \"Car\"");
+  EXPECT_EQ(str(zelkor::memberClash(car, "Plate", nullptr)),
+            "the attribute \"Plate\" of class \"Vehicle\"");
+  EXPECT_EQ(str(zelkor::memberClash(vehicle, "Plate", plate)), "");
+  // The "Owner" end is a member of Car, named after the end Owner holds.
+  EXPECT_EQ(str(zelkor::memberClash(car, "Owner", nullptr)),
+            "the association end \"Owner\" of the association \"Ownership\"");
+  EXPECT_EQ(str(zelkor::memberClash(car, "Owner", ownerEnd)), "");
+  EXPECT_EQ(str(zelkor::memberClash(owner, "Wheels", nullptr)), "");
+}
+
+}  // namespace

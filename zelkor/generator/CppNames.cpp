@@ -1,0 +1,115 @@
+// CppNames.cpp: the tables of words that generated code cannot reuse.
+#include <zelkor/generator/CppNames.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace zelkor {
+
+namespace {
+
+bool among(const char* const* aBegin, const char* const* anEnd, const String& aName) {
+  return std::any_of(aBegin, anEnd,
+                     [&](const char* word) { return std::strcmp(word, aName) == 0; });
+}
+
+const char* const kKeywords[] = {
+    "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool",
+    "break", "case", "catch", "char", "char8_t", "char16_t", "char32_t", "class",
+    "compl", "concept", "const", "consteval", "constexpr", "constinit", "const_cast",
+    "continue", "co_await", "co_return", "co_yield", "decltype", "default", "delete",
+    "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern",
+    "false", "float", "for", "friend", "goto", "if", "inline", "int", "long",
+    "mutable", "namespace", "new", "noexcept", "not", "not_eq", "nullptr", "operator",
+    "or", "or_eq", "private", "protected", "public", "register", "reinterpret_cast",
+    "requires", "return", "short", "signed", "sizeof", "static", "static_assert",
+    "static_cast", "struct", "switch", "template", "this", "thread_local", "throw",
+    "true", "try", "typedef", "typeid", "typename", "union", "unsigned", "using",
+    "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq",
+    // Special after a class name or at the start of a declaration.
+    "final", "override", "import", "module"};
+
+// Every type and namespace that db/lib.h makes visible unqualified, and the
+// library's macros.  A test keeps this in step with the public headers.
+const char* const kLibraryNames[] = {
+    "Kov", "detail", "VectorStorage", "NEW1", "KOV_API", "KOV_PRINTF",
+    "KOV_DRIVER_ENTRY",
+    "AssociatedClass", "AssociatedList", "AssociatedOneForOne", "AssociatedVector",
+    "Association", "AssociationEvent", "Attribute", "AttributeCondition", "Blob",
+    "BlobData", "Cache", "ChainedHashtable", "ChainedHashtableIterator", "Class",
+    "CombinationCondition", "Condition", "ConditionTranslator", "DBDriver",
+    "DBDriverInstantiator", "DBDriverManager", "DBDriverSelection", "DriverCache",
+    "DummyAssociatedMany", "Exception", "Handler", "Index", "InitAssocHandler",
+    "InspectHandler", "Instance", "InstanceEvent", "LinkedChain", "LinkedChainIterator",
+    "Listener", "ManyAssociatedCondition", "ManyAssociatedInstances", "ManyHolder",
+    "Model", "ModelEvent", "Mutex", "MutexGuard", "OneAssociated",
+    "OneAssociatedCondition", "OneAssociatedInstance", "OsCriticalSection", "Pointer",
+    "PointerBase", "PtrList", "PtrListIterator", "PtrListNode", "PtrVector",
+    "PtrVectorIterator", "Role", "Selection", "SelectionDefinition", "SortHandler",
+    "SortOrder", "String", "StringData", "Test", "ThreadCheck", "Timestamp",
+    "TimestampInitializer", "Transaction", "ValList", "ValListIterator", "ValListNode",
+    "ValPtrAssoc", "ValPtrHashtable", "ValPtrHashtableIterator", "ValValAssoc",
+    "ValValHashtable", "ValValHashtableIterator", "ValVector", "ValVectorIterator"};
+
+// X such that getX, setX, addX or removeX is a member of Instance or the
+// generated factory getInstance; and the fields the engine reports.
+const char* const kReservedMemberNames[] = {
+    "Class", "ObjectID", "Version", "Pointer", "Listener", "Instance",
+    "KovObjectID", "KovVersion"};
+
+}  // namespace
+
+const char* describe(NameKind aKind) {
+  switch (aKind) {
+    case NameKind::Model: return "model name";
+    case NameKind::Class: return "class name";
+    case NameKind::Attribute: return "attribute name";
+    case NameKind::Role: return "role name";
+    case NameKind::Association: return "association name";
+  }
+  return "name";
+}
+
+bool isIdentifier(const String& aName) {
+  const char* text = aName;
+  if (*text == '\0' || (*text >= '0' && *text <= '9')) return false;
+  for (; *text != '\0'; ++text) {
+    char c = *text;
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(c >= '0' && c <= '9') && c != '_') return false;
+  }
+  return true;
+}
+
+bool isKeyword(const String& aName) {
+  return among(std::begin(kKeywords), std::end(kKeywords), aName);
+}
+
+bool isLibraryName(const String& aName) {
+  return among(std::begin(kLibraryNames), std::end(kLibraryNames), aName);
+}
+
+bool isReservedMemberName(const String& aName) {
+  return among(std::begin(kReservedMemberNames), std::end(kReservedMemberNames), aName);
+}
+
+String nameProblem(const String& aName, NameKind aKind) {
+  String subject = String("The ") + describe(aKind) + " \"" + aName + "\"";
+  if (aName.size() == 0) return String("The ") + describe(aKind) + " is empty.";
+  if (!isIdentifier(aName)) {
+    return subject +
+           " is not a C++ identifier: use letters, digits and \"_\", and do not start "
+           "with a digit.";
+  }
+  if (isKeyword(aName)) return subject + " is a C++ keyword.";
+  bool typeName = aKind == NameKind::Model || aKind == NameKind::Class;
+  if (typeName && isLibraryName(aName)) return subject + " is a name of the Kov library.";
+  bool memberName = aKind == NameKind::Attribute || aKind == NameKind::Role;
+  if (memberName && isReservedMemberName(aName)) {
+    return subject + " would hide a member every persistent class has.";
+  }
+  return String();
+}
+
+}  // namespace zelkor

@@ -1,0 +1,49 @@
+// CppNames.h: which names of a design can stand in the generated C++.
+//
+// The generator inserts the names of a design into C++ source: a model or
+// class name becomes a class at global scope (beside everything db/lib.h
+// brings in with `using namespace Kov`), an attribute or role name becomes
+// a data member my<Name> and the accessors get<Name>, set<Name>,
+// add<Name>, remove<Name> of an Instance subclass, and an association name
+// becomes a string literal that the stores use to name their storage.  So
+// every name must be a C++ identifier and no keyword; a class or model name
+// must not be one of the library's names; an attribute or role name must
+// not make an accessor that hides one of Instance's own or the generated
+// factory, nor report a field under the names the engine reports itself.
+//
+// nameProblem() gives the sentence that refuses a name (empty when it is
+// acceptable); the generator and the design dialogs show the same words.
+//
+// Thread-safety: pure functions.
+#ifndef ZELKOR_GENERATOR_CPP_NAMES_H
+#define ZELKOR_GENERATOR_CPP_NAMES_H
+
+#include <db/lib.h>
+
+namespace zelkor {
+
+enum class NameKind { Model, Class, Attribute, Role, Association };
+
+// "model name", "class name", ...: how messages speak of a kind of name.
+const char* describe(NameKind aKind);
+
+// Letters, digits and "_", not starting with a digit, not empty.
+bool isIdentifier(const String& aName);
+// A keyword or alternative token of C++20, or an identifier with a special
+// meaning after a class name (final, override, import, module).
+bool isKeyword(const String& aName);
+// A name that generated code sees through db/lib.h: the namespace Kov and
+// the types in it, and the library's macros.
+bool isLibraryName(const String& aName);
+// A member name whose accessors would hide a member of Instance or the
+// generated factory (getClass, getVersion, getInstance, addPointer, ...),
+// or that is a field name the engine reports itself (KovObjectID).
+bool isReservedMemberName(const String& aName);
+
+// Why aName cannot be a name of aKind, e.g. 'The class name "class" is a
+// C++ keyword.'; empty when it can.
+String nameProblem(const String& aName, NameKind aKind);
+
+}  // namespace zelkor
+
+#endif

@@ -1,0 +1,42 @@
+// DesignCheck.h: whether a stored design can be written as C++ that
+// compiles and opens a store.
+//
+// checkDesign() lists every problem that keeps the headers of a model from
+// compiling or from declaring a sound model, one sentence each naming the
+// item: names that are not C++ identifiers, keywords or the library's own;
+// classes whose names (or include guards) coincide; superclasses outside
+// the model or in a cycle; attribute types and pluralities, holder kinds
+// and rules outside the values the generator knows; associations that do
+// not join two classes of the model, or share a name; and two members of
+// one class, its superclasses included, that would get one name.  An
+// empty list means the design can be generated.
+//
+// memberClash() is the last check for a single name, for the dialogs that
+// edit one attribute or association end: it names the member of aClass,
+// of its superclasses or of its subclasses that aName would collide with.
+//
+// Reading the design fetches members from the store, so both may raise the
+// library's errors.
+//
+// Thread-safety: used on the thread that owns the tool's connection.
+#ifndef ZELKOR_GENERATOR_DESIGN_CHECK_H
+#define ZELKOR_GENERATOR_DESIGN_CHECK_H
+
+#include <zelkor/model/ZKSchema.h>
+
+#include <vector>
+
+namespace zelkor {
+
+std::vector<String> checkDesign(ZKModel* aModel);
+
+// The member of aClass (or of a class above or below it) that a member
+// named aName would collide with, e.g. 'the attribute "Owner" of class
+// "Car"'; empty when there is none.  anEdited is the attribute, or the role
+// whose name is being given (its partner class then is aClass), that is
+// renamed: its current member is skipped.
+String memberClash(ZKClass* aClass, const String& aName, Instance* anEdited);
+
+}  // namespace zelkor
+
+#endif

@@ -1,0 +1,40 @@
+// HeaderText.h: the text of the generated headers of a designed model.
+//
+// modelHeader() writes the model class: a Model subclass named after the
+// model whose defineModel() declares its version, every class with its
+// version and factory, the abstract ones, and then the superclass of each
+// class.  classHeader() writes one persistent class: an Instance subclass
+// (or a subclass of its superclass) with a member, a setter and a getter
+// per attribute, a member and accessors per association end, the factory
+// and handle().  Both are exactly the form db/lib.h expects of an
+// application's model; versions are the stored ones, so the caller raises
+// them first.
+//
+// The model header includes every class header, superclasses before their
+// subclasses (a class header needs its base class declared); everything
+// else follows the stored order.
+//
+// The texts assume a design that checkDesign() accepts.  Reading the design
+// fetches members from the store, so both may raise the library's errors.
+//
+// Thread-safety: used on the thread that owns the tool's connection.
+#ifndef ZELKOR_GENERATOR_HEADER_TEXT_H
+#define ZELKOR_GENERATOR_HEADER_TEXT_H
+
+#include <zelkor/model/ZKSchema.h>
+
+#include <string>
+
+namespace zelkor {
+
+std::string modelHeader(ZKModel* aModel);
+std::string classHeader(ZKClass* aClass);
+
+// The handler operation of a stored data type: "unsigned int" gives
+// "UInt", "unsigned long" "ULong", any other its name with the first letter
+// in upper case ("int" gives "Int", "Timestamp" stays).
+std::string handlerSuffix(const String& aDataType);
+
+}  // namespace zelkor
+
+#endif
