@@ -1,0 +1,112 @@
+// kov_fleet_design: designs the "Fleet" model through the tool's stored
+// classes and generates its headers twice, as a user of the tool would:
+//
+//   <work>/v1/   the first generation of the design
+//   <work>/v2/   after adding the attribute Colour to Car and generating
+//                again: Car and the model at version 2, the rest at 1
+//
+// The design covers an abstract root with two subclasses, a cascading and
+// a restricted one-to-many association, a many-to-many with a list at one
+// end and a vector at the other, every attribute type, and an association
+// of a class with itself.  The build compiles the application in FleetApp
+// against each generation.  Exits 1 with a message on any failure.
+#include <tests/zelkor/support/DesignBuilder.h>
+#include <zelkor/generator/HeaderGenerator.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using kovtest::DesignBuilder;
+
+int fail(const std::string& aWhat) {
+  std::fprintf(stderr, "kov_fleet_design: %s\n", aWhat.c_str());
+  return 1;
+}
+
+struct Fleet {
+  Pointer<ZKModel> model;
+  Pointer<ZKClass> car;
+};
+
+Fleet design(ZKSchema& aSchema) {
+  DesignBuilder design(aSchema);
+  aSchema.startTransaction();
+  ZKModel* fleet = design.model("Fleet");
+  ZKClass* vehicle = design.addClass(fleet, "Vehicle", nullptr, true);
+  ZKClass* car = design.addClass(fleet, "Car", vehicle);
+  ZKClass* truck = design.addClass(fleet, "Truck", vehicle);
+  ZKClass* owner = design.addClass(fleet, "Owner");
+  ZKClass* garage = design.addClass(fleet, "Garage");
+  design.attribute(vehicle, "Plate", "String", 12);
+  design.attribute(vehicle, "Built", "Timestamp");
+  design.attribute(vehicle, "Price", "double");
+  design.attribute(car, "Seats", "int");
+  design.attribute(car, "Electric", "bool");
+  design.attribute(truck, "Load", "float");
+  design.attribute(truck, "Axles", "unsigned int");
+  design.attribute(owner, "Name", "String", 40);
+  design.attribute(owner, "Born", "long");
+  design.attribute(owner, "Customer", "unsigned long");
+  design.attribute(owner, "Photo", "Blob");
+  design.attribute(owner, "Note", "String", 0);
+  design.attribute(garage, "Name", "String", 30);
+  design.associate(fleet, "Ownership", owner, {"Owner", "One", "Cascading"}, vehicle,
+                   {"Vehicles", "Many", "List"});
+  design.associate(fleet, "Service", garage, {"Garage", "One", "Restricted"}, vehicle,
+                   {"Serviced", "Many", "Vector"});
+  design.associate(fleet, "Membership", owner, {"Customers", "Many", "List"}, garage,
+                   {"Garages", "Many", "Vector"});
+  design.associate(fleet, "Referral", owner, {"Referrer", "One", "Restricted"}, owner,
+                   {"Referred", "Many", "List"});
+  aSchema.commit();
+  return Fleet{fleet, car};
+}
+
+// What the attribute dialog does for a new attribute of Car.
+void addColour(ZKSchema& aSchema, const Fleet& aFleet) {
+  DesignBuilder design(aSchema);
+  aSchema.startTransaction();
+  design.attribute(aFleet.car, "Colour", "String", 20);
+  aFleet.model->setClosed(false);
+  aSchema.commit();
+}
+
+std::string generate(ZKSchema& aSchema, const Fleet& aFleet, const std::string& aDirectory) {
+  std::filesystem::create_directories(aDirectory);
+  zelkor::GenerationResult result =
+      zelkor::generateHeaders(aSchema, aFleet.model, aDirectory + "/Fleet.h");
+  return result.succeeded() ? std::string() : std::string(result.message());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return fail("usage: kov_fleet_design <work directory>");
+  std::string work = argv[1];
+  std::string store = work + "/design-store";
+  std::filesystem::remove_all(store);
+  std::filesystem::create_directories(store);
+  try {
+    ZKSchema schema;
+    schema.open("kovflsm13", "designer", "design-pw", (store + "/database.kov").c_str(), "");
+    Fleet fleet = design(schema);
+    std::string failure = generate(schema, fleet, work + "/v1");
+    if (failure.empty()) {
+      addColour(schema, fleet);
+      failure = generate(schema, fleet, work + "/v2");
+    }
+    bool versions = fleet.model->getModelVersion() == 2 && fleet.car->getModelVersion() == 2;
+    fleet.model = nullptr;
+    fleet.car = nullptr;
+    schema.close();
+    if (!failure.empty()) return fail("generation failed: " + failure);
+    if (!versions) return fail("the second generation did not raise Car and Fleet to 2");
+  } catch (const Exception& anError) {
+    return fail(anError.asString());
+  }
+  return 0;
+}
