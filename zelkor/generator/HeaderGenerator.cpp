@@ -3,6 +3,7 @@
 
 #include <zelkor/generator/DesignCheck.h>
 #include <zelkor/generator/HeaderText.h>
+#include <zelkor/model/InTransaction.h>
 #include <zelkor/model/Members.h>
 
 namespace zelkor {
@@ -42,23 +43,11 @@ HeaderWriter& defaultHeaderWriter() {
 }
 
 void closeDesign(Model& aSchema, ZKModel* aModel, const Timestamp& aNow) {
-  aSchema.startTransaction();
-  try {
+  inTransaction(aSchema, [&] {
     for (ZKClass* klass : elementsOf(aModel->getClasses())) closeItem(klass);
     closeItem(aModel);
     if (aModel->getClosingTime() != aNow) aModel->setClosingTime(aNow);
-    aSchema.commit();
-  } catch (...) {
-    // A failed commit has rolled back already; anything before it has not.
-    if (aSchema.transactionStarted()) {
-      try {
-        aSchema.rollback();
-      } catch (...) {
-        // The first error is the one to report.
-      }
-    }
-    throw;
-  }
+  });
 }
 
 std::string generateClass(ZKClass* aClass, const std::string& aDirectory,

@@ -1,0 +1,90 @@
+// "Generate Sourcecode" from the main frame: the file asked for, the
+// headers written, and what the user is told when it fails.
+#include "GuiFixture.h"
+
+#include <tests/zelkor/support/DesignBuilder.h>
+#include <zelkor/model/InTransaction.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace kovtest;
+using namespace zelkor;
+
+class GenerateTest : public GuiTest {
+protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    std::filesystem::create_directories(home.file("out"));
+    start();
+    connect();
+    inTransaction(*theSchema, [this] {
+      DesignBuilder design(*theSchema);
+      ZKModel* fleet = design.model("Fleet");
+      ZKClass* vehicle = design.addClass(fleet, "Vehicle", nullptr, true);
+      car = design.addClass(fleet, "Car", vehicle);
+      design.attribute(car, "Seats", "int");
+    });
+    openModel("Fleet");
+  }
+
+  void TearDown() override {
+    car = nullptr;
+    GuiTest::TearDown();
+  }
+
+  std::string out(const char* aName) { return home.file(std::string("out/") + aName); }
+
+  Pointer<ZKClass> car;
+};
+
+TEST_F(GenerateTest, TheHeadersGoWhereTheUserSaysAndTheVersionsMoveOn) {
+  script->pick(out("Fleet.h"));
+  sendCommand(frame, GenerateCommand);
+  ASSERT_EQ(script->asked.size(), 1u);
+  EXPECT_EQ(script->asked[0].kind, PathRequest::SaveFile);
+  EXPECT_EQ(script->asked[0].message, "Save Model as...");
+  EXPECT_EQ(script->asked[0].defaultName, "Fleet.h");
+  EXPECT_EQ(script->asked[0].wildcard, "*.h");
+  EXPECT_TRUE(script->messages.empty());
+  for (const char* name : {"Fleet.h", "Vehicle.h", "Car.h"}) {
+    EXPECT_TRUE(std::filesystem::exists(out(name))) << name;
+  }
+  EXPECT_NE(readFile(out("Fleet.h")).find("setVersion(1);"), std::string::npos);
+  EXPECT_EQ(car->getModelVersion(), 1);
+  EXPECT_EQ(str(frame->GetTitle()), "Kov Zelkor - [Fleet]");
+}
+
+TEST_F(GenerateTest, CancellingTheFileDialogChangesNothing) {
+  script->pick("");
+  sendCommand(frame, GenerateCommand);
+  EXPECT_TRUE(std::filesystem::is_empty(home.file("out")));
+  EXPECT_EQ(car->getModelVersion(), 0);
+  EXPECT_TRUE(script->messages.empty());
+}
+
+TEST_F(GenerateTest, ARefusedDesignIsExplained) {
+  inTransaction(*theSchema, [this] { car->setName("delete"); });
+  script->pick(out("Fleet.h")).message();
+  sendCommand(frame, GenerateCommand);
+  ASSERT_EQ(script->messages.size(), 1u);
+  EXPECT_EQ(script->messages[0].caption, "Generation not succeeded:");
+  EXPECT_EQ(script->messages[0].text,
+            "The model cannot be generated:\nThe class name \"delete\" is a C++ keyword.");
+  EXPECT_TRUE(std::filesystem::is_empty(home.file("out")));
+}
+
+TEST_F(GenerateTest, HeadersThatCannotBeWrittenAreNamedAndTheOthersWritten) {
+  std::filesystem::create_directory(out("Car.h"));
+  script->pick(out("Fleet.h")).message();
+  sendCommand(frame, GenerateCommand);
+  ASSERT_EQ(script->messages.size(), 1u);
+  EXPECT_EQ(script->messages[0].caption, "Generation not succeeded:");
+  EXPECT_EQ(script->messages[0].text,
+            "These headers could not be written:\n" + out("Car.h") + ": Is a directory");
+  EXPECT_TRUE(std::filesystem::is_regular_file(out("Fleet.h")));
+  EXPECT_TRUE(std::filesystem::is_regular_file(out("Vehicle.h")));
+}
+
+}  // namespace

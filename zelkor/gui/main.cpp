@@ -1,0 +1,4 @@
+// main.cpp: the zelkor program.
+#include <zelkor/gui/ZelkorApp.h>
+
+wxIMPLEMENT_APP(ZelkorApp);
