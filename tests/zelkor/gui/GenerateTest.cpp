@@ -64,6 +64,19 @@ TEST_F(GenerateTest, CancellingTheFileDialogChangesNothing) {
   EXPECT_TRUE(script->messages.empty());
 }
 
+// Removing the shown model leaves the model commands enabled; generating
+// then asks for a model instead of failing.
+TEST_F(GenerateTest, WithoutAModelShownItAsksForOne) {
+  inTransaction(*theSchema, [this] { car->getModel()->remove(); });
+  EXPECT_EQ(frame->myModel, nullptr);
+  script->message();
+  sendCommand(frame, GenerateCommand);
+  ASSERT_EQ(script->messages.size(), 1u);
+  EXPECT_EQ(script->messages[0].caption, "Error:");
+  EXPECT_EQ(script->messages[0].text, "Select a model first");
+  EXPECT_TRUE(script->asked.empty());
+}
+
 TEST_F(GenerateTest, ARefusedDesignIsExplained) {
   inTransaction(*theSchema, [this] { car->setName("delete"); });
   script->pick(out("Fleet.h")).message();
