@@ -198,12 +198,13 @@ void MainFrame::layOut() {
 }
 
 void MainFrame::bindCommand(int anId, void (MainFrame::*aCommand)(wxCommandEvent&),
-                            const wxString& anErrorTitle) {
+                            const wxString& anErrorTitle, ErrorText aText) {
   myBound[anId] = true;
   Bind(
       wxEVT_MENU,
-      [this, aCommand, anErrorTitle](wxCommandEvent& anEvent) {
-        showingErrors(this, anErrorTitle, [&] { (this->*aCommand)(anEvent); });
+      [this, aCommand, anErrorTitle, aText](wxCommandEvent& anEvent) {
+        showingErrors(
+            this, anErrorTitle, [&] { (this->*aCommand)(anEvent); }, aText);
       },
       anId);
 }

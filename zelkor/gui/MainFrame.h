@@ -26,6 +26,7 @@
 #define ZELKOR_GUI_MAIN_FRAME_H
 
 #include <zelkor/gui/CommandIds.h>
+#include <zelkor/gui/ErrorBoxes.h>
 #include <zelkor/gui/FrameListener.h>
 #include <zelkor/model/ZKSchema.h>
 
@@ -72,6 +73,13 @@ public:
   void onOpenModel(wxCommandEvent& anEvent);
   void onGenerate(wxCommandEvent& anEvent);
   void onExit(wxCommandEvent& anEvent);
+  void onNewClass(wxCommandEvent& anEvent);
+  void onNewAttribute(wxCommandEvent& anEvent);
+  void onNewAssociation(wxCommandEvent& anEvent);
+  void onProperties(wxCommandEvent& anEvent);
+  void onDelete(wxCommandEvent& anEvent);
+  void onUndo(wxCommandEvent& anEvent);
+  void onRedo(wxCommandEvent& anEvent);
   void onClose(wxCloseEvent& anEvent);
 
   // Whether the command is bound and enabled (menu item and tool alike).
@@ -94,9 +102,10 @@ public:
 
 protected:
   // Binds a command id to a member; the command runs inside showingErrors
-  // under anErrorTitle.
+  // under anErrorTitle, showing what it throws as aText asks.
   void bindCommand(int anId, void (MainFrame::*aCommand)(wxCommandEvent&),
-                   const wxString& anErrorTitle = "Error:");
+                   const wxString& anErrorTitle = "Error:",
+                   zelkor::ErrorText aText = zelkor::ErrorText::Full);
   // Where the editing commands are bound.
   void bindEditingCommands();
 
@@ -113,6 +122,13 @@ private:
   // The disconnect itself; false when closing the connection failed.
   bool disconnect();
   void registerListener();
+
+  // The editing commands' dialogs, for a new item (null) or anEdited.
+  void showClassDialog(ZKClass* anEdited);
+  void showAttributeDialog(ZKAttribute* anEdited);
+  void showAssociationDialog(ZKRole* anEdited);
+  // Asks aQuestion with Yes and No; true for Yes.
+  bool confirmed(const wxString& aQuestion);
 
   void fillClassList();
   void onClassSelected(wxListEvent& anEvent);

@@ -3,6 +3,7 @@
 
 #include <zelkor/gui/Artwork.h>
 #include <zelkor/gui/ErrorBoxes.h>
+#include <zelkor/gui/ModelDialog.h>
 #include <zelkor/gui/SortedList.h>
 #include <zelkor/gui/Text.h>
 #include <zelkor/model/InTransaction.h>
@@ -14,6 +15,8 @@ wxBEGIN_EVENT_TABLE(ModelListDialog, wxDialog)
   EVT_BUTTON(ModelListDialog::OkId, ModelListDialog::onSelect)
   EVT_BUTTON(ModelListDialog::CancelId, ModelListDialog::onCancel)
   EVT_BUTTON(ModelListDialog::DeleteId, ModelListDialog::onDelete)
+  EVT_BUTTON(ModelListDialog::NewId, ModelListDialog::onNew)
+  EVT_BUTTON(ModelListDialog::EditId, ModelListDialog::onEdit)
 wxEND_EVENT_TABLE()
 
 void ModelListListener::instanceAdded(const InstanceEvent& anEvent) {
@@ -47,9 +50,6 @@ ModelListDialog::ModelListDialog(wxWindow* aParent, wxWindowID anId, const wxStr
   myOkButton = new wxButton(this, OkId, "OK", wxPoint(7, 189), wxSize(150, 28));
   myCancelButton = new wxButton(this, CancelId, "Cancel", wxPoint(161, 189), wxSize(150, 28));
   myList->SetImageList(myImages, wxIMAGE_LIST_SMALL);
-  // Creating and renaming models needs the model properties dialog.
-  myNewButton->Enable(false);
-  myEditButton->Enable(false);
   myOkButton->SetDefault();
 }
 
@@ -130,5 +130,23 @@ void ModelListDialog::onDelete(wxCommandEvent&) {
   Pointer<ZKModel> doomed(picked);
   zelkor::showingErrors(nullptr, "Error:", [&] {
     zelkor::inTransaction(*theSchema, [&] { doomed->remove(); });
+  });
+}
+
+void ModelListDialog::onNew(wxCommandEvent&) {
+  ModelDialog dialog(this, wxID_ANY, "Model Properties");
+  dialog.ShowModal();
+}
+
+void ModelListDialog::onEdit(wxCommandEvent&) {
+  ZKModel* picked = pickedModel();
+  if (picked == nullptr) {
+    zelkor::showMessage(nullptr, "Error:", "Pick a model first");
+    return;
+  }
+  ModelDialog dialog(this, wxID_ANY, "Model Properties");
+  zelkor::showingErrors(nullptr, "Error:", [&] {
+    dialog.load(picked);
+    dialog.ShowModal();
   });
 }

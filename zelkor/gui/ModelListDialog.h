@@ -5,8 +5,8 @@
 // model picked ends with wxOK and leaves it in mySelectedModel; OK with
 // none asks for one ("Pick a model first") and stays open; Cancel ends
 // with wxCANCEL.  Delete removes the picked model with everything in it,
-// after asking.  New and Edit open the model properties dialog; they stay
-// disabled until the tool has one.
+// after asking.  New opens the model properties dialog for a new model,
+// Edit for the picked one.
 //
 // Thread-safety: GUI thread only.
 #ifndef ZELKOR_GUI_MODEL_LIST_DIALOG_H
@@ -49,6 +49,8 @@ public:
   void onSelect(wxCommandEvent& anEvent);
   void onCancel(wxCommandEvent& anEvent);
   void onDelete(wxCommandEvent& anEvent);
+  void onNew(wxCommandEvent& anEvent);
+  void onEdit(wxCommandEvent& anEvent);
 
   // What the listener calls.
   void addModel(Instance* aModel);

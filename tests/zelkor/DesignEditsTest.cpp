@@ -1,0 +1,227 @@
+// Saving and deleting design items: what each edit writes, what it
+// removes with it, and which classes it marks as changed since the last
+// generation (and so raises at the next one).
+#include "support/DesignBuilder.h"
+#include "support/SchemaStore.h"
+
+#include <zelkor/editing/DesignEdits.h>
+#include <zelkor/generator/DesignCheck.h>
+#include <zelkor/generator/HeaderGenerator.h>
+#include <zelkor/model/DesignLabels.h>
+#include <zelkor/model/InTransaction.h>
+#include <zelkor/model/Members.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zelkor;
+using kovtest::DesignBuilder;
+using kovtest::SchemaStore;
+using Names = std::vector<std::string>;
+
+// Fleet, generated once (every class at version 1, nothing changed):
+//   Vehicle (abstract) <- Car, Truck; Owner; Garage
+//   Ownership: Owner "Owner" One/Cascading  -- Vehicle "Vehicles" Many/List
+//   Service:   Garage "Garage" One/Restricted -- Car "Serviced" Many/Vector
+//   Membership: Owner "Customers" Many/List -- Garage "Garages" Many/Vector
+class DesignEditsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    DesignBuilder design(schema);
+    inTransaction(schema, [&] {
+      fleet = design.model("Fleet");
+      vehicle = design.addClass(fleet, "Vehicle", nullptr, true);
+      car = design.addClass(fleet, "Car", vehicle);
+      truck = design.addClass(fleet, "Truck", vehicle);
+      owner = design.addClass(fleet, "Owner");
+      garage = design.addClass(fleet, "Garage");
+      plate = design.attribute(vehicle, "Plate", "String", 12);
+      name = design.attribute(owner, "Name", "String", 40);
+      design.associate(fleet, "Ownership", owner, {"Owner", "One", "Cascading"}, vehicle,
+                       {"Vehicles", "Many", "List"});
+      design.associate(fleet, "Service", garage, {"Garage", "One", "Restricted"}, car,
+                       {"Serviced", "Many", "Vector"});
+      design.associate(fleet, "Membership", owner, {"Customers", "Many", "List"}, garage,
+                       {"Garages", "Many", "Vector"});
+    });
+    closeDesign(schema, fleet, Timestamp());
+  }
+
+  void TearDown() override {
+    fleet = nullptr;
+    vehicle = car = truck = owner = garage = nullptr;
+    plate = name = nullptr;
+  }
+
+  // The names of the model's classes marked as changed, sorted.
+  Names changedClasses() {
+    Names names;
+    for (ZKClass* klass : elementsOf(fleet->getClasses())) {
+      if (!klass->getClosed()) names.push_back(static_cast<const char*>(klass->getName()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  Names classNames() {
+    Names names;
+    for (ZKClass* klass : elementsOf(fleet->getClasses())) {
+      names.push_back(static_cast<const char*>(klass->getName()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  Names associationNames() {
+    Names names;
+    for (ZKAssociation* association : elementsOf(fleet->getAssociations())) {
+      names.push_back(static_cast<const char*>(association->getName()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  ZKRole* roleOf(ZKClass* aClass, const char* anAssociation) {
+    for (ZKRole* role : elementsOf(aClass->getRoles())) {
+      if (role->getAssociation()->getName() == anAssociation) return role;
+    }
+    return nullptr;
+  }
+
+  int versionOf(const char* aClass) {
+    for (ZKClass* klass : elementsOf(fleet->getClasses())) {
+      if (klass->getName() == aClass) return klass->getModelVersion();
+    }
+    return -1;
+  }
+
+  SchemaStore store;
+  ZKSchema& schema = store.schema;
+  Pointer<ZKModel> fleet;
+  Pointer<ZKClass> vehicle, car, truck, owner, garage;
+  Pointer<ZKAttribute> plate, name;
+};
+
+TEST_F(DesignEditsTest, EachEditMarksTheClassesWhoseRecordsItChanges) {
+  struct Case {
+    const char* edit;
+    std::function<void()> run;
+    Names changed;
+  };
+  const EndValues one{"Owner", "One", "Cascading"};
+  const Case cases[] = {
+      {"an attribute of a superclass", [&] { saveAttribute(schema, vehicle, nullptr, {"Colour", "String", 20}); },
+       {"Car", "Truck", "Vehicle"}},
+      {"an attribute of a leaf class", [&] { saveAttribute(schema, car, nullptr, {"Seats", "int", 0}); },
+       {"Car"}},
+      {"a renamed attribute", [&] { saveAttribute(schema, owner, name, {"FullName", "String", 40}); },
+       {"Owner"}},
+      {"a deleted attribute", [&] { deleteAttribute(schema, fleet, vehicle, plate); },
+       {"Car", "Truck", "Vehicle"}},
+      {"a new superclass", [&] { saveClass(schema, fleet, truck, {"Truck", nullptr, false}); },
+       {"Truck"}},
+      {"a class saved unchanged", [&] { saveClass(schema, fleet, garage, {"Garage", nullptr, false}); },
+       {"Garage"}},
+      {"a new association",
+       [&] {
+         saveAssociation(schema, fleet, owner, nullptr,
+                         {"Repair", {"Client", "Many", "List"}, {"Workshop", "One", "Restricted"}, garage});
+       },
+       {"Garage", "Owner"}},
+      {"an association end's plurality changed",
+       [&] {
+         saveAssociation(schema, fleet, owner, roleOf(owner, "Ownership"),
+                         {"Ownership", {"Owner", "One", "Cascading"}, {"Vehicles", "Many", "Vector"}, nullptr});
+       },
+       {"Car", "Owner", "Truck", "Vehicle"}},
+      {"an association saved unchanged",
+       [&] {
+         saveAssociation(schema, fleet, owner, roleOf(owner, "Ownership"),
+                         {"Ownership", one, {"Vehicles", "Many", "List"}, nullptr});
+       },
+       {}},
+      {"a deleted association", [&] { deleteAssociation(schema, fleet, garage, roleOf(garage, "Service")); },
+       {"Car", "Garage"}},
+      {"a deleted class: its partners", [&] { deleteClass(schema, fleet, garage); }, {"Car", "Owner"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    c.run();
+    EXPECT_EQ(changedClasses(), c.changed);
+    EXPECT_FALSE(fleet->getClosed()) << "every edit marks the model";
+    schema.undo();
+    EXPECT_TRUE(changedClasses().empty()) << "undo takes the marks back";
+    EXPECT_TRUE(fleet->getClosed());
+  }
+}
+
+TEST_F(DesignEditsTest, TheNextGenerationRaisesExactlyTheMarkedClasses) {
+  saveAttribute(schema, vehicle, nullptr, {"Colour", "String", 20});
+  closeDesign(schema, fleet, Timestamp());
+  EXPECT_EQ(fleet->getModelVersion(), 2);
+  const std::pair<const char*, int> versions[] = {
+      {"Vehicle", 2}, {"Car", 2}, {"Truck", 2}, {"Owner", 1}, {"Garage", 1}};
+  for (auto [klass, version] : versions) EXPECT_EQ(versionOf(klass), version) << klass;
+}
+
+// A class with several associations loses them all: the roles it takes
+// part in are collected before any removal changes that member.
+TEST_F(DesignEditsTest, DeletingAClassRemovesEveryAssociationOfItAndOfItsSubclasses) {
+  deleteClass(schema, fleet, owner);
+  EXPECT_EQ(classNames(), (Names{"Car", "Garage", "Truck", "Vehicle"}));
+  EXPECT_EQ(associationNames(), (Names{"Service"}));
+
+  deleteClass(schema, fleet, vehicle);
+  EXPECT_EQ(classNames(), (Names{"Garage"})) << "subclasses go with their superclass";
+  EXPECT_TRUE(associationNames().empty()) << "a subclass's association goes too";
+  EXPECT_TRUE(elementsOf(garage->getRoles()).empty());
+  EXPECT_TRUE(checkDesign(fleet).empty()) << "no association is left with one end";
+}
+
+TEST_F(DesignEditsTest, ANewAssociationStoresBothEndsWithTheirRuleOrHolder) {
+  ZKRole* first = saveAssociation(
+      schema, fleet, owner, nullptr,
+      {"Repair", {"Client", "One", "Cascading"}, {"Jobs", "Many", "Vector"}, garage});
+  ZKRole* second = partnerRole(first);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->getOwner(), owner.operator ZKClass*());
+  EXPECT_EQ(second->getOwner(), garage.operator ZKClass*());
+  EXPECT_EQ(first->getAssociation()->getModel(), fleet.operator ZKModel*());
+  struct Stored {
+    ZKRole* role;
+    const char *name, *plurality, *rule, *type;
+  };
+  for (const Stored& s : {Stored{first, "Client", "One", "Cascading", "List"},
+                          Stored{second, "Jobs", "Many", "Restricted", "Vector"}}) {
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(s.role->getName(), s.name);
+    EXPECT_EQ(s.role->getPlurality(), s.plurality);
+    EXPECT_EQ(s.role->getRule(), s.rule);
+    EXPECT_EQ(s.role->getRoleType(), s.type);
+  }
+}
+
+TEST_F(DesignEditsTest, AnExistingAssociationKeepsItsPartnerClass) {
+  ZKRole* role = roleOf(owner, "Ownership");
+  saveAssociation(schema, fleet, owner, role,
+                  {"Owning", {"Holder", "One", "Restricted"}, {"Cars", "Many", "List"}, garage});
+  ZKRole* partner = partnerRole(role);
+  EXPECT_EQ(partner->getOwner(), vehicle.operator ZKClass*());
+  EXPECT_EQ(role->getAssociation()->getName(), "Owning");
+  EXPECT_EQ(partner->getName(), "Cars");
+}
+
+TEST(SizeValueTest, ReadsASignedDecimalAndGivesMinusOneForAnythingElse) {
+  const std::pair<const char*, int> cases[] = {
+      {"", 0}, {"30", 30}, {"+7", 7}, {"-5", -5}, {"007", 7}, {"12a", -1}, {" 1", -1},
+      {"+", 0}, {"1.5", -1}, {"99999999999999999999", -1}, {"2147483647", 2147483647}};
+  for (auto [text, value] : cases) EXPECT_EQ(sizeValue(text), value) << '"' << text << '"';
+}
+
+}  // namespace

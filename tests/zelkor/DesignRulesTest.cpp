@@ -1,0 +1,256 @@
+// The names and choices the design dialogs refuse: each refusal's words,
+// the field it sends the user to, and the names that pass.
+#include "support/DesignBuilder.h"
+#include "support/SchemaStore.h"
+
+#include <zelkor/editing/DesignRules.h>
+#include <zelkor/model/InTransaction.h>
+#include <zelkor/model/Members.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace zelkor;
+using kovtest::DesignBuilder;
+using kovtest::SchemaStore;
+
+// What a check answered: its message ("" when it passed) and field.
+struct Answer {
+  std::string message;
+  Field field = Field::Name;
+};
+
+Answer answer(const Refusal& aRefusal) {
+  return {static_cast<const char*>(aRefusal.message), aRefusal.field};
+}
+
+// Fleet: Vehicle <- Car <- SportsCar; Owner with the attribute Name;
+// Ownership: Owner "Owner" One -- Vehicle "Vehicles" Many.
+// Beside it the model Other.
+class DesignRulesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    DesignBuilder design(schema);
+    inTransaction(schema, [&] {
+      fleet = design.model("Fleet");
+      vehicle = design.addClass(fleet, "Vehicle");
+      car = design.addClass(fleet, "Car", vehicle);
+      sportsCar = design.addClass(fleet, "SportsCar", car);
+      owner = design.addClass(fleet, "Owner");
+      design.attribute(owner, "Name", "String", 40);
+      design.attribute(vehicle, "Plate", "String", 12);
+      design.associate(fleet, "Ownership", owner, {"Owner", "One", "Cascading"}, vehicle,
+                       {"Vehicles", "Many", "List"});
+      design.model("Other");
+    });
+    for (ZKRole* role : elementsOf(owner->getRoles())) ownership = role;
+  }
+
+  void TearDown() override {
+    fleet = nullptr;
+    vehicle = car = sportsCar = owner = nullptr;
+    ownership = nullptr;
+  }
+
+  SchemaStore store;
+  ZKSchema& schema = store.schema;
+  Pointer<ZKModel> fleet;
+  Pointer<ZKClass> vehicle, car, sportsCar, owner;
+  Pointer<ZKRole> ownership;  // Owner's end of Ownership
+};
+
+const std::string kWhiteSpace = "The name cannot contain any white space";
+const std::string kKeyword = "is a C++ keyword.";
+
+TEST_F(DesignRulesTest, ClassNames) {
+  struct Case {
+    const char* name;
+    ZKClass* edited;
+    std::string message;  // "" when accepted
+  };
+  const Case cases[] = {
+      {"Garage", nullptr, ""},
+      {"Car", car, ""},  // its own name
+      {"", nullptr, "Give a name to the class"},
+      {"Big Car", nullptr, kWhiteSpace},
+      {"Big\tCar", nullptr, kWhiteSpace},
+      {"Big\nCar", nullptr, kWhiteSpace},
+      {"Big\rCar", nullptr,
+       "The class name \"Big\rCar\" is not a C++ identifier: use letters, digits and \"_\", and "
+       "do not start with a digit."},
+      {"A123456789012345678901234567890", nullptr,
+       "The class name may hold at most 30 characters."},
+      {"class", nullptr, "The class name \"class\" " + kKeyword},
+      {"Selection", nullptr, "The class name \"Selection\" is a name of the Kov library."},
+      {"Car", nullptr, "There is already a class with this name"},
+      {"Car", vehicle, "There is already a class with this name"},
+      {"Ownership", nullptr, "There is already an association with this name"},
+      {"CAR", nullptr,
+       "The class names \"Car\" and \"CAR\" differ only in letter case: both headers would use "
+       "the include guard _CAR_H_."},
+      {"Fleet", nullptr, "The class name \"Fleet\" is the model's name."},
+      {"FLEET", nullptr,
+       "The class name \"FLEET\" is the model's name but for letter case: both headers would use "
+       "the include guard _FLEET_H_."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Answer got = answer(checkClass(fleet, c.edited, {c.name, nullptr, false}));
+    EXPECT_EQ(got.message, c.message);
+    EXPECT_EQ(got.field, Field::Name);
+  }
+}
+
+TEST_F(DesignRulesTest, AClassCannotInheritFromItselfOrFromBelowIt) {
+  struct Case {
+    ZKClass* edited;
+    ZKClass* superClass;
+    std::string message;
+  };
+  const Case cases[] = {
+      {vehicle, car, "The class \"Vehicle\" cannot inherit from \"Car\", which inherits from it."},
+      {vehicle, sportsCar,
+       "The class \"Vehicle\" cannot inherit from \"SportsCar\", which inherits from it."},
+      {car, car, "The class \"Car\" cannot inherit from \"Car\", itself."},
+      {sportsCar, vehicle, ""},
+      {vehicle, owner, ""},
+      {nullptr, sportsCar, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Answer got = answer(checkClass(fleet, c.edited, {c.edited ? c.edited->getName() : "New",
+                                                     c.superClass, false}));
+    EXPECT_EQ(got.message, c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(got.field, Field::Parent);
+    }
+  }
+}
+
+TEST_F(DesignRulesTest, AttributeNames) {
+  ZKAttribute* nameAttribute = elementsOf(owner->getAttributes()).front();
+  struct Case {
+    ZKClass* owner;
+    const char* name;
+    ZKAttribute* edited;
+    std::string message;
+  };
+  const Case cases[] = {
+      {owner, "Born", nullptr, ""},
+      {owner, "Name", nameAttribute, ""},
+      {owner, "name", nullptr, ""},  // letter case makes another member
+      {car, "Name", nullptr, ""},    // another class
+      {owner, "", nullptr, "Give a name to the attribute"},
+      {owner, "Full Name", nullptr, kWhiteSpace},
+      {owner, "A123456789012345678901234567890123456789X", nullptr,
+       "The attribute name may hold at most 40 characters."},
+      {owner, "1st", nullptr,
+       "The attribute name \"1st\" is not a C++ identifier: use letters, digits and \"_\", and "
+       "do not start with a digit."},
+      {owner, "int", nullptr, "The attribute name \"int\" " + kKeyword},
+      {owner, "Version", nullptr,
+       "The attribute name \"Version\" would hide a member every persistent class has."},
+      {owner, "Name", nullptr, "This class has already an attribute with this name"},
+      {owner, "Vehicles", nullptr,
+       "The attribute \"Vehicles\" and the association end \"Vehicles\" of the association "
+       "\"Ownership\" would be two members named \"Vehicles\"."},
+      {sportsCar, "Plate", nullptr,
+       "The attribute \"Plate\" and the attribute \"Plate\" of class \"Vehicle\" would be two "
+       "members named \"Plate\"."},
+      {vehicle, "Seats", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Answer got = answer(checkAttribute(c.owner, c.edited, c.name));
+    EXPECT_EQ(got.message, c.message);
+    EXPECT_EQ(got.field, Field::Name);
+  }
+}
+
+TEST_F(DesignRulesTest, AssociationNamesAndEnds) {
+  struct Case {
+    const char* what;
+    ZKRole* edited;
+    AssociationValues values;
+    std::string message;
+    Field field;
+  };
+  auto values = [](const char* aName, const char* aRole, const char* aPartner, ZKClass* aTo) {
+    return AssociationValues{aName, {aRole, "One", "Restricted"}, {aPartner, "Many", "List"}, aTo};
+  };
+  ZKClass* to = car;
+  const Case cases[] = {
+      {"accepted", nullptr, values("Driving", "Driver", "Driven", to), "", Field::Name},
+      {"its own name", ownership, values("Ownership", "Owner", "Vehicles", nullptr), "",
+       Field::Name},
+      {"no name", nullptr, values("", "", "", to), "Give a name to the association", Field::Name},
+      {"no role", nullptr, values("Driving", "", "", to), "Give a name to the role",
+       Field::RoleName},
+      {"no partner role", nullptr, values("Driving", "Driver", "", to), "Give a name to the role",
+       Field::PartnerRoleName},
+      {"blanks only", nullptr, values("  ", "Driver", "Driven", to), kWhiteSpace, Field::Name},
+      {"white role", nullptr, values("Driving", "The Driver", "Driven", to),
+       "The role cannot contain any white space", Field::RoleName},
+      {"white partner", nullptr, values("Driving", "Driver", "Driven\t", to),
+       "The role cannot contain any white space", Field::PartnerRoleName},
+      {"long role", nullptr, values("Driving", "A12345678901234567890", "Driven", to),
+       "The role name may hold at most 20 characters.", Field::RoleName},
+      {"keyword partner", nullptr, values("Driving", "Driver", "new", to),
+       "The role name \"new\" " + kKeyword, Field::PartnerRoleName},
+      {"same roles", nullptr, values("Driving", "Driver", "Driver", to),
+       "The roles should have different names", Field::RoleName},
+      {"a class's name", nullptr, values("Car", "Driver", "Driven", to),
+       "There is already a class with this name", Field::Name},
+      {"another association's name", nullptr, values("Ownership", "Driver", "Driven", to),
+       "There is already an association with this name", Field::Name},
+      {"no partner class", nullptr, values("Driving", "Driver", "Driven", nullptr),
+       "Select the associated class", Field::PartnerClass},
+      {"a role taken in the partner class", nullptr, values("Driving", "Plate", "Driven", to),
+       "The association end \"Plate\" of the association \"Driving\" and the attribute \"Plate\" "
+       "of class \"Vehicle\" would be two members named \"Plate\".",
+       Field::RoleName},
+      {"a partner role taken in the first class", nullptr,
+       values("Driving", "Driver", "Name", to),
+       "The association end \"Name\" of the association \"Driving\" and the attribute \"Name\" "
+       "would be two members named \"Name\".",
+       Field::PartnerRoleName},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Answer got = answer(checkAssociation(fleet, owner, c.edited, c.values));
+    EXPECT_EQ(got.message, c.message);
+    EXPECT_EQ(got.field, c.field);
+  }
+}
+
+TEST_F(DesignRulesTest, ModelNames) {
+  ZKModel* edited = fleet;
+  struct Case {
+    const char* name;
+    ZKModel* edited;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"Shop", nullptr, ""},
+      {"Fleet", edited, ""},
+      {"other", nullptr, ""},
+      {"Other", nullptr, "There is another model with this name, Select another"},
+      {"Other", edited, "There is another model with this name, Select another"},
+      {"", nullptr, "The model name is empty."},
+      {"My Fleet", nullptr,
+       "The model name \"My Fleet\" is not a C++ identifier: use letters, digits and \"_\", and "
+       "do not start with a digit."},
+      {"Model", nullptr, "The model name \"Model\" is a name of the Kov library."},
+      {"A123456789012345678901234567890", nullptr,
+       "The model name may hold at most 30 characters."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(answer(checkModel(schema, c.edited, c.name)).message, c.message);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// DesignRules.cpp: the refusals of the design dialogs.
+#include <zelkor/editing/DesignRules.h>
+
+#include <zelkor/generator/CppNames.h>
+#include <zelkor/generator/DesignCheck.h>
+#include <zelkor/model/DesignLabels.h>
+#include <zelkor/model/Members.h>
+
+namespace zelkor {
+
+namespace {
+
+String quoted(const String& aText) { return "\"" + aText + "\""; }
+
+Refusal refuse(const String& aMessage, Field aField = Field::Name, bool aSelect = true) {
+  return Refusal{aMessage, aField, aSelect};
+}
+
+// Blank, tab and line feed; a carriage return is caught as no identifier.
+bool hasWhiteSpace(const String& aName) {
+  for (const char* at = aName; *at != '\0'; ++at) {
+    if (*at == ' ' || *at == '\t' || *at == '\n') return true;
+  }
+  return false;
+}
+
+// What the store and the generator say of a name that is there and holds
+// no white space: too long for its stored field, or no usable C++ name.
+String shapeProblem(const String& aName, NameKind aKind, int aLimit) {
+  if (static_cast<int>(aName.size()) > aLimit) {
+    return String("The ") + describe(aKind) + " may hold at most " + String(aLimit) +
+           " characters.";
+  }
+  return nameProblem(aName, aKind);
+}
+
+String guardClash(const String& aName) {
+  return "both headers would use the include guard _" + aName.toUpper() + "_H_.";
+}
+
+String memberRefusal(const String& aWhat, const String& aName, const String& aClash) {
+  return aWhat + " and " + aClash + " would be two members named " + quoted(aName) + ".";
+}
+
+// True when aCandidate is aClass or a class below it.
+bool isAtOrBelow(ZKClass* aCandidate, ZKClass* aClass) {
+  int steps = 0;
+  for (ZKClass* at = aCandidate; at != nullptr && steps < 10000; at = at->getSuperClass()) {
+    if (at == aClass) return true;
+    ++steps;
+  }
+  return false;
+}
+
+}  // namespace
+
+Refusal checkModel(Model& aSchema, ZKModel* anEdited, const String& aName) {
+  String problem = shapeProblem(aName, NameKind::Model, ModelNameLimit);
+  if (problem.size() > 0) return refuse(problem);
+  Selection models(aSchema.getClass("ZKModel"));
+  while (models.next()) {
+    ZKModel* model = static_cast<ZKModel*>(models.value());
+    if (model != anEdited && model->getName() == aName) {
+      return refuse("There is another model with this name, Select another", Field::Name,
+                    false);
+    }
+  }
+  return Refusal();
+}
+
+Refusal checkClass(ZKModel* aModel, ZKClass* anEdited, const ClassValues& aValues) {
+  const String& name = aValues.name;
+  if (name.size() == 0) return refuse("Give a name to the class", Field::Name, false);
+  if (hasWhiteSpace(name)) return refuse("The name cannot contain any white space");
+  String problem = shapeProblem(name, NameKind::Class, ClassNameLimit);
+  if (problem.size() > 0) return refuse(problem);
+  std::vector<ZKClass*> classes = elementsOf(aModel->getClasses());
+  for (ZKClass* klass : classes) {
+    if (klass != anEdited && klass->getName() == name) {
+      return refuse("There is already a class with this name");
+    }
+  }
+  for (ZKAssociation* association : elementsOf(aModel->getAssociations())) {
+    if (association->getName() == name) {
+      return refuse("There is already an association with this name");
+    }
+  }
+  for (ZKClass* klass : classes) {
+    if (klass != anEdited && klass->getName().toUpper() == name.toUpper()) {
+      return refuse("The class names " + quoted(klass->getName()) + " and " + quoted(name) +
+                    " differ only in letter case: " + guardClash(name));
+    }
+  }
+  const String& model = aModel->getName();
+  if (name.toUpper() == model.toUpper()) {
+    return refuse("The class name " + quoted(name) + " is the model's name" +
+                  (name == model ? String(".") : " but for letter case: " + guardClash(name)));
+  }
+  if (aValues.superClass != nullptr && anEdited != nullptr &&
+      isAtOrBelow(aValues.superClass, anEdited)) {
+    return refuse("The class " + quoted(name) + " cannot inherit from " +
+                      quoted(aValues.superClass->getName()) +
+                      (aValues.superClass == anEdited ? String(", itself.")
+                                                      : ", which inherits from it."),
+                  Field::Parent, false);
+  }
+  return Refusal();
+}
+
+Refusal checkAttribute(ZKClass* aClass, ZKAttribute* anEdited, const String& aName) {
+  if (aName.size() == 0) return refuse("Give a name to the attribute", Field::Name, false);
+  if (hasWhiteSpace(aName)) return refuse("The name cannot contain any white space");
+  String problem = shapeProblem(aName, NameKind::Attribute, AttributeNameLimit);
+  if (problem.size() > 0) return refuse(problem);
+  for (ZKAttribute* attribute : elementsOf(aClass->getAttributes())) {
+    if (attribute != anEdited && attribute->getName() == aName) {
+      return refuse("This class has already an attribute with this name");
+    }
+  }
+  String clash = memberClash(aClass, aName, anEdited);
+  if (clash.size() > 0) {
+    return refuse(memberRefusal("The attribute " + quoted(aName), aName, clash));
+  }
+  return Refusal();
+}
+
+Refusal checkAssociation(ZKModel* aModel, ZKClass* aFromClass, ZKRole* anEdited,
+                         const AssociationValues& aValues) {
+  const String& name = aValues.name;
+  const String& role = aValues.from.name;
+  const String& partner = aValues.to.name;
+  if (name.size() == 0) return refuse("Give a name to the association", Field::Name, false);
+  if (role.size() == 0) return refuse("Give a name to the role", Field::RoleName, false);
+  if (partner.size() == 0) {
+    return refuse("Give a name to the role", Field::PartnerRoleName, false);
+  }
+  if (hasWhiteSpace(name)) return refuse("The name cannot contain any white space");
+  if (hasWhiteSpace(role)) {
+    return refuse("The role cannot contain any white space", Field::RoleName);
+  }
+  if (hasWhiteSpace(partner)) {
+    return refuse("The role cannot contain any white space", Field::PartnerRoleName);
+  }
+  String problem = shapeProblem(name, NameKind::Association, AssociationNameLimit);
+  if (problem.size() > 0) return refuse(problem);
+  problem = shapeProblem(role, NameKind::Role, RoleNameLimit);
+  if (problem.size() > 0) return refuse(problem, Field::RoleName);
+  problem = shapeProblem(partner, NameKind::Role, RoleNameLimit);
+  if (problem.size() > 0) return refuse(problem, Field::PartnerRoleName);
+  if (role == partner) return refuse("The roles should have different names", Field::RoleName);
+  for (ZKClass* klass : elementsOf(aModel->getClasses())) {
+    if (klass->getName() == name) return refuse("There is already a class with this name");
+  }
+  ZKAssociation* edited = anEdited == nullptr ? nullptr : anEdited->getAssociation();
+  for (ZKAssociation* association : elementsOf(aModel->getAssociations())) {
+    if (association != edited && association->getName() == name) {
+      return refuse("There is already an association with this name");
+    }
+  }
+  ZKRole* editedPartner = anEdited == nullptr ? nullptr : partnerRole(anEdited);
+  // An existing association keeps its partner class.
+  ZKClass* toClass = editedPartner != nullptr ? editedPartner->getOwner() : aValues.toClass;
+  if (anEdited == nullptr && toClass == nullptr) {
+    return refuse("Select the associated class", Field::PartnerClass, false);
+  }
+  // Each end becomes a member, named after it, of the class at the other end.
+  String what = "The association end ";
+  String ofAssociation = " of the association " + quoted(name);
+  if (toClass != nullptr) {
+    String clash = memberClash(toClass, role, anEdited);
+    if (clash.size() > 0) {
+      return refuse(memberRefusal(what + quoted(role) + ofAssociation, role, clash),
+                    Field::RoleName);
+    }
+  }
+  String clash = memberClash(aFromClass, partner, editedPartner);
+  if (clash.size() > 0) {
+    return refuse(memberRefusal(what + quoted(partner) + ofAssociation, partner, clash),
+                  Field::PartnerRoleName);
+  }
+  return Refusal();
+}
+
+}  // namespace zelkor

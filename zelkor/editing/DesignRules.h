@@ -1,0 +1,51 @@
+// DesignRules.h: the names and choices the design dialogs refuse, and why.
+//
+// Each check answers the first refusal in the order the dialog shows them,
+// or an empty Refusal.  Beyond a missing name and white space, a name is
+// refused when the store could not keep it (longer than its stored field:
+// 30 for models and classes, 40 for attributes and associations, 20 for
+// roles; the store would cut it silently) and wherever the header
+// generator would refuse the design, in the generator's words (not a C++
+// identifier, a keyword, a name taken by the library, two classes or
+// members that would get one name).  A superclass that is the class
+// itself or lies below it would make a cycle, which the library refuses.
+//
+// Reading the design fetches members from the store, so the checks may
+// raise the library's errors.
+//
+// Thread-safety: on the thread that owns the tool's connection.
+#ifndef ZELKOR_EDITING_DESIGN_RULES_H
+#define ZELKOR_EDITING_DESIGN_RULES_H
+
+#include <zelkor/editing/DesignEdits.h>
+
+namespace zelkor {
+
+// The control a refusal sends the user back to.
+enum class Field { Name, RoleName, PartnerRoleName, Parent, PartnerClass };
+
+struct Refusal {
+  String message;  // empty: nothing refused
+  Field field = Field::Name;
+  // The field's text is selected as well as focused (not for a missing
+  // name or choice).
+  bool selectText = true;
+
+  explicit operator bool() const { return message.size() > 0; }
+};
+
+// Stored field sizes of the names.
+enum NameLimit { ModelNameLimit = 30, ClassNameLimit = 30, AttributeNameLimit = 40,
+                 RoleNameLimit = 20, AssociationNameLimit = 40 };
+
+Refusal checkModel(Model& aSchema, ZKModel* anEdited, const String& aName);
+Refusal checkClass(ZKModel* aModel, ZKClass* anEdited, const ClassValues& aValues);
+Refusal checkAttribute(ZKClass* aClass, ZKAttribute* anEdited, const String& aName);
+// anEdited as for saveAssociation; aValues.toClass null when no partner
+// class is chosen.
+Refusal checkAssociation(ZKModel* aModel, ZKClass* aFromClass, ZKRole* anEdited,
+                         const AssociationValues& aValues);
+
+}  // namespace zelkor
+
+#endif
