@@ -14,13 +14,15 @@
 //
 // open() takes a driver from the process-wide driver cache (same driver
 // name, user, password, database and host) or loads one by name, opens it
-// and brings the store up to the declared versions.  close() empties the
+// and brings the store up to the declared versions.  A store that records
+// a newer version of the model or of a class than the program declares is
+// refused (DBOPENERR): it was written by a newer program, or is damaged.  close() empties the
 // cache of objects (every registered pointer becomes null), clears the undo
 // history and hands the driver to the driver cache.
 //
 // Errors are raised through Kov::Exception::handle with the codes DRVERR,
 // LOADDRIV, DBOPENERR, ROLLFAIL, DELCLS, CRECLS, CREVW, CREASS, DBCLSERR,
-// COMFAIL, LOCKFAIL, MDLUNDO, MDLREDO, UNDOREDO, NOTOPEN, ALREADYOPEN and
+// COMFAIL, LOCKFAIL, REFRFAIL, MDLUNDO, MDLREDO, UNDOREDO, NOTOPEN, ALREADYOPEN and
 // MTERR.
 //
 // Thread-safety: a model belongs to the first thread that opens, closes,
@@ -102,7 +104,9 @@ public:
     void remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
                 Association* anAssociation);
 
-    // The store.
+    // The store.  refresh reads the stored object into the instance: one
+    // that changed in the store fires instanceChanged, one that is gone
+    // instanceRemoved; a refresh the driver could not do raises REFRFAIL.
     void refresh(Instance* anInstance);
     void lock(Instance* anInstance);
     SelectionDefinition* defineSelection(AssociatedClass* anAssociated);
@@ -111,8 +115,9 @@ public:
     // The cache.
     Instance* get(unsigned long anObjectID);
     void set(Instance* anInstance);
-    // The cached object, or the one the store holds under that id in aClass
-    // or its subclasses; null when there is none.
+    // The object with that id in aClass or its subclasses, from the cache
+    // or else from the store; null when there is none (also when the cache
+    // holds that id under an unrelated class).
     Instance* getInstance(unsigned long anObjectID, Class* aClass);
     void addPointer(PointerBase* aPointer);
     void removePointer(PointerBase* aPointer);

@@ -136,7 +136,11 @@ void Model::set(Instance* anInstance) {
 
 Instance* Model::getInstance(unsigned long anObjectID, Class* aClass) {
     Instance* cached = myCache->get(anObjectID);
-    if (cached != nullptr || aClass == nullptr) return cached;
+    if (aClass == nullptr) return cached;
+    // Ids are unique in a store: an object of another class cached under
+    // this id means the store holds none of aClass under it, and callers
+    // cast the answer to aClass.
+    if (cached != nullptr) return cached->getClass()->isA(aClass) ? cached : nullptr;
     // Read it from the store: the selection covers aClass and its concrete
     // subclasses.  Only an object with that very id is an answer, whatever
     // a store delivers first.

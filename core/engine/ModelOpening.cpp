@@ -2,12 +2,14 @@
 // process-wide driver cache and the model's calls for selections.
 //
 // open() takes a driver from the driver cache or loads a new one by name,
-// opens it and lets the store catch up with the declared versions; close()
+// opens it, refuses a store that records newer versions than the model
+// declares, and lets the store catch up with the declared versions; close()
 // empties the model and hands its driver back to the cache.  Failures leave
 // the model in a state the caller can see and recover from: a driver that
 // could not be made or opened is deleted before the error is raised, so the
 // model stays closed and leaks nothing; an upgrade that fails, however it
 // fails, is rolled back before the error goes on.
+#include <db/Class.h>
 #include <db/DBDriver.h>
 #include <db/DBDriverManager.h>
 #include <db/Exception.h>
@@ -46,6 +48,31 @@ void evictOverLimit(PtrList<DriverCache>& aCache, int aLimit) {
             raiseFatal("DBCLSERR", "Model::close", text);
         }
     }
+}
+
+String newerVersionText(const char* aKind, const String& aName, int aStored, int aDeclared) {
+    return String("The store records version ") + String(aStored) + " of the " + aKind + " " +
+           aName + ", but this program declares version " + String(aDeclared) +
+           ": the store was written by a newer program, or is damaged; it is left as it is";
+}
+
+// The first version the store records above the declared one, as a
+// message; empty when there is none.  Reading such a store in the older
+// declaration would read its records in the wrong layout.
+String newerStoredVersion(DBDriver* aDriver, const String& aModelName, int aStoredModelVersion,
+                          int aModelVersion, const ValPtrHashtable<String, Class>& aClasses) {
+    if (aStoredModelVersion > aModelVersion) {
+        return newerVersionText("model", aModelName, aStoredModelVersion, aModelVersion);
+    }
+    ValPtrHashtableIterator<String, Class> classes(aClasses);
+    while (classes.next()) {
+        Class* aClass = classes.value();
+        const int stored = aDriver->getVersion(aClass->getName(), "CLASS");
+        if (stored > aClass->getVersion()) {
+            return newerVersionText("class", aClass->getName(), stored, aClass->getVersion());
+        }
+    }
+    return String();
 }
 
 // Rolls an upgrade back; a refused rollback is an error of its own.
@@ -91,10 +118,19 @@ void Model::open(const String& aDriverName, const String& aUser, const String& a
         raiseError("DBOPENERR", theOpenContext, text);
         return;
     }
+    const int storedVersion = fresh->getVersion(myName, "MODEL");
+    const String newer =
+        newerStoredVersion(fresh.get(), myName, storedVersion, myVersion, myClasses);
+    if (newer.size() > 0) {
+        fresh->close();
+        fresh.reset();
+        raiseError("DBOPENERR", theOpenContext, newer);
+        return;
+    }
     myDriver = fresh.release();
     if (myTraceStream != nullptr) myDriver->traceSQLTo(*myTraceStream);
 
-    if (myDriver->getVersion(myName, "MODEL") < myVersion) upgradeStore();
+    if (storedVersion < myVersion) upgradeStore();
 }
 
 // Runs the upgrade and commits it.  Whatever leaves the upgrade or the

@@ -107,11 +107,19 @@ void Model::remove(Instance* a, const String& aRole, Instance* b, const String& 
 void Model::refresh(Instance* anInstance) {
     DBDriver* driver = requireDriver("Model::refresh");
     if (driver == nullptr || driver->refresh(anInstance)) return;
-    // Not an error: the stored object changed (and was loaded) or is gone.
-    if (driver->getStatus() == 1) {
-        anInstance->getClass()->fireInstanceChanged(anInstance);
-    } else {
-        anInstance->getClass()->fireInstanceRemoved(anInstance);
+    // Status 1: the stored object changed and was loaded; 2: it is gone.
+    // Anything else is a refresh that failed: the object may well still be
+    // stored, so telling the listeners it was removed would be wrong.
+    switch (driver->getStatus()) {
+        case 1:
+            anInstance->getClass()->fireInstanceChanged(anInstance);
+            return;
+        case 2:
+            anInstance->getClass()->fireInstanceRemoved(anInstance);
+            return;
+        default:
+            raiseError("REFRFAIL", "Instance::refresh", driver->getErrorMessage());
+            return;
     }
 }
 

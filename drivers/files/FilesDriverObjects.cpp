@@ -123,9 +123,15 @@ bool FilesDriver::refresh(Instance* anInstance) {
         myStatus = StatusRemoved;
         return fail("FILES DRIVER: This object is removed, refreshing removed instance??");
     }
+    const unsigned long before = anInstance->getVersion();
     FilesGetHandler handler(*record, table->layout(), anInstance->getClass()->getName());
     anInstance->handle(&handler);
-    return !handler.failed() || fail(handler.error());
+    if (handler.failed()) return fail(handler.error());
+    if (anInstance->getVersion() == before) return true;
+    // Another transaction committed the object since the instance was read:
+    // the engine tells the listeners.
+    myStatus = StatusChanged;
+    return fail("FILES DRIVER: the stored object had changed and was loaded again");
 }
 
 bool FilesDriver::lock(Instance*) { return true; }  // the store has no locks

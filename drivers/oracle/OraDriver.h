@@ -18,7 +18,8 @@
 // <message>" as its error text with status 0; the driver's own refusals and
 // version conflicts read "ORACLE DRIVER: ..." (one version-conflict text
 // has no prefix).  Status after a failed operation: 1 the stored object
-// changed or a partner is gone, 3 stored links restrict a removal.
+// changed or a partner is gone, 2 a refreshed object is gone (the database's
+// no-data error), 3 stored links restrict a removal.
 //
 // The backend is the Oracle Call Interface, loaded and readied once per
 // process at the first open (a machine without a client fails there, with
@@ -46,7 +47,7 @@ namespace Kov {
 class OraDriver : public DBDriver {
 public:
     // Status codes of getStatus().
-    enum { StatusError = 0, StatusChanged = 1, StatusRestricted = 3 };
+    enum { StatusError = 0, StatusChanged = 1, StatusGone = 2, StatusRestricted = 3 };
 
     // A driver over the Oracle Call Interface.
     OraDriver();

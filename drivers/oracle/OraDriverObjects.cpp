@@ -25,6 +25,8 @@ const char* const kRestricted =
 const char* const kGone =
     "Someone else has changed or removed this object since you have read it. The transaction "
     "will be aborted";
+// What the refresh function's SELECT ... INTO raises for a row that is gone.
+const int kNoDataFound = 1403;
 const char* const kPartnerGone =
     "Someone else has removed object you want to associate since you have read it. The "
     "transaction will be aborted";
@@ -118,9 +120,20 @@ bool OraDriver::refresh(Instance* anInstance) {
         anInstance->handle(&command);
         if (!command.getRefusal().empty()) throw OraRefusal(command.getRefusal());
         OraStream call(this, 1, command.getStatement(), *myConnection);
-        call << anInstance->getObjectID();
         int result = 0;
-        call >> result;
+        try {
+            call << anInstance->getObjectID();
+            call >> result;
+        } catch (const StreamError& error) {
+            if (error.getCode() != kNoDataFound) throw;
+            // The package's SELECT ... INTO found no row: the object is gone,
+            // which the engine tells the listeners; any other error is a
+            // refresh that failed.
+            setError(error);
+            anInstance->setRemoved(true);
+            myStatus = StatusGone;
+            return false;
+        }
         myStatus = result;
         if (result == 1) {
             OraGetHandler values(&call);

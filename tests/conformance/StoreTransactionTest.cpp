@@ -108,6 +108,7 @@ TEST_P(StoreTransactionTest, ARefreshReadsWhatAnotherModelCommitted) {
     EXPECT_EQ(mine->getVersion(), 1u);
     EXPECT_EQ(events.removed, 0);
     const int told = events.changed;
+    EXPECT_EQ(told, 1) << "the listeners hear of the change";
     // Unchanged in the store since: nothing to tell.
     mine->refresh();
     EXPECT_EQ(mine->getTitle(), String("Plain, revised"));

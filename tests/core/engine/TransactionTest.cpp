@@ -321,13 +321,34 @@ TEST_F(TransactionTest, RefreshTurnsWhatAnotherModelDidIntoEvents) {
     EXPECT_EQ(myJournal.lines.size(), 2u);
 }
 
+TEST_F(TransactionTest, ARefreshTheDriverCannotDoIsAnErrorNotARemoval) {
+    myModel.startTransaction();
+    Pointer<Tree> tree(newTree(1));
+    myModel.commit();
+    listen();
+    // Any status but "changed" (1) and "gone" (2) is a failure: the object
+    // may still be stored.
+    for (int status : {0, 3, -1}) {
+        SCOPED_TRACE(status);
+        driver().failOn("refresh", MemoryFailure{.message = "MEMORY DRIVER: disk gone", .status = status});
+        KovTest::Raised raised = KovTest::expectThrown([&] { tree->refresh(); }, "REFRFAIL");
+        EXPECT_EQ(raised.context, "Instance::refresh");
+        EXPECT_EQ(raised.message, "MEMORY DRIVER: disk gone");
+        EXPECT_FALSE(tree->isRemoved());
+    }
+    EXPECT_TRUE(myJournal.lines.empty());
+}
+
 TEST_F(TransactionTest, LookupsFindCachedAndStoredObjectsOnly) {
     myModel.startTransaction();
     Tree* tree = newTree(3);
     unsigned long treeID = tree->getObjectID();
     myModel.commit();
-    // Cached under its own class, found through another.
-    EXPECT_EQ(myModel.getInstance(treeID, myModel.getPlotClass()), tree);
+    // Cached: found through its class and its ancestors, never through an
+    // unrelated class (callers cast the answer to the class they asked for).
+    EXPECT_EQ(myModel.getInstance(treeID, myModel.getTreeClass()), tree);
+    EXPECT_EQ(myModel.getInstance(treeID, myModel.getPlantClass()), tree);
+    EXPECT_EQ(myModel.getInstance(treeID, myModel.getPlotClass()), nullptr);
     EXPECT_EQ(myModel.getInstance(999, myModel.getTreeClass()), nullptr);
     myModel.garbageCollect();
     EXPECT_EQ(myModel.get(treeID), nullptr);

@@ -99,9 +99,53 @@ TEST_F(UpgradeTest, AStoreAtTheDeclaredVersionIsLeftAlone) {
     driver().calls.clear();
     Library model;
     open(model);
-    EXPECT_EQ(driver().calls,
-              (Calls{"gdd()", "open(reader,shelves,)", "getVersion(Library,MODEL)"}));
+    // The class versions are read to refuse a store newer than the program.
+    Calls expected{"gdd()", "open(reader,shelves,)", "getVersion(Library,MODEL)"};
+    for (const std::string& name : inTableOrder(model, {"Item", "Book", "Magazine", "Author", "Shelf"})) {
+        expected.push_back("getVersion(" + name + ",CLASS)");
+    }
+    EXPECT_EQ(driver().calls, expected);
     model.close();
+}
+
+TEST_F(UpgradeTest, AStoreWrittenByANewerProgramIsRefusedAndLeftAsItIs) {
+    struct Case {
+        const char* title;
+        LibraryVersions writer;
+        LibraryVersions reader;
+        const char* message;
+    };
+    const char* const tail =
+        ": the store was written by a newer program, or is damaged; it is left as it is";
+    const Case cases[] = {
+        {"a newer model", {.model = 3}, {.model = 2},
+         "The store records version 3 of the model Library, but this program declares version 2"},
+        {"a newer class at the same model version", {.model = 2, .book = 2}, {.model = 2},
+         "The store records version 2 of the class Book, but this program declares version 1"},
+        // Without the refusal this one would upgrade and record model 3.
+        {"a newer class under a newer model", {.model = 2, .author = 3},
+         {.model = 3, .author = 2},
+         "The store records version 3 of the class Author, but this program declares version 2"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.title);
+        driver().reset();
+        {
+            Library newer(each.writer);
+            open(newer);
+            newer.close();
+        }
+        const MemoryStore before = committed();
+        driver().recording = true;
+        Library older(each.reader);
+        Raised raised = expectThrown([&] { open(older); }, "DBOPENERR");
+        EXPECT_EQ(raised.context, "Model::open");
+        EXPECT_EQ(raised.message, std::string(each.message) + tail);
+        EXPECT_FALSE(older.isOpen());
+        EXPECT_EQ(upgradeCalls(), Calls{});
+        EXPECT_EQ(memoryDriver().callsStartingWith({"close"}), Calls{"close(shelves)"});
+        EXPECT_EQ(committed().versions, before.versions);
+    }
 }
 
 TEST_F(UpgradeTest, AStoreBehindGetsOnlyWhatChanged) {

@@ -211,10 +211,16 @@ TEST_F(FilesDriverStoreTest, AnUpdateReplacesValuesAndKeepsLinks) {
 
     Kov::Instance* fresh = object(myModel.getBookClass(), 1);
     auto again = openDriver();
-    ASSERT_TRUE(again->refresh(fresh));
+    // The stored version is not the one the object held: the engine is told
+    // of a change (status 1), with the values loaded.
+    EXPECT_FALSE(again->refresh(fresh));
+    EXPECT_EQ(again->getStatus(), 1);
     EXPECT_EQ(getField<String>(fresh, "Title"), String("Dune Messiah"));
     EXPECT_EQ(getField<unsigned long>(fresh, "KovVersion"), 1u);
     EXPECT_EQ(getField<unsigned long>(fresh, "borrower"), 4u);
+    // Read again at the same version: nothing to tell.
+    EXPECT_TRUE(again->refresh(fresh)) << errorOf(*again);
+    EXPECT_EQ(again->getStatus(), 0);
     const Kov::FObject* record = again->getTable(myModel.getBookClass())->find(1);
     EXPECT_EQ(record->ends()[2].partners(), std::vector<uint32_t>{5});
 }

@@ -181,12 +181,27 @@ TEST_F(OraObjectTest, RefreshReadsTheStoredValuesOrMarksTheObjectRemoved) {
     EXPECT_TRUE(driver.refresh(stored.get()));
     EXPECT_TRUE(stored->isRemoved());
 
-    stored->setRemoved(false);
-    backend.fails("Letter_pkg.refresh", 1403, "ORA-01403: no data found", 1);
-    EXPECT_FALSE(driver.refresh(stored.get()));
-    EXPECT_EQ(driver.getStatus(), 0);
-    EXPECT_EQ(error(), "Ora[1403]: ORA-01403: no data found");
-    EXPECT_EQ(backend.openStatements, 0);
+    // The function's SELECT ... INTO finds no row: gone (status 2), which
+    // the engine tells as a removal; any other error is a failed refresh
+    // (status 0), which the engine raises.
+    struct Case {
+        int code;
+        const char* message;
+        int status;
+        bool removed;
+    };
+    const Case cases[] = {{1403, "ORA-01403: no data found", 2, true},
+                          {3113, "ORA-03113: end-of-file on communication channel", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        stored->setRemoved(false);
+        backend.fails("Letter_pkg.refresh", c.code, c.message, 1);
+        EXPECT_FALSE(driver.refresh(stored.get()));
+        EXPECT_EQ(driver.getStatus(), c.status);
+        EXPECT_EQ(error(), "Ora[" + std::to_string(c.code) + "]: " + c.message);
+        EXPECT_EQ(stored->isRemoved(), c.removed);
+        EXPECT_EQ(backend.openStatements, 0);
+    }
 }
 
 TEST_F(OraObjectTest, AOneLinkIsWrittenByTheFirstObjectsChangeOnceItIsFound) {
