@@ -8,6 +8,7 @@
 
 #include <drivers/files/FTable.h>
 #include <drivers/files/FilesStream.h>
+#include <drivers/files/FilesTextCut.h>
 
 #include <cstdint>
 #include <limits>
@@ -36,9 +37,7 @@ bool encodeValue(FilesWriter& aWriter, const FField& aField, const FValue& aValu
     }
     case FKind::String: {
         std::string_view text = std::get<FText>(aValue).view();
-        if (aField.maxLength > 0 && static_cast<size_t>(aField.maxLength) < text.size()) {
-            text = text.substr(0, aField.maxLength);
-        }
+        text = text.substr(0, keptTextLength(text, static_cast<size_t>(aField.maxLength)));
         if (text.size() > kMaxInt32) {
             anError = "the text of " + aField.name + " is too long to store";
             return false;

@@ -6,8 +6,9 @@
 //   unsigned long, long, int, unsigned int   int32
 //   float, double, bool                      their encodings (FilesStream.h)
 //   String (maximum length m)                int32 n, n bytes, a NUL; n is
-//                                            the length, cut to m when m is
-//                                            not 0 and smaller
+//                                            the length, cut to at most m
+//                                            bytes at a character boundary
+//                                            when m is not 0 (FilesTextCut.h)
 //   Timestamp                                int32 days, int32 seconds
 //   Blob                                     int32 size, that many bytes
 //   one-end                                  int32 partner id, 0 for none

@@ -2,6 +2,8 @@
 // refusing what does not fit.
 #include <drivers/files/FilesSetHandler.h>
 
+#include <drivers/files/FilesTextCut.h>
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -59,11 +61,9 @@ void FilesSetHandler::handleString(const String& aName, String& aValue, int) {
     if (index < 0) return;
     // The file keeps a text cut to the attribute's maximum length; the table
     // keeps it the same way, so this model reads what a reopened one reads.
-    const char* text = aValue;
-    size_t length = std::strlen(text);
+    const std::string_view text = static_cast<const char*>(aValue);
     const int32_t maxLength = layout().fields()[index].maxLength;
-    if (maxLength > 0 && static_cast<size_t>(maxLength) < length) length = maxLength;
-    put(index, FText(text, length));
+    put(index, FText(text.data(), keptTextLength(text, static_cast<size_t>(maxLength))));
 }
 
 void FilesSetHandler::handleInt(const String& aName, int& aValue) {

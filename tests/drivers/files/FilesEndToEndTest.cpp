@@ -235,4 +235,36 @@ TEST_F(FilesEndToEndTest, ATextBeyondItsMaximumReadsTheSameFromTheTablesAndTheFi
     EXPECT_EQ(title, cut);
 }
 
+// A title of 39 bytes and a 2-byte character is cut before that character,
+// not inside it: the 40-byte maximum never leaves half a character, whether
+// the text is read from the driver's tables or from the files.
+TEST_F(FilesEndToEndTest, ATextIsCutAtACharacterBoundary) {
+    const std::string title = std::string(39, 'x') + "\xC3\xA9";
+    for (int cacheSize : {1, 0}) {
+        SCOPED_TRACE(cacheSize == 1 ? "from the tables" : "from the files");
+        Model::setDriverCacheSize(cacheSize);
+        kovtest::TempDirectory directory;
+        myDatabase = directory.file("database.kov");
+        {
+            Library writer;
+            open(writer);
+            writer.startTransaction();
+            Book* book = (Book*)writer.getBookClass()->newInstance();
+            kovtest::clearFields(book);
+            book->setTitle(title.c_str());
+            writer.commit();
+            writer.close();
+        }
+        Library reader;
+        open(reader);
+        Selection books(reader.getBookClass());
+        const bool found = books.next();
+        const std::string read = found ? static_cast<const char*>(((Book*)books.value())->getTitle()) : "";
+        reader.close();
+        Model::setDriverCacheSize(0);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(read, std::string(39, 'x'));
+    }
+}
+
 }  // namespace

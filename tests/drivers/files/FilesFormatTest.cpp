@@ -115,6 +115,17 @@ TEST(FilesClassFormat, StringsAreCutToTheirMaximumLength) {
         {-1, forty, forty},
         {30, "short", "short"},
         {3, "", ""},
+        // Never half a UTF-8 character: the cut moves back to its start.
+        {4, "abc\xC3\xA9", "abc"},                  // é, 2 bytes, 1 beyond
+        {5, "abc\xC3\xA9", "abc\xC3\xA9"},          // fits exactly
+        {5, "ab\xE2\x82\xAC!", "ab\xE2\x82\xAC"},     // €, 3 bytes, fits
+        {4, "ab\xE2\x82\xAC!", "ab"},                // € cut after 2 of 3
+        {3, "ab\xE2\x82\xAC!", "ab"},                // € cut after 1 of 3
+        {4, "a\xF0\x9F\x93\x9A", "a"},              // 📚, 4 bytes
+        {2, "\xF0\x9F\x93\x9A", ""},                // nothing fits whole
+        // Bytes that are not UTF-8 are cut where the maximum falls.
+        {2, "a\x80\x80\x80\x80", "a\x80"},
+        {2, "a\xC3" "b", "a\xC3"},
     };
     for (const Case& c : cases) {
         Kov::FLayout layout;
