@@ -1,0 +1,228 @@
+// Tests of flat-file stores that are damaged, incomplete or newer than the
+// program, through the engine: each is refused with a message that names
+// what is wrong (never read as empty, never taken for a new store, never
+// reported as a wrong password), and the attempt changes no file.  A
+// refresh that meets such a file raises its error instead of telling the
+// listeners that the object is gone.
+#include "FieldAccess.h"
+#include "LibraryDump.h"
+#include "LibraryModel.h"
+#include "TempDirectory.h"
+
+#include <drivers/files/FilesHeaderFormat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every file of a directory, by name, with its bytes.
+std::map<std::string, std::string> filesOf(const kovtest::TempDirectory& aDirectory) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : aDirectory.names()) files[name] = kovtest::readFile(aDirectory.file(name));
+    return files;
+}
+
+// Replaces a file as a commit of another program does: a new file renamed
+// over the old one.
+void replaceFile(const std::string& aPath, const std::string& aBytes) {
+    kovtest::writeFile(aPath + ".new", aBytes);
+    std::filesystem::rename(aPath + ".new", aPath);
+}
+
+// The header with one change made to its decoded form.
+void changeHeader(const std::string& aPath, const std::function<void(Kov::FilesHeader&)>& aChange) {
+    Kov::FilesHeader header;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeHeader(kovtest::readFile(aPath), header, error)) << error;
+    aChange(header);
+    replaceFile(aPath, Kov::encodeHeader(header));
+}
+
+struct Refusal {
+    std::string code;
+    std::string message;
+};
+
+// Public: the damage table's functions reach the store's files.
+class FilesDamagedStoreTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        ::setenv("KOV_FILES_PASSWORD_ITERATIONS", "1000", 1);
+        newDirectory();
+    }
+
+    // The store's files from now on are in a new, empty directory.
+    void newDirectory() {
+        myDirectory = std::make_unique<kovtest::TempDirectory>();
+        myDatabase = file("database.kov");
+    }
+    std::string file(const std::string& aName) const { return myDirectory->file(aName); }
+
+    void open(Library& aModel) { aModel.open("kovflsm13", "u1", "pw", myDatabase.c_str(), ""); }
+
+    // A store with a book on loan to a member and a shelf.
+    void fill() {
+        Library library;
+        open(library);
+        library.startTransaction();
+        Book* book = (Book*)library.getBookClass()->newInstance();
+        kovtest::clearFields(book);
+        book->setTitle("Dune");
+        Member* member = (Member*)library.getMemberClass()->newInstance();
+        kovtest::clearFields(member);
+        member->setName("Ann");
+        Shelf* shelf = (Shelf*)library.getShelfClass()->newInstance();
+        kovtest::clearFields(shelf);
+        shelf->setLabel("A-1");
+        book->setborrower(member);
+        book->setshelf(shelf);
+        library.commit();
+        library.close();
+    }
+
+    // Opens the store and reads all of it; the error that stopped it.
+    Refusal openAndReadAll() {
+        Library library;
+        try {
+            open(library);
+            kovtest::dumpLibrary(library);
+            library.close();
+        } catch (const Kov::Exception& e) {
+            if (library.isOpen()) library.close();
+            return {e.getCode(), static_cast<const char*>(e.getMessage())};
+        }
+        return {"", "opened and read"};
+    }
+
+    std::unique_ptr<kovtest::TempDirectory> myDirectory;
+    std::string myDatabase;
+};
+
+TEST_F(FilesDamagedStoreTest, EachDamageIsRefusedByNameAndChangesNoFile) {
+    struct Case {
+        const char* what;
+        std::function<void(FilesDamagedStoreTest&)> damage;
+        const char* code;
+        std::function<std::string(FilesDamagedStoreTest&)> message;  // a part of it
+    };
+    auto text = [](const char* aText) { return [aText](FilesDamagedStoreTest&) { return std::string(aText); }; };
+    auto edit = [](const char* aName, std::function<void(std::string&)> anEdit) {
+        return [aName, anEdit](FilesDamagedStoreTest& t) {
+            std::string bytes = kovtest::readFile(t.file(aName));
+            anEdit(bytes);
+            kovtest::writeFile(t.file(aName), bytes);
+        };
+    };
+    const Case cases[] = {
+        {"the header is missing beside the class files",
+         [](FilesDamagedStoreTest& t) { std::remove(t.myDatabase.c_str()); }, "DBOPENERR",
+         [](FilesDamagedStoreTest& t) {
+             return "database " + t.myDatabase + " is missing, but its directory holds the files ";
+         }},
+        {"the header is cut short", edit("database.kov", [](std::string& b) { b.resize(b.size() - 3); }),
+         "DBOPENERR", [](FilesDamagedStoreTest& t) { return "database " + t.myDatabase + " is damaged"; }},
+        {"the header has bytes after its end", edit("database.kov", [](std::string& b) { b += "xy"; }),
+         "DBOPENERR", text("bytes follow the last version entry")},
+        {"the user's terminator is lost",
+         edit("database.kov", [](std::string& b) { b[b.find('\0')] = 'x'; }), "DBOPENERR",
+         text(" is damaged")},
+        // The "$" between its iteration count and its salt.
+        {"the password verifier is garbled",
+         edit("database.kov", [](std::string& b) { b[b.find('$', b.find("sha256$") + 7)] = 'x'; }),
+         "DBOPENERR",
+         text("the password verifier of database")},
+        {"a commit marker is damaged",
+         [](FilesDamagedStoreTest& t) { kovtest::writeFile(t.myDatabase + ".commit", "garbage"); },
+         "DBOPENERR", text("the commit marker")},
+        {"the store records a newer class version",
+         [](FilesDamagedStoreTest& t) {
+             changeHeader(t.myDatabase, [](Kov::FilesHeader& h) { h.versions["Book_CLASS"] = 2; });
+         },
+         "DBOPENERR",
+         text("The store records version 2 of the class Book, but this program declares version 1")},
+        {"a committed class file is missing",
+         [](FilesDamagedStoreTest& t) { std::remove(t.file("Member.cls").c_str()); },
+         "SELFAIL",
+         [](FilesDamagedStoreTest& t) {
+             return "the class file " + t.file("Member.cls") +
+                    " is missing, although the store has committed objects of the class Member";
+         }},
+        {"a class file is empty", edit("Shelf.cls", [](std::string& b) { b.clear(); }), "SELFAIL",
+         [](FilesDamagedStoreTest& t) { return "the class file " + t.file("Shelf.cls") + " is damaged"; }},
+        {"a class file is cut short", edit("Book.cls", [](std::string& b) { b.resize(b.size() - 5); }),
+         "SELFAIL",
+         [](FilesDamagedStoreTest& t) { return "the class file " + t.file("Book.cls") + " is damaged"; }},
+        {"a class file counts more records than it holds",
+         edit("Member.cls", [](std::string& b) { b[0] = 100; }), "SELFAIL",
+         [](FilesDamagedStoreTest& t) { return "the class file " + t.file("Member.cls") + " is damaged"; }},
+        {"a layout file is garbled", edit("Book.layout", [](std::string& b) { b.resize(b.size() / 2); }),
+         "SELFAIL",
+         [](FilesDamagedStoreTest& t) { return "the layout file " + t.file("Book.layout") + " is damaged"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        newDirectory();
+        fill();
+        c.damage(*this);
+        const auto damaged = filesOf(*myDirectory);
+        const Refusal refusal = openAndReadAll();
+        EXPECT_EQ(refusal.code, c.code) << refusal.message;
+        EXPECT_NE(refusal.message.find(c.message(*this)), std::string::npos) << refusal.message;
+        EXPECT_EQ(filesOf(*myDirectory), damaged);
+    }
+}
+
+// What a class's listeners hear, one line per event.
+class Heard : public Listener {
+public:
+    void instanceAdded(const InstanceEvent& anEvent) override { note("added", anEvent); }
+    void instanceChanged(const InstanceEvent& anEvent) override { note("changed", anEvent); }
+    void instanceRemoved(const InstanceEvent& anEvent) override { note("removed", anEvent); }
+    std::vector<std::string> lines;
+
+private:
+    void note(const char* aWhat, const InstanceEvent& anEvent) {
+        lines.push_back(std::string(aWhat) + " " + std::to_string(anEvent.getInstance()->getObjectID()));
+    }
+};
+
+TEST_F(FilesDamagedStoreTest, ARefreshThatMeetsADamagedClassFileRaisesAndTellsNoRemoval) {
+    fill();
+    Library library;
+    open(library);
+    Selection books(library.getBookClass());
+    ASSERT_TRUE(books.next());
+    Pointer<Book> book = (Book*)books.value();
+    Heard heard;
+    library.getBookClass()->addListener(&heard);
+    // Another program's commit left the class file damaged.
+    const std::string classFile = file("Book.cls");
+    replaceFile(classFile, kovtest::readFile(classFile).substr(0, 6));
+    changeHeader(myDatabase, [](Kov::FilesHeader& h) { ++h.files["Book"]; });
+    try {
+        book->refresh();
+        ADD_FAILURE() << "the refresh raised nothing";
+    } catch (const Kov::Exception& e) {
+        EXPECT_EQ(std::string(e.getCode()), "REFRFAIL");
+        EXPECT_NE(std::string(static_cast<const char*>(e.getMessage())).find(classFile + " is damaged"),
+                  std::string::npos)
+            << static_cast<const char*>(e.getMessage());
+    }
+    EXPECT_EQ(heard.lines, std::vector<std::string>{});
+    EXPECT_FALSE(book->isRemoved());
+    EXPECT_EQ(book->getTitle(), String("Dune"));
+    library.getBookClass()->removeListener(&heard);
+    book = nullptr;
+    library.close();
+}
+
+}  // namespace
