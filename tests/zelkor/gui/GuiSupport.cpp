@@ -1,12 +1,12 @@
 // GuiSupport.cpp: scripted dialogs and event helpers for the GUI tests.
 #include "GuiSupport.h"
 
+#include "ScreenCapture.h"
+
 #include <zelkor/gui/ZelkorApp.h>
 
 #include <gtest/gtest.h>
 
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 
@@ -166,24 +166,35 @@ void closeZelkor(MainFrame* aFrame) {
 std::string screenshot(wxWindow* aWindow, const std::string& aName) {
   const char* directory = std::getenv("KOV_SCREENSHOT_DIR");
   std::string path = std::string(directory != nullptr ? directory : ".") + "/" + aName;
-  // Let the window paint: what is pending, a few rounds over.
+  // Let the window paint: until it is on the screen and has painted once
+  // more (a window just shown may not be mapped yet, and the screen then
+  // still holds what was there before), then a few rounds over for its
+  // controls.  Bounded in rounds: a slow machine only waits longer.
+  bool painted = false;
+  auto notePaint = [&painted](wxPaintEvent& anEvent) {
+    painted = true;
+    anEvent.Skip();
+  };
+  aWindow->Bind(wxEVT_PAINT, notePaint);
   aWindow->Raise();
   aWindow->Refresh();
-  aWindow->Update();
+  for (int round = 0; round < 2000 && !(painted && aWindow->IsShownOnScreen()); ++round) {
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessPendingEvents();
+    wxMilliSleep(2);
+  }
+  aWindow->Unbind(wxEVT_PAINT, notePaint);
   for (int round = 0; round < 50; ++round) {
     wxTheApp->Yield(true);
     wxTheApp->ProcessPendingEvents();
     wxMilliSleep(2);
   }
-  wxRect area = aWindow->GetScreenRect();
-  wxBitmap picture(area.GetWidth(), area.GetHeight());
-  {
-    wxScreenDC screen;
-    wxMemoryDC memory(picture);
-    memory.Blit(0, 0, area.GetWidth(), area.GetHeight(), &screen, area.GetX(), area.GetY());
-  }
+  // The window as the display shows it.
+  wxImage picture = captureScreen(aWindow->GetScreenRect());
+  EXPECT_TRUE(picture.IsOk()) << "the display could not be read";
   if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
-  EXPECT_TRUE(picture.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) << path;
+  EXPECT_TRUE(picture.IsOk() && picture.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG))
+      << path;
   return path;
 }
 
