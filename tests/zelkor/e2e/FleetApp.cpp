@@ -6,8 +6,8 @@
 //       trucks in a fresh flat-file store, reads them back after a reopen,
 //       selects, and tries the association rules
 //   kov_fleet_app_v2 <store directory>   opens the store the first program
-//       left, which the library upgrades to the second generation, and
-//       stores the new attribute
+//       left, which the library upgrades to the second generation (new
+//       attributes on Car and on its superclass Vehicle), and stores them
 //
 // Each prints what it checks and exits 1 when anything differs.
 #include "Fleet.h"
@@ -144,6 +144,19 @@ void applyRules(Fleet& aFleet) {
   check(!trucks.next(), "removing an owner removes the vehicles it owns (cascading)");
 }
 
+// A truck for the second program: its class's records change layout with
+// the second generation.
+void keepATruck(Fleet& aFleet) {
+  Owner* ann = first<Owner>(aFleet.getOwnerClass(), "Name", "Ann");
+  aFleet.startTransaction();
+  Truck* truck = make<Truck>(aFleet.getTruckClass());
+  truck->setPlate("K-TR 7");
+  truck->setLoad(3.5f);
+  truck->setAxles(2u);
+  truck->setOwner(ann);
+  aFleet.commit();
+}
+
 int run(const std::string& aDirectory) {
   std::filesystem::create_directories(aDirectory);
   std::string database = aDirectory + "/database.kov";
@@ -155,6 +168,7 @@ int run(const std::string& aDirectory) {
   readBack(fleet);
   select(fleet);
   applyRules(fleet);
+  keepATruck(fleet);
   fleet.close();
   return 0;
 }
@@ -167,24 +181,33 @@ int run(const std::string& aDirectory) {
   fleet.open("kovflsm13", kUser, kPassword, database.c_str(), "");
   DBDriver* driver = fleet.getDriver();
   check(driver->getVersion("Fleet", "MODEL") == 2, "the store is upgraded to the model's version 2");
-  check(driver->getVersion("Car", "CLASS") == 2 && driver->getVersion("Truck", "CLASS") == 1,
-        "the changed class alone is at version 2");
+  check(driver->getVersion("Car", "CLASS") == 2 && driver->getVersion("Truck", "CLASS") == 2 &&
+            driver->getVersion("Owner", "CLASS") == 1 && driver->getVersion("Garage", "CLASS") == 1,
+        "the changed classes, and the subclasses of a changed class, alone are at version 2");
   Pointer<Car> car = first<Car>(fleet.getCarClass(), "Plate", "K-AB 1");
   check(car != nullptr, "the car stored before the upgrade reads back");
   if (car == nullptr) return 1;
   check(car->getSeats() == 5 && car->getElectric() && car->getPrice() == 19999.5,
         "its values survive the upgrade");
-  check(car->getColour() == "", "the new attribute starts empty");
+  check(car->getColour() == "" && car->getMileage() == 0, "the new attributes start empty");
+  Truck* truck = first<Truck>(fleet.getTruckClass(), "Plate", "K-TR 7");
+  check(truck != nullptr && truck->getLoad() == 3.5f && truck->getAxles() == 2u &&
+            truck->getMileage() == 0,
+        "a subclass of the changed class reads back in its new layout");
   Owner* owner = car->getOwner();
   check(owner != nullptr && owner->getName() == "Ann", "its links survive the upgrade");
   fleet.startTransaction();
   car->setColour("red");
+  if (truck != nullptr) truck->setMileage(120000L);
   fleet.commit();
   fleet.close();
 
   fleet.open("kovflsm13", kUser, kPassword, database.c_str(), "");
   car = first<Car>(fleet.getCarClass(), "Plate", "K-AB 1");
   check(car != nullptr && car->getColour() == "red", "the new attribute is stored");
+  Truck* reread = first<Truck>(fleet.getTruckClass(), "Plate", "K-TR 7");
+  check(reread != nullptr && reread->getMileage() == 120000L,
+        "the superclass's new attribute is stored for the subclass");
   car = nullptr;
   fleet.close();
   return 0;

@@ -2,8 +2,11 @@
 // classes and generates its headers twice, as a user of the tool would:
 //
 //   <work>/v1/   the first generation of the design
-//   <work>/v2/   after adding the attribute Colour to Car and generating
-//                again: Car and the model at version 2, the rest at 1
+//   <work>/v2/   after two edits as the attribute dialog saves them (Colour
+//                on Car, Mileage on the superclass Vehicle) and a second
+//                generation: the model, Vehicle and both its subclasses
+//                at version 2 (a subclass's records hold its superclass's
+//                fields), Owner and Garage still at 1
 //
 // The design covers an abstract root with two subclasses, a cascading and
 // a restricted one-to-many association, a many-to-many with a list at one
@@ -11,7 +14,9 @@
 // of a class with itself.  The build compiles the application in FleetApp
 // against each generation.  Exits 1 with a message on any failure.
 #include <tests/zelkor/support/DesignBuilder.h>
+#include <zelkor/editing/DesignEdits.h>
 #include <zelkor/generator/HeaderGenerator.h>
+#include <zelkor/model/Members.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +34,7 @@ int fail(const std::string& aWhat) {
 
 struct Fleet {
   Pointer<ZKModel> model;
+  Pointer<ZKClass> vehicle;
   Pointer<ZKClass> car;
 };
 
@@ -63,16 +69,30 @@ Fleet design(ZKSchema& aSchema) {
   design.associate(fleet, "Referral", owner, {"Referrer", "One", "Restricted"}, owner,
                    {"Referred", "Many", "List"});
   aSchema.commit();
-  return Fleet{fleet, car};
+  return Fleet{fleet, vehicle, car};
 }
 
-// What the attribute dialog does for a new attribute of Car.
-void addColour(ZKSchema& aSchema, const Fleet& aFleet) {
-  DesignBuilder design(aSchema);
-  aSchema.startTransaction();
-  design.attribute(aFleet.car, "Colour", "String", 20);
-  aFleet.model->setClosed(false);
-  aSchema.commit();
+// The edits after the first generation, saved as the attribute dialog
+// saves them.
+void editAfterFirstGeneration(ZKSchema& aSchema, const Fleet& aFleet) {
+  zelkor::saveAttribute(aSchema, aFleet.car, nullptr, {"Colour", "String", 20});
+  zelkor::saveAttribute(aSchema, aFleet.vehicle, nullptr, {"Mileage", "long", 0});
+}
+
+// The versions the second generation must give, exactly.
+std::string wrongVersions(const Fleet& aFleet) {
+  const std::pair<const char*, int> expected[] = {
+      {"Vehicle", 2}, {"Car", 2}, {"Truck", 2}, {"Owner", 1}, {"Garage", 1}};
+  std::string wrong;
+  if (aFleet.model->getModelVersion() != 2) wrong += " Fleet";
+  for (ZKClass* klass : zelkor::elementsOf(aFleet.model->getClasses())) {
+    for (auto [name, version] : expected) {
+      if (klass->getName() == name && klass->getModelVersion() != version) {
+        wrong += " " + std::string(name) + "=" + std::to_string(klass->getModelVersion());
+      }
+    }
+  }
+  return wrong;
 }
 
 std::string generate(ZKSchema& aSchema, const Fleet& aFleet, const std::string& aDirectory) {
@@ -96,15 +116,16 @@ int main(int argc, char** argv) {
     Fleet fleet = design(schema);
     std::string failure = generate(schema, fleet, work + "/v1");
     if (failure.empty()) {
-      addColour(schema, fleet);
+      editAfterFirstGeneration(schema, fleet);
       failure = generate(schema, fleet, work + "/v2");
     }
-    bool versions = fleet.model->getModelVersion() == 2 && fleet.car->getModelVersion() == 2;
+    std::string versions = wrongVersions(fleet);
     fleet.model = nullptr;
+    fleet.vehicle = nullptr;
     fleet.car = nullptr;
     schema.close();
     if (!failure.empty()) return fail("generation failed: " + failure);
-    if (!versions) return fail("the second generation did not raise Car and Fleet to 2");
+    if (!versions.empty()) return fail("the second generation gave wrong versions:" + versions);
   } catch (const Exception& anError) {
     return fail(anError.asString());
   }
