@@ -27,8 +27,9 @@ Answer answer(const Refusal& aRefusal) {
   return {static_cast<const char*>(aRefusal.message), aRefusal.field};
 }
 
-// Fleet: Vehicle <- Car <- SportsCar; Owner with the attribute Name;
-// Ownership: Owner "Owner" One -- Vehicle "Vehicles" Many.
+// Fleet: Vehicle (Plate) <- Car <- SportsCar; Owner (Name);
+// Ownership: Owner "Owner" One -- Vehicle "Vehicles" Many;
+// Boat (Plate); Raft <- Dinghy (Plate).
 // Beside it the model Other.
 class DesignRulesTest : public ::testing::Test {
 protected:
@@ -44,6 +45,10 @@ protected:
       design.attribute(vehicle, "Plate", "String", 12);
       design.associate(fleet, "Ownership", owner, {"Owner", "One", "Cascading"}, vehicle,
                        {"Vehicles", "Many", "List"});
+      boat = design.addClass(fleet, "Boat");
+      design.attribute(boat, "Plate", "String", 8);
+      raft = design.addClass(fleet, "Raft");
+      design.attribute(design.addClass(fleet, "Dinghy", raft), "Plate", "int");
       design.model("Other");
     });
     for (ZKRole* role : elementsOf(owner->getRoles())) ownership = role;
@@ -51,14 +56,14 @@ protected:
 
   void TearDown() override {
     fleet = nullptr;
-    vehicle = car = sportsCar = owner = nullptr;
+    vehicle = car = sportsCar = owner = boat = raft = nullptr;
     ownership = nullptr;
   }
 
   SchemaStore store;
   ZKSchema& schema = store.schema;
   Pointer<ZKModel> fleet;
-  Pointer<ZKClass> vehicle, car, sportsCar, owner;
+  Pointer<ZKClass> vehicle, car, sportsCar, owner, boat, raft;
   Pointer<ZKRole> ownership;  // Owner's end of Ownership
 };
 
@@ -104,7 +109,8 @@ TEST_F(DesignRulesTest, ClassNames) {
   }
 }
 
-TEST_F(DesignRulesTest, AClassCannotInheritFromItselfOrFromBelowIt) {
+// A cycle, or a superclass whose members would meet members of one name.
+TEST_F(DesignRulesTest, SuperclassesThatCannotBeGenerated) {
   struct Case {
     ZKClass* edited;
     ZKClass* superClass;
@@ -118,6 +124,14 @@ TEST_F(DesignRulesTest, AClassCannotInheritFromItselfOrFromBelowIt) {
       {sportsCar, vehicle, ""},
       {vehicle, owner, ""},
       {nullptr, sportsCar, ""},
+      {boat, vehicle,
+       "The class \"Boat\" cannot inherit from \"Vehicle\": the attribute \"Plate\" of class "
+       "\"Vehicle\" and the attribute \"Plate\" would be two members named \"Plate\"."},
+      {raft, sportsCar,
+       "The class \"Raft\" cannot inherit from \"SportsCar\": the attribute \"Plate\" of class "
+       "\"Vehicle\" and the attribute \"Plate\" of class \"Dinghy\" would be two members named "
+       "\"Plate\"."},
+      {boat, owner, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

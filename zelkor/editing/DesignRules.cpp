@@ -96,13 +96,18 @@ Refusal checkClass(ZKModel* aModel, ZKClass* anEdited, const ClassValues& aValue
     return refuse("The class name " + quoted(name) + " is the model's name" +
                   (name == model ? String(".") : " but for letter case: " + guardClash(name)));
   }
-  if (aValues.superClass != nullptr && anEdited != nullptr &&
-      isAtOrBelow(aValues.superClass, anEdited)) {
-    return refuse("The class " + quoted(name) + " cannot inherit from " +
-                      quoted(aValues.superClass->getName()) +
-                      (aValues.superClass == anEdited ? String(", itself.")
-                                                      : ", which inherits from it."),
+  ZKClass* superClass = aValues.superClass;
+  if (superClass == nullptr) return Refusal();
+  String cannot = "The class " + quoted(name) + " cannot inherit from " +
+                  quoted(superClass->getName());
+  if (anEdited != nullptr && isAtOrBelow(superClass, anEdited)) {
+    return refuse(cannot + (superClass == anEdited ? String(", itself.")
+                                                   : ", which inherits from it."),
                   Field::Parent, false);
+  }
+  if (anEdited != nullptr && anEdited->getSuperClass() != superClass) {
+    String clash = inheritedClash(anEdited, superClass);
+    if (clash.size() > 0) return refuse(cannot + ": " + clash, Field::Parent, false);
   }
   return Refusal();
 }

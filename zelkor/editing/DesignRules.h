@@ -8,7 +8,9 @@
 // generator would refuse the design, in the generator's words (not a C++
 // identifier, a keyword, a name taken by the library, two classes or
 // members that would get one name).  A superclass that is the class
-// itself or lies below it would make a cycle, which the library refuses.
+// itself or lies below it would make a cycle, which the library refuses;
+// one whose members share a name with the class's own or its subclasses'
+// is refused as the generator would refuse it.
 //
 // Reading the design fetches members from the store, so the checks may
 // raise the library's errors.

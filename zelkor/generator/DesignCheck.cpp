@@ -292,4 +292,26 @@ String memberClash(ZKClass* aClass, const String& aName, Instance* anEdited) {
   return String();
 }
 
+String inheritedClash(ZKClass* aClass, ZKClass* aSuperClass) {
+  std::vector<ZKClass*> below{aClass};
+  addDescendants(aClass, below);
+  std::vector<NamedMember> inherited;
+  for (ZKClass* klass : lineOf(aSuperClass)) {
+    // A line that already runs through aClass is a cycle, refused apart.
+    if (std::find(below.begin(), below.end(), klass) != below.end()) return String();
+    std::vector<NamedMember> members = ownMembers(klass);
+    inherited.insert(inherited.end(), members.begin(), members.end());
+  }
+  for (ZKClass* klass : below) {
+    for (const NamedMember& own : ownMembers(klass)) {
+      for (const NamedMember& member : inherited) {
+        if (member.name != own.name) continue;
+        return memberOf(member, aClass) + " and " + memberOf(own, aClass) +
+               " would be two members named " + quoted(own.name) + ".";
+      }
+    }
+  }
+  return String();
+}
+
 }  // namespace zelkor

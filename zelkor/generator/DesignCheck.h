@@ -14,6 +14,7 @@
 // memberClash() is the last check for a single name, for the dialogs that
 // edit one attribute or association end: it names the member of aClass,
 // of its superclasses or of its subclasses that aName would collide with.
+// inheritedClash() is the same check for a new superclass.
 //
 // Reading the design fetches members from the store, so both may raise the
 // library's errors.
@@ -36,6 +37,13 @@ std::vector<String> checkDesign(ZKModel* aModel);
 // whose name is being given (its partner class then is aClass), that is
 // renamed: its current member is skipped.
 String memberClash(ZKClass* aClass, const String& aName, Instance* anEdited);
+
+// What would collide if aClass inherited from aSuperClass: a member of
+// aClass or of a class below it that has the name of a member of
+// aSuperClass or of a class above it, e.g. 'the attribute "Plate" of class
+// "Vehicle" and the attribute "Plate" would be two members named
+// "Plate".'; empty when nothing would.
+String inheritedClash(ZKClass* aClass, ZKClass* aSuperClass);
 
 }  // namespace zelkor
 
