@@ -10,6 +10,8 @@
 #include <zelkor/gui/ClassDialog.h>
 #include <zelkor/gui/ModelDialog.h>
 
+#include <wx/uiaction.h>
+
 namespace {
 
 using namespace kovtest;
@@ -243,6 +245,23 @@ TEST_F(EditingTest, NewItemsSavedWithOkAppearInTheLists) {
   selectItem(frame->myClassList, "Owner");
   EXPECT_EQ(associations(), (Labels{"Hauling Trucks Truck(*)", "Ownership Vehicles Vehicle(*)"}));
   EXPECT_FALSE(owner->getClosed()) << "both classes of a new association change";
+}
+
+// Typed and clicked for real: the toolkit's own key and mouse events.
+TEST_F(EditingTest, AClassTypedAndSavedWithTheMouse) {
+  script->act<ClassDialog>([](ClassDialog* d) {
+    d->myName->SetFocus();
+    pumpUntil([d] { return wxWindow::FindFocus() == d->myName; }, "the name field's focus");
+    wxUIActionSimulator user;
+    user.Text("Garage");
+    pumpUntil([d] { return d->myName->GetValue() == "Garage"; }, "the typed name");
+    wxRect ok = d->myOkButton->GetScreenRect();
+    user.MouseMove(ok.GetPosition() + wxPoint(ok.GetWidth() / 2, ok.GetHeight() / 2));
+    user.MouseClick();
+    pumpUntil([d] { return !d->IsModal(); }, "the dialog to close");
+  });
+  sendCommand(frame, NewClassCommand);
+  EXPECT_EQ(classes(), (Labels{"Car : Vehicle", "Garage", "Owner", "Vehicle"}));
 }
 
 TEST_F(EditingTest, CancelWritesNothing) {
