@@ -59,32 +59,26 @@ protected:
     plate = name = nullptr;
   }
 
-  // The names of the model's classes marked as changed, sorted.
+  // The sorted names of the items in aList that aWanted accepts.
+  template <class T>
+  static Names namesOf(const std::vector<T*>& aList,
+                       const std::function<bool(T*)>& aWanted = [](T*) { return true; }) {
+    Names names;
+    for (T* item : aList) {
+      if (aWanted(item)) names.push_back(static_cast<const char*>(item->getName()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The model's classes marked as changed.
   Names changedClasses() {
-    Names names;
-    for (ZKClass* klass : elementsOf(fleet->getClasses())) {
-      if (!klass->getClosed()) names.push_back(static_cast<const char*>(klass->getName()));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return namesOf<ZKClass>(elementsOf(fleet->getClasses()),
+                            [](ZKClass* aClass) { return !aClass->getClosed(); });
   }
-
-  Names classNames() {
-    Names names;
-    for (ZKClass* klass : elementsOf(fleet->getClasses())) {
-      names.push_back(static_cast<const char*>(klass->getName()));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
+  Names classNames() { return namesOf<ZKClass>(elementsOf(fleet->getClasses())); }
   Names associationNames() {
-    Names names;
-    for (ZKAssociation* association : elementsOf(fleet->getAssociations())) {
-      names.push_back(static_cast<const char*>(association->getName()));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return namesOf<ZKAssociation>(elementsOf(fleet->getAssociations()));
   }
 
   ZKRole* roleOf(ZKClass* aClass, const char* anAssociation) {
