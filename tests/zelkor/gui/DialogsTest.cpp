@@ -271,6 +271,9 @@ TEST_F(DialogsTest, TheModelDialogShowsVersionAndLastGeneration) {
   std::string generated =
       str(toWx(fleet->getClosingTime().asString("%a, %b %d, %Y %H:%M:%S")));
   script->act<ModelListDialog>([&](ModelListDialog* aList) {
+    EXPECT_TRUE(aList->myNewButton->IsEnabled());
+    EXPECT_TRUE(aList->myEditButton->IsEnabled());
+    shoot(aList, "zelkor-model-list-dialog.png");
     click(aList->myNewButton);
     selectItem(aList->myList, "Fleet");
     click(aList->myEditButton);
