@@ -128,10 +128,22 @@ TEST_F(DesignEditsTest, EachEditMarksTheClassesWhoseRecordsItChanges) {
                          {"Repair", {"Client", "Many", "List"}, {"Workshop", "One", "Restricted"}, garage});
        },
        {"Garage", "Owner"}},
-      {"an association end's plurality changed",
+      {"an association end's holder changed: the class holding it",
        [&] {
          saveAssociation(schema, fleet, owner, roleOf(owner, "Ownership"),
-                         {"Ownership", {"Owner", "One", "Cascading"}, {"Vehicles", "Many", "Vector"}, nullptr});
+                         {"Ownership", one, {"Vehicles", "Many", "Vector"}, nullptr});
+       },
+       {"Owner"}},
+      {"an association end renamed: the class holding it, and those below",
+       [&] {
+         saveAssociation(schema, fleet, owner, roleOf(owner, "Ownership"),
+                         {"Ownership", {"Keeper", "One", "Cascading"}, {"Vehicles", "Many", "List"}, nullptr});
+       },
+       {"Car", "Truck", "Vehicle"}},
+      {"an association renamed: both classes",
+       [&] {
+         saveAssociation(schema, fleet, owner, roleOf(owner, "Ownership"),
+                         {"Owning", one, {"Vehicles", "Many", "List"}, nullptr});
        },
        {"Car", "Owner", "Truck", "Vehicle"}},
       {"an association saved unchanged",

@@ -131,7 +131,9 @@ ZKRole* saveAssociation(Model& aSchema, ZKModel* aModel, ZKClass* aFromClass, ZK
   Pointer<ZKRole> to(anEdited == nullptr ? nullptr : partnerRole(anEdited));
   Pointer<ZKAssociation> association(anEdited == nullptr ? nullptr : anEdited->getAssociation());
   inTransaction(aSchema, [&] {
-    bool changed = true;
+    // Each end is a member, named after it, of the class at the other end:
+    // which classes' records change follows from which end changed.
+    bool renamed = true, fromChanged = true, toChanged = true;
     if (from == nullptr) {
       from = make<ZKRole>(aSchema, "ZKRole");
       from->setOwner(aFromClass);
@@ -142,8 +144,9 @@ ZKRole* saveAssociation(Model& aSchema, ZKModel* aModel, ZKClass* aFromClass, ZK
       to->setAssociation(association);
       association->setModel(aModel);
     } else {
-      changed = association->getName() != aValues.name || endDiffers(from, aValues.from) ||
-                (to != nullptr && endDiffers(to, aValues.to));
+      renamed = association->getName() != aValues.name;
+      fromChanged = endDiffers(from, aValues.from);
+      toChanged = to != nullptr && endDiffers(to, aValues.to);
     }
     association->setName(aValues.name);
     writeEnd(from, aValues.from);
@@ -151,12 +154,8 @@ ZKRole* saveAssociation(Model& aSchema, ZKModel* aModel, ZKClass* aFromClass, ZK
     // The first end is reported as changed even when it is not, so that
     // the lists hear of the association.
     from->change();
-    if (changed) {
-      // Each end's member lives in the other end's class; a new name,
-      // plurality or holder changes both classes' records.
-      markLayoutChanged(ownerOf(from));
-      if (ownerOf(to) != nullptr) markLayoutChanged(ownerOf(to));
-    }
+    if ((renamed || fromChanged) && ownerOf(to) != nullptr) markLayoutChanged(ownerOf(to));
+    if (renamed || toChanged) markLayoutChanged(ownerOf(from));
     markModelChanged(aModel);
   });
   return from;

@@ -11,8 +11,10 @@
 //   - a class whose stored layout changes, and every class below it (a
 //     subclass's records carry its superclasses' fields): the class of an
 //     attribute that is saved or deleted, a class that is saved (its
-//     superclass may have changed), and both classes of an association
-//     that is created, changed or deleted;
+//     superclass may have changed), both classes of an association that
+//     is created, renamed or deleted, and the class at the other end of
+//     an association end whose name, plurality or kind changed (the end
+//     is a member of that class);
 //   - when a class is deleted, the classes at the other end of its
 //     associations (and of its subclasses' associations), which lose a
 //     member.
