@@ -36,7 +36,7 @@ void collectLine(ZKClass* aClass, std::vector<ZKClass*>& aLine) {
   for (ZKClass* sub : elementsOf(aClass->getSubClasses())) collectLine(sub, aLine);
 }
 
-// The class at aRole's end, and the one at the other end.
+// The class at aRole's end; null for no role.
 ZKClass* ownerOf(ZKRole* aRole) { return aRole == nullptr ? nullptr : aRole->getOwner(); }
 
 void writeEnd(ZKRole* aRole, const EndValues& anEnd) {
