@@ -129,6 +129,64 @@ TEST_F(StartupTest, ACommandThatFailsShowsItsErrorAndTheToolGoesOn) {
   EXPECT_TRUE(frame->hasCommand(FailingFrame::FailingCommand));
 }
 
+// A frame that can be put into the working state without a store, with
+// one command of its own that fails the way Undo fails.
+class WorkingFrame : public MainFrame {
+public:
+  static constexpr int UndoLikeCommand = 4243;
+
+  WorkingFrame() : MainFrame(nullptr, "Kov Zelkor", wxPoint(50, 50), wxSize(650, 400)) {
+    bindCommand(UndoLikeCommand, static_cast<void (MainFrame::*)(wxCommandEvent&)>(
+                                     &WorkingFrame::onUndoLike),
+                "Message:", ErrorText::MessageOnly);
+  }
+
+  void work(bool aWorking) {
+    enableConnectedSet(aWorking);
+    enableModelSet(aWorking);
+  }
+
+  void onUndoLike(wxCommandEvent&) {
+    Exception(Exception::Error, "UNDOERR", "Model::undo", "Nothing to undo").handle();
+  }
+};
+
+TEST_F(StartupTest, EveryCommandFollowsTheEnablingSetsWithItsToolAndContextEntry) {
+  wxGetApp().prepare();
+  WorkingFrame* working = new WorkingFrame();
+  frame = working;
+  // Menu item, tool and context-menu entry of a command, all alike.
+  auto enabled = [working](int anId) {
+    bool menu = working->isCommandEnabled(anId);
+    if (working->myToolBar->FindById(anId) != nullptr) {
+      EXPECT_EQ(working->myToolBar->GetToolEnabled(anId), menu) << "the tool differs: " << anId;
+    }
+    if (wxMenuItem* entry = working->myContextMenu->FindItem(anId)) {
+      EXPECT_EQ(entry->IsEnabled(), menu) << "the context entry differs: " << anId;
+    }
+    return menu;
+  };
+  const int sets[] = {DisconnectCommand, OpenModelCommand, UndoCommand, RedoCommand,
+                      NewClassCommand, NewAttributeCommand, NewAssociationCommand,
+                      DeleteCommand, GenerateCommand, PropertiesCommand};
+  for (int id : sets) {
+    EXPECT_TRUE(working->hasCommand(id)) << "no command behind " << id;
+    EXPECT_FALSE(enabled(id)) << id;
+  }
+  working->work(true);
+  for (int id : sets) EXPECT_TRUE(enabled(id)) << id;
+  working->work(false);
+  for (int id : sets) EXPECT_FALSE(enabled(id)) << id;
+  EXPECT_TRUE(enabled(ConnectCommand));
+  EXPECT_TRUE(enabled(ExitCommand));
+
+  script->message();
+  sendCommand(working, WorkingFrame::UndoLikeCommand);
+  ASSERT_EQ(script->messages.size(), 1u);
+  EXPECT_EQ(script->messages[0].caption, "Message:");
+  EXPECT_EQ(script->messages[0].text, "Nothing to undo") << "the message alone";
+}
+
 TEST_F(StartupTest, EveryPictureIsThere) {
   for (const char* name : {"idclass", "idabstcls", "idattr", "idassoc", "idassocn", "IDMODEL"}) {
     for (int size : {16, 32}) {
