@@ -1,13 +1,18 @@
 // Benchmarks.cpp: registers each piece of work on each side and measures
-// it: time around run() only, the heap of run() (peak and what stays), and
-// a check of what run() read or wrote against the expected answer.  A wrong
-// answer does not stop the benchmark: it is shown as the label, so a store
-// that returns too much is seen, not timed as if it were right.
+// it: time around run() only, the heap of run() (peak, what stays, and the
+// blocks allocated), and a check of what run() read or wrote against the
+// expected answer.  A wrong answer does not stop the benchmark: it is shown
+// as the label, so a store that returns too much is seen, not timed as if
+// it were right.  Fresh-process work is measured in child processes (see
+// FreshProcess.h); every registered piece of work can be made again by its
+// benchmark name, which is how a child finds its work.
 #include "Benchmarks.h"
 
+#include "FreshProcess.h"
 #include "HeapMeter.h"
 #include "KovWork.h"
 #include "SqliteWork.h"
+#include "Stores.h"
 
 #include <db/Exception.h>
 
@@ -17,7 +22,9 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace bench {
 
@@ -31,12 +38,6 @@ int bigCacheFor(long anObjects) {
     return static_cast<int>(2 * anObjects + 1000);
 }
 
-struct Expected {
-    long count;
-    long long checksum;
-    bool checksummed;
-};
-
 struct Case {
     std::function<std::unique_ptr<Work>()> make;
     Expected expected;
@@ -45,30 +46,55 @@ struct Case {
     bool memory;
 };
 
-// One untimed pass with the heap metered: the peak while run() works, and
-// what it leaves behind while its objects are still held.
-void meterHeap(Work& aWork, int64_t& aPeak, int64_t& aRetained, Outcome& anOutcome) {
+// Every registered case by benchmark name.
+std::map<std::string, Case>& cases() {
+    static std::map<std::string, Case> registered;
+    return registered;
+}
+
+struct HeapFigures {
+    int64_t peak = 0;
+    int64_t retained = 0;
+    int64_t allocations = 0;
+};
+
+// One untimed pass with the heap metered: the peak while run() works, what
+// it leaves behind while its objects are still held, and the blocks it
+// allocated.
+HeapFigures meterHeap(Work& aWork, Outcome& anOutcome) {
+    HeapFigures figures;
     HeapMeter meter;
     aWork.beforeEach();
     meter.start();
     anOutcome = aWork.run();
-    aPeak = meter.peakBytes();
-    aRetained = meter.retainedBytes();
+    figures.peak = meter.peakBytes();
+    figures.retained = meter.retainedBytes();
+    figures.allocations = meter.allocations();
     meter.stop();
     aWork.afterEach();
+    return figures;
+}
+
+double perObject(int64_t aTotal, long anObjects) {
+    return static_cast<double>(aTotal) / static_cast<double>(anObjects);
+}
+
+void reportHeap(benchmark::State& aState, const HeapFigures& aHeap, long anObjects) {
+    aState.counters["peak_MB"] = static_cast<double>(aHeap.peak) / (1024.0 * 1024.0);
+    aState.counters["B_per_object"] = perObject(aHeap.retained, anObjects);
+    aState.counters["allocs_per_object"] = perObject(aHeap.allocations, anObjects);
 }
 
 void measure(benchmark::State& aState, const Case& aCase) {
     std::unique_ptr<Work> work = aCase.make();
-    int64_t peak = 0;
-    int64_t retained = 0;
+    HeapFigures heap;
     std::string wrong;
     const Expected& expected = aCase.expected;
     try {
         work->setUp();
         if (aCase.memory) {
             Outcome outcome;
-            meterHeap(*work, peak, retained, outcome);
+            heap = meterHeap(*work, outcome);
             wrong = checkOutcome(outcome, expected.count, expected.checksum, expected.checksummed);
         }
         for (auto _ : aState) {
@@ -93,10 +119,46 @@ void measure(benchmark::State& aState, const Case& aCase) {
     }
     if (!wrong.empty()) aState.SetLabel("WRONG: " + wrong);
     aState.counters["objects"] = static_cast<double>(aCase.objects);
+    if (aCase.memory) reportHeap(aState, heap, aCase.objects);
+}
+
+// Each iteration in a new process: the stores it reads are prepared by one
+// process first, the heap is metered in another, and the timed processes
+// run with the meter stopped.
+void measureFresh(benchmark::State& aState, const std::string& aName, const Case& aCase) {
+    const std::string& root = storeRootPath();
+    std::string failure = runInFreshProcess(aName, FreshMode::Prepare, root).error;
+    FreshFigures metered;
+    if (failure.empty() && aCase.memory) {
+        metered = runInFreshProcess(aName, FreshMode::Metered, root);
+        failure = metered.error;
+    }
+    std::string wrong = metered.wrong;
+    long residentKilobytes = 0;
+    long faults = 0;
+    for (auto _ : aState) {
+        if (!failure.empty()) break;
+        const FreshFigures timed = runInFreshProcess(aName, FreshMode::Timed, root);
+        if (!timed.error.empty()) {
+            failure = timed.error;
+            break;
+        }
+        aState.SetIterationTime(timed.seconds);
+        residentKilobytes = std::max(residentKilobytes, timed.maxResidentKilobytes);
+        faults = timed.minorFaults;
+        if (wrong.empty()) wrong = timed.wrong;
+    }
+    if (!failure.empty()) {
+        aState.SkipWithError(failure.c_str());
+        return;
+    }
+    if (!wrong.empty()) aState.SetLabel("WRONG: " + wrong);
+    aState.counters["objects"] = static_cast<double>(aCase.objects);
+    aState.counters["maxrss_MB"] = static_cast<double>(residentKilobytes) / 1024.0;
+    aState.counters["faults_per_object"] = perObject(faults, aCase.objects);
     if (aCase.memory) {
-        aState.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
-        aState.counters["B_per_object"] =
-            static_cast<double>(retained) / static_cast<double>(aCase.objects);
+        reportHeap(aState, {metered.peakBytes, metered.retainedBytes, metered.allocations},
+                   aCase.objects);
     }
 }
 
@@ -104,15 +166,25 @@ void measure(benchmark::State& aState, const Case& aCase) {
 // (manual time), at least once: slow work runs once, quick work often.
 constexpr double kMinimumSeconds = 1.0;
 
+constexpr const char* kFreshPrefix = "fresh-";
+
 void add(const std::string& aKey, const char* aSide, const Case& aCase) {
     const std::string name = aKey + "/" + aSide;
-    benchmark::RegisterBenchmark(name.c_str(), measure, aCase)
-        ->UseManualTime()
-        ->MinTime(kMinimumSeconds)
-        ->Unit(benchmark::kMillisecond);
+    cases().emplace(name, aCase);
+    benchmark::internal::Benchmark* registered =
+        aKey.rfind(kFreshPrefix, 0) == 0
+            ? benchmark::RegisterBenchmark(name.c_str(), measureFresh, name, aCase)
+            : benchmark::RegisterBenchmark(name.c_str(), measure, aCase);
+    registered->UseManualTime()->MinTime(kMinimumSeconds)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
+
+NamedWork makeWork(const std::string& aBenchmark) {
+    auto found = cases().find(aBenchmark);
+    if (found == cases().end()) throw std::runtime_error("no benchmark named " + aBenchmark);
+    return {found->second.make(), found->second.expected};
+}
 
 std::vector<WorkloadInfo> registerBenchmarks() {
     std::vector<WorkloadInfo> workloads;
@@ -176,6 +248,36 @@ std::vector<WorkloadInfo> registerBenchmarks() {
           {kCommits, 0, false}, kCommits, kCommitStoreSize,
           [](int aCache) { return kovSmallCommits(aCache); }, [] { return sqliteSmallCommits(); },
           false);
+
+    // Once per process, as an application runs an import or a load, then
+    // the same with ten times the objects and the default settings (no
+    // large cache), held to the time per object of the smaller run.
+    constexpr int kFreshObjects = 100000;
+    constexpr int kScaledObjects = 1000000;
+    constexpr double kScalingTarget = 1.3;
+    for (int n : {kFreshObjects, kScaledObjects}) {
+        const std::string count = std::to_string(n);
+        const bool scaled = n != kFreshObjects;
+        WorkloadInfo insert{"fresh-insert/" + count,
+                            "in a new process: bulk insert of " + count + " objects",
+                            scaled ? 0 : 1.5, true};
+        WorkloadInfo load{"fresh-load/" + count,
+                          "in a new process: open, load all " + count + ", keep them",
+                          scaled ? 0 : 2.0, true};
+        for (WorkloadInfo* info : {&insert, &load}) {
+            info->objects = n;
+            if (scaled) {
+                info->baseline = (info == &insert ? "fresh-insert/" : "fresh-load/") +
+                                 std::to_string(kFreshObjects);
+                info->scalingTarget = kScalingTarget;
+            }
+        }
+        sides(insert, {n, 0, false}, n, n, [n](int aCache) { return kovBulkInsert(n, aCache); },
+              [n] { return sqliteBulkInsert(n); }, !scaled);
+        sides(load, {n, expectedCategorySum(n), true}, n, n,
+              [n](int aCache) { return kovLoad(n, aCache); }, [n] { return sqliteLoad(n); },
+              !scaled);
+    }
     return workloads;
 }
 

@@ -7,9 +7,16 @@
 // the store, so no collection runs) and "sqlite".  The benchmark names are
 // key + "/" + side, so --benchmark_filter=insert picks all sides of the
 // inserts.  Time is measured around the work alone (manual time).
+//
+// Most work is repeated in the benchmark's own process.  The keys that
+// start with "fresh-" run each iteration in a new process instead (see
+// FreshProcess.h), as an application runs an import or a load once.
 #ifndef KOV_BENCH_BENCHMARKS_H
 #define KOV_BENCH_BENCHMARKS_H
 
+#include "Work.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +30,29 @@ struct WorkloadInfo {
     double target;
     // Whether heap figures are reported.
     bool memory;
+    // For a larger run of the same work: the key of the smaller run whose
+    // time per object it is held to, and the most it may take per object
+    // as a multiple of that.
+    std::string baseline = {};
+    double scalingTarget = 0;
+    // The objects the work writes or reads.
+    long objects = 0;
 };
+
+// What a run of a piece of work must give.
+struct Expected {
+    long count;
+    long long checksum;
+    bool checksummed;
+};
+
+// A new instance of the work registered under a benchmark name, with its
+// expected answer; throws std::runtime_error for an unknown name.
+struct NamedWork {
+    std::unique_ptr<Work> work;
+    Expected expected;
+};
+NamedWork makeWork(const std::string& aBenchmark);
 
 constexpr const char* kSideKov = "kov";
 constexpr const char* kSideKovBigCache = "kov-bigcache";

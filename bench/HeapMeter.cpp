@@ -18,6 +18,7 @@ namespace {
 bool gCounting = false;
 int64_t gHeapInUse = 0;
 int64_t gHeapPeak = 0;
+int64_t gAllocations = 0;
 
 void* allocate(std::size_t aSize) {
     void* block = std::malloc(aSize == 0 ? 1 : aSize);
@@ -58,6 +59,19 @@ int64_t sqlitePeakAndReset() {
     return highwater;
 }
 
+// SQLite's own allocator, which the counting one passes everything to.
+sqlite3_mem_methods gSqliteMemory;
+
+void* sqliteMalloc(int aSize) {
+    if (gCounting) ++gAllocations;
+    return gSqliteMemory.xMalloc(aSize);
+}
+
+void* sqliteRealloc(void* aBlock, int aSize) {
+    if (gCounting) ++gAllocations;
+    return gSqliteMemory.xRealloc(aBlock, aSize);
+}
+
 int64_t sqlitePeak() {
     sqlite3_int64 current = 0;
     sqlite3_int64 highwater = 0;
@@ -67,7 +81,16 @@ int64_t sqlitePeak() {
 
 }  // namespace
 
+void HeapMeter::countSqliteAllocations() {
+    sqlite3_config(SQLITE_CONFIG_GETMALLOC, &gSqliteMemory);
+    sqlite3_mem_methods counting = gSqliteMemory;
+    counting.xMalloc = sqliteMalloc;
+    counting.xRealloc = sqliteRealloc;
+    sqlite3_config(SQLITE_CONFIG_MALLOC, &counting);
+}
+
 void HeapMeter::allocated(uint64_t aBytes) {
+    ++gAllocations;
     gHeapInUse += static_cast<int64_t>(aBytes);
     if (gHeapInUse > gHeapPeak) gHeapPeak = gHeapInUse;
 }
@@ -82,6 +105,7 @@ void HeapMeter::start() {
     gHeapPeak = gHeapInUse;
     sqlitePeakAndReset();
     mySqliteAtStart = sqliteInUse();
+    myAllocationsAtStart = gAllocations;
 }
 
 void HeapMeter::stop() {
@@ -94,6 +118,10 @@ int64_t HeapMeter::peakBytes() const {
 
 int64_t HeapMeter::retainedBytes() const {
     return (gHeapInUse - myHeapAtStart) + (sqliteInUse() - mySqliteAtStart);
+}
+
+int64_t HeapMeter::allocations() const {
+    return gAllocations - myAllocationsAtStart;
 }
 
 }  // namespace bench

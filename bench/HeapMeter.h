@@ -9,6 +9,9 @@
 // SQLite part of the peak is SQLite's own high-water mark, so where both
 // allocate the peak is an upper bound.
 //
+// allocations() counts the blocks allocated inside the window, by operator
+// new and by SQLite (whose allocator countSqliteAllocations() wraps).
+//
 // Counting costs time (malloc_usable_size on every allocation and
 // release), so it happens only inside a window: timed work runs with the
 // meter stopped.  Blocks allocated before a window and released inside it
@@ -28,6 +31,11 @@ public:
     void stop();
     int64_t peakBytes() const;
     int64_t retainedBytes() const;
+    int64_t allocations() const;
+
+    // Wraps SQLite's allocator so that its allocations are counted too;
+    // called before SQLite is first used.
+    static void countSqliteAllocations();
 
     // Called by the replaced operators with malloc's usable size.
     static void allocated(uint64_t aBytes);
@@ -36,6 +44,7 @@ public:
 private:
     int64_t myHeapAtStart = 0;
     int64_t mySqliteAtStart = 0;
+    int64_t myAllocationsAtStart = 0;
 };
 
 }  // namespace bench

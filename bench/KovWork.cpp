@@ -126,6 +126,7 @@ class Load : public Work {
 public:
     Load(int aRecords, int aCacheSize) : myRecords(aRecords), myCacheSize(aCacheSize) {}
 
+    void prepareStores() override { recordStore(myRecords); }
     void setUp() override { myDirectory = recordStore(myRecords); }
     Outcome run() override {
         myModel = std::make_unique<BenchModel>(myCacheSize);

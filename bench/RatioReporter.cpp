@@ -43,10 +43,14 @@ void RatioReporter::ReportRuns(const std::vector<Run>& aRuns) {
         }
         result.seconds = run.iterations > 0 ? run.real_accumulated_time / run.iterations : 0;
         result.label = run.report_label;
-        auto peak = run.counters.find("peak_MB");
-        if (peak != run.counters.end()) result.peakMegabytes = peak->second.value;
-        auto perObject = run.counters.find("B_per_object");
-        if (perObject != run.counters.end()) result.bytesPerObject = perObject->second.value;
+        auto counter = [&run](const char* aName, double& aValue) {
+            auto found = run.counters.find(aName);
+            if (found != run.counters.end()) aValue = found->second.value;
+        };
+        counter("peak_MB", result.peakMegabytes);
+        counter("B_per_object", result.bytesPerObject);
+        counter("allocs_per_object", result.allocationsPerObject);
+        counter("maxrss_MB", result.residentMegabytes);
     }
 }
 
@@ -62,6 +66,7 @@ void RatioReporter::Finalize() {
     std::ostream& out = GetOutputStream();
     printTimes(out);
     printMemory(out);
+    printScaling(out);
     benchmark::ConsoleReporter::Finalize();
 }
 
@@ -108,18 +113,67 @@ void RatioReporter::printMemory(std::ostream& anOut) const {
             const Result* result = find(workload.key, side);
             if (result == nullptr || !result->error.empty() || result->peakMegabytes < 0) continue;
             if (!header) {
-                anOut << "\nHeap of the loads: the peak during the load, and what stays per "
-                         "loaded object\n(objects, cache and store kept open)\n\n"
+                anOut << "\nHeap of the loads and inserts: the peak during the work, what stays "
+                         "per object\n(objects, cache and store kept open), the blocks allocated "
+                         "per object, and\nfor a new process its largest resident size "
+                         "(prepared values included)\n\n"
                       << padded("work", 24) << padded("side", 14) << padded("peak", 12)
-                      << "per object\n";
+                      << padded("per object", 12) << padded("allocs", 10) << "max RSS\n";
                 header = true;
             }
             anOut << padded(workload.key, 24) << padded(side, 14)
                   << padded(format("%.1f MB", result->peakMegabytes), 12)
-                  << format("%.0f B", result->bytesPerObject) << "\n";
+                  << padded(format("%.0f B", result->bytesPerObject), 12)
+                  << padded(format("%.1f", result->allocationsPerObject), 10)
+                  << (result->residentMegabytes < 0 ? std::string("-")
+                                                    : format("%.0f MB", result->residentMegabytes))
+                  << "\n";
         }
     }
     anOut << "\n";
+}
+
+void RatioReporter::printScaling(std::ostream& anOut) const {
+    bool header = false;
+    for (const WorkloadInfo& workload : myWorkloads) {
+        if (workload.baseline.empty()) continue;
+        const WorkloadInfo* smaller = nullptr;
+        for (const WorkloadInfo& each : myWorkloads) {
+            if (each.key == workload.baseline) smaller = &each;
+        }
+        if (smaller == nullptr || smaller->objects <= 0 || workload.objects <= 0) continue;
+        for (const char* side : {kSideKov, kSideSqlite}) {
+            const Result* large = find(workload.key, side);
+            const Result* small = find(smaller->key, side);
+            if (large == nullptr || small == nullptr) continue;
+            if (!header) {
+                anOut << "Scaling: time per object of the larger run against the smaller one "
+                         "(new processes,\ndefault settings)\n\n"
+                      << padded("work", 24) << padded("side", 14) << padded("per object", 12)
+                      << padded("smaller", 12) << padded("ratio", 9) << "target\n";
+                header = true;
+            }
+            anOut << padded(workload.key, 24) << padded(side, 14);
+            if (!large->error.empty() || !small->error.empty()) {
+                anOut << "failed: " << (large->error.empty() ? small->error : large->error) << "\n";
+                continue;
+            }
+            const double each = large->seconds / static_cast<double>(workload.objects);
+            const double smallEach = small->seconds / static_cast<double>(smaller->objects);
+            const double ratio = smallEach > 0 ? each / smallEach : 0;
+            anOut << padded(format("%.2f us", each * 1e6), 12)
+                  << padded(format("%.2f us", smallEach * 1e6), 12)
+                  << padded(format("%.2fx", ratio), 9);
+            if (std::string(side) == kSideKov && workload.scalingTarget > 0) {
+                anOut << format("<= %.1fx ", workload.scalingTarget)
+                      << (ratio <= workload.scalingTarget ? "met" : "MISSED");
+            } else {
+                anOut << "-";
+            }
+            anOut << "\n";
+        }
+    }
+    if (header) anOut << "\n";
 }
 
 }  // namespace bench

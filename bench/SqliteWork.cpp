@@ -226,6 +226,7 @@ class Load : public Work {
 public:
     explicit Load(int aRecords) : myRecords(aRecords) {}
 
+    void prepareStores() override { recordStore(myRecords); }
     void setUp() override { myDirectory = recordStore(myRecords); }
     Outcome run() override {
         myConnection = std::make_unique<Connection>(myDirectory);

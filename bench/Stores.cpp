@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <stdlib.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 
@@ -39,13 +40,28 @@ StoreRoot::StoreRoot() {
     rootPath() = pattern;
 }
 
+StoreRoot::StoreRoot(Attached, const std::string& aPath) : myOwned(false) {
+    if (!fs::is_directory(aPath)) throw std::runtime_error("no store root " + aPath);
+    rootPath() = aPath;
+}
+
+StoreRoot StoreRoot::attach(const std::string& aPath) {
+    return StoreRoot(Attached{}, aPath);
+}
+
 StoreRoot::~StoreRoot() {
-    std::error_code ignored;
-    fs::remove_all(rootPath(), ignored);
+    if (myOwned) {
+        std::error_code ignored;
+        fs::remove_all(rootPath(), ignored);
+    }
     prepared().clear();
 }
 
 const std::string& StoreRoot::path() const {
+    return rootPath();
+}
+
+const std::string& storeRootPath() {
     return rootPath();
 }
 
@@ -72,8 +88,16 @@ const std::string& preparedStore(const std::string& aName,
                                  const std::function<void(const std::string&)>& aBuild) {
     auto found = prepared().find(aName);
     if (found != prepared().end()) return found->second;
-    std::string directory = freshDirectory(aName);
-    aBuild(directory);
+    if (rootPath().empty()) throw std::logic_error("no store root");
+    // Written once the store is whole: another process of this run may
+    // have built it already.
+    const fs::path ready = fs::path(rootPath()) / (aName + ".ready");
+    std::string directory = (fs::path(rootPath()) / aName).string();
+    if (!fs::exists(ready)) {
+        directory = freshDirectory(aName);
+        aBuild(directory);
+        std::ofstream(ready.string()).put('\n');
+    }
     return prepared().emplace(aName, directory).first->second;
 }
 

@@ -4,8 +4,11 @@
 // Usage: kov-bench [Google Benchmark options], e.g.
 //   kov-bench --benchmark_filter=insert
 // Stores are made in a new directory under $KOV_BENCH_DIR (default: the
-// working directory) and removed at the end.
+// working directory) and removed at the end.  The program starts itself
+// again, with "--fresh-process", for the work measured in new processes.
 #include "Benchmarks.h"
+#include "FreshProcess.h"
+#include "HeapMeter.h"
 #include "RatioReporter.h"
 #include "Stores.h"
 
@@ -16,9 +19,14 @@
 #include <exception>
 
 int main(int argc, char** argv) {
+    // Before SQLite's first use, which fixes its allocator.
+    bench::HeapMeter::countSqliteAllocations();
     // New flat-file stores with a low password-hash iteration count, so
     // that making a store does not dominate; a value already set wins.
     ::setenv("KOV_FILES_PASSWORD_ITERATIONS", "1000", 0);
+
+    // A process the benchmark started for one fresh-process run.
+    if (bench::isFreshProcess(argc, argv)) return bench::freshProcessMain(argc, argv);
 
     std::vector<bench::WorkloadInfo> workloads = bench::registerBenchmarks();
     benchmark::Initialize(&argc, argv);

@@ -1,0 +1,206 @@
+// FreshProcess.cpp: starting the benchmark program as a child for one run
+// of one piece of work, and the child's side of it.
+//
+// The child's figures travel as one line of "name=value" fields on its
+// standard output; its standard error stays the parent's, so warnings are
+// seen.  A child that dies or writes no figures is reported as failed.
+#include "FreshProcess.h"
+
+#include "Benchmarks.h"
+#include "HeapMeter.h"
+#include "Stores.h"
+
+#include <db/Exception.h>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace bench {
+
+namespace {
+
+constexpr const char* kFreshFlag = "--fresh-process";
+
+const char* modeName(FreshMode aMode) {
+    switch (aMode) {
+        case FreshMode::Prepare: return "prepare";
+        case FreshMode::Timed: return "timed";
+        case FreshMode::Metered: return "metered";
+    }
+    return "timed";
+}
+
+FreshMode modeNamed(const std::string& aName) {
+    if (aName == "prepare") return FreshMode::Prepare;
+    if (aName == "metered") return FreshMode::Metered;
+    if (aName == "timed") return FreshMode::Timed;
+    throw std::runtime_error("unknown fresh-process mode " + aName);
+}
+
+// Everything the child writes on its standard output.
+std::string outputOf(const std::vector<std::string>& anArguments, int& anExitStatus) {
+    int channel[2];
+    if (::pipe(channel) != 0) throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, channel[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, channel[0]);
+    posix_spawn_file_actions_addclose(&actions, channel[1]);
+    std::vector<char*> argv;
+    for (const std::string& argument : anArguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(channel[1]);
+    if (spawned != 0) {
+        ::close(channel[0]);
+        throw std::runtime_error("cannot start the benchmark again: " + std::string(std::strerror(spawned)));
+    }
+    std::string output;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        output.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    anExitStatus = status;
+    return output;
+}
+
+// The text after "name=" up to the line's end, on the line that starts
+// with "name=".
+bool field(const std::string& anOutput, const char* aName, std::string& aValue) {
+    std::istringstream lines(anOutput);
+    const std::string prefix = std::string(aName) + "=";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, prefix.size(), prefix) == 0) {
+            aValue = line.substr(prefix.size());
+            return true;
+        }
+    }
+    return false;
+}
+
+long residentKilobytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+long minorFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Sets the work up, runs it once and writes the figures.
+void runOnce(const std::string& aBenchmark, FreshMode aMode) {
+    NamedWork named = makeWork(aBenchmark);
+    Work& work = *named.work;
+    if (aMode == FreshMode::Prepare) {
+        work.prepareStores();
+        std::printf("prepared=1\n");
+        return;
+    }
+    work.setUp();
+    work.beforeEach();
+    HeapMeter meter;
+    const long faultsBefore = minorFaults();
+    if (aMode == FreshMode::Metered) meter.start();
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome outcome = work.run();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+    FreshFigures figures;
+    if (aMode == FreshMode::Metered) {
+        figures.peakBytes = meter.peakBytes();
+        figures.retainedBytes = meter.retainedBytes();
+        figures.allocations = meter.allocations();
+        meter.stop();
+    }
+    figures.minorFaults = minorFaults() - faultsBefore;
+    figures.maxResidentKilobytes = residentKilobytes();
+    const Expected& expected = named.expected;
+    figures.wrong = checkOutcome(outcome, expected.count, expected.checksum, expected.checksummed);
+    std::printf("seconds=%.9f\npeak=%lld\nretained=%lld\nallocations=%lld\nmaxrss=%ld\nfaults=%ld\n",
+                elapsed.count(), static_cast<long long>(figures.peakBytes),
+                static_cast<long long>(figures.retainedBytes),
+                static_cast<long long>(figures.allocations), figures.maxResidentKilobytes,
+                figures.minorFaults);
+    if (!figures.wrong.empty()) std::printf("wrong=%s\n", figures.wrong.c_str());
+    std::fflush(stdout);
+    work.afterEach();
+    work.tearDown();
+}
+
+}  // namespace
+
+FreshFigures runInFreshProcess(const std::string& aBenchmark, FreshMode aMode,
+                               const std::string& aStoreRoot) {
+    int status = 0;
+    const std::string output =
+        outputOf({"kov-bench", kFreshFlag, modeName(aMode), aBenchmark, aStoreRoot}, status);
+    FreshFigures figures;
+    std::string value;
+    if (field(output, "error", value)) {
+        figures.error = value;
+        return figures;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        figures.error = "the process for " + aBenchmark + " ended abnormally";
+        return figures;
+    }
+    if (aMode == FreshMode::Prepare) return figures;
+    if (!field(output, "seconds", value)) {
+        figures.error = "the process for " + aBenchmark + " wrote no figures";
+        return figures;
+    }
+    figures.seconds = std::strtod(value.c_str(), nullptr);
+    if (field(output, "peak", value)) figures.peakBytes = std::strtoll(value.c_str(), nullptr, 10);
+    if (field(output, "retained", value)) figures.retainedBytes = std::strtoll(value.c_str(), nullptr, 10);
+    if (field(output, "allocations", value)) figures.allocations = std::strtoll(value.c_str(), nullptr, 10);
+    if (field(output, "maxrss", value)) figures.maxResidentKilobytes = std::strtol(value.c_str(), nullptr, 10);
+    if (field(output, "faults", value)) figures.minorFaults = std::strtol(value.c_str(), nullptr, 10);
+    if (field(output, "wrong", value)) figures.wrong = value;
+    return figures;
+}
+
+bool isFreshProcess(int argc, char** argv) {
+    return argc >= 2 && std::strcmp(argv[1], kFreshFlag) == 0;
+}
+
+int freshProcessMain(int argc, char** argv) {
+    try {
+        if (argc != 5) throw std::runtime_error("usage: kov-bench --fresh-process MODE BENCHMARK ROOT");
+        StoreRoot root = StoreRoot::attach(argv[4]);
+        registerBenchmarks();
+        runOnce(argv[3], modeNamed(argv[2]));
+        return 0;
+    } catch (const Kov::Exception& e) {
+        std::printf("error=%s\n", e.asString());
+    } catch (const std::exception& e) {
+        std::printf("error=%s\n", e.what());
+    }
+    return 1;
+}
+
+}  // namespace bench

@@ -1,0 +1,57 @@
+// FreshProcess.h: one piece of work run once in a process of its own.
+//
+// An application runs its import or its load once, in a new process, where
+// every allocation grows the heap and touches pages for the first time; a
+// benchmark that repeats the work in one process reuses the memory the
+// previous iteration freed, and hides that cost.  A fresh-process run
+// starts the benchmark program again (/proc/self/exe) with the name of a
+// registered benchmark and this run's store root; the child sets the work
+// up, runs it once and writes its figures as one line on its standard
+// output, which the parent reads.
+//
+// Modes: Prepare builds the prepared stores the work reads (in a process of
+// its own, so that no later process finds them warm and the parent does not
+// grow by them); Timed runs the work with the heap meter stopped; Metered
+// runs it with the meter counting.
+//
+// Thread-safety: none; the benchmark runs on one thread.
+#ifndef KOV_BENCH_FRESH_PROCESS_H
+#define KOV_BENCH_FRESH_PROCESS_H
+
+#include <cstdint>
+#include <string>
+
+namespace bench {
+
+enum class FreshMode { Prepare, Timed, Metered };
+
+struct FreshFigures {
+    // The time of run() alone.
+    double seconds = 0;
+    // Metered only: the heap's peak and growth during run(), and the
+    // blocks it allocated.
+    int64_t peakBytes = 0;
+    int64_t retainedBytes = 0;
+    int64_t allocations = 0;
+    // The process's largest resident size (prepared values included), and
+    // the page faults during run().
+    long maxResidentKilobytes = 0;
+    long minorFaults = 0;
+    // What was wrong with the run's answer, if anything.
+    std::string wrong;
+    // Why the run failed, if it did.
+    std::string error;
+};
+
+// Parent side: runs the work of the named benchmark in a new process.
+FreshFigures runInFreshProcess(const std::string& aBenchmark, FreshMode aMode,
+                               const std::string& aStoreRoot);
+
+// Child side: whether the arguments ask for a fresh-process run, and the
+// run itself (its exit code).
+bool isFreshProcess(int argc, char** argv);
+int freshProcessMain(int argc, char** argv);
+
+}  // namespace bench
+
+#endif
