@@ -26,16 +26,15 @@
 // Names.  The twelve operations take their names as `const String&`, and
 // handlers override them as they stand.  Generated handle() code passes
 // the names as literals ("Name"); for these, each operation has a twin
-// taking `const char*` (not virtual, so it is not overridden), which finds
-// the name's String in a small per-thread table keyed by the text's address
-// and confirmed by its contents, instead of making a String per name and
-// call: an object's handle() runs whenever it is made, stored, read, copied
-// or collected.  The handler receives a String that shares the table's
-// buffer; like any String a handler copies, a copy kept from it belongs to
-// the thread that made it.  A name given as a String goes straight to the
-// virtual operation.  The twins are found through a `Handler*` (as
-// generated code calls them); a derived class's own overrides hide them,
-// and a literal passed there makes a String as before.
+// taking `const char*` (not virtual, so it is not overridden), which hands
+// the virtual operation the thread's own String for that text instead of
+// making a String per name and call: an object's handle() runs whenever it
+// is made, stored, read, copied or collected.  Like any String a handler
+// copies, a copy kept from such a name belongs to the thread that made it.
+// A name given as a String goes straight to the virtual operation.  The
+// twins are found through a `Handler*` (as generated code calls them); a
+// derived class's own overrides hide them, and a literal passed there
+// makes a String as before.
 //
 // Thread-safety: handlers are used on the thread that owns the model.
 #ifndef KOV_DB_HANDLER_H
@@ -77,38 +76,68 @@ public:
 
     // The same operations for names given as texts (see Names above).
     void handleULong(const char* aName, unsigned long& aValue) {
-        handleULong(nameOf(aName), aValue);
+        withName(aName, [&](const String& aText) { handleULong(aText, aValue); });
     }
-    void handleLong(const char* aName, long& aValue) { handleLong(nameOf(aName), aValue); }
+    void handleLong(const char* aName, long& aValue) {
+        withName(aName, [&](const String& aText) { handleLong(aText, aValue); });
+    }
     void handleString(const char* aName, String& aValue, int aMaxLength) {
-        handleString(nameOf(aName), aValue, aMaxLength);
+        withName(aName, [&](const String& aText) { handleString(aText, aValue, aMaxLength); });
     }
-    void handleInt(const char* aName, int& aValue) { handleInt(nameOf(aName), aValue); }
+    void handleInt(const char* aName, int& aValue) {
+        withName(aName, [&](const String& aText) { handleInt(aText, aValue); });
+    }
     void handleUInt(const char* aName, unsigned int& aValue) {
-        handleUInt(nameOf(aName), aValue);
+        withName(aName, [&](const String& aText) { handleUInt(aText, aValue); });
     }
-    void handleBool(const char* aName, bool& aValue) { handleBool(nameOf(aName), aValue); }
-    void handleFloat(const char* aName, float& aValue) { handleFloat(nameOf(aName), aValue); }
+    void handleBool(const char* aName, bool& aValue) {
+        withName(aName, [&](const String& aText) { handleBool(aText, aValue); });
+    }
+    void handleFloat(const char* aName, float& aValue) {
+        withName(aName, [&](const String& aText) { handleFloat(aText, aValue); });
+    }
     void handleDouble(const char* aName, double& aValue) {
-        handleDouble(nameOf(aName), aValue);
+        withName(aName, [&](const String& aText) { handleDouble(aText, aValue); });
     }
     void handleTimestamp(const char* aName, Timestamp& aValue) {
-        handleTimestamp(nameOf(aName), aValue);
+        withName(aName, [&](const String& aText) { handleTimestamp(aText, aValue); });
     }
-    void handleBlob(const char* aName, Blob& aValue) { handleBlob(nameOf(aName), aValue); }
+    void handleBlob(const char* aName, Blob& aValue) {
+        withName(aName, [&](const String& aText) { handleBlob(aText, aValue); });
+    }
     void handleOneAssociated(const char* anAssociation, const char* aRole,
                              OneAssociatedInstance* aMember, Association::ConsistencyRule aRule) {
-        handleOneAssociated(nameOf(anAssociation), nameOf(aRole), aMember, aRule);
+        withName(anAssociation, [&](const String& anAssociationText) {
+            withName(aRole, [&](const String& aRoleText) {
+                handleOneAssociated(anAssociationText, aRoleText, aMember, aRule);
+            });
+        });
     }
     void handleManyAssociated(const char* anAssociation, const char* aRole,
                               ManyAssociatedInstances* aMember) {
-        handleManyAssociated(nameOf(anAssociation), nameOf(aRole), aMember);
+        withName(anAssociation, [&](const String& anAssociationText) {
+            withName(aRole, [&](const String& aRoleText) {
+                handleManyAssociated(anAssociationText, aRoleText, aMember);
+            });
+        });
     }
 
-    // The thread's String for the text (a null text stands for "").  It
-    // shares the buffer the thread's table holds, so it costs no
-    // allocation once the text has been seen.
-    static String nameOf(const char* aText);
+    // The calling thread's String for the text (a null text stands for ""),
+    // which lives as long as the thread; null when the thread keeps no more
+    // names (it keeps a few thousand texts) or is ending.
+    static const String* internedName(const char* aText);
+
+private:
+    // Calls aCall with the thread's String for aText, or with a String made
+    // for the call when the thread has none.
+    template <class Call>
+    static void withName(const char* aText, Call&& aCall) {
+        if (const String* name = internedName(aText)) {
+            aCall(*name);
+        } else {
+            aCall(String(aText));
+        }
+    }
 };
 
 }  // namespace Kov

@@ -16,10 +16,13 @@
 // is true, but occurrencesOf("") is 0, replaceAll("", ...) gives an unchanged
 // copy and split("") gives one piece, the whole string.
 //
+// Empty Strings share one permanent buffer that is never counted or freed,
+// so making an empty String costs no allocation.
+//
 // Thread-safety: none.  The count is a plain number, so a String and every
-// copy that shares its buffer must be used by one thread at a time.  A
-// constant String may be read (not copied, assigned or destroyed) from
-// several threads.
+// copy that shares its buffer must be used by one thread at a time (the
+// permanent empty buffer excepted: it is never written).  A constant String
+// may be read (not copied, assigned or destroyed) from several threads.
 #ifndef KOV_DB_STRING_H
 #define KOV_DB_STRING_H
 
@@ -56,8 +59,15 @@ private:
     static StringData* make(std::size_t aLength);
     // aText is the start of the block the StringData stands in.
     explicit StringData(char* aText);
+    // A buffer that is never counted nor freed (the empty text every empty
+    // String shares): a count of 0.
+    struct Permanent {};
+    constexpr StringData(const char* aText, Permanent)
+        : myText(const_cast<char*>(aText)), myCount(0) {}
 
     char* myText;
+    // The sharers; 0 for a permanent buffer, which is shared without being
+    // counted, so that threads may share it too.
     std::uint16_t myCount;
 };
 
@@ -186,6 +196,11 @@ private:
     String(StringData* aData, Adopt);
     // A new buffer holding the aLength bytes at aText and a NUL.
     static StringData* copyOf(const char* aText, std::size_t aLength);
+    // The same for a buffer that is only read: the permanent empty buffer
+    // when aLength is 0 (no allocation), otherwise a new one.
+    static StringData* textOf(const char* aText, std::size_t aLength);
+    // The permanent buffer of "".
+    static StringData* emptyData();
     // aData with one sharer more, or a copy when it has the most already.
     static StringData* shareData(StringData* aData);
 

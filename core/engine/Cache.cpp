@@ -16,11 +16,6 @@ namespace Kov {
 
 namespace {
 
-// The table hashes an object id by itself.
-long hashObjectID(const unsigned long& anObjectID) {
-    return static_cast<long>(anObjectID);
-}
-
 // The over-limit insertion that collects, counted since the last
 // collection, while collections free objects.
 constexpr int kCollectingOverLimitInsertion = 27;
@@ -69,8 +64,7 @@ private:
 }  // namespace
 
 Cache::Cache(int aCacheSize)
-    : myTable(hashObjectID, aCacheSize < 1 ? 1 : aCacheSize, aCacheSize < 1 ? 1 : aCacheSize),
-      myCacheSize(aCacheSize < 1 ? 1 : aCacheSize), myOverLimitCount(0),
+    : myCacheSize(aCacheSize < 1 ? 1 : aCacheSize), myOverLimitCount(0),
       myOverLimitWait(kCollectingOverLimitInsertion) {}
 
 Cache::~Cache() {
@@ -79,7 +73,7 @@ Cache::~Cache() {
 
 void Cache::set(Instance* anInstance) {
     unsigned long id = anInstance->getObjectID();
-    Instance* cached = myTable.get(id);
+    Instance* cached = get(id);
     if (cached == anInstance) return;
     if (cached != nullptr) {
         // Replacing it would leave the earlier object to nobody.
@@ -87,8 +81,8 @@ void Cache::set(Instance* anInstance) {
                    "Object id " + String(id) + " is already cached for another object");
         return;
     }
-    myTable.set(id, anInstance);
-    if (myTable.size() <= myCacheSize) return;
+    myTable.insert(id).object = anInstance;
+    if (myTable.size() <= static_cast<std::size_t>(myCacheSize)) return;
     if (++myOverLimitCount >= myOverLimitWait) {
         // The caller has had no chance yet to hold the new object.
         Pointer<Instance> inserted(anInstance);
@@ -97,7 +91,8 @@ void Cache::set(Instance* anInstance) {
 }
 
 Instance* Cache::get(unsigned long anObjectID) {
-    return myTable.get(anObjectID);
+    Entry* entry = myTable.find(anObjectID);
+    return entry == nullptr ? nullptr : entry->object;
 }
 
 void Cache::addPointer(PointerBase* aPointer) {
@@ -109,10 +104,11 @@ void Cache::removePointer(PointerBase* aPointer) {
 }
 
 void Cache::garbageCollect() {
-    const int before = myTable.size();
+    const int before = static_cast<int>(myTable.size());
     sweep(mark());
     myOverLimitCount = 0;
-    myOverLimitWait = overLimitInsertionsAfter(myTable.size(), before - myTable.size());
+    const int after = static_cast<int>(myTable.size());
+    myOverLimitWait = overLimitInsertionsAfter(after, before - after);
 }
 
 int Cache::overLimitInsertionsAfter(int aSurvivors, int aFreed) {
@@ -152,16 +148,18 @@ std::vector<Instance*> Cache::mark() {
 }
 
 void Cache::sweep(const std::vector<Instance*>& aMarked) {
-    std::vector<unsigned long> unreached;
-    ValPtrHashtableIterator<unsigned long, Instance> entries(myTable);
-    while (entries.next()) {
-        if (!entries.value()->isVisited()) unreached.push_back(entries.key());
-    }
+    std::vector<Entry> unreached;
+    myTable.forEach([&unreached](const Entry& anEntry) {
+        if (!anEntry.object->isVisited()) unreached.push_back(anEntry);
+    });
     // Every marked object survives; clearing the flags through the marked
     // list also reaches objects outside the table, whose flag would
     // otherwise stay set and hide their partners from the next mark.
     for (Instance* survivor : aMarked) survivor->setVisited(false);
-    for (unsigned long id : unreached) delete myTable.remove(id);
+    for (const Entry& entry : unreached) {
+        myTable.erase(entry.id);
+        delete entry.object;
+    }
 }
 
 void Cache::clear() {
@@ -177,7 +175,11 @@ void Cache::clear() {
             myPointers.erase(pointer);
         }
     }
-    myTable.clearAndDelete();
+    std::vector<Instance*> cached;
+    cached.reserve(myTable.size());
+    myTable.forEach([&cached](const Entry& anEntry) { cached.push_back(anEntry.object); });
+    myTable.clear();
+    for (Instance* object : cached) delete object;
     myMemberless.clear();
     // Everything went: the next collection frees whatever is unreachable
     // by then, like the first one.

@@ -21,8 +21,7 @@
 #ifndef KOV_CORE_ENGINE_CACHE_H
 #define KOV_CORE_ENGINE_CACHE_H
 
-#include <db/Hashtables.h>
-
+#include "core/engine/OpenTable.h"
 #include "core/engine/PointerSet.h"
 
 #include <vector>
@@ -58,7 +57,21 @@ private:
     // one that left aSurvivors and freed aFreed objects.
     static int overLimitInsertionsAfter(int aSurvivors, int aFreed);
 
-    ValPtrHashtable<unsigned long, Instance> myTable;
+    // An object under its id; free while it holds no object.
+    struct Entry {
+        Entry() = default;
+        explicit Entry(unsigned long anID) : id(anID) {}
+        bool isFree() const { return object == nullptr; }
+        unsigned long key() const { return id; }
+
+        unsigned long id = 0;
+        Instance* object = nullptr;
+    };
+
+    // Every object that has an id enters this table, so it is kept in one
+    // array: no node per object, and growth by doubling however far beyond
+    // the cache size the objects go.
+    OpenTable<unsigned long, Entry> myTable;
     // The classes whose objects, when last marked, reported no association
     // member.  A class reports the same members on every handle() call
     // (the handler contract), so the mark skips the handle() of their

@@ -1,88 +1,117 @@
-// HandlerNames.cpp: the per-thread table behind Handler's operations that
-// take their names as texts (Handler::nameOf, see Handler.h).
+// HandlerNames.cpp: the per-thread names behind Handler's operations that
+// take their names as texts (Handler::internedName, see Handler.h).
 //
-// The table is open-addressed on the text's address: a name is looked for
-// in a neighbourhood of a few slots after its home slot, and a full
-// neighbourhood gives up its slots in turn.  A slot found by address is
-// confirmed by its contents, because an address may hold another text by
-// now (a name built in a buffer that was reused).  Callers get a copy of
-// the slot's String, which shares its buffer: a handler that runs other
-// objects' handle() inside its own call may make the table give up the
-// slot, and the copy keeps the name alive regardless.
+// A thread keeps one String per distinct name text, for as long as it
+// runs, so that a handler may hold the reference it was given through any
+// nested walk.  Finding that String by the text's contents would cost a
+// hash of the text per call; a small cache keyed by the text's address
+// finds it first (generated code passes literals, whose addresses do not
+// change), and a hit is confirmed by comparing the contents, because an
+// address may hold another text by now (a name built in a buffer that was
+// reused).  Cache slots only point to the kept Strings, so replacing a slot
+// frees nothing.  Past a few thousand distinct texts (names built at run
+// time, say) a thread keeps no more, and each further text is made per call.
 #include <db/Handler.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <optional>
+#include <string_view>
+#include <unordered_map>
 
 namespace Kov {
 
 namespace {
 
-// A power of two; room for the names of a large model's classes.
+// More than the names of a large model.
+constexpr std::size_t kMostNames = 8192;
+// A power of two.
 constexpr std::size_t kSlots = 1024;
-constexpr std::size_t kNeighbourhood = 8;
+constexpr std::size_t kWays = 4;
 
-struct Slot {
-    const char* text = nullptr;
-    std::optional<String> name;
-};
-
-// Set while a thread ends, once its table is gone: a name asked for after
-// that (by some other thread-exit code) is made per call again.
-thread_local bool tableGone = false;
-
-class NameTable {
+class ThreadNames {
 public:
-    NameTable() = default;
-    NameTable(const NameTable&) = delete;
-    NameTable& operator=(const NameTable&) = delete;
-    ~NameTable() { tableGone = true; }
-
-    String find(const char* aText);
+    // The fast path: a cache hit, confirmed.
+    const String* find(const char* aText) {
+        Slot* set = &mySlots[homeOf(aText)];
+        for (std::size_t way = 0; way < kWays; ++way) {
+            if (set[way].text == aText && std::strcmp(set[way].keptText, aText) == 0) {
+                return set[way].name;
+            }
+        }
+        return findAndCache(aText, set);
+    }
 
 private:
+    struct Slot {
+        const char* text = nullptr;
+        const String* name = nullptr;
+        // The kept String's own text.
+        const char* keptText = nullptr;
+    };
+
     static std::size_t homeOf(const char* aText) {
         // Fibonacci hashing of the address; its low bits are alignment.
-        const auto address = reinterpret_cast<std::uintptr_t>(aText);
-        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 54) & (kSlots - 1);
+        const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(aText));
+        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 54) & (kSlots - 1) &
+               ~(kWays - 1);
     }
 
-    std::unique_ptr<Slot[]> mySlots;
-    std::size_t myNextGivenUp = 0;
+    [[gnu::noinline]] const String* findAndCache(const char* aText, Slot* aSet);
+    const String* keep(const char* aText);
+
+    std::array<Slot, kSlots> mySlots{};
+    std::size_t myNextReplaced = 0;
+    // The kept Strings by their own text.
+    std::unordered_map<std::string_view, std::unique_ptr<const String>> myNames;
 };
 
-String NameTable::find(const char* aText) {
-    // Made on a thread's first name, so that threads that never handle an
-    // object pay nothing.
-    if (!mySlots) mySlots = std::make_unique<Slot[]>(kSlots);
-    const std::size_t home = homeOf(aText);
-    Slot* empty = nullptr;
-    for (std::size_t step = 0; step < kNeighbourhood; ++step) {
-        Slot& slot = mySlots[(home + step) & (kSlots - 1)];
-        if (slot.text == aText) {
-            if (std::strcmp(*slot.name, aText) != 0) slot.name.emplace(aText);
-            return *slot.name;
-        }
-        if (slot.text == nullptr && empty == nullptr) empty = &slot;
-    }
-    if (empty == nullptr) {
-        empty = &mySlots[(home + myNextGivenUp) & (kSlots - 1)];
-        myNextGivenUp = (myNextGivenUp + 1) % kNeighbourhood;
-    }
-    empty->text = aText;
-    empty->name.emplace(aText);
-    return *empty->name;
+const String* ThreadNames::findAndCache(const char* aText, Slot* aSet) {
+    const String* name = keep(aText);
+    if (name == nullptr) return nullptr;
+    Slot& replaced = aSet[myNextReplaced];
+    myNextReplaced = (myNextReplaced + 1) % kWays;
+    replaced = {aText, name, *name};
+    return name;
+}
+
+const String* ThreadNames::keep(const char* aText) {
+    auto found = myNames.find(std::string_view(aText));
+    if (found != myNames.end()) return found->second.get();
+    if (myNames.size() >= kMostNames) return nullptr;
+    auto name = std::make_unique<const String>(aText);
+    const String* kept = name.get();
+    myNames.emplace(std::string_view(*kept), std::move(name));
+    return kept;
+}
+
+// The thread's names: made on its first name, so that threads that never
+// handle an object pay nothing; after they are gone (the thread is ending)
+// the pointer holds kGone.  A plain pointer is reached without the guard
+// that a thread_local object with a destructor costs on every access.
+ThreadNames* const kGone = reinterpret_cast<ThreadNames*>(std::uintptr_t{1});
+thread_local ThreadNames* threadNames = nullptr;
+
+// Deletes the thread's names when it ends.
+struct ThreadNamesOwner {
+    std::unique_ptr<ThreadNames> names = std::make_unique<ThreadNames>();
+    ~ThreadNamesOwner() { threadNames = kGone; }
+};
+
+[[gnu::noinline]] ThreadNames* makeThreadNames() {
+    static thread_local ThreadNamesOwner owner;
+    return owner.names.get();
 }
 
 }  // namespace
 
-String Handler::nameOf(const char* aText) {
-    if (aText == nullptr) return String();
-    if (tableGone) return String(aText);
-    static thread_local NameTable table;
-    return table.find(aText);
+const String* Handler::internedName(const char* aText) {
+    if (aText == nullptr) aText = "";
+    ThreadNames* names = threadNames;
+    if (names == nullptr) names = threadNames = makeThreadNames();
+    if (names == kGone) return nullptr;
+    return names->find(aText);
 }
 
 }  // namespace Kov

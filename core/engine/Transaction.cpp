@@ -33,16 +33,6 @@ private:
     std::vector<Action*>& myActions;
 };
 
-// Takes anAction out of a list of the index.
-void drop(std::vector<Action*>& aList, Action* anAction) {
-    for (auto each = aList.begin(); each != aList.end(); ++each) {
-        if (*each == anAction) {
-            aList.erase(each);
-            return;
-        }
-    }
-}
-
 UndoAction* makeUndo(Action* anAction) {
     UndoAction* step;
     if (anAction->getType() == Action::ObjectType) {
@@ -76,7 +66,16 @@ void Transaction::start() {
     }
 }
 
-Transaction::UndoGroup* Transaction::newestGroup() {
+Transaction::Involvement& Transaction::involvementOf(Instance* anInstance) {
+    return myIndex.insert(anInstance).involvement;
+}
+
+Transaction::Involvement* Transaction::findInvolvement(Instance* anInstance) {
+    Involved* entry = myIndex.find(anInstance);
+    return entry == nullptr ? nullptr : &entry->involvement;
+}
+
+UndoGroup* Transaction::newestGroup() {
     // Actions queued before any transaction was ever started have no group
     // to join: they get one of their own.
     if (myUndoStack.size() == 0) myUndoStack.insert(new UndoGroup(), 0);
@@ -89,7 +88,7 @@ UndoAction* Transaction::takeUndo(Action* anAction) {
     anAction->setUndo(nullptr);
     PtrListIterator<UndoGroup> groups(myUndoStack);
     while (groups.next()) {
-        if (groups.value()->remove(step) != nullptr) return step;
+        if (groups.value()->remove(step)) return step;
     }
     return nullptr;
 }
@@ -108,28 +107,32 @@ void Transaction::append(Action* anAction) {
     myActions.push_back(anAction);
     ++myQueuedCount;
     if (anAction->getType() == Action::ObjectType) {
-        myIndex[static_cast<ObjectAction*>(anAction)->getInstance()].objects.push_back(anAction);
+        involvementOf(static_cast<ObjectAction*>(anAction)->getInstance()).objects.push_back(anAction);
         return;
     }
     AssociationAction* link = static_cast<AssociationAction*>(anAction);
-    Involvement& one = myIndex[link->getOne()];
+    Involvement& one = involvementOf(link->getOne());
     one.linksHeld.push_back(anAction);
     one.links.push_back(anAction);
-    if (link->getOther() != link->getOne()) myIndex[link->getOther()].links.push_back(anAction);
+    if (link->getOther() != link->getOne()) {
+        involvementOf(link->getOther()).links.push_back(anAction);
+    }
 }
 
 void Transaction::unqueue(Action* anAction) {
     myActions[anAction->getPosition()] = nullptr;
     --myQueuedCount;
     if (anAction->getType() == Action::ObjectType) {
-        drop(myIndex[static_cast<ObjectAction*>(anAction)->getInstance()].objects, anAction);
+        Involvement* on = findInvolvement(static_cast<ObjectAction*>(anAction)->getInstance());
+        if (on != nullptr) on->objects.erase(anAction);
         return;
     }
     AssociationAction* link = static_cast<AssociationAction*>(anAction);
-    Involvement& one = myIndex[link->getOne()];
-    drop(one.linksHeld, anAction);
-    drop(one.links, anAction);
-    drop(myIndex[link->getOther()].links, anAction);
+    if (Involvement* one = findInvolvement(link->getOne())) {
+        one->linksHeld.erase(anAction);
+        one->links.erase(anAction);
+    }
+    if (Involvement* other = findInvolvement(link->getOther())) other->links.erase(anAction);
 }
 
 void Transaction::forgetQueue() {
@@ -141,19 +144,18 @@ void Transaction::forgetQueue() {
 std::vector<Action*> Transaction::sameAs(Action* anAction) {
     std::vector<Action*> same;
     if (anAction->getType() == Action::ObjectType) {
-        auto found = myIndex.find(static_cast<ObjectAction*>(anAction)->getInstance());
-        if (found != myIndex.end()) same = found->second.objects;
+        Involvement* on = findInvolvement(static_cast<ObjectAction*>(anAction)->getInstance());
+        if (on != nullptr) same.assign(on->objects.begin(), on->objects.end());
         return same;
     }
     // A link is looked for among the links of whichever of its two
     // instances takes part in fewer.
     AssociationAction* link = static_cast<AssociationAction*>(anAction);
-    auto one = myIndex.find(link->getOne());
-    auto other = myIndex.find(link->getOther());
-    if (one == myIndex.end() || other == myIndex.end()) return same;
-    const std::vector<Action*>& candidates = one->second.links.size() <= other->second.links.size()
-                                                 ? one->second.links
-                                                 : other->second.links;
+    Involvement* one = findInvolvement(link->getOne());
+    Involvement* other = findInvolvement(link->getOther());
+    if (one == nullptr || other == nullptr) return same;
+    const SmallList<Action*>& candidates =
+        one->links.size() <= other->links.size() ? one->links : other->links;
     for (Action* candidate : candidates) {
         if (candidate->isSame(*anAction)) same.push_back(candidate);
     }
@@ -164,24 +166,22 @@ void Transaction::relate(Action* anAction) {
     if (anAction->getType() == Action::ObjectType) {
         // Every queued link held in this instance's record is written by
         // this action's commit, whatever becomes of the action itself.
-        auto found = myIndex.find(static_cast<ObjectAction*>(anAction)->getInstance());
-        if (found == myIndex.end()) return;
-        for (Action* link : found->second.linksHeld) {
-            static_cast<AssociationAction*>(link)->setWritten();
-        }
+        Involvement* on = findInvolvement(static_cast<ObjectAction*>(anAction)->getInstance());
+        if (on == nullptr) return;
+        for (Action* link : on->linksHeld) static_cast<AssociationAction*>(link)->setWritten();
         return;
     }
     AssociationAction* link = static_cast<AssociationAction*>(anAction);
-    auto found = myIndex.find(link->getOne());
-    if (found != myIndex.end() && !found->second.objects.empty()) link->setWritten();
+    Involvement* one = findInvolvement(link->getOne());
+    if (one != nullptr && !one->objects.empty()) link->setWritten();
 }
 
 void Transaction::reclaim(Instance* anInstance) {
     anInstance->setInTransaction(false);
-    auto found = myIndex.find(anInstance);
-    if (found == myIndex.end()) return;
-    for (Action* action : found->second.objects) action->claim();
-    for (Action* action : found->second.links) action->claim();
+    Involvement* on = findInvolvement(anInstance);
+    if (on == nullptr) return;
+    for (Action* action : on->objects) action->claim();
+    for (Action* action : on->links) action->claim();
 }
 
 void Transaction::add(Action* anAction) {
@@ -220,7 +220,7 @@ void Transaction::add(Action* anAction) {
     for (Action* gone : dropped) unqueue(gone);
     if (!cancelled) {
         if (anAction->getUndo() == nullptr) anAction->setUndo(makeUndo(anAction));
-        newestGroup()->insert(anAction->getUndo(), 0);
+        newestGroup()->addNewest(anAction->getUndo());
         append(incoming.release());
     }
     // The in-transaction flags of the instances whose actions went are set
@@ -239,12 +239,12 @@ void Transaction::add(Action* anAction) {
 }
 
 bool Transaction::absorbChange(Instance* anInstance) {
-    auto found = myIndex.find(anInstance);
-    if (found == myIndex.end() || found->second.objects.empty()) return false;
+    Involvement* on = findInvolvement(anInstance);
+    if (on == nullptr || on->objects.empty()) return false;
     // As add() would do for a Change action on it: the links held in its
     // record are written with it, the merge keeps the queued action, and
     // the new action would have claimed the instance.
-    for (Action* link : found->second.linksHeld) {
+    for (Action* link : on->linksHeld) {
         static_cast<AssociationAction*>(link)->setWritten();
     }
     anInstance->setInTransaction(true);
@@ -316,12 +316,8 @@ bool Transaction::hasQueuedActions() const {
 
 void Transaction::deleteGroup(UndoGroup* aGroup) {
     for (Action* action : myActions) {
-        if (action != nullptr && action->getUndo() != nullptr &&
-            aGroup->contains(action->getUndo())) {
-            action->setUndo(nullptr);
-        }
+        if (action != nullptr && aGroup->contains(action->getUndo())) action->setUndo(nullptr);
     }
-    aGroup->clearAndDelete();
     delete aGroup;
 }
 
@@ -378,9 +374,8 @@ void Transaction::replay(UndoStack& aFrom, UndoStack& anInto, Model* aModel) {
     std::unique_ptr<UndoGroup> steps(new UndoGroup());
     const char* failure = nullptr;
     try {
-        PtrListIterator<UndoAction> undoing(*replayed);
-        while (undoing.next()) {
-            Action* inverse = undoing.value()->perform(aModel);
+        for (UndoAction* undoing : replayed->newestFirst()) {
+            Action* inverse = undoing->perform(aModel);
             if (inverse == nullptr) {
                 failure = "Somebody else has removed or changed one of the objects you want "
                           "to undo or redo, Transaction is aborted";
@@ -389,19 +384,18 @@ void Transaction::replay(UndoStack& aFrom, UndoStack& anInto, Model* aModel) {
             // Replayed actions are neither merged nor related, and their
             // steps go to the new group only.
             append(inverse);
-            steps->insert(inverse->getUndo(), 0);
+            steps->addNewest(inverse->getUndo());
         }
     } catch (...) {
         revertQueued(aModel->getDriver());
         end(false);
-        steps->clearAndDelete();
         throw;
     }
     if (failure != nullptr) {
         // Nothing has reached the store; both histories keep their groups.
         revertQueued(aModel->getDriver());
         end(false);
-        steps->clearAndDelete();
+        steps.reset();
         raiseError("UNDOREDO", "Transaction::undo/redo", failure);
         return;
     }
@@ -409,13 +403,13 @@ void Transaction::replay(UndoStack& aFrom, UndoStack& anInto, Model* aModel) {
     try {
         aModel->commit();
     } catch (...) {
-        steps->clearAndDelete();
+        steps.reset();
         clearHistory();
         throw;
     }
     if (myCommittedCount == committedBefore) {
         // An installed handler returned from the failed commit.
-        steps->clearAndDelete();
+        steps.reset();
         clearHistory();
         return;
     }

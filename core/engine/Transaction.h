@@ -18,8 +18,11 @@
 
 #include <db/Lists.h>
 
+#include "core/engine/OpenTable.h"
+#include "core/engine/SmallList.h"
+#include "core/engine/UndoGroup.h"
+
 #include <cstddef>
-#include <unordered_map>
 #include <vector>
 
 namespace Kov {
@@ -73,7 +76,6 @@ public:
     void redo(Model* aModel);
 
 private:
-    typedef PtrList<UndoAction> UndoGroup;
     typedef PtrList<UndoGroup> UndoStack;
 
     // The group new undo steps go to; made when the history is empty.
@@ -91,10 +93,25 @@ private:
     // actions on it, the link actions whose one instance it is, and every
     // link action it takes part in.
     struct Involvement {
-        std::vector<Action*> objects;
-        std::vector<Action*> linksHeld;
-        std::vector<Action*> links;
+        SmallList<Action*> objects;
+        SmallList<Action*> linksHeld;
+        SmallList<Action*> links;
     };
+    // An instance's entry in the index; free while it names no instance.
+    struct Involved {
+        Involved() = default;
+        explicit Involved(Instance* anInstance) : instance(anInstance) {}
+        bool isFree() const { return instance == nullptr; }
+        Instance* key() const { return instance; }
+
+        Instance* instance = nullptr;
+        Involvement involvement;
+    };
+    // The index entry of anInstance, made when there is none; valid until
+    // the next entry is made.
+    Involvement& involvementOf(Instance* anInstance);
+    // The index entry of anInstance, or null.
+    Involvement* findInvolvement(Instance* anInstance);
 
     // The queued actions, oldest first.
     std::vector<Action*> queued() const;
@@ -128,8 +145,9 @@ private:
     std::vector<Action*> myActions;
     std::size_t myQueuedCount;
     // Every instance the queue refers to, so that merging a new action
-    // looks at the actions on the same instance only.
-    std::unordered_map<Instance*, Involvement> myIndex;
+    // looks at the actions on the same instance only.  A bulk insert enters
+    // every object: the index is kept in one array.
+    OpenTable<Instance*, Involved> myIndex;
     UndoStack myUndoStack;
     UndoStack myRedoStack;
     int myMaxUndoSize;

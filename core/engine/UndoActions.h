@@ -21,6 +21,7 @@
 #include <db/String.h>
 #include <db/Timestamp.h>
 
+#include <cstddef>
 #include <variant>
 #include <vector>
 
@@ -31,6 +32,7 @@ class Association;
 class Class;
 class Instance;
 class Model;
+class UndoGroup;
 
 class UndoAction {
 public:
@@ -50,7 +52,12 @@ public:
     int getType() const { return myType; }
 
 private:
+    friend class UndoGroup;
+
     int myType;
+    // The group that holds the step, and where.
+    UndoGroup* myGroup = nullptr;
+    std::size_t mySlot = 0;
 };
 
 // An object's attribute values in the order its handle reports them,

@@ -121,7 +121,25 @@ StringData* String::copyOf(const char* aText, std::size_t aLength) {
     return data;
 }
 
+StringData* String::textOf(const char* aText, std::size_t aLength) {
+    return aLength == 0 ? emptyData() : copyOf(aText, aLength);
+}
+
+StringData* String::emptyData() {
+    // Constant-initialised, so that Strings made during static
+    // initialisation find it, and never destroyed, so that Strings
+    // destroyed at exit still may release it.
+    union Holder {
+        StringData data;
+        constexpr Holder() : data("", StringData::Permanent{}) {}
+        ~Holder() {}
+    };
+    static constinit Holder empty;
+    return &empty.data;
+}
+
 StringData* String::shareData(StringData* aData) {
+    if (aData->myCount == 0) return aData;
     // The count is 16 bits wide and must never wrap: past the limit the
     // copy gets a buffer of its own.
     if (aData->myCount == StringData::maximumSharers) {
@@ -131,11 +149,13 @@ StringData* String::shareData(StringData* aData) {
     return aData;
 }
 
-String::String() : myData(StringData::make(0)) {}
+// An empty String shares the permanent empty buffer: generated classes
+// hold their String attributes by value, so every new object makes some.
+String::String() : myData(emptyData()) {}
 
 String::String(const char* aText) {
     aText = orEmpty(aText);
-    myData = copyOf(aText, std::strlen(aText));
+    myData = textOf(aText, std::strlen(aText));
 }
 
 String::String(const String& aString) : myData(shareData(aString.myData)) {}
@@ -167,12 +187,13 @@ String::String(const char* aText, int n) {
     aText = orEmpty(aText);
     // Never more than the text holds: the buffer is at most strlen + 1.
     std::size_t length = n > 0 ? strnlen(aText, std::size_t(n)) : 0;
-    myData = copyOf(aText, length);
+    myData = textOf(aText, length);
 }
 
 String::~String() { removeData(); }
 
 void String::removeData() {
+    if (myData->myCount == 0) return;
     if (myData->myCount == 1) {
         delete myData;
     } else {
@@ -191,7 +212,7 @@ String& String::operator=(const String& aString) {
 String& String::operator=(const char* aText) {
     if (aText == myData->myText) return *this;
     aText = orEmpty(aText);
-    StringData* fresh = copyOf(aText, std::strlen(aText));
+    StringData* fresh = textOf(aText, std::strlen(aText));
     removeData();
     myData = fresh;
     return *this;
@@ -207,7 +228,7 @@ void String::assignFormat(const char* aFormat, ...) {
         if (ClassicLocale::vformat(text, sizeof text, aFormat, args) < 0) text[0] = '\0';
         va_end(args);
     }
-    StringData* fresh = copyOf(text, std::strlen(text));
+    StringData* fresh = textOf(text, std::strlen(text));
     removeData();
     myData = fresh;
 }

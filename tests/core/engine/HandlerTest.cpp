@@ -251,7 +251,7 @@ public:
     void handleInt(const String& aName, int&) override {
         const std::string before(aName);
         if (aName == "Held") {
-            for (const std::string& other : myOthers) Handler::nameOf(other.c_str());
+            for (const std::string& other : myOthers) Handler::internedName(other.c_str());
         }
         kept.push_back(aName);
         stayed = stayed && before == std::string(aName);
@@ -264,13 +264,15 @@ public:
 
 TEST(HandlerNameTest, NamesStayWholeWhileFarMoreNamesThanTheTableHoldsComeAndGo) {
     CrowdingHandler crowd;
-    for (int i = 0; i < 5000; ++i) crowd.myOthers.push_back("name" + std::to_string(i));
+    // More distinct texts than a thread keeps: the last ones are made per
+    // call.
+    for (int i = 0; i < 10000; ++i) crowd.myOthers.push_back("name" + std::to_string(i));
     Handler* handler = &crowd;
     int value = 0;
     handler->handleInt("Held", value);
     for (const std::string& other : crowd.myOthers) handler->handleInt(other.c_str(), value);
     EXPECT_TRUE(crowd.stayed);
-    ASSERT_EQ(crowd.kept.size(), 5001u);
+    ASSERT_EQ(crowd.kept.size(), 10001u);
     EXPECT_EQ(crowd.kept[0], "Held");
     for (size_t i = 1; i < crowd.kept.size(); ++i) {
         EXPECT_EQ(crowd.kept[i], crowd.myOthers[i - 1].c_str()) << i;

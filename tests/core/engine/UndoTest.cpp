@@ -93,6 +93,34 @@ TEST_F(UndoTest, AStepMergedAcrossTwoUndoGroupsIsKeptOnce) {
     EXPECT_FALSE(plot->isRemoved());
 }
 
+TEST_F(UndoTest, ManyStepsCancelledInOneTransactionLeaveTheRestToUndoInOrder) {
+    // 100 plots made, then most of them (every one but each third) removed
+    // in the same transaction: their steps leave the group, which closes
+    // the gaps once half its slots are empty.  The survivors' steps stay,
+    // in order.
+    myModel.startTransaction();
+    std::vector<Pointer<Plot>> plots;
+    for (int i = 0; i < 100; ++i) plots.emplace_back(newPlot(std::to_string(i).c_str()));
+    std::vector<unsigned long> kept;
+    for (int i = 0; i < 100; ++i) {
+        if (i % 3 == 0) {
+            kept.push_back(plots[i]->getObjectID());
+        } else {
+            plots[i]->remove();
+        }
+    }
+    myModel.commit();
+    EXPECT_EQ(stored().objects.size(), kept.size());
+    myModel.undo();
+    EXPECT_TRUE(stored().objects.empty());
+    myModel.redo();
+    ASSERT_EQ(stored().objects.size(), kept.size());
+    for (unsigned long id : kept) {
+        ASSERT_NE(stored().object(id), nullptr) << id;
+        EXPECT_EQ(stored().object(id)->className, "Plot");
+    }
+}
+
 TEST_F(UndoTest, LinksAreTakenBackWithTheirObjects) {
     myModel.startTransaction();
     Pointer<Plot> plot(newPlot("north"));

@@ -11,6 +11,7 @@
 #include <functional>
 #include <malloc.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef __SANITIZE_ADDRESS__
@@ -98,6 +99,45 @@ TEST(StringSharing, TheBufferBeyondTheLastSharerIsANewOne) {
     EXPECT_STREQ(original, "shared");
     String again(original);
     EXPECT_EQ(static_cast<const char*>(again), static_cast<const char*>(original));
+}
+
+TEST(StringSharing, EveryEmptyStringSharesOnePermanentBufferOnEveryThread) {
+    // However an empty String comes about, it takes no buffer of its own;
+    // more of them than a counted buffer could have sharers, made, copied
+    // and destroyed on two threads at once, never free it (the sanitizer
+    // sees a freed or overrun buffer).
+    auto empties = [](std::vector<const char*>& aTexts) {
+        std::vector<String> made;
+        for (int i = 0; i < 70000; ++i) made.emplace_back();
+        String fromNull(static_cast<const char*>(nullptr));
+        String fromText("");
+        String assigned("x");
+        assigned = "";
+        String formatted("y");
+        formatted.assignFormat("%s", "");
+        std::vector<String> copies(made);
+        aTexts = {made.front(), made.back(), fromNull, fromText, assigned, formatted,
+                  copies.back(), String("abc").substring(3)};
+        for (const String& each : copies) {
+            if (each.size() != 0) aTexts.push_back(nullptr);
+        }
+    };
+    std::vector<const char*> texts[2];
+    std::thread other(empties, std::ref(texts[1]));
+    empties(texts[0]);
+    other.join();
+    for (const auto& thread : texts) {
+        ASSERT_EQ(thread.size(), 8u);
+        for (const char* text : thread) {
+            EXPECT_EQ(text, texts[0][0]);
+            EXPECT_STREQ(text, "");
+        }
+    }
+    // A non-empty String still gets a buffer of its own.
+    String built("");
+    built += "z";
+    EXPECT_NE(static_cast<const char*>(built), texts[0][0]);
+    EXPECT_STREQ(built, "z");
 }
 
 TEST(StringSharing, WholeResultsShareTheBuffer) {

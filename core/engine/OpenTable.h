@@ -1,0 +1,146 @@
+// OpenTable.h: a hash table kept in one array, for the engine's per-object
+// tables (the cache's objects by id, a transaction's actions by instance).
+//
+// A table with a node per entry costs an allocation for every object that
+// enters it and a pointer chase for every lookup; a bulk insert or load
+// enters every object into several.  This one keeps its slots in one
+// array: open addressing with linear probing, a power-of-two size, at most
+// three quarters used, doubling when fuller.  A removal moves the entries
+// after it back (no tombstones), so lookups stay short however many
+// entries come and go.  Order is not kept.
+//
+// Slot is the entry type: default-constructed it is free; constructed from
+// a key it is taken and answers key(); isFree() tells the two apart.  The
+// key is never the one a free slot answers.  Keys are hashed by their bits
+// (integers) or address (pointers).
+//
+// Slots move when the table grows or an entry is removed: a pointer to a
+// slot is valid only until the next insertion or removal.
+//
+// Internal to the engine.
+//
+// Thread-safety: none; used on the thread that owns the model.
+#ifndef KOV_CORE_ENGINE_OPEN_TABLE_H
+#define KOV_CORE_ENGINE_OPEN_TABLE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace Kov {
+
+template <class Key, class Slot>
+class OpenTable {
+public:
+    OpenTable() = default;
+    OpenTable(const OpenTable&) = delete;
+    OpenTable& operator=(const OpenTable&) = delete;
+
+    std::size_t size() const { return mySize; }
+    bool empty() const { return mySize == 0; }
+
+    // The slot of aKey, or null.
+    Slot* find(Key aKey) {
+        if (mySize == 0) return nullptr;
+        Slot& slot = mySlots[search(aKey)];
+        return slot.isFree() ? nullptr : &slot;
+    }
+
+    // The slot of aKey, made (Slot(aKey)) when there was none.
+    Slot& insert(Key aKey) {
+        if ((mySize + 1) * 4 > mySlots.size() * 3) grow();
+        Slot& slot = mySlots[search(aKey)];
+        if (slot.isFree()) {
+            slot = Slot(aKey);
+            ++mySize;
+        }
+        return slot;
+    }
+
+    // Frees the slot of aKey; false when there was none.
+    bool erase(Key aKey) {
+        if (mySize == 0) return false;
+        std::size_t hole = search(aKey);
+        if (mySlots[hole].isFree()) return false;
+        // The entries after the hole that could not have their home slot
+        // move back into it, until a free slot ends their run.
+        const std::size_t mask = mySlots.size() - 1;
+        for (std::size_t next = (hole + 1) & mask; !mySlots[next].isFree();
+             next = (next + 1) & mask) {
+            const std::size_t home = homeOf(mySlots[next].key());
+            if (((next - home) & mask) >= ((next - hole) & mask)) {
+                mySlots[hole] = std::move(mySlots[next]);
+                hole = next;
+            }
+        }
+        mySlots[hole] = Slot();
+        --mySize;
+        return true;
+    }
+
+    // Calls aVisit with every taken slot; aVisit must not insert or erase.
+    template <class Visit>
+    void forEach(Visit&& aVisit) {
+        for (Slot& slot : mySlots) {
+            if (!slot.isFree()) aVisit(slot);
+        }
+    }
+
+    // Frees every slot and gives the array back.
+    void clear() {
+        std::vector<Slot>().swap(mySlots);
+        mySize = 0;
+    }
+
+private:
+    static std::uint64_t bitsOf(Key aKey) {
+        if constexpr (std::is_pointer_v<Key>) {
+            // Objects are aligned: the low bits carry nothing.
+            return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(aKey)) >> 3;
+        } else {
+            return static_cast<std::uint64_t>(aKey);
+        }
+    }
+
+    // Fibonacci hashing: consecutive ids and addresses spread over the
+    // array, and the high bits pick the slot.
+    std::size_t homeOf(Key aKey) const {
+        return static_cast<std::size_t>((bitsOf(aKey) * 0x9E3779B97F4A7C15ull) >> myShift);
+    }
+
+    // The slot of aKey, or the free slot where a search for it ends.
+    std::size_t search(Key aKey) const {
+        const std::size_t mask = mySlots.size() - 1;
+        std::size_t slot = homeOf(aKey);
+        while (!mySlots[slot].isFree() && !(mySlots[slot].key() == aKey)) slot = (slot + 1) & mask;
+        return slot;
+    }
+
+    void grow() {
+        const std::size_t capacity = mySlots.empty() ? kSmallest : mySlots.size() * 2;
+        std::vector<Slot> old(capacity);
+        old.swap(mySlots);
+        myShift = 64;
+        for (std::size_t bits = capacity; bits > 1; bits >>= 1) --myShift;
+        const std::size_t mask = capacity - 1;
+        for (Slot& slot : old) {
+            if (slot.isFree()) continue;
+            std::size_t target = homeOf(slot.key());
+            while (!mySlots[target].isFree()) target = (target + 1) & mask;
+            mySlots[target] = std::move(slot);
+        }
+    }
+
+    static constexpr std::size_t kSmallest = 16;
+
+    std::vector<Slot> mySlots;
+    std::size_t mySize = 0;
+    // 64 less the bits of the array's size.
+    unsigned myShift = 64;
+};
+
+}  // namespace Kov
+
+#endif

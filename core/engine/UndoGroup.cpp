@@ -1,0 +1,59 @@
+// UndoGroup.cpp: the steps of one undo group in slots that their steps
+// remember.
+#include "core/engine/UndoGroup.h"
+
+#include "core/engine/UndoActions.h"
+
+namespace Kov {
+
+namespace {
+
+// Below this many slots the gaps are left as they are.
+constexpr std::size_t kFewSlots = 32;
+
+}  // namespace
+
+UndoGroup::~UndoGroup() {
+    for (UndoAction* step : mySteps) delete step;
+}
+
+void UndoGroup::addNewest(UndoAction* aStep) {
+    aStep->myGroup = this;
+    aStep->mySlot = mySteps.size();
+    mySteps.push_back(aStep);
+    ++myCount;
+}
+
+bool UndoGroup::remove(UndoAction* aStep) {
+    if (!contains(aStep)) return false;
+    mySteps[aStep->mySlot] = nullptr;
+    aStep->myGroup = nullptr;
+    --myCount;
+    if (mySteps.size() > kFewSlots && myCount * 2 < mySteps.size()) closeGaps();
+    return true;
+}
+
+bool UndoGroup::contains(const UndoAction* aStep) const {
+    return aStep != nullptr && aStep->myGroup == this;
+}
+
+std::vector<UndoAction*> UndoGroup::newestFirst() const {
+    std::vector<UndoAction*> steps;
+    steps.reserve(myCount);
+    for (auto step = mySteps.rbegin(); step != mySteps.rend(); ++step) {
+        if (*step != nullptr) steps.push_back(*step);
+    }
+    return steps;
+}
+
+void UndoGroup::closeGaps() {
+    std::size_t kept = 0;
+    for (UndoAction* step : mySteps) {
+        if (step == nullptr) continue;
+        step->mySlot = kept;
+        mySteps[kept++] = step;
+    }
+    mySteps.resize(kept);
+}
+
+}  // namespace Kov

@@ -1,0 +1,50 @@
+// UndoGroup.h: the undo steps of one transaction, newest first.
+//
+// A transaction records an undo step for every action it queues, and a
+// merge takes a step out again (an insert and a removal of one object
+// cancel out).  The group owns its steps and deletes those it still holds
+// when it goes.  Each step knows the group and the slot that hold it, so
+// taking a step out costs the same however large the transaction is; the
+// emptied slot stays until half the slots are empty, when the group closes
+// the gaps.
+//
+// Internal to the engine; only Transaction uses it.
+//
+// Thread-safety: none; used on the thread that owns the model.
+#ifndef KOV_CORE_ENGINE_UNDO_GROUP_H
+#define KOV_CORE_ENGINE_UNDO_GROUP_H
+
+#include <cstddef>
+#include <vector>
+
+namespace Kov {
+
+class UndoAction;
+
+class UndoGroup {
+public:
+    UndoGroup() = default;
+    ~UndoGroup();
+    UndoGroup(const UndoGroup&) = delete;
+    UndoGroup& operator=(const UndoGroup&) = delete;
+
+    // Takes ownership; the step becomes the newest.
+    void addNewest(UndoAction* aStep);
+    // Gives up a step this group holds (not deleted); false for another's.
+    bool remove(UndoAction* aStep);
+    bool contains(const UndoAction* aStep) const;
+    int size() const { return static_cast<int>(myCount); }
+    // The steps, newest first.
+    std::vector<UndoAction*> newestFirst() const;
+
+private:
+    void closeGaps();
+
+    // Oldest first; null where a step was taken out.
+    std::vector<UndoAction*> mySteps;
+    std::size_t myCount = 0;
+};
+
+}  // namespace Kov
+
+#endif

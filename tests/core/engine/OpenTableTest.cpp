@@ -1,0 +1,97 @@
+// Tests of the engine's open-addressed table: every lookup agrees with a
+// reference map through growth and through removals that move the entries
+// after them back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+#include "core/engine/OpenTable.h"
+
+namespace {
+
+struct IdSlot {
+    IdSlot() = default;
+    explicit IdSlot(unsigned long anID) : id(anID), value(-1) {}
+    bool isFree() const { return value == 0; }
+    unsigned long key() const { return id; }
+
+    unsigned long id = 0;
+    long value = 0;
+};
+
+// Inserts, changes and erases at random keys of a small range (so that
+// runs of neighbours form and break up), checking every key against the
+// reference after each step.
+template <class Key, class Slot, class MakeKey>
+void agreeWithAReferenceMap(MakeKey aMakeKey, int aKeys, int aSteps) {
+    Kov::OpenTable<Key, Slot> table;
+    std::unordered_map<Key, long> reference;
+    std::mt19937 random(17);
+    for (int step = 1; step <= aSteps; ++step) {
+        const Key key = aMakeKey(static_cast<int>(random() % aKeys));
+        if (random() % 3 == 0) {
+            EXPECT_EQ(table.erase(key), reference.erase(key) == 1) << step;
+        } else {
+            table.insert(key).value = step;
+            reference[key] = step;
+        }
+        ASSERT_EQ(table.size(), reference.size()) << step;
+        if (step % 97 != 0) continue;
+        for (int each = 0; each < aKeys; ++each) {
+            const Key probe = aMakeKey(each);
+            auto expected = reference.find(probe);
+            Slot* found = table.find(probe);
+            ASSERT_EQ(found != nullptr, expected != reference.end()) << step << " " << each;
+            if (found != nullptr) {
+                ASSERT_EQ(found->value, expected->second);
+            }
+        }
+    }
+    std::size_t visited = 0;
+    table.forEach([&](Slot& aSlot) {
+        ++visited;
+        EXPECT_EQ(reference.at(aSlot.key()), aSlot.value);
+    });
+    EXPECT_EQ(visited, reference.size());
+}
+
+TEST(OpenTableTest, ConsecutiveIdsAgreeWithAReferenceThroughGrowthAndRemovals) {
+    agreeWithAReferenceMap<unsigned long, IdSlot>(
+        [](int anIndex) { return static_cast<unsigned long>(anIndex) + 1; }, 600, 20000);
+}
+
+struct PointerSlot {
+    PointerSlot() = default;
+    explicit PointerSlot(const int* aKey) : pointer(aKey) {}
+    bool isFree() const { return pointer == nullptr; }
+    const int* key() const { return pointer; }
+
+    const int* pointer = nullptr;
+    long value = 0;
+};
+
+TEST(OpenTableTest, AddressesAgreeWithAReferenceThroughGrowthAndRemovals) {
+    static int objects[600];
+    agreeWithAReferenceMap<const int*, PointerSlot>(
+        [](int anIndex) { return &objects[anIndex]; }, 600, 20000);
+}
+
+TEST(OpenTableTest, ClearEmptiesAndTheTableFillsAgain) {
+    Kov::OpenTable<unsigned long, IdSlot> table;
+    for (unsigned long id = 1; id <= 1000; ++id) table.insert(id).value = 7;
+    table.clear();
+    EXPECT_TRUE(table.empty());
+    EXPECT_EQ(table.find(5), nullptr);
+    EXPECT_FALSE(table.erase(5));
+    table.insert(5).value = 8;
+    ASSERT_NE(table.find(5), nullptr);
+    EXPECT_EQ(table.find(5)->value, 8);
+    // Inserting a key that is there finds its slot and changes nothing else.
+    EXPECT_EQ(table.insert(5).value, 8);
+    EXPECT_EQ(table.size(), 1u);
+}
+
+}  // namespace
