@@ -27,10 +27,11 @@
 // handlers override them as they stand.  Generated handle() code passes
 // the names as literals ("Name"); for these, each operation has a twin
 // taking `const char*` (not virtual, so it is not overridden), which hands
-// the virtual operation the thread's own String for that text instead of
+// the virtual operation one kept String for that text instead of
 // making a String per name and call: an object's handle() runs whenever it
-// is made, stored, read, copied or collected.  Like any String a handler
-// copies, a copy kept from such a name belongs to the thread that made it.
+// is made, stored, read, copied or collected.  Such a name is permanent
+// (String::permanent): a handler or a driver may keep copies of it and use
+// them on any thread, even after the thread that was given it has ended.
 // A name given as a String goes straight to the virtual operation.  The
 // twins are found through a `Handler*` (as generated code calls them); a
 // derived class's own overrides hide them, and a literal passed there
@@ -122,14 +123,14 @@ public:
         });
     }
 
-    // The calling thread's String for the text (a null text stands for ""),
-    // which lives as long as the thread; null when the thread keeps no more
-    // names (it keeps a few thousand texts) or is ending.
+    // The process's permanent String for the text (a null text stands for
+    // ""); null when the process keeps no more names (it keeps a few
+    // thousand texts) or the calling thread is ending.
     static const String* internedName(const char* aText);
 
 private:
-    // Calls aCall with the thread's String for aText, or with a String made
-    // for the call when the thread has none.
+    // Calls aCall with the process's String for aText, or with a String
+    // made for the call when it has none.
     template <class Call>
     static void withName(const char* aText, Call&& aCall) {
         if (const String* name = internedName(aText)) {

@@ -16,13 +16,16 @@
 // is true, but occurrencesOf("") is 0, replaceAll("", ...) gives an unchanged
 // copy and split("") gives one piece, the whole string.
 //
-// Empty Strings share one permanent buffer that is never counted or freed,
-// so making an empty String costs no allocation.
+// Permanent buffers are never counted nor freed: the one every empty String
+// shares (so making an empty String costs no allocation) and those that
+// String::permanent makes for texts a process keeps to its end.
 //
-// Thread-safety: none.  The count is a plain number, so a String and every
-// copy that shares its buffer must be used by one thread at a time (the
-// permanent empty buffer excepted: it is never written).  A constant String
-// may be read (not copied, assigned or destroyed) from several threads.
+// Thread-safety: none for a counted buffer.  Its count is a plain number, so
+// a String and every copy that shares its buffer must be used by one thread
+// at a time.  A constant String may be read (not copied, assigned or
+// destroyed) from several threads.  A permanent buffer is never written:
+// Strings sharing one may be read, copied, assigned and destroyed on any
+// threads at once.
 #ifndef KOV_DB_STRING_H
 #define KOV_DB_STRING_H
 
@@ -60,7 +63,7 @@ private:
     // aText is the start of the block the StringData stands in.
     explicit StringData(char* aText);
     // A buffer that is never counted nor freed (the empty text every empty
-    // String shares): a count of 0.
+    // String shares, String::permanent's texts): a count of 0.
     struct Permanent {};
     constexpr StringData(const char* aText, Permanent)
         : myText(const_cast<char*>(aText)), myCount(0) {}
@@ -182,6 +185,13 @@ public:
     // and so must never change: h = h ^ ((h << ((i + 8) % 32)) ^ c) over the
     // bytes c (sign-extended), in 32 bits, read as a signed number.
     static long hash(const String& aString);
+
+    // A String on a new permanent buffer holding aText: it and all its
+    // copies may be used on any threads at once, and the buffer stays until
+    // the process ends.  For the bounded set of texts a process keeps for
+    // good, such as the names of its models; each call costs one block that
+    // is never given back.
+    static String permanent(const char* aText);
 
 protected:
     // a followed by b, in a new buffer.

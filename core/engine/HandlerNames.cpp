@@ -1,22 +1,29 @@
-// HandlerNames.cpp: the per-thread names behind Handler's operations that
-// take their names as texts (Handler::internedName, see Handler.h).
+// HandlerNames.cpp: the names behind Handler's operations that take their
+// names as texts (Handler::internedName, see Handler.h).
 //
-// A thread keeps one String per distinct name text, for as long as it
-// runs, so that a handler may hold the reference it was given through any
-// nested walk.  Finding that String by the text's contents would cost a
-// hash of the text per call; a small cache keyed by the text's address
-// finds it first (generated code passes literals, whose addresses do not
-// change), and a hit is confirmed by comparing the contents, because an
-// address may hold another text by now (a name built in a buffer that was
-// reused).  Cache slots only point to the kept Strings, so replacing a slot
-// frees nothing.  Past a few thousand distinct texts (names built at run
-// time, say) a thread keeps no more, and each further text is made per call.
+// The process keeps one permanent String per distinct name text (see
+// String::permanent), never freed and never counted, so that a handler may
+// keep a copy of a name it was given (a driver's layout, an association's
+// role) and take it to any thread, together with a cached driver, say: a
+// counted buffer shared by two threads would have its count torn.
+//
+// Finding a name must cost little, since generated handle() code passes
+// every name of every object this way.  Each thread keeps a small cache
+// keyed by the text's address (generated code passes literals, whose
+// addresses do not change); a hit is confirmed by comparing the contents,
+// because an address may hold another text by now (a name built in a
+// buffer that was reused).  Behind it the thread's own table by contents,
+// and only behind that the process's table, under a mutex, which a thread
+// reaches once per name.  Past a few thousand distinct texts (names built
+// at run time, say) the process keeps no more, and each further text is
+// made per call.
 #include <db/Handler.h>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -24,11 +31,40 @@ namespace Kov {
 
 namespace {
 
-// More than the names of a large model.
+// More than the names of a few large models.
 constexpr std::size_t kMostNames = 8192;
 // A power of two.
 constexpr std::size_t kSlots = 1024;
 constexpr std::size_t kWays = 4;
+
+using NameTable = std::unordered_map<std::string_view, const String*>;
+
+// The process's names, each a permanent String keyed by its own text.
+// Never destroyed: threads may still name things while static objects are
+// destroyed at exit.
+class ProcessNames {
+public:
+    static ProcessNames& instance() {
+        static ProcessNames* theNames = new ProcessNames();
+        return *theNames;
+    }
+
+    // The name for aText, kept now if it is new; null when the process
+    // keeps no more.
+    const String* keep(const char* aText) {
+        std::lock_guard<std::mutex> guard(myMutex);
+        auto found = myNames.find(std::string_view(aText));
+        if (found != myNames.end()) return found->second;
+        if (myNames.size() >= kMostNames) return nullptr;
+        const String* kept = new String(String::permanent(aText));
+        myNames.emplace(std::string_view(*kept), kept);
+        return kept;
+    }
+
+private:
+    std::mutex myMutex;
+    NameTable myNames;
+};
 
 class ThreadNames {
 public:
@@ -47,7 +83,7 @@ private:
     struct Slot {
         const char* text = nullptr;
         const String* name = nullptr;
-        // The kept String's own text.
+        // The name's own text.
         const char* keptText = nullptr;
     };
 
@@ -63,8 +99,8 @@ private:
 
     std::array<Slot, kSlots> mySlots{};
     std::size_t myNextReplaced = 0;
-    // The kept Strings by their own text.
-    std::unordered_map<std::string_view, std::unique_ptr<const String>> myNames;
+    // The names this thread has used, by their own text.
+    NameTable myNames;
 };
 
 const String* ThreadNames::findAndCache(const char* aText, Slot* aSet) {
@@ -78,22 +114,20 @@ const String* ThreadNames::findAndCache(const char* aText, Slot* aSet) {
 
 const String* ThreadNames::keep(const char* aText) {
     auto found = myNames.find(std::string_view(aText));
-    if (found != myNames.end()) return found->second.get();
-    if (myNames.size() >= kMostNames) return nullptr;
-    auto name = std::make_unique<const String>(aText);
-    const String* kept = name.get();
-    myNames.emplace(std::string_view(*kept), std::move(name));
+    if (found != myNames.end()) return found->second;
+    const String* kept = ProcessNames::instance().keep(aText);
+    if (kept != nullptr) myNames.emplace(std::string_view(*kept), kept);
     return kept;
 }
 
-// The thread's names: made on its first name, so that threads that never
-// handle an object pay nothing; after they are gone (the thread is ending)
-// the pointer holds kGone.  A plain pointer is reached without the guard
+// The thread's cache and table: made on its first name, so that threads
+// that never handle an object pay nothing; after they are gone (the thread
+// is ending) the pointer holds kGone.  A plain pointer is reached without the guard
 // that a thread_local object with a destructor costs on every access.
 ThreadNames* const kGone = reinterpret_cast<ThreadNames*>(std::uintptr_t{1});
 thread_local ThreadNames* threadNames = nullptr;
 
-// Deletes the thread's names when it ends.
+// Deletes the thread's cache and table (not the names) when it ends.
 struct ThreadNamesOwner {
     std::unique_ptr<ThreadNames> names = std::make_unique<ThreadNames>();
     ~ThreadNamesOwner() { threadNames = kGone; }

@@ -160,6 +160,18 @@ String::String(const char* aText) {
 
 String::String(const String& aString) : myData(shareData(aString.myData)) {}
 
+String String::permanent(const char* aText) {
+    aText = orEmpty(aText);
+    const std::size_t length = std::strlen(aText);
+    if (length == 0) return String();
+    // One block as make() lays it out, never freed: the StringData is
+    // made in place as a permanent one.
+    char* block = static_cast<char*>(::operator new(dataOffset(length) + sizeof(StringData)));
+    std::memcpy(block, aText, length + 1);
+    return String(new (block + dataOffset(length)) StringData(block, StringData::Permanent{}),
+                  Adopt{});
+}
+
 // The formatted text lives until the delegated constructor has copied it.
 String::String(int aVal) : String(formatNumber("%d", aVal).text) {}
 

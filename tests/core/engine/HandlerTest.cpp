@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -162,7 +163,8 @@ TEST(HandlerContractTest, NamesAHandlerKeepsStayRightOnEveryThread) {
 }
 
 // Records, for every call, the name it was given (the association's, then
-// the role's, for members) and where that name's text lives.
+// the role's, for members) and where that name's text lives, and keeps a
+// copy of each name, as a driver keeps the names of a layout.
 class NameRecorder : public Handler {
 public:
     struct Seen {
@@ -192,9 +194,13 @@ public:
     }
 
     std::vector<Seen> seen;
+    std::vector<String> kept;
 
 private:
-    void see(const String& aName) { seen.push_back({std::string(aName), aName}); }
+    void see(const String& aName) {
+        seen.push_back({std::string(aName), aName});
+        kept.push_back(aName);
+    }
 };
 
 // Every name of a Gardener and a Sample, in the order their handle() reports
@@ -205,7 +211,7 @@ const std::vector<std::string> kGardenerAndSampleNames = {
     "KovObjectID", "KovVersion", "Count", "Delta", "Label", "Rank", "Flags",
     "Active", "Ratio", "Amount", "Stamp", "Payload"};
 
-TEST(HandlerNameTest, LiteralNamesArriveAsTheirTextAndShareOneBufferPerThread) {
+TEST(HandlerNameTest, LiteralNamesArriveAsTheirTextWithoutAStringPerCall) {
     GardenModel model;
     model.defineModel();
     std::unique_ptr<Instance> gardener(model.getGardenerClass()->getDummy());
@@ -225,6 +231,49 @@ TEST(HandlerNameTest, LiteralNamesArriveAsTheirTextAndShareOneBufferPerThread) {
     for (size_t i = 0; i < first.seen.size(); ++i) {
         EXPECT_EQ(again.seen[i].buffer, first.seen[i].buffer) << first.seen[i].text;
     }
+}
+
+// A driver keeps the names it learnt from handle(), and the driver cache may
+// hand it to a model on another thread while the thread that learnt them
+// goes on copying and dropping the same names.  Here both threads copy and
+// release those names at once, then the first thread ends: every kept name
+// still reads right, and the sanitizer sees no buffer freed twice or read
+// after it was freed (as a count torn between the threads would cause).
+TEST(HandlerNameTest, NamesADriverKeptGoWithItToAnotherThread) {
+    constexpr int kRounds = 20000;
+    std::promise<std::unique_ptr<NameRecorder>> handover;
+    std::future<std::unique_ptr<NameRecorder>> received = handover.get_future();
+    std::string learnerFault;
+    std::string holderFault;
+    std::thread learner([&handover, &learnerFault] {
+        GardenModel model;
+        model.defineModel();
+        std::unique_ptr<Instance> gardener(model.getGardenerClass()->getDummy());
+        std::unique_ptr<Instance> sample(model.getSampleClass()->getDummy());
+        auto driver = std::make_unique<NameRecorder>();
+        gardener->handle(driver.get());
+        sample->handle(driver.get());
+        handover.set_value(std::move(driver));
+        for (int round = 0; round < kRounds; ++round) {
+            NameRecorder again;
+            gardener->handle(&again);
+            sample->handle(&again);
+            if (again.kept.size() != kGardenerAndSampleNames.size()) {
+                learnerFault = "a walk lost names";
+            }
+        }
+    });
+    std::unique_ptr<NameRecorder> driver = received.get();
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<String> copies = driver->kept;
+        if (copies.back() != "Payload") holderFault = "a copy reads wrong";
+    }
+    learner.join();
+    EXPECT_EQ(learnerFault, "");
+    EXPECT_EQ(holderFault, "");
+    std::vector<std::string> texts;
+    for (const String& name : driver->kept) texts.push_back(std::string(name));
+    EXPECT_EQ(texts, kGardenerAndSampleNames);
 }
 
 TEST(HandlerNameTest, AnAddressThatHoldsAnotherTextNowGivesThatText) {

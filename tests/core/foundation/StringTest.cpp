@@ -140,6 +140,41 @@ TEST(StringSharing, EveryEmptyStringSharesOnePermanentBufferOnEveryThread) {
     EXPECT_STREQ(built, "z");
 }
 
+TEST(StringSharing, APermanentStringIsSharedByEveryThreadAndNeverFreed) {
+    // Kept for the whole run, as permanent texts are.
+    static const String name = String::permanent("Mentorship");
+    // More copies than a counted buffer could have sharers, made, assigned
+    // and destroyed on two threads at once: each reads the text and shares
+    // the one buffer (the sanitizer sees a buffer freed while in use).
+    auto share = [](std::string& aFault) {
+        std::vector<String> copies(70000, name);
+        String assigned("other");
+        for (int i = 0; i < 1000; ++i) assigned = copies[i];
+        copies.push_back(assigned);
+        for (const String& each : copies) {
+            if (static_cast<const char*>(each) != static_cast<const char*>(name) ||
+                each != "Mentorship") {
+                aFault = "a copy has another buffer or text";
+            }
+        }
+    };
+    std::string faults[2];
+    std::thread other(share, std::ref(faults[1]));
+    share(faults[0]);
+    other.join();
+    EXPECT_EQ(faults[0], "");
+    EXPECT_EQ(faults[1], "");
+    EXPECT_STREQ(name, "Mentorship");
+    // A copy changed gets a counted buffer of its own.
+    String changed(name);
+    changed += "s";
+    EXPECT_STREQ(changed, "Mentorships");
+    EXPECT_STREQ(name, "Mentorship");
+    // Nothing to keep for "", a null text counts as "".
+    EXPECT_STREQ(String::permanent(nullptr), "");
+    EXPECT_EQ(static_cast<const char*>(String::permanent("")), static_cast<const char*>(String()));
+}
+
 TEST(StringSharing, WholeResultsShareTheBuffer) {
     String s("a.b");
     const char* text = s;
