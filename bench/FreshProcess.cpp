@@ -101,10 +101,20 @@ bool field(const std::string& anOutput, const char* aName, std::string& aValue) 
     return false;
 }
 
+// The high-water mark of this process's own memory (VmHWM).  Not
+// getrusage's ru_maxrss: the kernel carries that across exec, and a child
+// spawned with vfork semantics starts out sharing its parent's memory, so
+// it would report the parent's size whenever that is larger.
 long residentKilobytes() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return 0;
+    long kilobytes = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "VmHWM: %ld kB", &kilobytes) == 1) break;
+    }
+    std::fclose(status);
+    return kilobytes;
 }
 
 long minorFaults() {
