@@ -1,10 +1,14 @@
 // Tests of the one-thread-per-model check: the claim by the first thread,
 // MTERR from a second one, reset, copies, the race for an unclaimed check,
-// and the process exit when an installed handler returns from MTERR.
+// the child of a fork, and the process exit when an installed handler
+// returns from MTERR.
 #include <db/Exception.h>
 #include <db/ThreadCheck.h>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -100,6 +104,36 @@ TEST(ThreadCheck, OfTwoThreadsRacingForAnUnclaimedCheckExactlyOneWins) {
         ASSERT_EQ(passed, 1) << "round " << round;
         ASSERT_EQ(refused, 1) << "round " << round;
     }
+}
+
+// The child of a fork runs on a thread of its own: a check its parent's
+// thread claimed is not the child's, and a check the child claims is.
+TEST(ThreadCheck, TheChildOfAForkIsAnotherThread) {
+    ThreadCheck parents;
+    parents.doit();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int code = 0;
+        try {
+            parents.doit();
+            code = 1;
+        } catch (const Exception&) {
+        }
+        ThreadCheck childs;
+        try {
+            childs.doit();
+            childs.doit();
+        } catch (const Exception&) {
+            code = 2;
+        }
+        std::_Exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the parent's claim held in the child; "
+                                         "2: the child's own claim failed";
 }
 
 void printingHandlerThatReturns(Exception& e) { std::fprintf(stderr, "%s\n", e.asString()); }
