@@ -92,11 +92,20 @@ void measure(benchmark::State& aState, const Case& aCase) {
     const Expected& expected = aCase.expected;
     try {
         work->setUp();
+        // One untimed pass first (metered where the heap is reported): these
+        // runs measure work in a process that has done it before.  A first
+        // pass pays for the heap growing and its pages being touched, and
+        // when it alone takes longer than the minimum time it would be the
+        // only pass timed; the fresh-process runs measure that cost.
+        Outcome outcome;
         if (aCase.memory) {
-            Outcome outcome;
             heap = meterHeap(*work, outcome);
-            wrong = checkOutcome(outcome, expected.count, expected.checksum, expected.checksummed);
+        } else {
+            work->beforeEach();
+            outcome = work->run();
+            work->afterEach();
         }
+        wrong = checkOutcome(outcome, expected.count, expected.checksum, expected.checksummed);
         for (auto _ : aState) {
             work->beforeEach();
             auto started = std::chrono::steady_clock::now();
