@@ -102,3 +102,15 @@ SQLRETURN OdbcApi::getData(SQLHSTMT aStatement, SQLUSMALLINT aColumn, SQLSMALLIN
 SQLRETURN OdbcApi::rowCount(SQLHSTMT aStatement, SQLLEN* aCount) {
     return SQLRowCount(aStatement, aCount);
 }
+
+SQLRETURN OdbcApi::numResultCols(SQLHSTMT aStatement, SQLSMALLINT* aCount) {
+    return SQLNumResultCols(aStatement, aCount);
+}
+
+SQLRETURN OdbcApi::describeCol(SQLHSTMT aStatement, SQLUSMALLINT aColumn, SQLCHAR* aName,
+                               SQLSMALLINT aNameSize, SQLSMALLINT* aNameLength,
+                               SQLSMALLINT* aType, SQLULEN* aSize, SQLSMALLINT* aDigits,
+                               SQLSMALLINT* aNullable) {
+    return SQLDescribeCol(aStatement, aColumn, aName, aNameSize, aNameLength, aType, aSize,
+                          aDigits, aNullable);
+}

@@ -57,6 +57,11 @@ public:
     virtual SQLRETURN getData(SQLHSTMT aStatement, SQLUSMALLINT aColumn, SQLSMALLINT aCType,
                               SQLPOINTER aTarget, SQLLEN aTargetSize, SQLLEN* aLength);
     virtual SQLRETURN rowCount(SQLHSTMT aStatement, SQLLEN* aCount);
+    virtual SQLRETURN numResultCols(SQLHSTMT aStatement, SQLSMALLINT* aCount);
+    virtual SQLRETURN describeCol(SQLHSTMT aStatement, SQLUSMALLINT aColumn, SQLCHAR* aName,
+                                  SQLSMALLINT aNameSize, SQLSMALLINT* aNameLength,
+                                  SQLSMALLINT* aType, SQLULEN* aSize, SQLSMALLINT* aDigits,
+                                  SQLSMALLINT* aNullable);
 };
 
 #endif

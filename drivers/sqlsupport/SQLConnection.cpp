@@ -134,3 +134,9 @@ SQLStatement SQLConnection::execute(const char* aSql) {
     statement.execute(aSql);
     return statement;
 }
+
+SQLStatement SQLConnection::prepare(const char* aSql) {
+    SQLStatement statement = createStatement();
+    statement.prepare(aSql);
+    return statement;
+}

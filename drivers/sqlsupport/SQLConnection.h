@@ -62,6 +62,9 @@ public:
     // createStatement, then SQLStatement::execute(aSql): the caller then
     // supplies the marker values with set and sendParameters, or reads rows.
     SQLStatement execute(const char* aSql);
+    // createStatement, then SQLStatement::prepare(aSql): the caller then
+    // runs it as often as it likes with set and execute().
+    SQLStatement prepare(const char* aSql);
 
 private:
     void endTransaction(SQLUSMALLINT aType);

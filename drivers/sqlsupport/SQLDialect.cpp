@@ -108,3 +108,7 @@ bool SQLDialect::readsWholeNumbersAsText() const {
 bool SQLDialect::sendsEmptyTextAsNull() const {
     return true;
 }
+
+bool SQLDialect::sendsDirectTextAsItStands() const {
+    return false;
+}

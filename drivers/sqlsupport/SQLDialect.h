@@ -8,7 +8,10 @@
 //     binds as;
 //   - whether a whole-number column is read as text (and parsed) or as a
 //     32-bit integer;
-//   - whether an empty text parameter is sent as NULL.
+//   - whether an empty text parameter is sent as NULL;
+//   - whether a text run directly (SQLStatement::execute with a text) has
+//     its parameter markers parsed and bound, or goes to the database as
+//     it stands.
 // SQLDialect itself is the SQL Server dialect.  A driver with other needs
 // derives from it and overrides those members; everything else stays shared.
 //
@@ -58,6 +61,11 @@ public:
 
     // True: an empty String parameter is sent as NULL; false: as "".
     virtual bool sendsEmptyTextAsNull() const;
+
+    // True: a text run directly is sent as it stands, a "?" in it
+    // included; only prepared texts carry parameter markers.  False: a
+    // direct text's markers are parsed and bound.
+    virtual bool sendsDirectTextAsItStands() const;
 
     // A connection-text value that cannot break out of its attribute: a
     // value holding ";", "{" or "}", or with a blank at either end, goes

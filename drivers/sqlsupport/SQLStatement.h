@@ -53,6 +53,7 @@
 #include <sql.h>
 
 #include <string>
+#include <vector>
 
 class OdbcApi;
 class SQLConnection;
@@ -77,7 +78,8 @@ public:
     // The number of markers of the text last checked.
     int getParameterCount() const;
 
-    // Direct execution of a text with markers.
+    // Direct execution of a text with markers (sent as it stands when the
+    // dialect says so; see SQLDialect::sendsDirectTextAsItStands).
     void execute(const char* aSql);
     // Prepares a text with markers for repeated execute().
     void prepare(const char* aSql);
@@ -118,6 +120,9 @@ public:
     bool isNull() const;
     // The number of rows the last statement affected.
     long getRowCount();
+    // The names of the result's columns, in their order (SQLNumResultCols
+    // and SQLDescribeCol); none for a statement without a result.
+    std::vector<Kov::String> getColumnNames();
     // aDrop false: closes the cursor so that the statement can run again;
     // true: frees the ODBC statement handle.  Nothing without a handle.
     void close(bool aDrop);
@@ -144,6 +149,8 @@ private:
     void requireEveryValue(const char* aContext) const;
     // The text of a direct execution that waits for its values.
     void executePendingText();
+    // SQLExecDirect of a text without looking for markers.
+    void executeAsItStands(const char* aSql);
     // SQLGetData of the next column; sets the null flag; returns the
     // length or indicator.
     SQLLEN readNextColumn(SQLSMALLINT aCType, SQLPOINTER aTarget, SQLLEN aTargetSize);

@@ -77,6 +77,10 @@ void SQLStatement::bindParameters(const char* aSql) {
 }
 
 void SQLStatement::execute(const char* aSql) {
+    if (dialect().sendsDirectTextAsItStands()) {
+        executeAsItStands(aSql);
+        return;
+    }
     const Kov::String text = checkParams(aSql);
     forgetQueuedValues();
     myData->executionPending = false;
@@ -87,6 +91,15 @@ void SQLStatement::execute(const char* aSql) {
         myData->pendingText = text;
         myData->executionPending = true;
     }
+    myData->position = 0;
+}
+
+void SQLStatement::executeAsItStands(const char* aSql) {
+    forgetQueuedValues();
+    myData->executionPending = false;
+    myData->parameterCount = 0;
+    const Kov::String text(aSql ? aSql : "");
+    SQLCheck(this).verify(api().execDirect(myData->handle, sqlText(text), SQL_NTS));
     myData->position = 0;
 }
 

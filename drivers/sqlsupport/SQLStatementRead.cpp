@@ -24,6 +24,8 @@ constexpr SQLLEN textPieceSize = 5000;
 constexpr SQLLEN binaryPieceSize = 10000;
 // Any whole number as text, sign and terminator included.
 constexpr SQLLEN wholeNumberTextSize = 32;
+// A column name and its terminator.
+constexpr SQLSMALLINT columnNameSize = 256;
 
 }  // namespace
 
@@ -155,6 +157,25 @@ long SQLStatement::getRowCount() {
     SQLLEN count = 0;
     SQLCheck(this).verify(api().rowCount(myData->handle, &count));
     return static_cast<long>(count);
+}
+
+std::vector<Kov::String> SQLStatement::getColumnNames() {
+    SQLSMALLINT count = 0;
+    SQLCheck(this).verify(api().numResultCols(myData->handle, &count));
+    std::vector<Kov::String> names;
+    for (SQLSMALLINT column = 1; column <= count; ++column) {
+        SQLCHAR name[columnNameSize] = {};
+        SQLSMALLINT length = 0;
+        SQLSMALLINT type = 0;
+        SQLULEN size = 0;
+        SQLSMALLINT digits = 0;
+        SQLSMALLINT nullable = 0;
+        SQLCheck(this).verify(api().describeCol(myData->handle, static_cast<SQLUSMALLINT>(column),
+                                                name, columnNameSize, &length, &type, &size,
+                                                &digits, &nullable));
+        names.push_back(Kov::String(reinterpret_cast<const char*>(name)));
+    }
+    return names;
 }
 
 void SQLStatement::close(bool aDrop) {

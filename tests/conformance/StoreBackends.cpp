@@ -2,7 +2,13 @@
 //
 //   FlatFiles  the flat-file store kovflsm13, one directory per test;
 //   Memory     the tests' in-memory plug-in kovtestmem, one database name
-//              per test, kept for as long as the process lives.
+//              per test, kept for as long as the process lives;
+//   Access     the Access store kovmxsm13, one database file per test, on
+//              the test build's Access ODBC driver (an adapter over SQLite
+//              ODBC, tests/drivers/access); built with the ODBC drivers.
+//              SQLite cannot read Access's date literals, so conditions on
+//              Timestamps are left to the Access driver's own tests, which
+//              check their text.
 #include "StoreBackend.h"
 
 #include <cstdlib>
@@ -43,10 +49,35 @@ const StoreBackend theMemory = {
     "MEMORY DRIVER: the object was changed by someone else since it was read", prepareNothing,
     newMemoryStore};
 
+#ifdef KOV_TEST_ACCESS_ODBCSYSINI
+void prepareAccess() {
+    // The test build's odbcinst.ini, before the first ODBC call.
+    ::setenv("ODBCSYSINI", KOV_TEST_ACCESS_ODBCSYSINI, 1);
+    ::unsetenv("ODBCINSTINI");
+}
+
+std::string newAccessStore(const std::string& aDirectory) {
+    return aDirectory + "/store.mdb";
+}
+
+const StoreBackend theAccess = {
+    "Access", "kovmxsm13", "admin", "", "MSACCESS DRIVER: ",
+    /*checksVersions=*/true, /*marksGoneObjectsRemoved=*/true,
+    /*comparesTimestamps=*/false, /*outlivesTheProcess=*/true,
+    "MSACCESS DRIVER: Someone else has changed or removed this object since you have read it. "
+    "The transaction will be aborted",
+    prepareAccess, newAccessStore};
+#endif
+
 }  // namespace
 
 const std::vector<const StoreBackend*>& allBackends() {
-    static const std::vector<const StoreBackend*> theBackends = {&theFlatFiles, &theMemory};
+    static const std::vector<const StoreBackend*> theBackends = {
+        &theFlatFiles, &theMemory,
+#ifdef KOV_TEST_ACCESS_ODBCSYSINI
+        &theAccess,
+#endif
+    };
     return theBackends;
 }
 

@@ -383,9 +383,9 @@ const ConditionCase theConditionCases[] = {
      "Dune Atlas"},
     {"inner selection over an abstract class", &Library::getMemberClass,
      [](auto& t, Selection& s) {
-         Selection dear(t.myLibrary.getItemClass());
-         dear.where(dear["Price"] > 100.0);
-         s.where(s("Loans", "loans") == dear);
+         Selection first(t.myLibrary.getItemClass());
+         first.where(first["Code"] == 1);
+         s.where(s("Loans", "loans") == first);
      },
      "Bob"},
     {"inner selection over a subclass", &Library::getMemberClass,

@@ -26,7 +26,9 @@ std::string comparable(const std::string& aDump) {
             digit = end + 1;
         }
         std::sort(ids.begin(), ids.end());
-        for (std::size_t i = 0; i < ids.size(); ++i) text += (i > 0 ? " " : "") + std::to_string(ids[i]);
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            text += (i > 0 ? " " : "") + std::to_string(ids[i]);
+        }
         at = close;
     }
     return text + unversioned.substr(at);

@@ -214,6 +214,16 @@ const ConditionCase theConditionCases[] = {
      [](auto&, Selection& s) { s.where(s["Title"].like("_mile")); }, "Émile"},
     {"like _ is one character, not one byte", &Library::getItemClass,
      [](auto&, Selection& s) { s.where(s["Title"].like("__mile")); }, ""},
+    // An inner selection over an abstract class may test an attribute
+    // that every concrete class below it has.
+    {"inner selection over an abstract class, on its subclasses' attribute",
+     &Library::getMemberClass,
+     [](auto& t, Selection& s) {
+         Selection dear(t.myLibrary.getItemClass());
+         dear.where(dear["Price"] > 100.0);
+         s.where(s("Loans", "loans") == dear);
+     },
+     "Bob"},
 };
 
 TEST_F(FilesSelectionTest, ConditionsSelectWhatThisStoreHolds) {

@@ -1,0 +1,164 @@
+// MsxsDriver.h: the Access storage driver (plug-in kovmxsm13).
+//
+// A MsxsDriver keeps a model in one Access database file, reached through
+// the ODBC driver "Microsoft Access Driver (*.mdb)".  open(user, password,
+// database, host) takes the file's path as database (host is not used).
+// When the file cannot be connected to and does not exist, it is created
+// through the ODBC installer (MsxsDatabaseFile); an existing file is never
+// recreated, and its connection error is reported as it is.  Then the
+// bookkeeping tables are made when missing:
+//   kovmodel     name VARCHAR(30), object VARCHAR(10), version INTEGER:
+//                one row per stored model or class version;
+//   kovobjectid  id INTEGER: the next object id, 1 at the start.
+//
+// Two connections per driver: the main one, with autocommit off, carries
+// everything the engine writes until commit or rollback; the id connection
+// (MsxsIDManager) hands out object ids in short transactions of its own.
+//
+// The schema (one table per concrete class, a "_C" view per class with
+// subclasses, a link table per many-to-many association) is created by the
+// engine's upgrade (MsxsSchema.cpp); an existing table keeps its rows when
+// its layout changes (MsxsTableReplacement).  Object and link operations
+// (MsxsObjects.cpp) run prepared statements that are kept per class in
+// seven caches; optimistic locking rests on the kovversion column.
+// Selections (MsxsSelection.h) run one SELECT per concrete class.
+//
+// Error texts: the message of the failure (or, for the version records, its
+// full text) in getErrorMessage; object operations report conflicts as
+// "MSACCESS DRIVER: ..." texts and a status code in getStatus:
+//   0 nothing to report, 1 changed or partner gone, 2 row gone,
+//   3 removal restricted by stored links.
+//
+// Every name from the model is checked to be a plain SQL identifier before
+// it goes into a text, and values written into texts are quoted, so that
+// neither can change what a statement does.
+//
+// Thread-safety: a driver is used by one model at a time, on its thread.
+#ifndef KOV_DRIVERS_ACCESS_MSXS_DRIVER_H
+#define KOV_DRIVERS_ACCESS_MSXS_DRIVER_H
+
+#include <drivers/access/MsxsIDManager.h>
+#include <drivers/access/MsxsStatementCache.h>
+#include <drivers/sqlsupport/OdbcApi.h>
+#include <drivers/sqlsupport/SQLConnection.h>
+#include <drivers/sqlsupport/SQLEnvironment.h>
+
+#include <db/DBDriver.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace Kov {
+
+class MsxsDriverSelection;
+
+class MsxsDriver : public DBDriver {
+public:
+    enum { StatusOK = 0, StatusChanged = 1, StatusGone = 2, StatusRestricted = 3 };
+
+    // A new, unopened driver on the system's ODBC driver manager.
+    static MsxsDriver* create();
+    explicit MsxsDriver(OdbcApi& anApi = OdbcApi::system());
+    ~MsxsDriver() override;
+
+    bool open(const String& aUser, const String& aPassword, const String& aDatabase,
+              const String& aHost) override;
+    bool close() override;
+    int getVersion(const String& aName, const String& aKind) override;
+    bool setVersion(const String& aName, const String& aKind, int aVersion) override;
+    bool createClass(Class* aClass) override;
+    bool dropClassProcedures(Class* aClass) override;
+    bool createClassProcedures(Class* aClass) override;
+    bool createView(Class* aClass) override;
+    bool createAssociation(Association* anAssociation) override;
+    const String& getErrorMessage() override { return myLastError; }
+    int& getStatus() override { return myStatus; }
+    unsigned long newObjectID() override;
+    bool commit() override;
+    bool rollback() override;
+    bool add(Instance* a, const String& aRole, Instance* b, const String& bRole,
+             Association* anAssociation, bool aWritten) override;
+    bool add(Instance* anInstance) override;
+    bool update(Instance* anInstance) override;
+    bool remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
+                Association* anAssociation, bool aWritten) override;
+    bool remove(Instance* anInstance) override;
+    bool refresh(Instance* anInstance) override;
+    bool lock(Instance* anInstance) override;
+    SelectionDefinition* defineSelection(AssociatedClass* anAssociated) override;
+    DBDriverSelection* fetch(Class* aClass, SelectionDefinition* aDefinition) override;
+
+    // Runs a text without markers on the main connection, traced first.  A
+    // failure is thrown, or dropped when anIgnoreErrors is true.
+    void execute(const String& aSql, bool anIgnoreErrors);
+    // Runs a query without markers on the main connection, traced first;
+    // the caller reads its rows.
+    SQLStatement query(const String& aSql);
+    // Whether a table or view of that name can be read ("select distinct 1
+    // from <name>"); any failure counts as missing.
+    bool tableExists(const String& aName);
+    // The column names of a table or view.
+    std::vector<String> columnsOf(const String& aName);
+    // Drops a table or a view of that name ("DROP TABLE", then "DROP VIEW"
+    // when that fails); a failure of both is thrown unless the name is gone.
+    void drop(const String& aName);
+
+    // The number of statements the seven caches hold (for tests).
+    int cachedStatements() const;
+
+    // The cursors on the main connection, which close() lets go of first.
+    void adopt(MsxsDriverSelection* aCursor) { myCursors.insert(aCursor); }
+    void letGo(MsxsDriverSelection* aCursor) { myCursors.erase(aCursor); }
+
+private:
+    // Runs anOperation; a Kov::Exception out of it becomes the error text
+    // (its message) and false.
+    bool guarded(const std::function<bool()>& anOperation);
+    void createModelTable();
+    void createObjectIDTable();
+    // The statement of aCache for the class name, prepared from aText()
+    // (and traced) when none is cached.
+    SQLStatement cached(MsxsStatementCache& aCache, const String& aClass,
+                        const std::function<String()>& aText);
+    // Runs aUse on a cached statement and closes its cursor; when aUse
+    // raises, the statement leaves the cache and the exception goes on.
+    bool use(MsxsStatementCache& aCache, const String& aClass, SQLStatement& aStatement,
+             const std::function<bool()>& aUse);
+    // Called before every write on the main connection.  The first write
+    // after a commit or rollback ends the transaction first: it can only
+    // have read, and a database that gives a transaction a snapshot of what
+    // was committed when it first read would refuse to write from that
+    // snapshot once another connection (the id connection among them) has
+    // committed since.  The write then starts from what is committed now,
+    // which is also what the version checks must see.
+    void startWriting();
+    // A changed-or-removed failure.
+    bool changedOrRemoved();
+    bool lockRow(Instance* anInstance);
+    bool checkPartner(Instance* anInstance);
+    bool changeLink(Instance* a, const String& aRole, Instance* b, const String& bRole,
+                    Association* anAssociation, bool anInsert);
+
+    String myLastError;
+    SQLEnvironment myEnvironment;
+    std::unique_ptr<SQLConnection> myConnection;
+    std::unique_ptr<MsxsIDManager> myIDManager;
+    int myStatus;
+    // Whether the main connection has written since its last commit or
+    // rollback.
+    bool myWriting;
+    MsxsStatementCache myInsertStatements;
+    MsxsStatementCache myUpdateStatements;
+    MsxsStatementCache myDeleteStatements;
+    MsxsStatementCache myRefreshStatements;
+    MsxsStatementCache myLockStatements;
+    MsxsStatementCache myLockRowStatements;
+    MsxsStatementCache myRestrictStatements;
+    std::set<MsxsDriverSelection*> myCursors;
+};
+
+}  // namespace Kov
+
+#endif

@@ -1,0 +1,297 @@
+// MsxsObjects.cpp: storing, changing, removing, refreshing and locking
+// objects, and storing and removing links, on the main connection.
+//
+// Statements that carry values are prepared once per class, traced when
+// prepared, and kept in the driver's caches; after each use their cursor is
+// closed and they stay ready.  A statement whose use raised an error is
+// taken out of its cache, so the next use prepares it afresh.  Optimistic
+// locking: an update or removal matches the row only while its stored
+// version is below the instance's (the engine has raised the instance's
+// version by one before), a lock only while it equals the instance's.
+#include <drivers/access/MsxsDriver.h>
+
+#include <drivers/access/MsxsColumnHandler.h>
+#include <drivers/access/MsxsHandlers.h>
+#include <drivers/access/MsxsRestrictedHandler.h>
+#include <drivers/access/MsxsUpdateHandler.h>
+#include <drivers/sqlsupport/SqlNames.h>
+
+#include <db/Association.h>
+#include <db/Class.h>
+#include <db/Exception.h>
+#include <db/Instance.h>
+
+namespace Kov {
+
+namespace {
+
+const char* const changedOrRemovedText =
+    "MSACCESS DRIVER: Someone else has changed or removed this object since you have read it. "
+    "The transaction will be aborted";
+const char* const restrictedText =
+    "MSACCESS DRIVER: There are still associated objects stored, that restrict the removal of "
+    "this object. The transaction will be aborted";
+const char* const holderGoneText =
+    "MSACCESS DRIVER: Someone else has removed object you want to associate since you have "
+    "read it. The transaction will be aborted";
+const char* const partnerGoneText =
+    "MSACCESS DRIVER: Someone else has removed one of the associated objects. Transaction is "
+    "aborted";
+
+// The name of an instance's class, checked to be a plain identifier.
+const String& tableOf(Instance* anInstance) {
+    const String& name = anInstance->getClass()->getName();
+    requireSqlIdentifier(name, "MSXSNAME", "MsxsDriver");
+    return name;
+}
+
+unsigned int idOf(Instance* anInstance) {
+    return static_cast<unsigned int>(anInstance->getObjectID());
+}
+
+// The version an unchanged stored row has: one below the instance's.
+unsigned int previousVersion(Instance* anInstance) {
+    const unsigned long version = anInstance->getVersion();
+    return static_cast<unsigned int>(version > 0 ? version - 1 : 0);
+}
+
+}  // namespace
+
+SQLStatement MsxsDriver::cached(MsxsStatementCache& aCache, const String& aClass,
+                                const std::function<String()>& aText) {
+    SQLStatement statement;
+    if (aCache.find(aClass, statement)) return statement;
+    const String sql = aText();
+    trace(sql);
+    statement = myConnection->prepare(sql);
+    aCache.keep(aClass, statement);
+    return statement;
+}
+
+bool MsxsDriver::use(MsxsStatementCache& aCache, const String& aClass, SQLStatement& aStatement,
+                     const std::function<bool()>& aUse) {
+    bool result = false;
+    try {
+        result = aUse();
+        aStatement.close(false);
+    } catch (...) {
+        // Its queued values and cursor are in no known state.
+        aCache.forget(aClass);
+        try {
+            aStatement.close(false);
+        } catch (...) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+    return result;
+}
+
+bool MsxsDriver::changedOrRemoved() {
+    myLastError = changedOrRemovedText;
+    return false;
+}
+
+bool MsxsDriver::add(Instance* anInstance) {
+    return guarded([&] {
+        startWriting();
+        const String& name = tableOf(anInstance);
+        SQLStatement statement = cached(myInsertStatements, name, [&] {
+            MsxsColumnHandler columns;
+            MsxsParameterHandler markers;
+            anInstance->handle(&columns);
+            anInstance->handle(&markers);
+            return "INSERT INTO " + name + "(" + columns.getColumns() + ") VALUES(" +
+                   markers.getParameters() + ")";
+        });
+        return use(myInsertStatements, name, statement, [&] {
+            MsxsSetHandler values(statement);
+            anInstance->handle(&values);
+            statement.execute();
+            return true;
+        });
+    });
+}
+
+bool MsxsDriver::update(Instance* anInstance) {
+    return guarded([&] {
+        startWriting();
+        const String& name = tableOf(anInstance);
+        SQLStatement statement = cached(myUpdateStatements, name, [&] {
+            MsxsUpdateHandler assignments;
+            anInstance->handle(&assignments);
+            return "UPDATE " + name + " SET " + assignments.getAssignments() +
+                   " WHERE kovobjectid = ?unsigned? AND kovversion <= ?unsigned?";
+        });
+        return use(myUpdateStatements, name, statement, [&] {
+            MsxsSetHandler values(statement);
+            anInstance->handle(&values);
+            statement.set(idOf(anInstance));
+            statement.set(previousVersion(anInstance));
+            statement.execute();
+            return statement.getRowCount() == 1 || changedOrRemoved();
+        });
+    });
+}
+
+bool MsxsDriver::remove(Instance* anInstance) {
+    return guarded([&] {
+        startWriting();
+        const String& name = tableOf(anInstance);
+        MsxsRestrictedHandler restriction(anInstance->getClass()->getModel());
+        anInstance->handle(&restriction);
+        if (restriction.isRestricted()) {
+            SQLStatement check = cached(myRestrictStatements, name, [&] {
+                return "SELECT 1 FROM " + name + " WHERE kovobjectid = ?unsigned? " + " AND (" +
+                       restriction.getCondition() + ")";
+            });
+            const bool restricted = use(myRestrictStatements, name, check, [&] {
+                check.set(idOf(anInstance));
+                check.execute();
+                return check.fetch();
+            });
+            if (restricted) {
+                myStatus = StatusRestricted;
+                myLastError = restrictedText;
+                return false;
+            }
+        }
+        SQLStatement statement = cached(myDeleteStatements, name, [&] {
+            return "DELETE FROM " + name +
+                   " WHERE kovobjectid = ?unsigned? AND kovversion <= ?unsigned?";
+        });
+        return use(myDeleteStatements, name, statement, [&] {
+            statement.set(idOf(anInstance));
+            statement.set(previousVersion(anInstance));
+            statement.execute();
+            return statement.getRowCount() == 1 || changedOrRemoved();
+        });
+    });
+}
+
+bool MsxsDriver::refresh(Instance* anInstance) {
+    myStatus = StatusOK;
+    return guarded([&] {
+        const String& name = tableOf(anInstance);
+        SQLStatement statement = cached(myRefreshStatements, name, [&] {
+            MsxsColumnHandler columns;
+            anInstance->handle(&columns);
+            return "SELECT " + columns.getColumns() + " FROM " + name +
+                   " WHERE kovobjectid = ?unsigned?";
+        });
+        return use(myRefreshStatements, name, statement, [&] {
+            statement.set(idOf(anInstance));
+            statement.execute();
+            if (!statement.fetch()) {
+                anInstance->setRemoved(true);
+                myStatus = StatusGone;
+                return false;
+            }
+            unsigned int id = 0;
+            statement.get(id);
+            const unsigned long held = anInstance->getVersion();
+            MsxsGetHandler values(statement);
+            anInstance->handle(&values);
+            if (anInstance->getVersion() < held) return true;
+            myStatus = StatusChanged;
+            // Unchanged since it was read: nothing to tell.
+            return anInstance->getVersion() == held;
+        });
+    });
+}
+
+bool MsxsDriver::lock(Instance* anInstance) {
+    return guarded([&] {
+        startWriting();
+        const String& name = tableOf(anInstance);
+        SQLStatement statement = cached(myLockStatements, name, [&] {
+            return "UPDATE " + name + " SET kovversion = kovversion" +
+                   " WHERE kovobjectid = ?unsigned? AND kovversion = ?unsigned?";
+        });
+        return use(myLockStatements, name, statement, [&] {
+            statement.set(idOf(anInstance));
+            statement.set(static_cast<unsigned int>(anInstance->getVersion()));
+            statement.execute();
+            return statement.getRowCount() == 1 || changedOrRemoved();
+        });
+    });
+}
+
+bool MsxsDriver::lockRow(Instance* anInstance) {
+    startWriting();
+    const String& name = tableOf(anInstance);
+    SQLStatement statement = cached(myLockRowStatements, name, [&] {
+        return "UPDATE " + name + " SET kovobjectid = ?unsigned?" +
+               " WHERE kovobjectid = ?unsigned?";
+    });
+    return use(myLockRowStatements, name, statement, [&] {
+        statement.set(idOf(anInstance));
+        statement.set(idOf(anInstance));
+        statement.execute();
+        return statement.getRowCount() == 1 || changedOrRemoved();
+    });
+}
+
+bool MsxsDriver::checkPartner(Instance* anInstance) {
+    if (!lockRow(anInstance)) {
+        myStatus = StatusChanged;
+        myLastError = holderGoneText;
+        return false;
+    }
+    return update(anInstance);
+}
+
+bool MsxsDriver::add(Instance* a, const String& aRole, Instance* b, const String& bRole,
+                     Association* anAssociation, bool aWritten) {
+    if (anAssociation->getPluralityFor(aRole) == Association::Many) {
+        return changeLink(a, aRole, b, bRole, anAssociation, true);
+    }
+    // The link is a column of a's row, which a's own update writes.
+    if (aWritten) return true;
+    return guarded([&] { return checkPartner(a); });
+}
+
+bool MsxsDriver::remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
+                        Association* anAssociation, bool aWritten) {
+    if (anAssociation->getPluralityFor(aRole) == Association::Many) {
+        return changeLink(a, aRole, b, bRole, anAssociation, false);
+    }
+    if (aWritten) return true;
+    return update(a);
+}
+
+bool MsxsDriver::changeLink(Instance* a, const String& aRole, Instance* b, const String& bRole,
+                            Association* anAssociation, bool anInsert) {
+    return guarded([&] {
+        if (!lockRow(a) || !lockRow(b)) {
+            myStatus = StatusChanged;
+            myLastError = partnerGoneText;
+            return false;
+        }
+        const bool inOrder = a->getClass()->isA(anAssociation->getOneClass()) &&
+                             b->getClass()->isA(anAssociation->getOtherClass());
+        Class* aClass = inOrder ? anAssociation->getOneClass() : anAssociation->getOtherClass();
+        Class* bClass = inOrder ? anAssociation->getOtherClass() : anAssociation->getOneClass();
+        const String& table = anAssociation->getName();
+        for (const String* name :
+             {&table, &aRole, &bRole, &aClass->getName(), &bClass->getName()}) {
+            requireSqlIdentifier(*name, "MSXSNAME", "MsxsDriver");
+        }
+        const String first = aRole + "_" + aClass->getName();
+        const String second = bRole + "_" + bClass->getName();
+        const String aID(a->getObjectID());
+        const String bID(b->getObjectID());
+        if (anInsert) {
+            execute("INSERT INTO " + table + "(" + first + ", " + second + ") VALUES(" + aID +
+                        "," + bID + ")",
+                    false);
+        } else {
+            execute("DELETE FROM " + table + " WHERE " + first + " = " + aID + " AND " + second +
+                        " = " + bID,
+                    false);
+        }
+        return true;
+    });
+}
+
+}  // namespace Kov

@@ -1,0 +1,55 @@
+// MsxsRestrictedHandler.h: the condition under which stored links forbid
+// removing an object.
+//
+// For every many-link member of the object whose partners hold it through
+// a one-link column of a Restricted association, the condition gains
+// "kovobjectid IN (SELECT <partner role>_<association> FROM D) OR " for
+// every concrete class D of the partner's class: true while any partner
+// row still holds this object's id.  getCondition gives the condition
+// without its last " OR "; isRestricted tells whether there is one.
+// Every other report adds nothing.
+//
+// Thread-safety: one handler per operation, on the model's thread.
+#ifndef KOV_DRIVERS_ACCESS_MSXS_RESTRICTED_HANDLER_H
+#define KOV_DRIVERS_ACCESS_MSXS_RESTRICTED_HANDLER_H
+
+#include <db/Handler.h>
+#include <db/String.h>
+
+namespace Kov {
+
+class Model;
+
+class MsxsRestrictedHandler : public Handler {
+public:
+    // aModel: the model of the object's class (not owned).
+    explicit MsxsRestrictedHandler(Model* aModel);
+    ~MsxsRestrictedHandler() override;
+
+    String getCondition() const;
+    bool isRestricted() const { return myRestricted; }
+
+    void handleULong(const String&, unsigned long&) override {}
+    void handleLong(const String&, long&) override {}
+    void handleString(const String&, String&, int) override {}
+    void handleInt(const String&, int&) override {}
+    void handleUInt(const String&, unsigned int&) override {}
+    void handleBool(const String&, bool&) override {}
+    void handleFloat(const String&, float&) override {}
+    void handleDouble(const String&, double&) override {}
+    void handleTimestamp(const String&, Timestamp&) override {}
+    void handleBlob(const String&, Blob&) override {}
+    void handleOneAssociated(const String&, const String&, OneAssociatedInstance*,
+                             Association::ConsistencyRule) override {}
+    void handleManyAssociated(const String& anAssociation, const String& aRole,
+                              ManyAssociatedInstances* aMember) override;
+
+private:
+    String myCondition;
+    bool myRestricted;
+    Model* myModel;
+};
+
+}  // namespace Kov
+
+#endif

@@ -1,0 +1,192 @@
+// AccessModels.h: small models of the Access driver's tests, written as
+// the model design tool generates them.
+//
+//   Notes     one class Note: Short String(255), Long String(256),
+//             Open String(0), Tiny String(1); indices on Tiny (unique) and
+//             on Short; a subclass Memo with one index of its own.
+//   Couples   one class Person: Name String(20); "Marriage" a one-to-one
+//             association of Person with itself (husband, wife).
+//   LibraryV2 the test library (tests/drivers/files/LibraryModel.h) at
+//             model version 2: Tag at class version 2 with a new attribute
+//             Color String(10), Author at class version 2 unchanged.
+#ifndef KOV_TESTS_DRIVERS_ACCESS_ACCESS_MODELS_H
+#define KOV_TESTS_DRIVERS_ACCESS_ACCESS_MODELS_H
+
+#include "tests/drivers/files/LibraryModel.h"
+
+#include <db/lib.h>
+
+class Note : public Instance
+{
+private:
+  String myShort;
+  String myLong;
+  String myOpen;
+  String myTiny;
+public:
+  Note(Class* aClass) : Instance(aClass) {;}
+
+  static Instance* getInstance(Class* aClass) {
+    return NEW1(Note,aClass);
+  }
+
+  void handle(Handler* h) {
+    Instance::handle(h);
+    h->handleString("Short",myShort,255);
+    h->handleString("Long",myLong,256);
+    h->handleString("Open",myOpen,0);
+    h->handleString("Tiny",myTiny,1);
+  }
+};
+
+class Memo : public Note
+{
+private:
+  int myPriority;
+public:
+  Memo(Class* aClass) : Note(aClass) {;}
+
+  static Instance* getInstance(Class* aClass) {
+    return NEW1(Memo,aClass);
+  }
+
+  void handle(Handler* h) {
+    Note::handle(h);
+    h->handleInt("Priority",myPriority);
+  }
+};
+
+class Notes : public Model
+{
+public:
+  Class* myNoteClass;
+  Class* myMemoClass;
+
+  Notes() : Model("Notes") {;}
+
+  void defineModel() {
+    setVersion(1);
+    myNoteClass = addClass("Note",1,Note::getInstance);
+    myMemoClass = addClass("Memo",1,Memo::getInstance);
+    myMemoClass->subclassOf(myNoteClass);
+    myNoteClass->addIndex("Tiny",true);
+    myNoteClass->addIndex("Short, Tiny",false);
+    myMemoClass->addIndex("Priority",false);
+  }
+};
+
+class Person : public Instance
+{
+private:
+  String myName;
+  OneAssociated<Person> myhusband;
+  OneAssociated<Person> mywife;
+public:
+  Person(Class* aClass) : Instance(aClass) {;}
+
+  static Instance* getInstance(Class* aClass) {
+    return NEW1(Person,aClass);
+  }
+
+  void setName(const String& aVal) {
+    if (myName != aVal) {
+      change();
+      myName = aVal;
+    }
+  }
+
+  const String& getName() const {
+    return myName;
+  }
+
+  void setwife(Person* i) {
+    set(mywife,(Instance*)i);
+  }
+
+  Person* getwife() {
+    get(mywife);
+    return mywife;
+  }
+
+  Person* gethusband() {
+    get(myhusband);
+    return myhusband;
+  }
+
+  void handle(Handler* h) {
+    Instance::handle(h);
+    h->handleString("Name",myName,20);
+    h->handleOneAssociated("Marriage","husband",&myhusband,Association::Cascading);
+    h->handleOneAssociated("Marriage","wife",&mywife,Association::Cascading);
+  }
+};
+
+class Couples : public Model
+{
+public:
+  Class* myPersonClass;
+
+  Couples() : Model("Couples") {;}
+
+  void defineModel() {
+    setVersion(1);
+    myPersonClass = addClass("Person",1,Person::getInstance);
+  }
+};
+
+class TagV2 : public Instance
+{
+private:
+  String myName;
+  bool myActive;
+  String myColor;
+public:
+  TagV2(Class* aClass) : Instance(aClass) {;}
+
+  static Instance* getInstance(Class* aClass) {
+    return NEW1(TagV2,aClass);
+  }
+
+  const String& getName() const {
+    return myName;
+  }
+
+  const bool& getActive() const {
+    return myActive;
+  }
+
+  const String& getColor() const {
+    return myColor;
+  }
+
+  void handle(Handler* h) {
+    Instance::handle(h);
+    h->handleString("Name",myName,30);
+    h->handleBool("Active",myActive);
+    h->handleString("Color",myColor,10);
+  }
+};
+
+class LibraryV2 : public Model
+{
+public:
+  Class* myTagClass;
+
+  LibraryV2() : Model("Library") {;}
+
+  void defineModel() {
+    setVersion(2);
+    Class* item = addClass("Item",1,Item::getInstance);
+    item->setAbstract();
+    Class* book = addClass("Book",1,Book::getInstance);
+    Class* rare = addClass("RareBook",1,RareBook::getInstance);
+    addClass("Member",1,Member::getInstance);
+    addClass("Author",2,Author::getInstance);
+    addClass("Shelf",1,Shelf::getInstance);
+    myTagClass = addClass("Tag",2,TagV2::getInstance);
+    book->subclassOf(item);
+    rare->subclassOf(book);
+  }
+};
+
+#endif

@@ -1,0 +1,241 @@
+// Objects and links on the Access store through the engine: the statements
+// of each class prepared once and traced when prepared, a statement that
+// failed taken out of its cache and prepared afresh, the conflicts of
+// links whose objects another model removed, and refresh.  (What every
+// store must show, versions and removals included, is in the conformance
+// suite.)
+#include "AccessModels.h"
+#include "AccessTestSupport.h"
+
+#include "tests/drivers/files/FieldAccess.h"
+
+#include <db/Listener.h>
+
+
+namespace {
+
+using accesstest::AccessTest;
+
+template <class T>
+T* make(Class* aClass) {
+    T* object = static_cast<T*>(aClass->newInstance());
+    kovtest::clearFields(object);
+    return object;
+}
+
+const char* const tagInsert =
+    "INSERT INTO Tag(KovObjectID, KovVersion, Name, Active) VALUES(?unsigned?, ?unsigned?, "
+    "?char[30]?, ?bool?)";
+
+TEST_F(AccessTest, AClassesInsertIsPreparedAndTracedOnceThenReused) {
+    Library library;
+    openModel(library);
+    traced();
+    library.startTransaction();
+    make<Tag>(library.getTagClass())->setName("t1");
+    make<Tag>(library.getTagClass())->setName("t2");
+    library.commit();
+    library.startTransaction();
+    make<Tag>(library.getTagClass())->setName("t3");
+    library.commit();
+    EXPECT_EQ(traced(), std::vector<std::string>{tagInsert});
+    library.close();
+}
+
+TEST_F(AccessTest, AStatementThatFailedIsPreparedAfreshForItsNextUse) {
+    Notes notes;
+    openModel(notes);
+    notes.startTransaction();
+    kovtest::setField<String>(notes.myNoteClass->newInstance(), "Tiny", "x");
+    notes.commit();
+    traced();
+    // The unique index on Tiny refuses the second "x": the INSERT fails
+    // half-way through its values.
+    notes.startTransaction();
+    kovtest::setField<String>(notes.myNoteClass->newInstance(), "Tiny", "x");
+    EXPECT_THROW(notes.commit(), Kov::Exception);
+    const std::vector<std::string> failed = traced();
+    ASSERT_EQ(failed.size(), 0u) << failed[0];
+    // The next insert of a note prepares the text anew, and it works.
+    notes.startTransaction();
+    kovtest::setField<String>(notes.myNoteClass->newInstance(), "Tiny", "y");
+    notes.commit();
+    const std::vector<std::string> next = traced();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].rfind("INSERT INTO Note(", 0), 0u) << next[0];
+    notes.close();
+
+    Notes reader;
+    openModel(reader, false);
+    Selection all(reader.myNoteClass);
+    int count = 0;
+    while (all.next()) ++count;
+    EXPECT_EQ(count, 2);
+    reader.close();
+}
+
+// Two models on one file: what the second one removed, the first one can
+// no longer link.
+class AccessLinkTest : public AccessTest {
+protected:
+    void SetUp() override {
+        AccessTest::SetUp();
+        openModel(myFirst, false);
+        myFirst.startTransaction();
+        myPlain = make<Book>(myFirst.getBookClass());
+        myPlain->setTitle("Plain");
+        myBob = make<Member>(myFirst.getMemberClass());
+        myBob->setName("Bob");
+        myFrank = make<Author>(myFirst.getAuthorClass());
+        myFrank->setName("Frank");
+        myFirst.commit();
+
+        Library second;
+        openModel(second, false);
+        second.startTransaction();
+        second.getInstance(myPlain->getObjectID(), second.getBookClass())->remove();
+        second.commit();
+        second.close();
+    }
+    void TearDown() override {
+        myPlain = nullptr;
+        myBob = nullptr;
+        myFrank = nullptr;
+        myFirst.close();
+        AccessTest::TearDown();
+    }
+
+    std::string failedCommit() {
+        try {
+            myFirst.commit();
+        } catch (const Kov::Exception& e) {
+            EXPECT_STREQ(e.getCode(), "COMFAIL");
+            return e.getMessage();
+        }
+        return "committed";
+    }
+
+    Library myFirst;
+    Pointer<Book> myPlain;
+    Pointer<Member> myBob;
+    Pointer<Author> myFrank;
+};
+
+TEST_F(AccessLinkTest, ALinkTableRowToAnObjectSomeoneRemovedIsRefused) {
+    myFirst.startTransaction();
+    myFrank->addworks(myPlain);
+    EXPECT_EQ(failedCommit(),
+              "MSACCESS DRIVER: Someone else has removed one of the associated objects. "
+              "Transaction is aborted");
+}
+
+TEST_F(AccessLinkTest, ALinkHeldByAnObjectSomeoneRemovedIsRefused) {
+    myFirst.startTransaction();
+    myBob->addloans(myPlain);
+    const std::string message = failedCommit();
+    EXPECT_TRUE(message ==
+                    "MSACCESS DRIVER: Someone else has removed object you want to associate "
+                    "since you have read it. The transaction will be aborted" ||
+                message ==
+                    "MSACCESS DRIVER: Someone else has changed or removed this object since you "
+                    "have read it. The transaction will be aborted")
+        << message;
+}
+
+// Counts what a class's listeners hear.
+class Heard : public Listener {
+public:
+    void instanceChanged(const InstanceEvent&) override { ++changed; }
+    void instanceRemoved(const InstanceEvent&) override { ++removed; }
+    int changed = 0;
+    int removed = 0;
+};
+
+TEST_F(AccessTest, ACursorDeliversACachedObjectReadAnewAndTellsOfItsNewVersion) {
+    Library first;
+    openModel(first, false);
+    first.startTransaction();
+    Pointer<Tag> tag = make<Tag>(first.getTagClass());
+    tag->setName("t1");
+    first.commit();
+    Heard heard;
+    first.getTagClass()->addListener(&heard);
+
+    Library second;
+    openModel(second, false);
+    second.startTransaction();
+    ((Tag*)second.getInstance(tag->getObjectID(), second.getTagClass()))->setActive(true);
+    second.commit();
+    second.close();
+
+    Selection tags(first.getTagClass());
+    ASSERT_TRUE(tags.next());
+    EXPECT_EQ(tags.value(), tag.getInstance());
+    EXPECT_TRUE(tag->getActive());
+    EXPECT_EQ(tag->getVersion(), 1u);
+    EXPECT_EQ(heard.changed, 1);
+    EXPECT_FALSE(tags.next());
+    first.getTagClass()->removeListener(&heard);
+    tag = nullptr;
+    first.close();
+}
+
+TEST_F(AccessTest, ARefreshThatCannotReadTheStoreTellsOfARemoval) {
+    Library library;
+    openModel(library, false);
+    library.startTransaction();
+    Pointer<Tag> tag = make<Tag>(library.getTagClass());
+    library.commit();
+    Heard heard;
+    library.getTagClass()->addListener(&heard);
+    {
+        Kov::MsxsDriver other;
+        ASSERT_TRUE(other.open("admin", "", myFile.c_str(), ""));
+        other.execute("DROP TABLE Tag", false);
+        ASSERT_TRUE(other.commit());
+        ASSERT_TRUE(other.close());
+    }
+    tag->refresh();
+    EXPECT_EQ(heard.removed, 1);
+    EXPECT_EQ(heard.changed, 0);
+    library.getTagClass()->removeListener(&heard);
+    tag = nullptr;
+    library.close();
+}
+
+// A model that has read, and so may hold the database's picture of that
+// moment, writes from what is committed now: after another model's commit
+// and after ids taken on the id connection, its changes and version checks
+// see the store as it is.
+TEST_F(AccessTest, AWriteAfterReadsAndOtherCommitsStartsFromWhatIsCommitted) {
+    Library first;
+    openModel(first, false);
+    first.startTransaction();
+    Pointer<Tag> mine = make<Tag>(first.getTagClass());
+    Pointer<Tag> theirs = make<Tag>(first.getTagClass());
+    first.commit();
+    Selection tags(first.getTagClass());
+    while (tags.next()) {
+    }
+
+    Library second;
+    openModel(second, false);
+    second.startTransaction();
+    ((Tag*)second.getInstance(theirs->getObjectID(), second.getTagClass()))->setName("theirs");
+    second.commit();
+    second.close();
+
+    first.startTransaction();
+    mine->setName("mine");
+    make<Tag>(first.getTagClass())->setName("new");
+    EXPECT_NO_THROW(first.commit());
+    // The copy of the other model's tag is stale: its change is refused.
+    first.startTransaction();
+    theirs->setActive(true);
+    EXPECT_THROW(first.commit(), Kov::Exception);
+    mine = nullptr;
+    theirs = nullptr;
+    first.close();
+}
+
+}  // namespace

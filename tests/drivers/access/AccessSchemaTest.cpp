@@ -1,0 +1,196 @@
+// The storage the Access driver makes for a model: tables, indices, views
+// and link tables, and what an upgrade does with a table that holds rows.
+#include "AccessModels.h"
+#include "AccessTestSupport.h"
+
+#include "tests/drivers/files/FieldAccess.h"
+
+#include <algorithm>
+
+namespace {
+
+using accesstest::AccessTest;
+
+bool contains(const std::vector<std::string>& someTexts, const std::string& aText) {
+    return std::find(someTexts.begin(), someTexts.end(), aText) != someTexts.end();
+}
+
+std::string joined(const std::vector<std::string>& someTexts) {
+    std::string text;
+    for (const std::string& each : someTexts) text += each + "\n";
+    return text;
+}
+
+// The storage texts of the first open of the library, in order (the
+// reads and writes of kovmodel left out): a table per concrete class with
+// its indices, a view per class with subclasses, the link table of the
+// many-to-many association; the associations with a one end have no table.
+const char* const theLibrarySchema =
+    "select distinct 1 from Shelf\n"
+    "CREATE TABLE Shelf(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,"
+    "Label VARCHAR(10) NULL)\n"
+    "CREATE UNIQUE INDEX Shelf_pk ON Shelf(kovobjectid)\n"
+    "select distinct 1 from Book\n"
+    "CREATE TABLE Book(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,"
+    "Title VARCHAR(40) NULL,Code INTEGER NOT NULL,borrower_Loans INTEGER NOT NULL,"
+    "shelf_Holds INTEGER NOT NULL,Pages INTEGER NOT NULL,Copies INTEGER NOT NULL,"
+    "Serial INTEGER NOT NULL,Price DOUBLE NOT NULL,Weight SINGLE NOT NULL,"
+    "Available BIT NOT NULL,Published TIMESTAMP NOT NULL,Notes LONGTEXT NULL,"
+    "Cover LONGBINARY NULL)\n"
+    "CREATE UNIQUE INDEX Book_pk ON Book(kovobjectid)\n"
+    "CREATE INDEX Book_Loans ON Book (borrower_Loans)\n"
+    "CREATE INDEX Book_Holds ON Book (shelf_Holds)\n"
+    "select distinct 1 from RareBook\n"
+    "CREATE TABLE RareBook(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,"
+    "Title VARCHAR(40) NULL,Code INTEGER NOT NULL,borrower_Loans INTEGER NOT NULL,"
+    "shelf_Holds INTEGER NOT NULL,Pages INTEGER NOT NULL,Copies INTEGER NOT NULL,"
+    "Serial INTEGER NOT NULL,Price DOUBLE NOT NULL,Weight SINGLE NOT NULL,"
+    "Available BIT NOT NULL,Published TIMESTAMP NOT NULL,Notes LONGTEXT NULL,"
+    "Cover LONGBINARY NULL,Estimate DOUBLE NOT NULL)\n"
+    "CREATE UNIQUE INDEX RareBook_pk ON RareBook(kovobjectid)\n"
+    "CREATE INDEX RareBook_Loans ON RareBook (borrower_Loans)\n"
+    "CREATE INDEX RareBook_Holds ON RareBook (shelf_Holds)\n"
+    "select distinct 1 from Tag\n"
+    "CREATE TABLE Tag(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,"
+    "Name VARCHAR(30) NULL,Active BIT NOT NULL)\n"
+    "CREATE UNIQUE INDEX Tag_pk ON Tag(kovobjectid)\n"
+    "select distinct 1 from Member\n"
+    "CREATE TABLE Member(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,"
+    "Name VARCHAR(30) NULL,mentor_Mentoring INTEGER NOT NULL)\n"
+    "CREATE UNIQUE INDEX Member_pk ON Member(kovobjectid)\n"
+    "CREATE INDEX Member_Mentoring ON Member (mentor_Mentoring)\n"
+    "select distinct 1 from Author\n"
+    "CREATE TABLE Author(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,"
+    "Name VARCHAR(30) NULL)\n"
+    "CREATE UNIQUE INDEX Author_pk ON Author(kovobjectid)\n"
+    "select distinct 1 from Item_C\n"
+    "CREATE VIEW Item_C AS SELECT KovObjectID, KovVersion, Title, Code, borrower_Loans, "
+    "shelf_Holds FROM Book UNION ALL SELECT KovObjectID, KovVersion, Title, Code, "
+    "borrower_Loans, shelf_Holds FROM RareBook\n"
+    "select distinct 1 from Book_C\n"
+    "CREATE VIEW Book_C AS SELECT KovObjectID, KovVersion, Title, Code, borrower_Loans, "
+    "shelf_Holds, Pages, Copies, Serial, Price, Weight, Available, Published, Notes, "
+    "Cover FROM Book UNION ALL SELECT KovObjectID, KovVersion, Title, Code, "
+    "borrower_Loans, shelf_Holds, Pages, Copies, Serial, Price, Weight, Available, "
+    "Published, Notes, Cover FROM RareBook\n"
+    "select distinct 1 from Writes\n"
+    "CREATE TABLE Writes(authors_Item INTEGER NOT NULL, works_Author INTEGER NOT NULL)\n"
+    "CREATE UNIQUE INDEX Writes_pk ON Writes (authors_Item,works_Author)\n"
+    "CREATE INDEX Writes_authors ON Writes (authors_Item)\n"
+    "CREATE INDEX Writes_works ON Writes (works_Author)\n";
+
+TEST_F(AccessTest, TheLibrarysStorageIsMadeByTheseTexts) {
+    Library library;
+    openModel(library);
+    library.close();
+    std::vector<std::string> storage;
+    std::vector<std::string> versions;
+    for (const std::string& text : traced()) {
+        (text.find(" kovmodel") == std::string::npos ? storage : versions).push_back(text);
+    }
+    EXPECT_EQ(joined(storage), theLibrarySchema);
+    // Every class, then the model, recorded at its version.
+    EXPECT_TRUE(contains(
+        versions, "INSERT INTO kovmodel(name,object,version) VALUES('Item','CLASS',1)"));
+    EXPECT_EQ(versions.back(),
+              "INSERT INTO kovmodel(name,object,version) VALUES('Library','MODEL',1)");
+}
+
+TEST_F(AccessTest, TextsUpTo255AreVarcharAndModelIndicesAreNumberedUpTheSuperclasses) {
+    Notes notes;
+    openModel(notes);
+    notes.close();
+    const std::vector<std::string> texts = traced();
+    for (const char* text : {
+             "CREATE TABLE Note(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,Short "
+             "VARCHAR(255) NULL,Long LONGTEXT NULL,Open LONGTEXT NULL,Tiny VARCHAR(1) NULL)",
+             "create unique index Note1 on Note(Tiny)",
+             "create index Note2 on Note(Short, Tiny)",
+             "create index Memo1 on Memo(Priority)",
+             "create unique index Memo2 on Memo(Tiny)",
+             "create index Memo3 on Memo(Short, Tiny)",
+             "CREATE VIEW Note_C AS SELECT KovObjectID, KovVersion, Short, Long, Open, Tiny FROM "
+             "Note UNION ALL SELECT KovObjectID, KovVersion, Short, Long, Open, Tiny FROM Memo",
+         }) {
+        EXPECT_TRUE(contains(texts, text)) << text << "\nnot in\n" << joined(texts);
+    }
+}
+
+TEST_F(AccessTest, AOneToOneAssociationOfAClassWithItselfGetsTwoIndices) {
+    unsigned long husband = 0;
+    {
+        Couples couples;
+        openModel(couples);
+        const std::vector<std::string> texts = traced();
+        EXPECT_TRUE(contains(texts, "CREATE INDEX Person_Marriage ON Person (husband_Marriage)"))
+            << joined(texts);
+        EXPECT_TRUE(contains(texts, "CREATE INDEX Person_Marriage_wife ON Person (wife_Marriage)"))
+            << joined(texts);
+        couples.startTransaction();
+        Person* him = (Person*)couples.myPersonClass->newInstance();
+        kovtest::clearFields(him);
+        him->setName("Philemon");
+        Person* her = (Person*)couples.myPersonClass->newInstance();
+        kovtest::clearFields(her);
+        her->setName("Baucis");
+        him->setwife(her);
+        couples.commit();
+        husband = him->getObjectID();
+        couples.close();
+    }
+    Couples couples;
+    openModel(couples, false);
+    Person* him = (Person*)couples.getInstance(husband, couples.myPersonClass);
+    ASSERT_NE(him, nullptr);
+    ASSERT_NE(him->getwife(), nullptr);
+    EXPECT_EQ(him->getwife()->getName(), String("Baucis"));
+    EXPECT_EQ(him->getwife()->gethusband(), him);
+    couples.close();
+}
+
+TEST_F(AccessTest, AnUpgradeKeepsTheStoredObjectsAndLinks) {
+    {
+        Library library;
+        openModel(library, false);
+        library.startTransaction();
+        Tag* tag = (Tag*)library.getTagClass()->newInstance();
+        kovtest::clearFields(tag);
+        tag->setName("kept");
+        tag->setActive(true);
+        Book* book = (Book*)library.getBookClass()->newInstance();
+        kovtest::clearFields(book);
+        book->setTitle("Dune");
+        Author* frank = (Author*)library.getAuthorClass()->newInstance();
+        kovtest::clearFields(frank);
+        frank->setName("Frank");
+        frank->addworks(book);
+        library.commit();
+        library.close();
+    }
+    LibraryV2 upgraded;
+    openModel(upgraded);
+    const std::vector<std::string> texts = traced();
+    // SQLite keeps views apart from tables: the view goes by DROP VIEW.
+    EXPECT_TRUE(contains(texts, "DROP VIEW Item_C")) << joined(texts);
+    EXPECT_TRUE(contains(texts, "CREATE TABLE Tag_kovcopy(KovObjectID INTEGER NOT NULL,"
+                                "KovVersion INTEGER NOT NULL,Name VARCHAR(30) NULL,Active BIT NOT "
+                                "NULL,Color VARCHAR(10) NULL)"))
+        << joined(texts);
+
+    Selection tags(upgraded.myTagClass);
+    ASSERT_TRUE(tags.next());
+    TagV2* tag = (TagV2*)tags.value();
+    EXPECT_EQ(tag->getName(), String("kept"));
+    EXPECT_TRUE(tag->getActive());
+    EXPECT_EQ(tag->getColor(), String(""));
+    EXPECT_FALSE(tags.next());
+
+    Selection authors(upgraded.getClasses().get("Author"));
+    ASSERT_TRUE(authors.next());
+    Author* frank = (Author*)authors.value();
+    ASSERT_EQ(frank->getworks().size(), 1);
+    EXPECT_EQ(frank->getworks().at(0)->getTitle(), String("Dune"));
+    upgraded.close();
+}
+
+}  // namespace
