@@ -134,6 +134,11 @@ private:
     // committed since.  The write then starts from what is committed now,
     // which is also what the version checks must see.
     void startWriting();
+    // Runs a cached statement that writes one row with the values aValues
+    // queues: true when it wrote exactly one, otherwise the changed-or-
+    // removed failure (the row is gone or holds another version).
+    bool writeOneRow(MsxsStatementCache& aCache, const String& aClass, SQLStatement& aStatement,
+                     const std::function<void()>& aValues);
     // A changed-or-removed failure.
     bool changedOrRemoved();
     bool lockRow(Instance* anInstance);

@@ -87,6 +87,15 @@ bool MsxsDriver::use(MsxsStatementCache& aCache, const String& aClass, SQLStatem
     return result;
 }
 
+bool MsxsDriver::writeOneRow(MsxsStatementCache& aCache, const String& aClass,
+                             SQLStatement& aStatement, const std::function<void()>& aValues) {
+    return use(aCache, aClass, aStatement, [&] {
+        aValues();
+        aStatement.execute();
+        return aStatement.getRowCount() == 1 || changedOrRemoved();
+    });
+}
+
 bool MsxsDriver::changedOrRemoved() {
     myLastError = changedOrRemovedText;
     return false;
@@ -123,13 +132,11 @@ bool MsxsDriver::update(Instance* anInstance) {
             return "UPDATE " + name + " SET " + assignments.getAssignments() +
                    " WHERE kovobjectid = ?unsigned? AND kovversion <= ?unsigned?";
         });
-        return use(myUpdateStatements, name, statement, [&] {
+        return writeOneRow(myUpdateStatements, name, statement, [&] {
             MsxsSetHandler values(statement);
             anInstance->handle(&values);
             statement.set(idOf(anInstance));
             statement.set(previousVersion(anInstance));
-            statement.execute();
-            return statement.getRowCount() == 1 || changedOrRemoved();
         });
     });
 }
@@ -160,11 +167,9 @@ bool MsxsDriver::remove(Instance* anInstance) {
             return "DELETE FROM " + name +
                    " WHERE kovobjectid = ?unsigned? AND kovversion <= ?unsigned?";
         });
-        return use(myDeleteStatements, name, statement, [&] {
+        return writeOneRow(myDeleteStatements, name, statement, [&] {
             statement.set(idOf(anInstance));
             statement.set(previousVersion(anInstance));
-            statement.execute();
-            return statement.getRowCount() == 1 || changedOrRemoved();
         });
     });
 }
@@ -208,11 +213,9 @@ bool MsxsDriver::lock(Instance* anInstance) {
             return "UPDATE " + name + " SET kovversion = kovversion" +
                    " WHERE kovobjectid = ?unsigned? AND kovversion = ?unsigned?";
         });
-        return use(myLockStatements, name, statement, [&] {
+        return writeOneRow(myLockStatements, name, statement, [&] {
             statement.set(idOf(anInstance));
             statement.set(static_cast<unsigned int>(anInstance->getVersion()));
-            statement.execute();
-            return statement.getRowCount() == 1 || changedOrRemoved();
         });
     });
 }
@@ -224,11 +227,9 @@ bool MsxsDriver::lockRow(Instance* anInstance) {
         return "UPDATE " + name + " SET kovobjectid = ?unsigned?" +
                " WHERE kovobjectid = ?unsigned?";
     });
-    return use(myLockRowStatements, name, statement, [&] {
+    return writeOneRow(myLockRowStatements, name, statement, [&] {
         statement.set(idOf(anInstance));
         statement.set(idOf(anInstance));
-        statement.execute();
-        return statement.getRowCount() == 1 || changedOrRemoved();
     });
 }
 

@@ -1,9 +1,13 @@
 // Values and links come back from every store as they were written: each
 // attribute type at the values where stores go wrong (extremes, empty
 // texts and blobs, texts and blobs longer than one read, quotes and
-// question marks), partners fetched lazily after reopening, and the
-// answers of getInstance.
+// question marks), partners fetched lazily after reopening, the answers
+// of getInstance, and the plug-in's entry.
 #include "StoreTest.h"
+
+#include <db/DBDriver.h>
+
+#include <dlfcn.h>
 
 #include <climits>
 #include <string>
@@ -203,6 +207,26 @@ TEST_P(StoreRoundTripTest, GetInstanceAnswersOnlyTheObjectWithThatID) {
     EXPECT_EQ(folio->getObjectID(), 2u);
     EXPECT_EQ(folio->getClass(), library.getRareBookClass());
     library.close();
+}
+
+TEST_P(StoreRoundTripTest, ThePlugInIsFoundByNameAndEachEntryCallMakesADriver) {
+    const std::string file = std::string(KOV_TEST_PLUGIN_DIR) + "/" + backend().driver + ".so";
+    void* library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    auto gdd = reinterpret_cast<Kov::DBDriver* (*)()>(::dlsym(library, "gdd"));
+    ASSERT_NE(gdd, nullptr);
+    Kov::DBDriver* first = gdd();
+    Kov::DBDriver* second = gdd();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(first->isTracing());
+    first->destroy();
+    EXPECT_TRUE(second->open(backend().user, backend().password, myDatabase.c_str(), ""))
+        << second->getErrorMessage();
+    EXPECT_EQ(second->newObjectID(), 1u);
+    EXPECT_TRUE(second->close());
+    second->destroy();
 }
 
 KOV_ON_EVERY_STORE(StoreRoundTripTest);

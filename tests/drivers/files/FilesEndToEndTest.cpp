@@ -9,13 +9,10 @@
 #include "LibraryModel.h"
 #include "TempDirectory.h"
 
-#include <db/DBDriver.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <memory>
 #include <sys/wait.h>
 #include <vector>
@@ -138,23 +135,6 @@ TEST_F(FilesEndToEndTest, WhatOneProcessCommitsAnotherReadsBackUnchanged) {
     const auto [read, status] = readInAnotherProcess(myDatabase);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(read, written);
-}
-
-TEST_F(FilesEndToEndTest, ThePlugInIsFoundByNameAndEachEntryCallMakesADriver) {
-    void* library = ::dlopen(KOV_FILES_PLUGIN, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << ::dlerror();
-    auto gdd = reinterpret_cast<Kov::DBDriver* (*)()>(::dlsym(library, "gdd"));
-    ASSERT_NE(gdd, nullptr);
-    Kov::DBDriver* first = gdd();
-    Kov::DBDriver* second = gdd();
-    ASSERT_NE(first, nullptr);
-    EXPECT_NE(first, second);
-    EXPECT_FALSE(first->isTracing());
-    first->destroy();
-    EXPECT_TRUE(second->open("u1", "pw", myDatabase.c_str(), ""));
-    EXPECT_EQ(second->newObjectID(), 1u);
-    EXPECT_TRUE(second->close());
-    delete second;
 }
 
 // A refused commit and a rollback leave the class files byte for byte as
