@@ -180,25 +180,25 @@ TEST_F(AccessTest, ACursorDeliversACachedObjectReadAnewAndTellsOfItsNewVersion) 
     first.close();
 }
 
-TEST_F(AccessTest, ARefreshThatCannotReadTheStoreTellsOfARemoval) {
+// A refresh the store could not answer is neither a change nor a removal:
+// the driver fails with status 0 and the database's text, and the object
+// is not marked removed (the engine raises its refresh error on it).
+TEST_F(AccessTest, ARefreshThatCannotReadTheStoreFailsWithoutStatus) {
     Library library;
     openModel(library, false);
     library.startTransaction();
     Pointer<Tag> tag = make<Tag>(library.getTagClass());
     library.commit();
-    Heard heard;
-    library.getTagClass()->addListener(&heard);
-    {
-        Kov::MsxsDriver other;
-        ASSERT_TRUE(other.open("admin", "", myFile.c_str(), ""));
-        other.execute("DROP TABLE Tag", false);
-        ASSERT_TRUE(other.commit());
-        ASSERT_TRUE(other.close());
-    }
-    tag->refresh();
-    EXPECT_EQ(heard.removed, 1);
-    EXPECT_EQ(heard.changed, 0);
-    library.getTagClass()->removeListener(&heard);
+    Kov::MsxsDriver& other = openDriver();
+    ASSERT_TRUE(other.refresh(tag.getInstance())) << other.getErrorMessage();
+    other.execute("DROP TABLE Tag", false);
+    ASSERT_TRUE(other.commit());
+
+    EXPECT_FALSE(other.refresh(tag.getInstance()));
+    EXPECT_EQ(other.getStatus(), 0);
+    EXPECT_NE(std::string(other.getErrorMessage()).find("Tag"), std::string::npos)
+        << other.getErrorMessage();
+    EXPECT_FALSE(tag->isRemoved());
     tag = nullptr;
     library.close();
 }
