@@ -27,9 +27,11 @@ struct StoreBackend {
     const char* password;
     // The beginning of the driver's own error texts.
     const char* messagePrefix;
-    // The store checks the versions of what it writes: a change made from
-    // a copy that another model has changed since is refused.
-    bool checksVersions;
+    // A change made from a copy that another model has changed since is
+    // refused.
+    bool refusesStaleChanges;
+    // A lock of a copy that another model has changed since fails.
+    bool refusesStaleLocks;
     // A refresh marks an object that is gone from the store as removed.
     bool marksGoneObjectsRemoved;
     // Conditions on Timestamp attributes can run (a store whose condition
@@ -38,7 +40,7 @@ struct StoreBackend {
     bool comparesTimestamps;
     // A store kept in files outlives the process that wrote it.
     bool outlivesTheProcess;
-    // The error text of a refused stale change (checksVersions only).
+    // The error text of a refused stale change (refusesStaleChanges only).
     const char* staleChangeMessage;
     // Called before the first store of a process is made: settings the
     // backend needs in the environment.

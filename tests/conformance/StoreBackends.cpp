@@ -38,14 +38,18 @@ std::string newMemoryStore(const std::string&) {
 
 const StoreBackend theFlatFiles = {
     "FlatFiles", "kovflsm13", "u1", "pw", "FILES DRIVER: ",
-    /*checksVersions=*/false, /*marksGoneObjectsRemoved=*/false,
-    /*comparesTimestamps=*/true, /*outlivesTheProcess=*/true,
-    /*staleChangeMessage=*/"", prepareFlatFiles, newFlatFileStore};
+    /*refusesStaleChanges=*/true, /*refusesStaleLocks=*/false,
+    /*marksGoneObjectsRemoved=*/false, /*comparesTimestamps=*/true,
+    /*outlivesTheProcess=*/true,
+    "FILES DRIVER: another program changed the store meanwhile: Book 1 had its values changed "
+    "by both",
+    prepareFlatFiles, newFlatFileStore};
 
 const StoreBackend theMemory = {
     "Memory", "kovtestmem", "u1", "pw", "MEMORY DRIVER: ",
-    /*checksVersions=*/true, /*marksGoneObjectsRemoved=*/false,
-    /*comparesTimestamps=*/true, /*outlivesTheProcess=*/false,
+    /*refusesStaleChanges=*/true, /*refusesStaleLocks=*/true,
+    /*marksGoneObjectsRemoved=*/false, /*comparesTimestamps=*/true,
+    /*outlivesTheProcess=*/false,
     "MEMORY DRIVER: the object was changed by someone else since it was read", prepareNothing,
     newMemoryStore};
 
@@ -62,8 +66,9 @@ std::string newAccessStore(const std::string& aDirectory) {
 
 const StoreBackend theAccess = {
     "Access", "kovmxsm13", "admin", "", "MSACCESS DRIVER: ",
-    /*checksVersions=*/true, /*marksGoneObjectsRemoved=*/true,
-    /*comparesTimestamps=*/false, /*outlivesTheProcess=*/true,
+    /*refusesStaleChanges=*/true, /*refusesStaleLocks=*/true,
+    /*marksGoneObjectsRemoved=*/true, /*comparesTimestamps=*/false,
+    /*outlivesTheProcess=*/true,
     "MSACCESS DRIVER: Someone else has changed or removed this object since you have read it. "
     "The transaction will be aborted",
     prepareAccess, newAccessStore};

@@ -150,7 +150,7 @@ TEST_P(StoreTransactionTest, ARefreshOfAnObjectAnotherModelRemovedTellsOfTheRemo
 }
 
 TEST_P(StoreTransactionTest, AChangeFromAStaleCopyIsRefusedAndTheOtherModelsChangeStays) {
-    if (!backend().checksVersions) GTEST_SKIP() << backend().name << " keeps no versions";
+    if (!backend().refusesStaleChanges) GTEST_SKIP() << backend().name << " refuses no stale change";
     Library first;
     open(first);
     fill(first);
@@ -182,7 +182,7 @@ TEST_P(StoreTransactionTest, AChangeFromAStaleCopyIsRefusedAndTheOtherModelsChan
 }
 
 TEST_P(StoreTransactionTest, ALockHoldsOnlyWhileTheStoredVersionIsTheCopysOwn) {
-    if (!backend().checksVersions) GTEST_SKIP() << backend().name << " keeps no versions";
+    if (!backend().refusesStaleLocks) GTEST_SKIP() << backend().name << " refuses no stale lock";
     Library first;
     open(first);
     fill(first);
