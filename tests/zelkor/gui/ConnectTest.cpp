@@ -1,13 +1,18 @@
-// Connecting to the tool's store through the connect dialog, its checks
-// and remembered values, failures of the store, picking the model, and
-// disconnecting.
+// Connecting to the tool's store through the connect dialog (a flat-file
+// store, and a new Access database file when the test build has its ODBC
+// driver), its checks and remembered values, failures of the store,
+// picking the model, and disconnecting.
 #include "GuiFixture.h"
 
 #include <zelkor/gui/ConnectDialog.h>
 #include <zelkor/gui/ModelListDialog.h>
 
+#include <tests/zelkor/support/DesignBuilder.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +136,43 @@ TEST_F(ConnectTest, AWrongPasswordIsRefusedAndTheRightOneStillWorks) {
   EXPECT_NE(theSchema, nullptr);
   expectConnectedSet(true);
 }
+
+#ifdef KOV_TEST_ACCESS_ODBCSYSINI
+// The Access store, through the test build's ODBC driver of that name: the
+// first connect makes the database file and the tool's tables in it, and a
+// model stored there is offered again after reconnecting.
+TEST_F(ConnectTest, AnAccessStoreIsMadeInANewDatabaseFileAndKeepsItsModels) {
+  ::setenv("ODBCSYSINI", KOV_TEST_ACCESS_ODBCSYSINI, 1);
+  ::unsetenv("ODBCINSTINI");
+  const std::string file = home.file("store/design.mdb");
+  start();
+  fill("kovmxs", "admin", "", file);
+  script->act<ModelListDialog>([](ModelListDialog* aDialog) {
+    EXPECT_EQ(aDialog->myList->GetItemCount(), 0);
+    click(aDialog->myCancelButton);
+  });
+  sendCommand(frame, ConnectCommand);
+  ASSERT_NE(theSchema, nullptr) << "no connection to " << file;
+  EXPECT_TRUE(std::filesystem::exists(file));
+  expectConnectedSet(true);
+
+  theSchema->startTransaction();
+  DesignBuilder(*theSchema).model("Fleet");
+  theSchema->commit();
+  sendCommand(frame, DisconnectCommand);
+  EXPECT_EQ(theSchema, nullptr);
+
+  fill("kovmxs", "admin", "", file);
+  std::vector<std::string> offered;
+  script->act<ModelListDialog>([&](ModelListDialog* aDialog) {
+    offered = labels(aDialog->myList);
+    click(aDialog->myCancelButton);
+  });
+  sendCommand(frame, ConnectCommand);
+  ASSERT_NE(theSchema, nullptr);
+  EXPECT_EQ(offered, std::vector<std::string>{"Fleet"});
+}
+#endif
 
 TEST_F(ConnectTest, AMissingDirectoryIsAConnectionError) {
   start();
