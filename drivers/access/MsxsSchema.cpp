@@ -59,7 +59,15 @@ bool MsxsDriver::createView(Class* aClass) {
     return guarded([&] {
         std::unique_ptr<MsxsCreateHandler> texts = describe(aClass);
         const String view = aClass->getName() + "_C";
-        if (tableExists(view)) drop(view);
+        if (tableExists(view)) {
+            drop(view);
+        } else {
+            // A view that no longer reads (a column it names went with an
+            // upgrade of a table under it) still holds its name.  A view
+            // that is not there makes this fail, which is what to ignore;
+            // any other conflict is the CREATE VIEW's to report.
+            execute("DROP VIEW " + view, true);
+        }
         execute(texts->getCreateView(), false);
         return true;
     });

@@ -23,7 +23,8 @@ std::string joined(const std::vector<std::string>& someTexts) {
 
 // The storage texts of the first open of the library, in order (the
 // reads and writes of kovmodel left out): a table per concrete class with
-// its indices, a view per class with subclasses, the link table of the
+// its indices, a view per class with subclasses (a view that does not read
+// is dropped first, whether it is there or not), the link table of the
 // many-to-many association; the associations with a one end have no table.
 const char* const theLibrarySchema =
     "select distinct 1 from Shelf\n"
@@ -64,10 +65,12 @@ const char* const theLibrarySchema =
     "Name VARCHAR(30) NULL)\n"
     "CREATE UNIQUE INDEX Author_pk ON Author(kovobjectid)\n"
     "select distinct 1 from Item_C\n"
+    "DROP VIEW Item_C\n"
     "CREATE VIEW Item_C AS SELECT KovObjectID, KovVersion, Title, Code, borrower_Loans, "
     "shelf_Holds FROM Book UNION ALL SELECT KovObjectID, KovVersion, Title, Code, "
     "borrower_Loans, shelf_Holds FROM RareBook\n"
     "select distinct 1 from Book_C\n"
+    "DROP VIEW Book_C\n"
     "CREATE VIEW Book_C AS SELECT KovObjectID, KovVersion, Title, Code, borrower_Loans, "
     "shelf_Holds, Pages, Copies, Serial, Price, Weight, Available, Published, Notes, "
     "Cover FROM Book UNION ALL SELECT KovObjectID, KovVersion, Title, Code, "
@@ -146,6 +149,25 @@ TEST_F(AccessTest, AOneToOneAssociationOfAClassWithItselfGetsTwoIndices) {
     EXPECT_EQ(him->getwife()->getName(), String("Baucis"));
     EXPECT_EQ(him->getwife()->gethusband(), him);
     couples.close();
+}
+
+// An upgrade that changes a table under a view can leave the old view
+// unreadable (it names a column that went): the view is made anew all the
+// same.
+TEST_F(AccessTest, AViewThatNoLongerReadsIsMadeAnew) {
+    Library library;
+    openModel(library, false);
+    Kov::MsxsDriver& driver = openDriver();
+    driver.execute("DROP VIEW Item_C", false);
+    driver.execute("CREATE TABLE Old(Gone INTEGER)", false);
+    driver.execute("CREATE VIEW Item_C AS SELECT Gone FROM Old", false);
+    driver.execute("DROP TABLE Old", false);
+    ASSERT_FALSE(driver.tableExists("Item_C"));
+
+    EXPECT_TRUE(driver.createView(library.getClasses().get("Item"))) << driver.getErrorMessage();
+    EXPECT_EQ(driver.columnsOf("Item_C").size(), 6u);
+    EXPECT_TRUE(driver.commit());
+    library.close();
 }
 
 TEST_F(AccessTest, AnUpgradeKeepsTheStoredObjectsAndLinks) {
