@@ -247,9 +247,17 @@ bool MsxsDriver::add(Instance* a, const String& aRole, Instance* b, const String
     if (anAssociation->getPluralityFor(aRole) == Association::Many) {
         return changeLink(a, aRole, b, bRole, anAssociation, true);
     }
-    // The link is a column of a's row, which a's own update writes.
-    if (aWritten) return true;
-    return guarded([&] { return checkPartner(a); });
+    return guarded([&] {
+        // The link is a column of a's row holding b's id: b must still be
+        // stored, or the column would name an object that is gone.
+        if (b != nullptr && !lockRow(b)) {
+            myStatus = StatusChanged;
+            myLastError = holderGoneText;
+            return false;
+        }
+        // a's own update writes the column when the transaction writes a.
+        return aWritten || checkPartner(a);
+    });
 }
 
 bool MsxsDriver::remove(Instance* a, const String& aRole, Instance* b, const String& bRole,

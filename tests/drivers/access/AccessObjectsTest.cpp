@@ -88,12 +88,16 @@ protected:
         myBob->setName("Bob");
         myFrank = make<Author>(myFirst.getAuthorClass());
         myFrank->setName("Frank");
+        myDune = make<Book>(myFirst.getBookClass());
+        myDune->setTitle("Dune");
+        myShelf = make<Shelf>(myFirst.getShelfClass());
         myFirst.commit();
 
         Library second;
         openModel(second, false);
         second.startTransaction();
         second.getInstance(myPlain->getObjectID(), second.getBookClass())->remove();
+        second.getInstance(myShelf->getObjectID(), second.getShelfClass())->remove();
         second.commit();
         second.close();
     }
@@ -101,6 +105,8 @@ protected:
         myPlain = nullptr;
         myBob = nullptr;
         myFrank = nullptr;
+        myDune = nullptr;
+        myShelf = nullptr;
         myFirst.close();
         AccessTest::TearDown();
     }
@@ -119,6 +125,8 @@ protected:
     Pointer<Book> myPlain;
     Pointer<Member> myBob;
     Pointer<Author> myFrank;
+    Pointer<Book> myDune;
+    Pointer<Shelf> myShelf;
 };
 
 TEST_F(AccessLinkTest, ALinkTableRowToAnObjectSomeoneRemovedIsRefused) {
@@ -140,6 +148,14 @@ TEST_F(AccessLinkTest, ALinkHeldByAnObjectSomeoneRemovedIsRefused) {
                     "MSACCESS DRIVER: Someone else has changed or removed this object since you "
                     "have read it. The transaction will be aborted")
         << message;
+}
+
+TEST_F(AccessLinkTest, ALinkToAPartnerSomeoneRemovedIsRefused) {
+    myFirst.startTransaction();
+    myDune->setshelf(myShelf);
+    EXPECT_EQ(failedCommit(),
+              "MSACCESS DRIVER: Someone else has removed object you want to associate since you "
+              "have read it. The transaction will be aborted");
 }
 
 // Counts what a class's listeners hear.
