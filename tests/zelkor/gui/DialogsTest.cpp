@@ -301,4 +301,58 @@ TEST_F(DialogsTest, TheModelDialogShowsVersionAndLastGeneration) {
   sendCommand(frame, OpenModelCommand);
 }
 
+// What ShowModal answers: the message-box codes, wxOK after a save and
+// wxCANCEL after Cancel.
+TEST_F(DialogsTest, TheDialogsEndWithTheMessageBoxCodes) {
+  {
+    ClassDialog dialog(frame, wxID_ANY, "Class Properties");
+    dialog.myModel = fleet;
+    script->act<ClassDialog>([](ClassDialog* d) { click(d->myCancelButton); });
+    EXPECT_EQ(dialog.ShowModal(), wxCANCEL);
+    script->act<ClassDialog>([](ClassDialog* d) {
+      d->myName->ChangeValue("Garage");
+      click(d->myOkButton);
+    });
+    EXPECT_EQ(dialog.ShowModal(), wxOK);
+  }
+  {
+    AttributeDialog dialog(frame, wxID_ANY, "Attribute Properties");
+    dialog.myClass = owner;
+    script->act<AttributeDialog>([](AttributeDialog* d) { click(d->myCancelButton); });
+    EXPECT_EQ(dialog.ShowModal(), wxCANCEL);
+    script->act<AttributeDialog>([](AttributeDialog* d) {
+      d->myName->ChangeValue("Born");
+      click(d->myOkButton);
+    });
+    EXPECT_EQ(dialog.ShowModal(), wxOK);
+  }
+  {
+    AssociationDialog dialog(frame, wxID_ANY, "Association Properties");
+    dialog.myModel = fleet;
+    dialog.myClass = owner;
+    dialog.offerPartner(car);
+    script->act<AssociationDialog>([](AssociationDialog* d) { click(d->myCancelButton); });
+    EXPECT_EQ(dialog.ShowModal(), wxCANCEL);
+    script->act<AssociationDialog>([](AssociationDialog* d) {
+      d->myName->ChangeValue("Driving");
+      d->myRoleName->ChangeValue("Driver");
+      d->myPartnerRoleName->ChangeValue("Driven");
+      d->myPartnerClass->SetSelection(0);
+      click(d->myOkButton);
+    });
+    EXPECT_EQ(dialog.ShowModal(), wxOK);
+  }
+  {
+    ModelDialog dialog(frame, wxID_ANY, "Model Properties");
+    script->act<ModelDialog>([](ModelDialog* d) { click(d->myCancelButton); });
+    EXPECT_EQ(dialog.ShowModal(), wxCANCEL);
+    script->act<ModelDialog>([](ModelDialog* d) {
+      d->myName->ChangeValue("Shop");
+      click(d->myOkButton);
+    });
+    EXPECT_EQ(dialog.ShowModal(), wxOK);
+  }
+  EXPECT_TRUE(script->messages.empty());
+}
+
 }  // namespace
