@@ -6,7 +6,7 @@
 //                        Offset long, Electric bool, Consumption float,
 //                        Price double, Photo Blob, Notes char[0],
 //                        Plate char[8000]
-//     Truck : Vehicle    Code char[256], Remarks char[8001], Load double
+//     Truck : Vehicle    Code char[256], Remarks char[8001], Payload double
 //   Person               Name char[255], Vehicles (many), Mentor (one),
 //                        Pupils (many), Husband (one), Wife (one)
 //   Garage               Name char[30], Vehicles (many)
@@ -21,7 +21,9 @@
 //   Indices: Vehicle "Make"; Car "Plate,Doors" (unique); Person "Name"
 //   (unique).
 // The versions are given to the constructor, so a test can declare a newer
-// model against a store an older one made.
+// model against a store an older one made.  Unlike generated classes, the
+// attributes start at 0, so that objects made with Class::getDummy hold
+// defined values.
 #ifndef KOV_TESTS_DRIVERS_SQLSERVER_FLEET_MODEL_H
 #define KOV_TESTS_DRIVERS_SQLSERVER_FLEET_MODEL_H
 
@@ -56,13 +58,13 @@ public:
 class Car : public Vehicle
 {
 public:
-  int myDoors;
-  unsigned int mySeats;
-  unsigned long myMileage;
-  long myOffset;
-  bool myElectric;
-  float myConsumption;
-  double myPrice;
+  int myDoors = 0;
+  unsigned int mySeats = 0;
+  unsigned long myMileage = 0;
+  long myOffset = 0;
+  bool myElectric = false;
+  float myConsumption = 0;
+  double myPrice = 0;
   Blob myPhoto;
   String myNotes;
   String myPlate;
@@ -93,7 +95,7 @@ class Truck : public Vehicle
 public:
   String myCode;
   String myRemarks;
-  double myLoad;
+  double myPayload = 0;
 
   Truck(Class* aClass) : Vehicle(aClass) {;}
 
@@ -105,7 +107,7 @@ public:
     Vehicle::handle(h);
     h->handleString("Code",myCode,256);
     h->handleString("Remarks",myRemarks,8001);
-    h->handleDouble("Load",myLoad);
+    h->handleDouble("Payload",myPayload);
   }
 };
 

@@ -175,6 +175,15 @@ std::vector<std::string> ScriptedOdbc::statements(int aConnection) const {
     return texts;
 }
 
+std::vector<std::string> ScriptedOdbc::statementTexts(int aConnection) const {
+    std::vector<std::string> texts;
+    for (const Event& event : myEvents) {
+        if (event.kind != Event::Statement) continue;
+        if (aConnection == 0 || event.connection == aConnection) texts.push_back(event.text);
+    }
+    return texts;
+}
+
 std::vector<std::string> ScriptedOdbc::transcript(int aConnection) const {
     std::vector<std::string> lines;
     for (const Event& event : myEvents) {

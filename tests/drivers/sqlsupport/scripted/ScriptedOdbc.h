@@ -87,6 +87,8 @@ public:
     // The statements of every connection (0) or of one, each as its text,
     // followed by " <- " and the values separated by ", " when it had any.
     std::vector<std::string> statements(int aConnection = 0) const;
+    // The statements' texts alone, as the database received them.
+    std::vector<std::string> statementTexts(int aConnection = 0) const;
     // The statements of one connection as statements() gives them, with
     // its commits and rollbacks as "COMMIT" and "ROLLBACK", in order: the
     // shape of its transactions.

@@ -1,0 +1,169 @@
+// MsqlDriverSelection.cpp: the SELECT of a cursor, its rows as objects,
+// and the driver's selection entry points.
+#include <drivers/sqlserver/MsqlDriverSelection.h>
+
+#include <drivers/sqlserver/MsqlDriver.h>
+#include <drivers/sqlserver/MsqlSelectClauseHandler.h>
+#include <drivers/sqlserver/MsqlTranslator.h>
+#include <drivers/sqlsupport/SQLConnection.h>
+#include <drivers/sqlsupport/SqlNames.h>
+
+#include <db/Class.h>
+#include <db/Exception.h>
+#include <db/Instance.h>
+#include <db/Model.h>
+
+#include <memory>
+
+namespace Kov {
+
+namespace {
+
+SQLStatement& noStatement() {
+    static SQLStatement theEmptyStatement;
+    return theEmptyStatement;
+}
+
+}  // namespace
+
+MsqlDriverSelection::MsqlDriverSelection(MsqlDriver* aDriver)
+    : myGetHandler(noStatement()),
+      myDefinition(nullptr),
+      myClass(nullptr),
+      myConnection(nullptr),
+      myDriver(aDriver),
+      myHasRow(false) {}
+
+MsqlDriverSelection::~MsqlDriverSelection() { finish(); }
+
+void MsqlDriverSelection::finish() {
+    if (myConnection == nullptr) return;
+    try {
+        myStatement.close(true);
+    } catch (const Exception&) {
+        // The statement is dropped with its last copy all the same.
+    }
+    myStatement.reset();
+    myGetHandler.setStatement(myStatement);
+    SQLConnection* connection = myConnection;
+    myConnection = nullptr;
+    myDriver->releaseConnection(connection);
+}
+
+void MsqlDriverSelection::raise(const Exception& aCause) {
+    Exception report(Exception::Error, "SELFAIL", "Selection::next", aCause.asString());
+    report.handle();
+    throw report;
+}
+
+void MsqlDriverSelection::buildSQL(Class* aClass, SelectionDefinition* aDefinition) {
+    auto* definition = static_cast<GenSqlSelectionDefinition*>(aDefinition);
+    const String& name = aClass->getName();
+    requireSqlIdentifier(name, "BADNAME", "MsqlDriverSelection");
+    MsqlSelectClauseHandler columns;
+    std::unique_ptr<Instance> dummy(aClass->getDummy());
+    dummy->handle(&columns);
+    mySQL = "SELECT " + columns.getSelectList() + " FROM " + name + " t";
+    if (definition->isJoined()) {
+        // Each object once: the tables a condition added stand in a
+        // subquery, and the order applies to the outer rows.
+        mySQL += " WHERE t.KovObjectID IN (SELECT d.KovObjectID FROM " + name + " d" +
+                 definition->getFrom() + definition->getWhere("d") + ") " +
+                 definition->getOrderBy();
+    } else {
+        mySQL += definition->getFrom() + definition->getWhere() + " " + definition->getOrderBy();
+    }
+}
+
+void MsqlDriverSelection::execute(SQLConnection* aConnection, Class* aClass,
+                                  SelectionDefinition* aDefinition) {
+    myConnection = aConnection;
+    myClass = aClass;
+    myDefinition = aDefinition;
+    try {
+        buildSQL(aClass, aDefinition);
+        myStatement = myConnection->execute(mySQL);
+        myGetHandler.setStatement(myStatement);
+        myHasRow = myStatement.fetch();
+    } catch (...) {
+        myHasRow = false;
+        finish();
+        throw;
+    }
+}
+
+void MsqlDriverSelection::readRow() {
+    unsigned int id = 0;
+    myStatement.get(id);
+    Model* model = myClass->getModel();
+    Instance* cached = model->get(id);
+    if (cached == nullptr) {
+        // Owned here until the cache takes it: a row that cannot be read
+        // leaves nothing behind.
+        std::unique_ptr<Instance> fresh(myClass->getDummy());
+        fresh->setObjectID(id);
+        fresh->handle(&myGetHandler);
+        model->set(fresh.get());
+        myCurrent = fresh.release();
+        return;
+    }
+    myCurrent = cached;
+    const unsigned long version = cached->getVersion();
+    // An object of the running transaction keeps its own values; the
+    // row's columns are read all the same.
+    myGetHandler.setStore(!cached->inTransaction());
+    cached->handle(&myGetHandler);
+    myGetHandler.setStore(true);
+    if (version != cached->getVersion()) cached->getClass()->fireInstanceChanged(cached);
+}
+
+bool MsqlDriverSelection::next() {
+    const bool moved = myHasRow;
+    if (!myHasRow) {
+        myCurrent = nullptr;
+        return false;
+    }
+    try {
+        readRow();
+        myHasRow = myStatement.fetch();
+    } catch (const Exception& failure) {
+        myHasRow = false;
+        finish();
+        raise(failure);
+    }
+    if (!myHasRow) finish();
+    return moved;
+}
+
+Instance* MsqlDriverSelection::value() { return myCurrent; }
+
+SelectionDefinition* MsqlDriver::defineSelection(AssociatedClass* anAssociated) {
+    auto* definition = new MsqlSelectionDefinition(anAssociated);
+    try {
+        definition->build();
+    } catch (...) {
+        delete definition;
+        throw;
+    }
+    return definition;
+}
+
+DBDriverSelection* MsqlDriver::fetch(Class* aClass, SelectionDefinition* aDefinition) {
+    auto selection = std::make_unique<MsqlDriverSelection>(this);
+    try {
+        SQLConnection* connection = myConnectionBusy ? newCursorConnection() : myConnection;
+        selection->execute(connection, aClass, aDefinition);
+        if (connection == myConnection) myConnectionBusy = true;
+    } catch (const Exception& failure) {
+        trace(selection->getSQL());
+        Exception report(Exception::Error, "SELFAIL", "Selection::next", failure.asString());
+        trace(report.asString());
+        selection.reset();
+        report.handle();
+        throw report;
+    }
+    trace(selection->getSQL());
+    return selection.release();
+}
+
+}  // namespace Kov

@@ -1,0 +1,59 @@
+// MsqlManyToManyAssociationHandler.cpp: the link table texts.
+#include <drivers/sqlserver/MsqlManyToManyAssociationHandler.h>
+
+#include <drivers/sqlsupport/SqlNames.h>
+
+#include <db/Association.h>
+#include <db/Class.h>
+
+namespace Kov {
+
+MsqlManyToManyAssociationHandler::MsqlManyToManyAssociationHandler(Association* anAssociation)
+    : myOneClass(nullptr), myOtherClass(nullptr) {
+    init(anAssociation);
+    buildStatements();
+}
+
+void MsqlManyToManyAssociationHandler::init(Association* anAssociation) {
+    myName = anAssociation->getName();
+    myOneClass = anAssociation->getOneClass();
+    myOtherClass = anAssociation->getOtherClass();
+    myOneRole = anAssociation->getOneRole();
+    myOtherRole = anAssociation->getOtherRole();
+    for (const char* name : {static_cast<const char*>(myName), static_cast<const char*>(myOneRole),
+                             static_cast<const char*>(myOtherRole),
+                             static_cast<const char*>(myOneClass->getName()),
+                             static_cast<const char*>(myOtherClass->getName())}) {
+        requireSqlIdentifier(name, "BADNAME", "MsqlManyToManyAssociationHandler");
+    }
+    myOneColumn = myOneRole + "_" + myOneClass->getName();
+    myOtherColumn = myOtherRole + "_" + myOtherClass->getName();
+}
+
+void MsqlManyToManyAssociationHandler::buildStatements() {
+    myDropTable = "DROP TABLE " + myName;
+    myCreateTable.assignFormat("CREATE TABLE %s(%s NUMERIC(10) NOT NULL, %s NUMERIC(10) NOT NULL)",
+                               static_cast<const char*>(myName),
+                               static_cast<const char*>(myOneColumn),
+                               static_cast<const char*>(myOtherColumn));
+    myPrimaryKeyIndex.assignFormat("CREATE UNIQUE INDEX %s_pk ON %s (%s,%s)",
+                                   static_cast<const char*>(myName),
+                                   static_cast<const char*>(myName),
+                                   static_cast<const char*>(myOneColumn),
+                                   static_cast<const char*>(myOtherColumn));
+    myCreateOneIndex.assignFormat("CREATE INDEX %s_%s ON %s (%s)", static_cast<const char*>(myName),
+                                  static_cast<const char*>(myOneRole),
+                                  static_cast<const char*>(myName),
+                                  static_cast<const char*>(myOneColumn));
+    myCreateOtherIndex.assignFormat("CREATE INDEX %s_%s ON %s (%s)",
+                                    static_cast<const char*>(myName),
+                                    static_cast<const char*>(myOtherRole),
+                                    static_cast<const char*>(myName),
+                                    static_cast<const char*>(myOtherColumn));
+}
+
+std::vector<SqlNewColumn> MsqlManyToManyAssociationHandler::getNewColumns() const {
+    return {SqlNewColumn{myOneColumn, ""}, SqlNewColumn{myOtherColumn, ""}};
+}
+
+}  // namespace Kov

@@ -1,0 +1,264 @@
+// MsqlObjects.cpp: storing, changing, removing, refreshing and locking
+// objects through their class's procedures, and storing links.
+//
+// Objects go through "{ CALL C_<procedure>(...) }" with one typed marker
+// per value; links of a many-to-many association are rows of its link
+// table, a one-link is a column of the holder's row (written by updating
+// the holder).  Every statement runs on the main connection inside the
+// model's transaction, traced first.  The ids that this transaction has
+// inserted, updated, locked or checked need no further check before a new
+// link to them.
+#include <drivers/sqlserver/MsqlDriver.h>
+
+#include <drivers/sqlserver/MsqlHandlers.h>
+#include <drivers/sqlsupport/SqlNames.h>
+
+#include <db/Association.h>
+#include <db/Class.h>
+#include <db/Exception.h>
+#include <db/Instance.h>
+
+namespace Kov {
+
+namespace {
+
+const char* const theChangedText =
+    "MSSQLSERVER DRIVER: Someone else has changed or removed this object since you have read "
+    "it. The transaction will be aborted";
+const char* const theRestrictedText =
+    "MSSQLSERVER DRIVER: There are still associated objects stored, that restrict the removal "
+    "of this object. The transaction will be aborted";
+const char* const theNoDataText =
+    "MSSQLSERVER DRIVER: Fatal Error: Stored procedure does not return data??";
+const char* const theUnknownAnswerText =
+    "MSSQLSERVER DRIVER: Fatal Error: Stored procedure returned an unknown result";
+const char* const theRemovedText =
+    "MSSQLSERVER DRIVER: Someone else has removed this object since you have read it. The "
+    "transaction will be aborted";
+const char* const thePartnerText =
+    "MSSQLSERVER DRIVER: Someone else has removed object you want to associate since you have "
+    "read it. The transaction will be aborted";
+
+// The name of an object's class, checked before it goes into a call.
+String classNameOf(Instance* anInstance) {
+    const String& name = anInstance->getClass()->getName();
+    requireSqlIdentifier(name, "BADNAME", "MsqlDriver");
+    return name;
+}
+
+String procedureCall(Instance* anInstance, const char* aProcedure) {
+    return "{ CALL " + classNameOf(anInstance) + aProcedure + " }";
+}
+
+}  // namespace
+
+String MsqlDriver::callText(ValValHashtable<String, String>& aCache, Instance* anInstance,
+                            const char* aSuffix) {
+    const String name = classNameOf(anInstance);
+    String text;
+    if (aCache.get(name, text)) return text;
+    MsqlParameterHandler markers;
+    anInstance->handle(&markers);
+    text = "{ CALL " + name + aSuffix + "(" + markers.getParameters() + ") }";
+    aCache.set(name, text);
+    return text;
+}
+
+SQLStatement MsqlDriver::call(const String& aText, Instance* anInstance) {
+    trace(aText);
+    SQLStatement statement = myConnection->execute(aText);
+    MsqlSetHandler values(statement);
+    anInstance->handle(&values);
+    statement.sendParameters();
+    return statement;
+}
+
+SQLStatement MsqlDriver::call(const String& aText, unsigned long anID) {
+    trace(aText);
+    SQLStatement statement = myConnection->execute(aText);
+    statement.set(static_cast<unsigned int>(anID));
+    statement.sendParameters();
+    return statement;
+}
+
+SQLStatement MsqlDriver::call(const String& aText, unsigned long anID, unsigned long aVersion) {
+    trace(aText);
+    SQLStatement statement = myConnection->execute(aText);
+    statement.set(static_cast<unsigned int>(anID));
+    statement.set(static_cast<unsigned int>(aVersion));
+    statement.sendParameters();
+    return statement;
+}
+
+bool MsqlDriver::add(Instance* anInstance) {
+    try {
+        SQLStatement statement = call(callText(myInsertCalls, anInstance, "_insert"), anInstance);
+        statement.close(false);
+        myVerifiedIDs.set(anInstance->getObjectID(), 0);
+        return true;
+    } catch (const Exception& failure) {
+        return failed(failure);
+    }
+}
+
+bool MsqlDriver::update(Instance* anInstance) {
+    try {
+        SQLStatement statement = call(callText(myUpdateCalls, anInstance, "_update"), anInstance);
+        const long count = statement.getRowCount();
+        statement.close(false);
+        if (count != 1) return failed(theChangedText);
+        myVerifiedIDs.set(anInstance->getObjectID(), 0);
+        return true;
+    } catch (const Exception& failure) {
+        return failed(failure);
+    }
+}
+
+bool MsqlDriver::remove(Instance* anInstance) {
+    try {
+        SQLStatement statement =
+            call(procedureCall(anInstance, "_delete(?unsigned?,?unsigned?)"),
+                 anInstance->getObjectID(), anInstance->getVersion());
+        if (!statement.fetch()) return failed(theNoDataText);
+        unsigned int answer = 0;
+        statement.get(answer);
+        statement.close(false);
+        switch (answer) {
+        case 1: return true;
+        case 3: myStatus = 3; return failed(theRestrictedText);
+        case 0: return failed(theChangedText);
+        default: return failed(theUnknownAnswerText);
+        }
+    } catch (const Exception& failure) {
+        return failed(failure);
+    }
+}
+
+bool MsqlDriver::refresh(Instance* anInstance) {
+    try {
+        myStatus = 0;
+        SQLStatement statement =
+            call(procedureCall(anInstance, "_refresh(?unsigned?)"), anInstance->getObjectID());
+        if (statement.fetch()) {
+            unsigned int id = 0;
+            statement.get(id);
+            const unsigned long before = anInstance->getVersion();
+            MsqlGetHandler values(statement);
+            anInstance->handle(&values);
+            if (before <= anInstance->getVersion()) myStatus = 1;
+        } else {
+            anInstance->setRemoved(true);
+            myStatus = 2;
+        }
+        statement.close(false);
+        return true;
+    } catch (const Exception& failure) {
+        return failed(failure);
+    }
+}
+
+bool MsqlDriver::lock(Instance* anInstance) {
+    try {
+        SQLStatement statement =
+            call(procedureCall(anInstance, "_lock(?unsigned?,?unsigned?)"),
+                 anInstance->getObjectID(), anInstance->getVersion());
+        const bool found = statement.fetch();
+        statement.close(false);
+        if (!found) return failed(theChangedText);
+        myVerifiedIDs.set(anInstance->getObjectID(), 0);
+        return true;
+    } catch (const Exception& failure) {
+        return failed(failure);
+    }
+}
+
+bool MsqlDriver::check(Instance* anInstance) {
+    try {
+        SQLStatement statement =
+            call(procedureCall(anInstance, "_check(?unsigned?)"), anInstance->getObjectID());
+        const bool found = statement.fetch();
+        statement.close(false);
+        if (!found) return failed(theRemovedText);
+        myVerifiedIDs.set(anInstance->getObjectID(), 0);
+        return true;
+    } catch (const Exception& failure) {
+        return failed(failure);
+    }
+}
+
+bool MsqlDriver::partnerCheck(Instance* anInstance) {
+    if (myVerifiedIDs.contains(anInstance->getObjectID())) return true;
+    if (check(anInstance)) return true;
+    myStatus = 1;
+    return failed(thePartnerText);
+}
+
+bool MsqlDriver::setOneLink(Instance* aFirst) {
+    if (!partnerCheck(aFirst)) return false;
+    return update(aFirst);
+}
+
+String MsqlDriver::linkText(bool anInsert, Instance* aFirst, const String& aFirstRole,
+                            Instance* aSecond, const String& aSecondRole,
+                            Association* anAssociation) {
+    // The first object stands at the association's one side when the two
+    // classes fit that way round; the columns name the association's
+    // classes, not the objects' subclasses.
+    const bool firstAtOne = aFirst->getClass()->isA(anAssociation->getOneClass()) &&
+                            aSecond->getClass()->isA(anAssociation->getOtherClass());
+    Class* firstClass = firstAtOne ? anAssociation->getOneClass() : anAssociation->getOtherClass();
+    Class* secondClass = firstAtOne ? anAssociation->getOtherClass() : anAssociation->getOneClass();
+    for (const String* name : {&anAssociation->getName(), &aFirstRole, &aSecondRole,
+                               &firstClass->getName(), &secondClass->getName()}) {
+        requireSqlIdentifier(*name, "BADNAME", "MsqlDriver");
+    }
+    const String first = aFirstRole + "_" + firstClass->getName();
+    const String second = aSecondRole + "_" + secondClass->getName();
+    const String firstID(aFirst->getObjectID());
+    const String secondID(aSecond->getObjectID());
+    if (anInsert) {
+        return "INSERT INTO " + anAssociation->getName() + "(" + first + ", " + second +
+               ") VALUES(" + firstID + "," + secondID + ")";
+    }
+    return "DELETE FROM " + anAssociation->getName() + " WHERE " + first + " = " + firstID +
+           " AND " + second + " = " + secondID;
+}
+
+bool MsqlDriver::insertLink(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
+                            const String& aSecondRole, Association* anAssociation) {
+    if (!partnerCheck(aFirst) || !partnerCheck(aSecond)) return false;
+    try {
+        execute(linkText(true, aFirst, aFirstRole, aSecond, aSecondRole, anAssociation), false);
+        return true;
+    } catch (const Exception& failure) {
+        return failed(failure);
+    }
+}
+
+bool MsqlDriver::removeLink(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
+                            const String& aSecondRole, Association* anAssociation) {
+    try {
+        execute(linkText(false, aFirst, aFirstRole, aSecond, aSecondRole, anAssociation), false);
+        return true;
+    } catch (const Exception& failure) {
+        return failed(failure);
+    }
+}
+
+bool MsqlDriver::add(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
+                     const String& aSecondRole, Association* anAssociation, bool aWritten) {
+    if (anAssociation->getPluralityFor(aFirstRole) == Association::One) {
+        return aWritten || setOneLink(aFirst);
+    }
+    return insertLink(aFirst, aFirstRole, aSecond, aSecondRole, anAssociation);
+}
+
+bool MsqlDriver::remove(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
+                        const String& aSecondRole, Association* anAssociation, bool aWritten) {
+    if (anAssociation->getPluralityFor(aFirstRole) == Association::One) {
+        return aWritten || update(aFirst);
+    }
+    return removeLink(aFirst, aFirstRole, aSecond, aSecondRole, anAssociation);
+}
+
+}  // namespace Kov

@@ -1,0 +1,75 @@
+// MsqlProcedureTexts.cpp: the six stored procedures of a class.
+//
+//   C_insert(every field)            inserts the row
+//   C_update(every field)            sets every column of the row whose
+//                                    stored version is @kovversion - 1;
+//                                    the caller reads the row count
+//   C_delete(@kovobjectid, @kovversion)
+//                                    one row, one column: 1 deleted, 0 no
+//                                    row with that id and version - 1, 3
+//                                    still pointed to by a restricting link
+//   C_refresh(@kovobjectid)          the row, KovObjectID first, or none
+//   C_lock(@kovobjectid, @kovversion) the id under an update lock when the
+//                                    stored version equals @kovversion
+//   C_check(@kovobjectid)            the id under an update lock when the
+//                                    row exists
+// The delete procedure counts, for every many-link member whose partner
+// end is one and whose association restricts removals, the partner rows
+// that still point to the object.
+#include <drivers/sqlserver/MsqlCreateHandler.h>
+
+#include <drivers/sqlsupport/SqlNames.h>
+
+#include <db/Association.h>
+#include <db/Class.h>
+#include <db/Lists.h>
+#include <db/Model.h>
+
+namespace Kov {
+
+void MsqlCreateHandler::handleManyAssociated(const String& anAssociation, const String& aRole,
+                                             ManyAssociatedInstances*) {
+    Association* association = myClass->getModel()->getAssociation(anAssociation);
+    if (association == nullptr) return;
+    const String& partnerRole = association->getAssociatedRole(aRole);
+    if (association->getPluralityFor(partnerRole) != Association::One ||
+        association->getConsistencyRule() != Association::Restricted) {
+        return;
+    }
+    requireSqlIdentifier(anAssociation, "BADNAME", "MsqlCreateHandler");
+    requireSqlIdentifier(partnerRole, "BADNAME", "MsqlCreateHandler");
+    const PtrList<Class> concrete = association->getClassFor(partnerRole)->getConcreteClasses();
+    PtrListIterator<Class> each(concrete);
+    while (each.next()) {
+        requireSqlIdentifier(each.value()->getName(), "BADNAME", "MsqlCreateHandler");
+        myDeleteProcedure += "SELECT @dummy = @dummy + count(kovobjectid) FROM " +
+                             each.value()->getName() + "\nWHERE " + partnerRole + "_" +
+                             anAssociation + " = @kovobjectid\n";
+    }
+}
+
+void MsqlCreateHandler::buildProcedures() {
+    const String& c = myClassName;
+    myInsertProcedure = "CREATE PROCEDURE " + c + "_insert(" + myParameterDeclarations +
+                        ")\n AS INSERT INTO " + c + "(" + myProcedureColumns + ")\n VALUES(" +
+                        myInsertValues + ")";
+    myUpdateProcedure = "CREATE PROCEDURE " + c + "_update(" + myParameterDeclarations +
+                        ")\n AS UPDATE " + c + "\nSET " + myUpdateAssignments +
+                        "\nWHERE kovobjectid = @kovobjectid\nAND kovversion = @kovversion - 1";
+    myDeleteProcedure += "IF @dummy = 0\nBEGIN\n  DELETE FROM " + c +
+                         "\n  WHERE kovobjectid = @kovobjectid\n"
+                         "  AND kovversion = @kovversion - 1\n"
+                         "  IF @@rowcount = 0\n    SELECT @dummy = 0\n  ELSE\n"
+                         "    SELECT @dummy = 1\nEND\nELSE\n  SELECT @dummy = 3\nSELECT @dummy";
+    myRefreshProcedure = "CREATE PROCEDURE " + c + "_refresh(@kovobjectid NUMERIC(10))\nAS\nSELECT " +
+                         myProcedureColumns + " FROM " + c + " WHERE kovobjectid = @kovobjectid";
+    myLockProcedure = "CREATE PROCEDURE " + c +
+                      "_lock(@kovobjectid NUMERIC(10),@kovversion NUMERIC(10))\nAS\n"
+                      "SELECT kovobjectid\nFROM " +
+                      c + " (UPDLOCK) \nWHERE kovobjectid = @kovobjectid\nAND kovversion = @kovversion";
+    myCheckProcedure = "CREATE PROCEDURE " + c + "_check(@kovobjectid NUMERIC(10))\nAS\n"
+                       "SELECT kovobjectid\nFROM " +
+                       c + " (UPDLOCK) \nWHERE kovobjectid = @kovobjectid";
+}
+
+}  // namespace Kov

@@ -1,0 +1,239 @@
+// The SQL Server driver's object and link operations, object ids and
+// transactions on the scripted ODBC driver: the calls with their bound
+// values (a golden file, each text parsed by the T-SQL grammar), and what
+// each answer of the procedures makes of the operation.
+#include "MsqlTestSupport.h"
+
+#include "tests/sqlgrammar/SqlGrammar.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace msqltest {
+namespace {
+
+const char* const kChanged =
+    "MSSQLSERVER DRIVER: Someone else has changed or removed this object since you have read "
+    "it. The transaction will be aborted";
+const char* const kRestricted =
+    "MSSQLSERVER DRIVER: There are still associated objects stored, that restrict the removal "
+    "of this object. The transaction will be aborted";
+const char* const kNoData = "MSSQLSERVER DRIVER: Fatal Error: Stored procedure does not return data??";
+const char* const kPartner =
+    "MSSQLSERVER DRIVER: Someone else has removed object you want to associate since you have "
+    "read it. The transaction will be aborted";
+
+class MsqlObjectsTest : public MsqlTest {
+protected:
+    void SetUp() override { openExisting(); }
+
+    std::string lastError() { return std::string(driver->getErrorMessage()); }
+};
+
+// A transaction's worth of work, as the engine replays it at commit.
+TEST_F(MsqlObjectsTest, CallsCarryEveryValueInReportOrder) {
+    odbc.answer("_update(", scripted::rowCount(1));
+    odbc.answer("_delete(", scripted::rows({Row{1LL}}));
+    odbc.answer("_lock(", scripted::rows({Row{40LL}}));
+    odbc.answer("_check(", scripted::rows({Row{50LL}}));
+    Car* car = filledCar(41);
+    Car* second = newCar(42);
+    Garage* garage = newGarage(50);
+    Person* owner = newPerson(7, 3);
+    ASSERT_TRUE(driver->add(car));
+    ASSERT_TRUE(driver->add(second));
+    car->nextVersion();
+    car->myPlate = "new";
+    ASSERT_TRUE(driver->update(car));
+    ASSERT_TRUE(driver->lock(newTruck(40)));
+    // Many to many: the car was inserted in this transaction, the garage
+    // is checked first.
+    ASSERT_TRUE(driver->add(garage, "Vehicles", car, "Garages", model.getAssociation("Parking"),
+                            false));
+    ASSERT_TRUE(driver->remove(car, "Garages", garage, "Vehicles",
+                               model.getAssociation("Parking"), false));
+    // A one-link written by a later action of the transaction costs
+    // nothing; otherwise the holder (already verified here: inserted in
+    // this transaction) is updated with its new partner.
+    second->myOwner.setObjectID(7);
+    ASSERT_TRUE(driver->add(second, "Owner", owner, "Vehicles", model.getAssociation("Ownership"),
+                            true));
+    second->nextVersion();
+    ASSERT_TRUE(driver->add(second, "Owner", owner, "Vehicles", model.getAssociation("Ownership"),
+                            false));
+    car->nextVersion();
+    ASSERT_TRUE(driver->remove(car));
+    ASSERT_TRUE(driver->commit());
+    EXPECT_TRUE(matchesGolden("object-calls.sql", odbc.transcript(1)));
+    EXPECT_TRUE(sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, odbc.statementTexts(), true));
+    EXPECT_EQ(odbc.liveStatements(), 0);
+}
+
+TEST_F(MsqlObjectsTest, UpdateAndLockAnswerTheVersionCheck) {
+    odbc.answer("_update(", scripted::rowCount(0));
+    Car* car = newCar(41, 2);
+    EXPECT_FALSE(driver->update(car));
+    EXPECT_EQ(lastError(), kChanged);
+    odbc.answer("_lock(", scripted::rows({}));
+    EXPECT_FALSE(driver->lock(car));
+    EXPECT_EQ(lastError(), kChanged);
+    EXPECT_EQ(driver->getStatus(), 0);
+}
+
+TEST_F(MsqlObjectsTest, RemoveReadsTheProceduresAnswer) {
+    struct Case {
+        const char* label;
+        scripted::Answer answer;
+        bool result;
+        const char* error;
+        int status;
+    };
+    const Case cases[] = {
+        {"deleted", scripted::rows({Row{1LL}}), true, "", 0},
+        {"still pointed to", scripted::rows({Row{3LL}}), false, kRestricted, 3},
+        {"changed or gone", scripted::rows({Row{0LL}}), false, kChanged, 0},
+        {"no answer", scripted::rows({}), false, kNoData, 0},
+        {"refused by the server", scripted::failure("40001", "Deadlock victim"), false,
+         "Deadlock victim\n", 0},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.label);
+        odbc.clearAnswers();
+        odbc.answer("_delete(", each.answer);
+        driver->getStatus() = 0;
+        odbc.clearEvents();
+        Car* car = newCar(41, 2);
+        EXPECT_EQ(driver->remove(car), each.result);
+        if (!each.result) EXPECT_EQ(lastError(), each.error);
+        EXPECT_EQ(driver->getStatus(), each.status);
+        EXPECT_EQ(odbc.statements(),
+                  (std::vector<std::string>{"{ CALL Car_delete(?,?) } <- 41, 2"}));
+    }
+    EXPECT_EQ(odbc.liveStatements(), 0);
+}
+
+TEST_F(MsqlObjectsTest, RefreshReadsTheRowAndTellsWhatItFound) {
+    const Row newer{41LL, 3LL, std::string("Newer"), std::string("2020-01-02 03:04:05"), 9LL, 3LL,
+                    2LL, 10LL, 0LL, 0LL, 2.5, 3.5, Null{}, Null{}, std::string("P")};
+    Row older = newer;
+    older[1] = 1LL;
+    older[2] = std::string("Older");
+    struct Case {
+        const char* label;
+        scripted::Answer answer;
+        int status;
+        const char* make;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"a newer row", scripted::rows({newer}), 1, "Newer", false},
+        {"an older row: read all the same", scripted::rows({older}), 0, "Older", false},
+        {"no row: gone", scripted::rows({}), 2, "O'Brien", true},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.label);
+        odbc.clearAnswers();
+        odbc.answer("_refresh(", each.answer);
+        Car* car = filledCar(41);
+        car->nextVersion();
+        EXPECT_TRUE(driver->refresh(car));
+        EXPECT_EQ(driver->getStatus(), each.status);
+        EXPECT_EQ(std::string(car->myMake), each.make);
+        EXPECT_EQ(car->getObjectID(), 41ul);
+        EXPECT_EQ(car->isRemoved(), each.removed);
+    }
+}
+
+// A link to an object someone else removed fails before any row is
+// written; an object the transaction already wrote is not checked again,
+// until the transaction ends.
+TEST_F(MsqlObjectsTest, NewLinksCheckTheirPartnersOncePerTransaction) {
+    Kov::Association* parking = model.getAssociation("Parking");
+    Car* car = newCar(41);
+    Garage* garage = newGarage(50);
+    odbc.answer("_check(", scripted::rows({}), true);
+    EXPECT_FALSE(driver->add(garage, "Vehicles", car, "Garages", parking, false));
+    EXPECT_EQ(lastError(), kPartner);
+    EXPECT_EQ(driver->getStatus(), 1);
+    EXPECT_EQ(odbc.statements(), (std::vector<std::string>{"{ CALL Garage_check(?) } <- 50"}));
+
+    odbc.clearEvents();
+    odbc.answer("_check(", scripted::rows({Row{1LL}}));
+    ASSERT_TRUE(driver->add(car));
+    ASSERT_TRUE(driver->add(garage, "Vehicles", car, "Garages", parking, false));
+    ASSERT_TRUE(driver->add(garage, "Vehicles", newCar(42), "Garages", parking, false));
+    std::vector<std::string> checks;
+    for (const std::string& s : odbc.statements()) {
+        if (s.find("_check") != std::string::npos) checks.push_back(s);
+    }
+    EXPECT_EQ(checks, (std::vector<std::string>{"{ CALL Garage_check(?) } <- 50",
+                                                "{ CALL Car_check(?) } <- 42"}));
+    ASSERT_TRUE(driver->commit());
+    odbc.clearEvents();
+    ASSERT_TRUE(driver->add(garage, "Vehicles", car, "Garages", parking, false));
+    EXPECT_EQ(odbc.statements().size(), 3u) << lines(odbc.statements());
+}
+
+// Link rows name the association's classes, whichever way round the
+// objects come and whatever their subclasses.
+TEST_F(MsqlObjectsTest, LinkRowsNameTheAssociationsClasses) {
+    Kov::Association* parking = model.getAssociation("Parking");
+    Truck* truck = newTruck(43);
+    Garage* garage = newGarage(50);
+    ASSERT_TRUE(driver->add(truck));
+    ASSERT_TRUE(driver->add(garage));
+    odbc.clearEvents();
+    ASSERT_TRUE(driver->add(truck, "Garages", garage, "Vehicles", parking, false));
+    ASSERT_TRUE(driver->remove(garage, "Vehicles", truck, "Garages", parking, false));
+    EXPECT_EQ(odbc.statements(),
+              (std::vector<std::string>{
+                  "INSERT INTO Parking(Garages_Vehicle, Vehicles_Garage) VALUES(43,50)",
+                  "DELETE FROM Parking WHERE Vehicles_Garage = 50 AND Garages_Vehicle = 43"}));
+}
+
+// Ids come from their own autocommit connection: a rollback of the model's
+// transaction gives none back.
+TEST_F(MsqlObjectsTest, ObjectIDsComeFromTheirOwnConnection) {
+    odbc.answer("kov_getobjectid", scripted::rows({Row{1LL}}), true);
+    odbc.answer("kov_getobjectid", scripted::rows({Row{2LL}}), true);
+    odbc.answer("kov_getobjectid", scripted::rows({}), true);
+    EXPECT_EQ(driver->newObjectID(), 1ul);
+    ASSERT_TRUE(driver->rollback());
+    EXPECT_EQ(driver->newObjectID(), 2ul);
+    EXPECT_EQ(driver->newObjectID(), 0ul) << "no row, no id";
+    EXPECT_EQ(odbc.transcript(2), (std::vector<std::string>{"{ CALL kov_getobjectid }",
+                                                            "{ CALL kov_getobjectid }",
+                                                            "{ CALL kov_getobjectid }"}));
+    EXPECT_EQ(odbc.transcript(1), (std::vector<std::string>{"ROLLBACK"}));
+    // The id call is not the model's work: the trace does not show it.
+    EXPECT_EQ(trace.str().find("kov_getobjectid }"), std::string::npos);
+    odbc.answer("kov_getobjectid", scripted::failure("08S01", "Communication link failure"));
+    EXPECT_THROW(driver->newObjectID(), Kov::Exception);
+}
+
+TEST_F(MsqlObjectsTest, FailuresOfTheConnectionKeepTheirMessage) {
+    odbc.setCommitsFail(true);
+    EXPECT_FALSE(driver->commit());
+    EXPECT_EQ(lastError(), "Communication link failure\n");
+    odbc.setCommitsFail(false);
+    odbc.answer("_insert(", scripted::failure("23000", "Violation of PRIMARY KEY constraint"));
+    EXPECT_FALSE(driver->add(newCar(41)));
+    EXPECT_EQ(lastError(), "Violation of PRIMARY KEY constraint\n");
+    EXPECT_TRUE(driver->close());
+    EXPECT_TRUE(driver->close()) << "a second close finds nothing connected";
+    EXPECT_EQ(odbc.liveConnections(), 0);
+}
+
+// Every statement of the main connection reaches the trace before it runs.
+TEST_F(MsqlObjectsTest, StatementsAreTracedBeforeTheyRun) {
+    odbc.answer("_insert(", scripted::failure("23000", "Duplicate"));
+    EXPECT_FALSE(driver->add(newCar(41)));
+    EXPECT_NE(trace.str().find("{ CALL Car_insert(?unsigned?, ?unsigned?, ?char[255]?"),
+              std::string::npos)
+        << trace.str();
+}
+
+}  // namespace
+}  // namespace msqltest

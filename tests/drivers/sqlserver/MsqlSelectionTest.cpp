@@ -1,0 +1,273 @@
+// The SQL Server driver's selections on the scripted ODBC driver: the
+// SELECT texts for conditions of every kind (each parsed by the T-SQL
+// grammar), and the cursors: rows made into objects, several cursors at
+// once on connections of their own, and failures that give everything
+// back.
+#include "MsqlTestSupport.h"
+
+#include "tests/sqlgrammar/SqlGrammar.h"
+
+#include <db/AssociatedClass.h>
+#include <db/DBDriverSelection.h>
+#include <db/SelectionDefinition.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace msqltest {
+namespace {
+
+using Kov::Selection;
+using Kov::Timestamp;
+
+const char* const kCarColumns =
+    "SELECT t.KovObjectID, t.KovVersion, t.Make, t.Built, t.Owner_Ownership, t.Doors, t.Seats, "
+    "t.Mileage, t.Offset, t.Electric, t.Consumption, t.Price, t.Photo, t.Notes, t.Plate  FROM "
+    "Car t";
+
+// A Car row as the select list reads it.
+Row carRow(long long anID, long long aVersion, const std::string& aMake) {
+    return Row{anID, aVersion, aMake, std::string("2020-01-01 00:00:00"), 0LL, 4LL, 5LL, 6LL,
+               7LL, 1LL, 1.5, 2.5, Null{}, Null{}, std::string("P")};
+}
+
+class MsqlSelectionTest : public MsqlTest {
+protected:
+    void SetUp() override { openExisting(); }
+
+    // The definition and one cursor per concrete class, as the engine
+    // makes them for a selection.
+    struct Opened {
+        std::unique_ptr<Kov::AssociatedClass> snapshot;
+        std::unique_ptr<Kov::SelectionDefinition> definition;
+    };
+
+    Opened define(Selection& aSelection) {
+        Opened opened;
+        opened.snapshot = std::make_unique<Kov::AssociatedClass>(aSelection);
+        opened.definition.reset(driver->defineSelection(opened.snapshot.get()));
+        return opened;
+    }
+
+    std::unique_ptr<Kov::DBDriverSelection> cursor(Kov::Class* aClass, Opened& anOpened) {
+        return std::unique_ptr<Kov::DBDriverSelection>(
+            driver->fetch(aClass, anOpened.definition.get()));
+    }
+
+    // The SELECT a selection over aClass sends for its concrete class.
+    std::string selectFor(Kov::Class* aClass, const std::function<void(Selection&)>& aShape,
+                          Kov::Class* aConcrete) {
+        Selection selection(aClass);
+        aShape(selection);
+        Opened opened = define(selection);
+        odbc.clearEvents();
+        cursor(aConcrete, opened).reset();
+        const std::vector<std::string> sent = odbc.statementTexts();
+        return sent.empty() ? "" : sent.front();
+    }
+};
+
+TEST_F(MsqlSelectionTest, SelectTextsForEveryKindOfCondition) {
+    Garage* garage = newGarage(50);
+    Person* person = newPerson(7);
+    const std::string car = kCarColumns;
+    struct Case {
+        const char* label;
+        std::function<void(Selection&)> shape;
+        std::string sql;
+    };
+    const std::vector<Case> cases = {
+        {"no condition", [](Selection&) {}, car + " "},
+        {"a text", [](Selection& s) { s.where(s["Make"] == "O'Brien"); },
+         car + " WHERE t.Make = 'O''Brien' "},
+        {"the empty text", [](Selection& s) { s.where(s["Make"] == ""); },
+         car + " WHERE t.Make IS NULL "},
+        {"not the empty text", [](Selection& s) { s.where(s["Make"] != ""); },
+         car + " WHERE t.Make IS NOT NULL "},
+        {"below a text: the empty ones too", [](Selection& s) { s.where(s["Make"] < "B"); },
+         car + " WHERE (t.Make IS NULL OR t.Make < 'B') "},
+        {"above a text", [](Selection& s) { s.where(s["Make"] > "B"); },
+         car + " WHERE t.Make > 'B' "},
+        {"like anything", [](Selection& s) { s.where(s["Make"].like(Kov::String("%"))); },
+         car + " WHERE (t.Make IS NULL OR t.Make LIKE '%') "},
+        {"like a prefix", [](Selection& s) { s.where(s["Make"].like(Kov::String("B%"))); },
+         car + " WHERE t.Make LIKE 'B%' "},
+        {"a bool", [](Selection& s) { s.where(s["Electric"] == true); },
+         car + " WHERE t.Electric = 1 "},
+        {"a timestamp, in the form every language setting reads alike",
+         [](Selection& s) { s.where(s["Built"] < Timestamp(2024, 2, 29, 13, 5, 9)); },
+         car + " WHERE t.Built < '20240229 13:05:09' "},
+        {"numbers", [](Selection& s) { s.where(s["Doors"] >= 3 && s["Price"] < 2.5); },
+         car + " WHERE (t.Doors >= 3 AND t.Price < 2.500000) "},
+        {"a one-link", [person](Selection& s) { s.where(s("Ownership", "Owner") == person); },
+         car + " WHERE t.Owner_Ownership = 7 "},
+        {"a many-to-many partner under OR",
+         [garage](Selection& s) { s.where(s["Doors"] > 3 || s("Parking", "Garages") == garage); },
+         car + " WHERE (t.Doors > 3 OR EXISTS (SELECT * FROM Parking a0 WHERE a0.Garages_Vehicle "
+               "= t.KovObjectID AND a0.Vehicles_Garage = 50)) "},
+        {"no partner in an inner selection",
+         [this](Selection& s) {
+             Selection people(model.myPersonClass);
+             people.where(people["Name"] == "Ann");
+             s.where(s("Ownership", "Owner") != people);
+         },
+         car + " WHERE NOT EXISTS (SELECT * FROM Person a0 WHERE a0.KovObjectID = "
+               "t.Owner_Ownership AND a0.Name = 'Ann') "},
+        {"sort orders",
+         [](Selection& s) {
+             s.orderBy(s["Make"], true);
+             s.orderBy(s["Doors"], false);
+         },
+         car + " ORDER BY t.Make, t.Doors DESC "},
+    };
+    std::vector<std::string> sent;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.label);
+        sent.push_back(selectFor(model.myCarClass, each.shape, model.myCarClass));
+        EXPECT_EQ(sent.back(), each.sql);
+    }
+    // Over an abstract class each concrete class has its own SELECT.
+    sent.push_back(selectFor(model.myVehicleClass,
+                             [](Selection& s) { s.where(s["Make"] == "MAN"); },
+                             model.myTruckClass));
+    EXPECT_EQ(sent.back(),
+              "SELECT t.KovObjectID, t.KovVersion, t.Make, t.Built, t.Owner_Ownership, t.Code, "
+              "t.Remarks, t.Payload  FROM Truck t WHERE t.Make = 'MAN' ");
+    EXPECT_TRUE(sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, sent, true));
+}
+
+// Rows become objects: new ones are made and cached, cached ones are read
+// again; the SELECT reaches the trace after it ran.
+TEST_F(MsqlSelectionTest, RowsBecomeCachedObjects) {
+    odbc.answer("FROM Car t", scripted::rows({carRow(41, 1, "Audi"), carRow(42, 2, "BMW")}));
+    Selection selection(model.myCarClass);
+    Opened opened = define(selection);
+    std::unique_ptr<Kov::DBDriverSelection> cars = cursor(model.myCarClass, opened);
+    EXPECT_EQ(cars->value(), nullptr);
+    ASSERT_TRUE(cars->next());
+    auto* first = static_cast<Car*>(cars->value());
+    EXPECT_EQ(first->getObjectID(), 41ul);
+    EXPECT_EQ(std::string(first->myMake), "Audi");
+    EXPECT_EQ(model.get(41), first);
+    ASSERT_TRUE(cars->next());
+    EXPECT_EQ(cars->value()->getVersion(), 2ul);
+    EXPECT_FALSE(cars->next());
+    EXPECT_EQ(cars->value(), nullptr);
+    EXPECT_NE(trace.str().find(std::string(kCarColumns)), std::string::npos);
+
+    // A second selection finds the cached object and reads its row again.
+    odbc.clearAnswers();
+    odbc.answer("FROM Car t", scripted::rows({carRow(41, 5, "Audi A4")}));
+    std::unique_ptr<Kov::DBDriverSelection> again = cursor(model.myCarClass, opened);
+    ASSERT_TRUE(again->next());
+    EXPECT_EQ(again->value(), first);
+    EXPECT_EQ(std::string(first->myMake), "Audi A4");
+    EXPECT_EQ(first->getVersion(), 5ul);
+}
+
+// The main connection carries one cursor; each further cursor gets a
+// connection of its own, in autocommit mode, given back (closed) when its
+// last row is read.
+TEST_F(MsqlSelectionTest, CursorsBeyondTheFirstHaveConnectionsOfTheirOwn) {
+    odbc.answer("FROM Car t", scripted::rows({carRow(41, 1, "A"), carRow(42, 1, "B")}));
+    odbc.answer("FROM Truck t", scripted::rows({Row{43LL, 1LL, std::string("MAN"),
+                                                    std::string("2020-01-01 00:00:00"), 0LL,
+                                                    Null{}, Null{}, 7.5}}));
+    Selection vehicles(model.myVehicleClass);
+    Opened opened = define(vehicles);
+    std::unique_ptr<Kov::DBDriverSelection> cars = cursor(model.myCarClass, opened);
+    std::unique_ptr<Kov::DBDriverSelection> trucks = cursor(model.myTruckClass, opened);
+    EXPECT_EQ(odbc.liveConnections(), 3);
+    EXPECT_TRUE(odbc.autoCommitOf(3));
+    EXPECT_EQ(odbc.statementTexts(1).size(), 1u);
+    EXPECT_EQ(odbc.statementTexts(3).size(), 1u);
+    ASSERT_TRUE(trucks->next());
+    EXPECT_EQ(odbc.liveConnections(), 2) << "its last row read, the connection is closed";
+    ASSERT_TRUE(cars->next());
+    ASSERT_TRUE(cars->next());
+    // The main connection is free again: the next cursor runs on it.
+    std::unique_ptr<Kov::DBDriverSelection> more = cursor(model.myCarClass, opened);
+    EXPECT_EQ(odbc.liveConnections(), 2);
+    EXPECT_EQ(odbc.statementTexts(1).size(), 2u);
+    more.reset();
+    cars.reset();
+    trucks.reset();
+    EXPECT_EQ(odbc.liveStatements(), 0);
+}
+
+// An empty cursor keeps its connection until it is deleted.
+TEST_F(MsqlSelectionTest, AnEmptyCursorGivesItsConnectionBackWhenDeleted) {
+    odbc.answer("FROM Car t", scripted::rows({carRow(41, 1, "A")}), true);
+    odbc.answer("FROM Car t", scripted::rows({}));
+    Selection selection(model.myCarClass);
+    Opened opened = define(selection);
+    std::unique_ptr<Kov::DBDriverSelection> busy = cursor(model.myCarClass, opened);
+    std::unique_ptr<Kov::DBDriverSelection> empty = cursor(model.myCarClass, opened);
+    EXPECT_FALSE(empty->next());
+    EXPECT_EQ(odbc.liveConnections(), 3);
+    empty.reset();
+    EXPECT_EQ(odbc.liveConnections(), 2);
+}
+
+// A cursor whose opening or reading fails raises SELFAIL and gives back
+// its statement and its connection: nothing is left allocated, and the
+// main connection is free for the next cursor.
+TEST_F(MsqlSelectionTest, AFailingCursorGivesBackWhatItHeld) {
+    Selection selection(model.myCarClass);
+    Opened opened = define(selection);
+    odbc.answer("FROM Car t", scripted::rows({carRow(41, 1, "A")}), true);
+    std::unique_ptr<Kov::DBDriverSelection> holder = cursor(model.myCarClass, opened);
+
+    struct Case {
+        const char* label;
+        std::function<void()> script;
+        bool failsOnOpen;
+    };
+    const std::vector<Case> cases = {
+        {"the SELECT is refused",
+         [this] { odbc.answer("FROM Car t", scripted::failure("42S22", "Invalid column"), true); },
+         true},
+        {"the connection is refused",
+         [this] { odbc.failNextConnect("08001", "Unable to connect"); }, true},
+        {"a row cannot be read",
+         [this] { odbc.answer("FROM Car t", scripted::rows({Row{41LL, 1LL}}), true); }, false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.label);
+        each.script();
+        std::string text;
+        std::unique_ptr<Kov::DBDriverSelection> failing;
+        try {
+            failing = cursor(model.myCarClass, opened);
+            EXPECT_FALSE(each.failsOnOpen);
+            failing->next();
+            ADD_FAILURE() << "no failure";
+        } catch (const Kov::Exception& failure) {
+            text = failure.asString();
+        }
+        EXPECT_EQ(text.rfind("ERROR IN Selection::next [SELFAIL] ", 0), 0u) << text;
+        EXPECT_EQ(odbc.liveConnections(), 2) << "the cursor's own connection is closed";
+        failing.reset();
+        EXPECT_EQ(odbc.liveStatements(), 1) << "only the holding cursor's statement is open";
+    }
+    // The refused SELECT and its error reached the trace.
+    EXPECT_NE(trace.str().find("[SELFAIL]"), std::string::npos);
+
+    // On the main connection: a failure leaves it free.
+    holder.reset();
+    odbc.answer("FROM Car t", scripted::failure("42S22", "Invalid column"), true);
+    EXPECT_THROW(cursor(model.myCarClass, opened), Kov::Exception);
+    odbc.answer("FROM Car t", scripted::rows({}), true);
+    odbc.clearEvents();
+    std::unique_ptr<Kov::DBDriverSelection> next = cursor(model.myCarClass, opened);
+    EXPECT_EQ(odbc.statementTexts(1).size(), 1u) << "runs on the main connection again";
+    next.reset();
+    EXPECT_EQ(odbc.liveStatements(), 0);
+}
+
+}  // namespace
+}  // namespace msqltest

@@ -1,0 +1,364 @@
+select distinct 1 from kovmodel
+GO
+CREATE TABLE kovmodel(name VARCHAR(30) NOT NULL,object VARCHAR(10) NOT NULL,version NUMERIC(10) NOT NULL)
+GO
+CREATE UNIQUE INDEX kovmodel_pk ON kovmodel (name,object)
+GO
+select distinct 1 from kovobjectid
+GO
+CREATE TABLE kovobjectid(id NUMERIC(10) NOT NULL)
+GO
+CREATE UNIQUE INDEX kovobjectid_ind ON kovobjectid(id)
+GO
+INSERT INTO kovobjectid(id) VALUES(1)
+GO
+COMMIT
+GO
+DROP PROCEDURE kov_getobjectid
+GO
+CREATE PROCEDURE kov_getobjectid AS
+SET NOCOUNT ON
+DECLARE @id NUMERIC(10)
+UPDATE kovobjectid SET @id = id, id = id + 1
+SELECT @id
+GO
+COMMIT
+GO
+COMMIT
+GO
+DROP PROCEDURE Car_insert
+GO
+DROP PROCEDURE Car_update
+GO
+DROP PROCEDURE Car_delete
+GO
+DROP PROCEDURE Car_refresh
+GO
+DROP PROCEDURE Car_lock
+GO
+DROP PROCEDURE Car_check
+GO
+COMMIT
+GO
+COMMIT
+GO
+DROP PROCEDURE Truck_insert
+GO
+DROP PROCEDURE Truck_update
+GO
+DROP PROCEDURE Truck_delete
+GO
+DROP PROCEDURE Truck_refresh
+GO
+DROP PROCEDURE Truck_lock
+GO
+DROP PROCEDURE Truck_check
+GO
+COMMIT
+GO
+COMMIT
+GO
+DROP PROCEDURE Person_insert
+GO
+DROP PROCEDURE Person_update
+GO
+DROP PROCEDURE Person_delete
+GO
+DROP PROCEDURE Person_refresh
+GO
+DROP PROCEDURE Person_lock
+GO
+DROP PROCEDURE Person_check
+GO
+COMMIT
+GO
+COMMIT
+GO
+DROP PROCEDURE Garage_insert
+GO
+DROP PROCEDURE Garage_update
+GO
+DROP PROCEDURE Garage_delete
+GO
+DROP PROCEDURE Garage_refresh
+GO
+DROP PROCEDURE Garage_lock
+GO
+DROP PROCEDURE Garage_check
+GO
+COMMIT
+GO
+select distinct 1 from Car
+GO
+CREATE TABLE Car(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Make VARCHAR(255) NULL,Built DATETIME NOT NULL,Owner_Ownership NUMERIC(10) NOT NULL,Doors NUMERIC(10) NOT NULL,Seats NUMERIC(10) NOT NULL,Mileage NUMERIC(10) NOT NULL,Offset NUMERIC(10) NOT NULL,Electric BIT NOT NULL,Consumption REAL NOT NULL,Price FLOAT NOT NULL,Photo IMAGE NULL,Notes TEXT NULL,Plate VARCHAR(8000) NULL)
+GO
+CREATE UNIQUE INDEX Car_pk ON Car(kovobjectid)
+GO
+CREATE INDEX Car_Ownership ON Car (Owner_Ownership)
+GO
+create unique index Car1 on Car(Plate,Doors)
+GO
+create index Car2 on Car(Make)
+GO
+COMMIT
+GO
+select distinct 1 from Truck
+GO
+CREATE TABLE Truck(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Make VARCHAR(255) NULL,Built DATETIME NOT NULL,Owner_Ownership NUMERIC(10) NOT NULL,Code VARCHAR(256) NULL,Remarks TEXT NULL,Payload FLOAT NOT NULL)
+GO
+CREATE UNIQUE INDEX Truck_pk ON Truck(kovobjectid)
+GO
+CREATE INDEX Truck_Ownership ON Truck (Owner_Ownership)
+GO
+create index Truck1 on Truck(Make)
+GO
+COMMIT
+GO
+select distinct 1 from Person
+GO
+CREATE TABLE Person(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Name VARCHAR(255) NULL,Mentor_Mentoring NUMERIC(10) NOT NULL,Husband_Marriage NUMERIC(10) NOT NULL,Wife_Marriage NUMERIC(10) NOT NULL)
+GO
+CREATE UNIQUE INDEX Person_pk ON Person(kovobjectid)
+GO
+CREATE INDEX Person_Mentoring ON Person (Mentor_Mentoring)
+GO
+CREATE INDEX Person_Marriage ON Person (Husband_Marriage)
+GO
+CREATE INDEX Person_Marriage_Wife ON Person (Wife_Marriage)
+GO
+create unique index Person1 on Person(Name)
+GO
+COMMIT
+GO
+select distinct 1 from Garage
+GO
+CREATE TABLE Garage(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Name VARCHAR(30) NULL)
+GO
+CREATE UNIQUE INDEX Garage_pk ON Garage(kovobjectid)
+GO
+COMMIT
+GO
+CREATE PROCEDURE Car_insert(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Make VARCHAR(255),@Built DATETIME,@Owner_Ownership NUMERIC(10),@Doors NUMERIC(10),@Seats NUMERIC(10),@Mileage NUMERIC(10),@Offset NUMERIC(10),@Electric BIT,@Consumption REAL,@Price FLOAT,@Photo IMAGE,@Notes TEXT,@Plate VARCHAR(8000))
+ AS INSERT INTO Car(KovObjectID,KovVersion,Make,Built,Owner_Ownership,Doors,Seats,Mileage,Offset,Electric,Consumption,Price,Photo,Notes,Plate)
+ VALUES(@KovObjectID,@KovVersion,@Make,@Built,@Owner_Ownership,@Doors,@Seats,@Mileage,@Offset,@Electric,@Consumption,@Price,@Photo,@Notes,@Plate)
+GO
+CREATE PROCEDURE Car_update(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Make VARCHAR(255),@Built DATETIME,@Owner_Ownership NUMERIC(10),@Doors NUMERIC(10),@Seats NUMERIC(10),@Mileage NUMERIC(10),@Offset NUMERIC(10),@Electric BIT,@Consumption REAL,@Price FLOAT,@Photo IMAGE,@Notes TEXT,@Plate VARCHAR(8000))
+ AS UPDATE Car
+SET KovObjectID = @KovObjectID,KovVersion = @KovVersion,Make = @Make,Built = @Built,Owner_Ownership = @Owner_Ownership,Doors = @Doors,Seats = @Seats,Mileage = @Mileage,Offset = @Offset,Electric = @Electric,Consumption = @Consumption,Price = @Price,Photo = @Photo,Notes = @Notes,Plate = @Plate
+WHERE kovobjectid = @kovobjectid
+AND kovversion = @kovversion - 1
+GO
+CREATE PROCEDURE Car_delete(@kovobjectid NUMERIC(10),@kovversion NUMERIC(10))
+AS
+SET NOCOUNT ON
+DECLARE @dummy NUMERIC(10)
+SELECT @dummy = 0
+IF @dummy = 0
+BEGIN
+  DELETE FROM Car
+  WHERE kovobjectid = @kovobjectid
+  AND kovversion = @kovversion - 1
+  IF @@rowcount = 0
+    SELECT @dummy = 0
+  ELSE
+    SELECT @dummy = 1
+END
+ELSE
+  SELECT @dummy = 3
+SELECT @dummy
+GO
+CREATE PROCEDURE Car_refresh(@kovobjectid NUMERIC(10))
+AS
+SELECT KovObjectID,KovVersion,Make,Built,Owner_Ownership,Doors,Seats,Mileage,Offset,Electric,Consumption,Price,Photo,Notes,Plate FROM Car WHERE kovobjectid = @kovobjectid
+GO
+CREATE PROCEDURE Car_lock(@kovobjectid NUMERIC(10),@kovversion NUMERIC(10))
+AS
+SELECT kovobjectid
+FROM Car (UPDLOCK) 
+WHERE kovobjectid = @kovobjectid
+AND kovversion = @kovversion
+GO
+CREATE PROCEDURE Car_check(@kovobjectid NUMERIC(10))
+AS
+SELECT kovobjectid
+FROM Car (UPDLOCK) 
+WHERE kovobjectid = @kovobjectid
+GO
+COMMIT
+GO
+CREATE PROCEDURE Truck_insert(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Make VARCHAR(255),@Built DATETIME,@Owner_Ownership NUMERIC(10),@Code VARCHAR(256),@Remarks TEXT,@Payload FLOAT)
+ AS INSERT INTO Truck(KovObjectID,KovVersion,Make,Built,Owner_Ownership,Code,Remarks,Payload)
+ VALUES(@KovObjectID,@KovVersion,@Make,@Built,@Owner_Ownership,@Code,@Remarks,@Payload)
+GO
+CREATE PROCEDURE Truck_update(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Make VARCHAR(255),@Built DATETIME,@Owner_Ownership NUMERIC(10),@Code VARCHAR(256),@Remarks TEXT,@Payload FLOAT)
+ AS UPDATE Truck
+SET KovObjectID = @KovObjectID,KovVersion = @KovVersion,Make = @Make,Built = @Built,Owner_Ownership = @Owner_Ownership,Code = @Code,Remarks = @Remarks,Payload = @Payload
+WHERE kovobjectid = @kovobjectid
+AND kovversion = @kovversion - 1
+GO
+CREATE PROCEDURE Truck_delete(@kovobjectid NUMERIC(10),@kovversion NUMERIC(10))
+AS
+SET NOCOUNT ON
+DECLARE @dummy NUMERIC(10)
+SELECT @dummy = 0
+IF @dummy = 0
+BEGIN
+  DELETE FROM Truck
+  WHERE kovobjectid = @kovobjectid
+  AND kovversion = @kovversion - 1
+  IF @@rowcount = 0
+    SELECT @dummy = 0
+  ELSE
+    SELECT @dummy = 1
+END
+ELSE
+  SELECT @dummy = 3
+SELECT @dummy
+GO
+CREATE PROCEDURE Truck_refresh(@kovobjectid NUMERIC(10))
+AS
+SELECT KovObjectID,KovVersion,Make,Built,Owner_Ownership,Code,Remarks,Payload FROM Truck WHERE kovobjectid = @kovobjectid
+GO
+CREATE PROCEDURE Truck_lock(@kovobjectid NUMERIC(10),@kovversion NUMERIC(10))
+AS
+SELECT kovobjectid
+FROM Truck (UPDLOCK) 
+WHERE kovobjectid = @kovobjectid
+AND kovversion = @kovversion
+GO
+CREATE PROCEDURE Truck_check(@kovobjectid NUMERIC(10))
+AS
+SELECT kovobjectid
+FROM Truck (UPDLOCK) 
+WHERE kovobjectid = @kovobjectid
+GO
+COMMIT
+GO
+CREATE PROCEDURE Person_insert(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Name VARCHAR(255),@Mentor_Mentoring NUMERIC(10),@Husband_Marriage NUMERIC(10),@Wife_Marriage NUMERIC(10))
+ AS INSERT INTO Person(KovObjectID,KovVersion,Name,Mentor_Mentoring,Husband_Marriage,Wife_Marriage)
+ VALUES(@KovObjectID,@KovVersion,@Name,@Mentor_Mentoring,@Husband_Marriage,@Wife_Marriage)
+GO
+CREATE PROCEDURE Person_update(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Name VARCHAR(255),@Mentor_Mentoring NUMERIC(10),@Husband_Marriage NUMERIC(10),@Wife_Marriage NUMERIC(10))
+ AS UPDATE Person
+SET KovObjectID = @KovObjectID,KovVersion = @KovVersion,Name = @Name,Mentor_Mentoring = @Mentor_Mentoring,Husband_Marriage = @Husband_Marriage,Wife_Marriage = @Wife_Marriage
+WHERE kovobjectid = @kovobjectid
+AND kovversion = @kovversion - 1
+GO
+CREATE PROCEDURE Person_delete(@kovobjectid NUMERIC(10),@kovversion NUMERIC(10))
+AS
+SET NOCOUNT ON
+DECLARE @dummy NUMERIC(10)
+SELECT @dummy = 0
+SELECT @dummy = @dummy + count(kovobjectid) FROM Car
+WHERE Owner_Ownership = @kovobjectid
+SELECT @dummy = @dummy + count(kovobjectid) FROM Truck
+WHERE Owner_Ownership = @kovobjectid
+IF @dummy = 0
+BEGIN
+  DELETE FROM Person
+  WHERE kovobjectid = @kovobjectid
+  AND kovversion = @kovversion - 1
+  IF @@rowcount = 0
+    SELECT @dummy = 0
+  ELSE
+    SELECT @dummy = 1
+END
+ELSE
+  SELECT @dummy = 3
+SELECT @dummy
+GO
+CREATE PROCEDURE Person_refresh(@kovobjectid NUMERIC(10))
+AS
+SELECT KovObjectID,KovVersion,Name,Mentor_Mentoring,Husband_Marriage,Wife_Marriage FROM Person WHERE kovobjectid = @kovobjectid
+GO
+CREATE PROCEDURE Person_lock(@kovobjectid NUMERIC(10),@kovversion NUMERIC(10))
+AS
+SELECT kovobjectid
+FROM Person (UPDLOCK) 
+WHERE kovobjectid = @kovobjectid
+AND kovversion = @kovversion
+GO
+CREATE PROCEDURE Person_check(@kovobjectid NUMERIC(10))
+AS
+SELECT kovobjectid
+FROM Person (UPDLOCK) 
+WHERE kovobjectid = @kovobjectid
+GO
+COMMIT
+GO
+CREATE PROCEDURE Garage_insert(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Name VARCHAR(30))
+ AS INSERT INTO Garage(KovObjectID,KovVersion,Name)
+ VALUES(@KovObjectID,@KovVersion,@Name)
+GO
+CREATE PROCEDURE Garage_update(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Name VARCHAR(30))
+ AS UPDATE Garage
+SET KovObjectID = @KovObjectID,KovVersion = @KovVersion,Name = @Name
+WHERE kovobjectid = @kovobjectid
+AND kovversion = @kovversion - 1
+GO
+CREATE PROCEDURE Garage_delete(@kovobjectid NUMERIC(10),@kovversion NUMERIC(10))
+AS
+SET NOCOUNT ON
+DECLARE @dummy NUMERIC(10)
+SELECT @dummy = 0
+IF @dummy = 0
+BEGIN
+  DELETE FROM Garage
+  WHERE kovobjectid = @kovobjectid
+  AND kovversion = @kovversion - 1
+  IF @@rowcount = 0
+    SELECT @dummy = 0
+  ELSE
+    SELECT @dummy = 1
+END
+ELSE
+  SELECT @dummy = 3
+SELECT @dummy
+GO
+CREATE PROCEDURE Garage_refresh(@kovobjectid NUMERIC(10))
+AS
+SELECT KovObjectID,KovVersion,Name FROM Garage WHERE kovobjectid = @kovobjectid
+GO
+CREATE PROCEDURE Garage_lock(@kovobjectid NUMERIC(10),@kovversion NUMERIC(10))
+AS
+SELECT kovobjectid
+FROM Garage (UPDLOCK) 
+WHERE kovobjectid = @kovobjectid
+AND kovversion = @kovversion
+GO
+CREATE PROCEDURE Garage_check(@kovobjectid NUMERIC(10))
+AS
+SELECT kovobjectid
+FROM Garage (UPDLOCK) 
+WHERE kovobjectid = @kovobjectid
+GO
+COMMIT
+GO
+select distinct 1 from Vehicle_C
+GO
+CREATE VIEW Vehicle_C AS SELECT KovObjectID, KovVersion, Make, Built, Owner_Ownership FROM Car UNION ALL SELECT KovObjectID, KovVersion, Make, Built, Owner_Ownership FROM Truck
+GO
+COMMIT
+GO
+select distinct 1 from Parking
+GO
+CREATE TABLE Parking(Garages_Vehicle NUMERIC(10) NOT NULL, Vehicles_Garage NUMERIC(10) NOT NULL)
+GO
+CREATE UNIQUE INDEX Parking_pk ON Parking (Garages_Vehicle,Vehicles_Garage)
+GO
+CREATE INDEX Parking_Garages ON Parking (Garages_Vehicle)
+GO
+CREATE INDEX Parking_Vehicles ON Parking (Vehicles_Garage)
+GO
+COMMIT
+GO
+SELECT version FROM kovmodel WHERE name = 'Car' AND object = 'CLASS'
+GO
+INSERT INTO kovmodel(name,object,version) VALUES('Car','CLASS',1)
+GO
+SELECT version FROM kovmodel WHERE name = 'Fleet' AND object = 'MODEL'
+GO
+INSERT INTO kovmodel(name,object,version) VALUES('Fleet','MODEL',1)
+GO
+COMMIT
+GO

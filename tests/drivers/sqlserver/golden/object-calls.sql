@@ -1,0 +1,20 @@
+{ CALL Car_insert(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) } <- 41, 1, 'O'Brien', 2024-02-29 13:05:09, 7, 5, 4, 120000, -2, 1, 1.5, 19999.5, x'', NULL, 'K-OV 13'
+GO
+{ CALL Car_insert(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) } <- 42, 1, NULL, 2020-01-01 00:00:00, 0, 0, 0, 0, 0, 0, 0, 0, x'', NULL, NULL
+GO
+{ CALL Car_update(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) } <- 41, 2, 'O'Brien', 2024-02-29 13:05:09, 7, 5, 4, 120000, -2, 1, 1.5, 19999.5, x'', NULL, 'new'
+GO
+{ CALL Truck_lock(?,?) } <- 40, 1
+GO
+{ CALL Garage_check(?) } <- 50
+GO
+INSERT INTO Parking(Vehicles_Garage, Garages_Vehicle) VALUES(50,41)
+GO
+DELETE FROM Parking WHERE Garages_Vehicle = 41 AND Vehicles_Garage = 50
+GO
+{ CALL Car_update(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) } <- 42, 2, NULL, 2020-01-01 00:00:00, 7, 0, 0, 0, 0, 0, 0, 0, x'', NULL, NULL
+GO
+{ CALL Car_delete(?,?) } <- 41, 3
+GO
+COMMIT
+GO
