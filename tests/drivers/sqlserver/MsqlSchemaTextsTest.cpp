@@ -195,5 +195,26 @@ TEST_F(MsqlSchemaTextsTest, VersionTextsQuoteTheirValues) {
                   "UPDATE kovmodel SET version = 3 WHERE name = 'O''Neil' AND object = 'MODEL'"}));
 }
 
+// Versions keep the failure's full text, open its message alone; a
+// missing row reads as version 0.
+TEST_F(MsqlSchemaTextsTest, FailuresLeaveTheirTexts) {
+    openExisting();
+    odbc.answer("SELECT version", scripted::failure("42S02", "Invalid object name 'kovmodel'"));
+    EXPECT_EQ(driver->getVersion("Fleet", "MODEL"), 0);
+    EXPECT_EQ(std::string(driver->getErrorMessage()),
+              "ERROR IN 42S02 [ODBCLib] Invalid object name 'kovmodel'\n");
+    odbc.clearAnswers();
+    odbc.answer("INSERT INTO kovmodel", scripted::failure("23000", "Cannot insert duplicate key"));
+    EXPECT_FALSE(driver->setVersion("Fleet", "MODEL", 1));
+    EXPECT_EQ(std::string(driver->getErrorMessage()),
+              "ERROR IN 23000 [ODBCLib] Cannot insert duplicate key\n");
+
+    Kov::MsqlDriver other(odbc);
+    odbc.failNextConnect("08001", "Unable to connect");
+    EXPECT_FALSE(other.open("fleet", "s3cret", "fleetdb", "dbhost"));
+    EXPECT_EQ(std::string(other.getErrorMessage()), "Unable to connect\n");
+    EXPECT_EQ(other.getStatus(), 0);
+}
+
 }  // namespace
 }  // namespace msqltest
