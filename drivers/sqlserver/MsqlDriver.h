@@ -111,6 +111,7 @@ private:
 
     // Object operations (MsqlObjects.cpp).
     bool check(Instance* anInstance);
+    bool lockRow(Instance* anInstance, bool aWithVersion, const char* aMissingText);
     bool partnerCheck(Instance* anInstance);
     bool setOneLink(Instance* aFirst);
     bool insertLink(Instance* aFirst, const String& aFirstRole, Instance* aSecond,

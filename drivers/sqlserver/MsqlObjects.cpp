@@ -157,14 +157,19 @@ bool MsqlDriver::refresh(Instance* anInstance) {
     }
 }
 
-bool MsqlDriver::lock(Instance* anInstance) {
+// The lock and check procedures answer with a row when the object is
+// there (taking its update lock until the transaction ends); the object
+// then counts as verified.
+bool MsqlDriver::lockRow(Instance* anInstance, bool aWithVersion, const char* aMissingText) {
     try {
         SQLStatement statement =
-            call(procedureCall(anInstance, "_lock(?unsigned?,?unsigned?)"),
-                 anInstance->getObjectID(), anInstance->getVersion());
+            aWithVersion ? call(procedureCall(anInstance, "_lock(?unsigned?,?unsigned?)"),
+                                anInstance->getObjectID(), anInstance->getVersion())
+                         : call(procedureCall(anInstance, "_check(?unsigned?)"),
+                                anInstance->getObjectID());
         const bool found = statement.fetch();
         statement.close(false);
-        if (!found) return failed(theChangedText);
+        if (!found) return failed(aMissingText);
         myVerifiedIDs.set(anInstance->getObjectID(), 0);
         return true;
     } catch (const Exception& failure) {
@@ -172,19 +177,9 @@ bool MsqlDriver::lock(Instance* anInstance) {
     }
 }
 
-bool MsqlDriver::check(Instance* anInstance) {
-    try {
-        SQLStatement statement =
-            call(procedureCall(anInstance, "_check(?unsigned?)"), anInstance->getObjectID());
-        const bool found = statement.fetch();
-        statement.close(false);
-        if (!found) return failed(theRemovedText);
-        myVerifiedIDs.set(anInstance->getObjectID(), 0);
-        return true;
-    } catch (const Exception& failure) {
-        return failed(failure);
-    }
-}
+bool MsqlDriver::lock(Instance* anInstance) { return lockRow(anInstance, true, theChangedText); }
+
+bool MsqlDriver::check(Instance* anInstance) { return lockRow(anInstance, false, theRemovedText); }
 
 bool MsqlDriver::partnerCheck(Instance* anInstance) {
     if (myVerifiedIDs.contains(anInstance->getObjectID())) return true;

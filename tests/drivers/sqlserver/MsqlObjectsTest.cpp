@@ -106,7 +106,9 @@ TEST_F(MsqlObjectsTest, RemoveReadsTheProceduresAnswer) {
         odbc.clearEvents();
         Car* car = newCar(41, 2);
         EXPECT_EQ(driver->remove(car), each.result);
-        if (!each.result) EXPECT_EQ(lastError(), each.error);
+        if (!each.result) {
+            EXPECT_EQ(lastError(), each.error);
+        }
         EXPECT_EQ(driver->getStatus(), each.status);
         EXPECT_EQ(odbc.statements(),
                   (std::vector<std::string>{"{ CALL Car_delete(?,?) } <- 41, 2"}));
