@@ -188,9 +188,13 @@ bool MsqlDriver::partnerCheck(Instance* anInstance) {
     return failed(thePartnerText);
 }
 
-bool MsqlDriver::setOneLink(Instance* aFirst) {
-    if (!partnerCheck(aFirst)) return false;
-    return update(aFirst);
+// The partner whose id goes into the holder's column must still be there
+// (its check holds its row until the transaction ends, so it cannot go
+// meanwhile), also when a later action of the transaction writes the
+// holder; the holder itself is guarded by its update's version check.
+bool MsqlDriver::setOneLink(Instance* aHolder, Instance* aPartner, bool aWritten) {
+    if (!partnerCheck(aPartner)) return false;
+    return aWritten || update(aHolder);
 }
 
 String MsqlDriver::linkText(bool anInsert, Instance* aFirst, const String& aFirstRole,
@@ -243,7 +247,7 @@ bool MsqlDriver::removeLink(Instance* aFirst, const String& aFirstRole, Instance
 bool MsqlDriver::add(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
                      const String& aSecondRole, Association* anAssociation, bool aWritten) {
     if (anAssociation->getPluralityFor(aFirstRole) == Association::One) {
-        return aWritten || setOneLink(aFirst);
+        return setOneLink(aFirst, aSecond, aWritten);
     }
     return insertLink(aFirst, aFirstRole, aSecond, aSecondRole, anAssociation);
 }

@@ -54,9 +54,8 @@ TEST_F(MsqlObjectsTest, CallsCarryEveryValueInReportOrder) {
                             false));
     ASSERT_TRUE(driver->remove(car, "Garages", garage, "Vehicles",
                                model.getAssociation("Parking"), false));
-    // A one-link written by a later action of the transaction costs
-    // nothing; otherwise the holder (already verified here: inserted in
-    // this transaction) is updated with its new partner.
+    // A one-link: the partner is checked once; the holder is updated with
+    // its new partner unless a later action of the transaction writes it.
     second->myOwner.setObjectID(7);
     ASSERT_TRUE(driver->add(second, "Owner", owner, "Vehicles", model.getAssociation("Ownership"),
                             true));
@@ -176,6 +175,25 @@ TEST_F(MsqlObjectsTest, NewLinksCheckTheirPartnersOncePerTransaction) {
     odbc.clearEvents();
     ASSERT_TRUE(driver->add(garage, "Vehicles", car, "Garages", parking, false));
     EXPECT_EQ(odbc.statements().size(), 3u) << lines(odbc.statements());
+}
+
+// A one-link to an object someone else removed is refused before the
+// holder is written, also when a later action would write the holder: the
+// column would name an object that is gone.
+TEST_F(MsqlObjectsTest, AOneLinkToARemovedPartnerIsRefused) {
+    Kov::Association* ownership = model.getAssociation("Ownership");
+    odbc.answer("_check(", scripted::rows({}));
+    for (const bool written : {false, true}) {
+        SCOPED_TRACE(written ? "holder written later" : "holder updated now");
+        odbc.clearEvents();
+        driver->getStatus() = 0;
+        Car* car = newCar(41, 2);
+        car->myOwner.setObjectID(7);
+        EXPECT_FALSE(driver->add(car, "Owner", newPerson(7), "Vehicles", ownership, written));
+        EXPECT_EQ(lastError(), kPartner);
+        EXPECT_EQ(driver->getStatus(), 1);
+        EXPECT_EQ(odbc.statements(), (std::vector<std::string>{"{ CALL Person_check(?) } <- 7"}));
+    }
 }
 
 // Link rows name the association's classes, whichever way round the

@@ -153,6 +153,20 @@ TEST_F(MsqlSchemaTextsTest, AFailedCopyLeavesTheOldTableAndCommitsNothing) {
     EXPECT_EQ(odbc.transcript(1).back(), "ROLLBACK");
 }
 
+// Drops of what is not there are no failure: procedures of a class stored
+// for the first time, a view the server will not drop (the CREATE VIEW
+// after it then speaks for itself).
+TEST_F(MsqlSchemaTextsTest, DropsThatFindNothingAreNoFailure) {
+    openExisting();
+    odbc.answer("DROP PROCEDURE", scripted::failure("42000", "Cannot drop the procedure"));
+    odbc.answer("DROP VIEW", scripted::failure("42000", "Cannot drop the view"));
+    EXPECT_TRUE(driver->dropClassProcedures(model.myCarClass)) << driver->getErrorMessage();
+    EXPECT_EQ(sentWith("DROP PROCEDURE Car_").size(), 6u);
+    EXPECT_TRUE(driver->createView(model.myVehicleClass)) << driver->getErrorMessage();
+    EXPECT_EQ(sentWith("CREATE VIEW Vehicle_C AS ").size(), 1u);
+    EXPECT_EQ(odbc.transcript(1).back(), "COMMIT");
+}
+
 // Names from the model go into the SQL unquoted: one that is no plain
 // identifier is refused before anything is sent.
 TEST_F(MsqlSchemaTextsTest, ModelNamesThatAreNoIdentifiersAreRefused) {

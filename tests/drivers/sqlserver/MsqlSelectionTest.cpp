@@ -9,6 +9,7 @@
 
 #include <db/AssociatedClass.h>
 #include <db/DBDriverSelection.h>
+#include <db/Listener.h>
 #include <db/SelectionDefinition.h>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,9 @@ TEST_F(MsqlSelectionTest, SelectTextsForEveryKindOfCondition) {
          car + " WHERE (t.Make IS NULL OR t.Make < 'B') "},
         {"above a text", [](Selection& s) { s.where(s["Make"] > "B"); },
          car + " WHERE t.Make > 'B' "},
+        {"a question mark in a text is no parameter marker",
+         [](Selection& s) { s.where(s["Make"] == "Why? Because?"); },
+         car + " WHERE t.Make = 'Why? Because?' "},
         {"like anything", [](Selection& s) { s.where(s["Make"].like(Kov::String("%"))); },
          car + " WHERE (t.Make IS NULL OR t.Make LIKE '%') "},
         {"like a prefix", [](Selection& s) { s.where(s["Make"].like(Kov::String("B%"))); },
@@ -159,14 +163,41 @@ TEST_F(MsqlSelectionTest, RowsBecomeCachedObjects) {
     EXPECT_EQ(cars->value(), nullptr);
     EXPECT_NE(trace.str().find(std::string(kCarColumns)), std::string::npos);
 
-    // A second selection finds the cached object and reads its row again.
+    // A second selection finds the cached object and reads its row again;
+    // the class's listeners hear that its version moved.
+    struct Recorder : Kov::Listener {
+        void instanceChanged(const Kov::InstanceEvent& anEvent) override {
+            changed.push_back(anEvent.getInstance());
+        }
+        std::vector<Kov::Instance*> changed;
+    } listener;
+    model.myCarClass->addListener(&listener);
     odbc.clearAnswers();
-    odbc.answer("FROM Car t", scripted::rows({carRow(41, 5, "Audi A4")}));
+    odbc.answer("FROM Car t", scripted::rows({carRow(41, 5, "Audi A4")}), true);
     std::unique_ptr<Kov::DBDriverSelection> again = cursor(model.myCarClass, opened);
     ASSERT_TRUE(again->next());
     EXPECT_EQ(again->value(), first);
     EXPECT_EQ(std::string(first->myMake), "Audi A4");
     EXPECT_EQ(first->getVersion(), 5ul);
+    EXPECT_EQ(listener.changed, (std::vector<Kov::Instance*>{first}));
+
+    // An object of the running transaction keeps its own values, its
+    // one-link included; its row is read past, so the next row is in step.
+    first->setInTransaction(true);
+    Row theirs = carRow(41, 9, "Theirs");
+    theirs[4] = 99LL;
+    odbc.answer("FROM Car t", scripted::rows({theirs, carRow(44, 1, "Next")}), true);
+    std::unique_ptr<Kov::DBDriverSelection> inTransaction = cursor(model.myCarClass, opened);
+    ASSERT_TRUE(inTransaction->next());
+    EXPECT_EQ(std::string(first->myMake), "Audi A4");
+    EXPECT_EQ(first->getVersion(), 5ul);
+    EXPECT_EQ(first->myOwner.getObjectID(), 0ul);
+    ASSERT_TRUE(inTransaction->next());
+    EXPECT_EQ(inTransaction->value()->getObjectID(), 44ul);
+    EXPECT_EQ(std::string(static_cast<Car*>(inTransaction->value())->myMake), "Next");
+    EXPECT_EQ(listener.changed.size(), 1u);
+    first->setInTransaction(false);
+    model.myCarClass->removeListener(&listener);
 }
 
 // The main connection carries one cursor; each further cursor gets a

@@ -12,6 +12,8 @@ INSERT INTO Parking(Vehicles_Garage, Garages_Vehicle) VALUES(50,41)
 GO
 DELETE FROM Parking WHERE Garages_Vehicle = 41 AND Vehicles_Garage = 50
 GO
+{ CALL Person_check(?) } <- 7
+GO
 { CALL Car_update(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) } <- 42, 2, NULL, 2020-01-01 00:00:00, 7, 0, 0, 0, 0, 0, 0, 0, x'', NULL, NULL
 GO
 { CALL Car_delete(?,?) } <- 41, 3
