@@ -41,23 +41,8 @@ void OraManyToManyAssociationHandler::readAssociation(Association* anAssociation
 }
 
 void OraManyToManyAssociationHandler::buildTable() {
-    myDropTable = "DROP TABLE " + myName;
-    myCreateTable.assignFormat("CREATE TABLE %s(%s NUMBER(10) NOT NULL, %s NUMBER(10) NOT NULL)",
-                               static_cast<const char*>(myName),
-                               static_cast<const char*>(myOneColumn),
-                               static_cast<const char*>(myOtherColumn));
-    myPrimaryKeyIndex.assignFormat("CREATE UNIQUE INDEX %s_pk ON %s (%s,%s)",
-                                   static_cast<const char*>(myName),
-                                   static_cast<const char*>(myName),
-                                   static_cast<const char*>(myOneColumn),
-                                   static_cast<const char*>(myOtherColumn));
-    myOneIndex.assignFormat("CREATE INDEX %s_%s ON %s (%s)", static_cast<const char*>(myName),
-                            static_cast<const char*>(myOneRole), static_cast<const char*>(myName),
-                            static_cast<const char*>(myOneColumn));
-    myOtherIndex.assignFormat("CREATE INDEX %s_%s ON %s (%s)", static_cast<const char*>(myName),
-                              static_cast<const char*>(myOtherRole),
-                              static_cast<const char*>(myName),
-                              static_cast<const char*>(myOtherColumn));
+    myTexts = sqlLinkTable(myName, myOneRole, myOneColumn, myOtherRole, myOtherColumn,
+                           "NUMBER(10)");
 }
 
 void OraManyToManyAssociationHandler::buildParameters() {

@@ -12,6 +12,8 @@
 #ifndef KOV_DRIVERS_ORACLE_ORA_MANY_TO_MANY_ASSOCIATION_HANDLER_H
 #define KOV_DRIVERS_ORACLE_ORA_MANY_TO_MANY_ASSOCIATION_HANDLER_H
 
+#include <drivers/sqlsupport/SqlLinkTable.h>
+
 #include <db/String.h>
 
 #include <string>
@@ -26,11 +28,11 @@ class OraManyToManyAssociationHandler {
 public:
     explicit OraManyToManyAssociationHandler(Association* anAssociation);
 
-    const String& getDropTable() const { return myDropTable; }
-    const String& getCreateTable() const { return myCreateTable; }
-    const String& getPrimaryKeyIndex() const { return myPrimaryKeyIndex; }
-    const String& getOneIndex() const { return myOneIndex; }
-    const String& getOtherIndex() const { return myOtherIndex; }
+    const String& getDropTable() const { return myTexts.dropTable; }
+    const String& getCreateTable() const { return myTexts.createTable; }
+    const String& getPrimaryKeyIndex() const { return myTexts.primaryKeyIndex; }
+    const String& getOneIndex() const { return myTexts.oneIndex; }
+    const String& getOtherIndex() const { return myTexts.otherIndex; }
     const String& getPackageSpec() const { return myPackageSpec; }
     const String& getPackageBody() const { return myPackageBody; }
     // The two column names, for copying the rows of an older link table.
@@ -51,11 +53,7 @@ private:
     String myOtherRole;
     String myOneColumn;
     String myOtherColumn;
-    String myDropTable;
-    String myCreateTable;
-    String myPrimaryKeyIndex;
-    String myOneIndex;
-    String myOtherIndex;
+    SqlLinkTable myTexts;
     String myParameters;
     String myPackageSpec;
     String myInsert;

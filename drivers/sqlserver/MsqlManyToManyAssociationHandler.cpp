@@ -11,7 +11,8 @@ namespace Kov {
 MsqlManyToManyAssociationHandler::MsqlManyToManyAssociationHandler(Association* anAssociation)
     : myOneClass(nullptr), myOtherClass(nullptr) {
     init(anAssociation);
-    buildStatements();
+    myTexts = sqlLinkTable(myName, myOneRole, myOneColumn, myOtherRole, myOtherColumn,
+                           "NUMERIC(10)");
 }
 
 void MsqlManyToManyAssociationHandler::init(Association* anAssociation) {
@@ -28,28 +29,6 @@ void MsqlManyToManyAssociationHandler::init(Association* anAssociation) {
     }
     myOneColumn = myOneRole + "_" + myOneClass->getName();
     myOtherColumn = myOtherRole + "_" + myOtherClass->getName();
-}
-
-void MsqlManyToManyAssociationHandler::buildStatements() {
-    myDropTable = "DROP TABLE " + myName;
-    myCreateTable.assignFormat("CREATE TABLE %s(%s NUMERIC(10) NOT NULL, %s NUMERIC(10) NOT NULL)",
-                               static_cast<const char*>(myName),
-                               static_cast<const char*>(myOneColumn),
-                               static_cast<const char*>(myOtherColumn));
-    myPrimaryKeyIndex.assignFormat("CREATE UNIQUE INDEX %s_pk ON %s (%s,%s)",
-                                   static_cast<const char*>(myName),
-                                   static_cast<const char*>(myName),
-                                   static_cast<const char*>(myOneColumn),
-                                   static_cast<const char*>(myOtherColumn));
-    myCreateOneIndex.assignFormat("CREATE INDEX %s_%s ON %s (%s)", static_cast<const char*>(myName),
-                                  static_cast<const char*>(myOneRole),
-                                  static_cast<const char*>(myName),
-                                  static_cast<const char*>(myOneColumn));
-    myCreateOtherIndex.assignFormat("CREATE INDEX %s_%s ON %s (%s)",
-                                    static_cast<const char*>(myName),
-                                    static_cast<const char*>(myOtherRole),
-                                    static_cast<const char*>(myName),
-                                    static_cast<const char*>(myOtherColumn));
 }
 
 std::vector<SqlNewColumn> MsqlManyToManyAssociationHandler::getNewColumns() const {

@@ -1,19 +1,14 @@
 // MsqlManyToManyAssociationHandler.h: the link table texts of an
-// association whose two ends both hold many partners.
-//
-// The table bears the association's name A and has one column per end,
-// role + "_" + the end's class (C1 for the association's one side, C2 for
-// its other side; "one" and "other" name the sides, not pluralities):
-//   CREATE TABLE A(C1 NUMERIC(10) NOT NULL, C2 NUMERIC(10) NOT NULL)
-//   CREATE UNIQUE INDEX A_pk ON A (C1,C2)
-//   CREATE INDEX A_<one role> ON A (C1)
-//   CREATE INDEX A_<other role> ON A (C2)
-// Every name must be a plain SQL identifier; another raises "BADNAME".
+// association whose two ends both hold many partners
+// (drivers/sqlsupport/SqlLinkTable.h), with NUMERIC(10) object ids.  The
+// column of an end is role + "_" + the end's class.  Every name must be a
+// plain SQL identifier; another raises "BADNAME".
 //
 // Thread-safety: one handler per driver operation, on the model's thread.
 #ifndef KOV_DRIVERS_SQLSERVER_MSQL_MANY_TO_MANY_ASSOCIATION_HANDLER_H
 #define KOV_DRIVERS_SQLSERVER_MSQL_MANY_TO_MANY_ASSOCIATION_HANDLER_H
 
+#include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlTableCopy.h>
 
 #include <db/String.h>
@@ -30,17 +25,16 @@ public:
     explicit MsqlManyToManyAssociationHandler(Association* anAssociation);
 
     const String& getName() const { return myName; }
-    const String& getDropTable() const { return myDropTable; }
-    const String& getCreateTable() const { return myCreateTable; }
-    const String& getPrimaryKeyIndex() const { return myPrimaryKeyIndex; }
-    const String& getCreateOneIndex() const { return myCreateOneIndex; }
-    const String& getCreateOtherIndex() const { return myCreateOtherIndex; }
+    const String& getDropTable() const { return myTexts.dropTable; }
+    const String& getCreateTable() const { return myTexts.createTable; }
+    const String& getPrimaryKeyIndex() const { return myTexts.primaryKeyIndex; }
+    const String& getCreateOneIndex() const { return myTexts.oneIndex; }
+    const String& getCreateOtherIndex() const { return myTexts.otherIndex; }
     // The two columns, for upgrades; a link row cannot do without either.
     std::vector<SqlNewColumn> getNewColumns() const;
 
 private:
     void init(Association* anAssociation);
-    void buildStatements();
 
     Class* myOneClass;
     Class* myOtherClass;
@@ -49,11 +43,7 @@ private:
     String myName;
     String myOneColumn;
     String myOtherColumn;
-    String myDropTable;
-    String myCreateTable;
-    String myPrimaryKeyIndex;
-    String myCreateOneIndex;
-    String myCreateOtherIndex;
+    SqlLinkTable myTexts;
 };
 
 }  // namespace Kov
