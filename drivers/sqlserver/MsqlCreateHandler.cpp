@@ -29,7 +29,10 @@ MsqlCreateHandler::MsqlCreateHandler(Class* aClass)
     myDropTable = "DROP TABLE " + c;
     myPrimaryKeyIndex = "CREATE UNIQUE INDEX " + c + "_pk ON " + c + "(kovobjectid)";
     myCreateView = "CREATE VIEW " + c + "_C AS ";
-    myDropView = "DROP VIEW " + c + "_C";
+    // Asks the catalogue, not the view: a view whose table lost a column it
+    // names no longer reads, yet it is there and must go.
+    myDropView = "IF OBJECT_ID(" + sqlStringLiteral(c + "_C") + ", 'V') IS NOT NULL DROP VIEW " +
+                 c + "_C";
     // NOCOUNT: the caller reads the procedure's result row, which the
     // DELETE's row count would otherwise stand before.
     myDeleteProcedure = "CREATE PROCEDURE " + c +

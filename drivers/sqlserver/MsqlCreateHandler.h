@@ -15,7 +15,8 @@
 //     gets "_" + its role appended, so the two names differ);
 //   - the view C_C over the tables of every concrete class below C, joined
 //     by UNION ALL (TEXT and IMAGE columns cannot be compared, and equal
-//     rows of two tables are two objects);
+//     rows of two tables are two objects), and the text that drops it when
+//     the catalogue has it;
 //   - the six procedures (MsqlProcedureTexts.cpp);
 //   - the new layout's columns with the value a row gets for a column that
 //     an older layout lacked (0, NULL, the current time), for upgrades.

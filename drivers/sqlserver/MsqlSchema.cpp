@@ -85,7 +85,9 @@ bool MsqlDriver::createClass(Class* aClass) {
 bool MsqlDriver::createView(Class* aClass) {
     try {
         const std::unique_ptr<MsqlCreateHandler> texts = textsOf(aClass);
-        if (tableExists(aClass->getName() + "_C")) execute(texts->getDropView(), true);
+        // No probe that reads the view: after an upgrade dropped a column
+        // it names, it reads no more but still stands in the way.
+        execute(texts->getDropView(), true);
         execute(texts->getCreateView(), false);
         commitWork();
         return true;

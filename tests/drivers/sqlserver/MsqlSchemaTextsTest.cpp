@@ -153,6 +153,21 @@ TEST_F(MsqlSchemaTextsTest, AFailedCopyLeavesTheOldTableAndCommitsNothing) {
     EXPECT_EQ(odbc.transcript(1).back(), "ROLLBACK");
 }
 
+// A view over a table that lost a column it names no longer reads; it is
+// dropped all the same, so that the new one can take its name.
+TEST_F(MsqlSchemaTextsTest, AViewThatNoLongerReadsIsReplaced) {
+    openExisting();
+    odbc.answer("Vehicle_C", scripted::failure("42000", "Could not use view or function "
+                                                        "'Vehicle_C' because of binding errors."),
+                true);
+    ASSERT_TRUE(driver->createView(model.myVehicleClass)) << driver->getErrorMessage();
+    const std::vector<std::string> sent = odbc.transcript(1);
+    ASSERT_EQ(sent.size(), 3u) << lines(sent);
+    EXPECT_EQ(sent[0], "IF OBJECT_ID('Vehicle_C', 'V') IS NOT NULL DROP VIEW Vehicle_C");
+    EXPECT_EQ(sent[1].rfind("CREATE VIEW Vehicle_C AS SELECT ", 0), 0u) << sent[1];
+    EXPECT_EQ(sent[2], "COMMIT");
+}
+
 // Drops of what is not there are no failure: procedures of a class stored
 // for the first time, a view the server will not drop (the CREATE VIEW
 // after it then speaks for itself).

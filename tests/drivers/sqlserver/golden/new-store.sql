@@ -334,7 +334,7 @@ WHERE kovobjectid = @kovobjectid
 GO
 COMMIT
 GO
-select distinct 1 from Vehicle_C
+IF OBJECT_ID('Vehicle_C', 'V') IS NOT NULL DROP VIEW Vehicle_C
 GO
 CREATE VIEW Vehicle_C AS SELECT KovObjectID, KovVersion, Make, Built, Owner_Ownership FROM Car UNION ALL SELECT KovObjectID, KovVersion, Make, Built, Owner_Ownership FROM Truck
 GO
