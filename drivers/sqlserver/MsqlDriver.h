@@ -37,6 +37,8 @@
 #include <db/Hashtables.h>
 #include <db/String.h>
 
+#include <initializer_list>
+
 namespace Kov {
 
 class Exception;
@@ -121,11 +123,10 @@ private:
     // The insert or update call of the object's class, built once.
     String callText(ValValHashtable<String, String>& aCache, Instance* anInstance,
                     const char* aSuffix);
-    // Traces and runs a procedure call with the values aSetter queues (or
-    // with anID and, when given, aVersion); the statement comes back.
+    // Traces and runs a procedure call with every value anInstance reports
+    // (or with someValues: object id, version); the statement comes back.
     SQLStatement call(const String& aText, Instance* anInstance);
-    SQLStatement call(const String& aText, unsigned long anID);
-    SQLStatement call(const String& aText, unsigned long anID, unsigned long aVersion);
+    SQLStatement call(const String& aText, std::initializer_list<unsigned long> someValues);
     // "INSERT INTO"/"DELETE FROM" text of a link table row.
     String linkText(bool anInsert, Instance* aFirst, const String& aFirstRole, Instance* aSecond,
                     const String& aSecondRole, Association* anAssociation);

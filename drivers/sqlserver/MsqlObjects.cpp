@@ -73,19 +73,11 @@ SQLStatement MsqlDriver::call(const String& aText, Instance* anInstance) {
     return statement;
 }
 
-SQLStatement MsqlDriver::call(const String& aText, unsigned long anID) {
+SQLStatement MsqlDriver::call(const String& aText,
+                               std::initializer_list<unsigned long> someValues) {
     trace(aText);
     SQLStatement statement = myConnection->execute(aText);
-    statement.set(static_cast<unsigned int>(anID));
-    statement.sendParameters();
-    return statement;
-}
-
-SQLStatement MsqlDriver::call(const String& aText, unsigned long anID, unsigned long aVersion) {
-    trace(aText);
-    SQLStatement statement = myConnection->execute(aText);
-    statement.set(static_cast<unsigned int>(anID));
-    statement.set(static_cast<unsigned int>(aVersion));
+    for (const unsigned long value : someValues) statement.set(static_cast<unsigned int>(value));
     statement.sendParameters();
     return statement;
 }
@@ -118,7 +110,7 @@ bool MsqlDriver::remove(Instance* anInstance) {
     try {
         SQLStatement statement =
             call(procedureCall(anInstance, "_delete(?unsigned?,?unsigned?)"),
-                 anInstance->getObjectID(), anInstance->getVersion());
+                 {anInstance->getObjectID(), anInstance->getVersion()});
         if (!statement.fetch()) return failed(theNoDataText);
         unsigned int answer = 0;
         statement.get(answer);
@@ -138,7 +130,7 @@ bool MsqlDriver::refresh(Instance* anInstance) {
     try {
         myStatus = 0;
         SQLStatement statement =
-            call(procedureCall(anInstance, "_refresh(?unsigned?)"), anInstance->getObjectID());
+            call(procedureCall(anInstance, "_refresh(?unsigned?)"), {anInstance->getObjectID()});
         if (statement.fetch()) {
             unsigned int id = 0;
             statement.get(id);
@@ -164,9 +156,9 @@ bool MsqlDriver::lockRow(Instance* anInstance, bool aWithVersion, const char* aM
     try {
         SQLStatement statement =
             aWithVersion ? call(procedureCall(anInstance, "_lock(?unsigned?,?unsigned?)"),
-                                anInstance->getObjectID(), anInstance->getVersion())
+                                {anInstance->getObjectID(), anInstance->getVersion()})
                          : call(procedureCall(anInstance, "_check(?unsigned?)"),
-                                anInstance->getObjectID());
+                                {anInstance->getObjectID()});
         const bool found = statement.fetch();
         statement.close(false);
         if (!found) return failed(aMissingText);
