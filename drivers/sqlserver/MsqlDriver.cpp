@@ -61,28 +61,22 @@ bool MsqlDriver::open(const String& aUser, const String& aPassword, const String
     myDatabase = aDatabase;
     myUser = aUser;
     myPassword = aPassword;
-    try {
+    return attempt([&] {
         myConnection->connect(myHost, myDatabase, myUser, myPassword, false);
         createModelTable();
         createObjectIDTable();
         commitWork();
         myIDManager->open(myHost, myDatabase, myUser, myPassword);
-        return true;
-    } catch (const Exception& failure) {
-        return failed(failure);
-    }
+    });
 }
 
 bool MsqlDriver::close() {
-    try {
+    return attempt([&] {
         myInsertCalls.clear();
         myUpdateCalls.clear();
         myConnection->disconnect();
         myIDManager->close();
-        return true;
-    } catch (const Exception& failure) {
-        return failed(failure);
-    }
+    });
 }
 
 void MsqlDriver::createModelTable() {
@@ -175,22 +169,14 @@ void MsqlDriver::commitWork() {
 }
 
 bool MsqlDriver::commit() {
-    try {
-        commitWork();
-        return true;
-    } catch (const Exception& failure) {
-        return failed(failure);
-    }
+    return attempt([&] { commitWork(); });
 }
 
 bool MsqlDriver::rollback() {
-    try {
+    return attempt([&] {
         myConnection->rollback();
         myVerifiedIDs.clear();
-        return true;
-    } catch (const Exception& failure) {
-        return failed(failure);
-    }
+    });
 }
 
 SQLConnection* MsqlDriver::newCursorConnection() {

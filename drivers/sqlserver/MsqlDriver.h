@@ -34,14 +34,15 @@
 #include <drivers/sqlsupport/SQLEnvironment.h>
 
 #include <db/DBDriver.h>
+#include <db/Exception.h>
 #include <db/Hashtables.h>
 #include <db/String.h>
 
 #include <initializer_list>
+#include <type_traits>
 
 namespace Kov {
 
-class Exception;
 class MsqlIDManager;
 class Handler;
 
@@ -133,6 +134,10 @@ private:
     // Keeps a failure's message as the last error; false.
     bool failed(const Exception& aFailure);
     bool failed(const char* aMessage);
+    // Runs aWork (void, or bool for its own verdict); a failure it throws
+    // becomes the last error and false.
+    template <typename Work>
+    bool attempt(Work&& aWork);
 
     String myLastError;
     String myHost;
@@ -148,6 +153,20 @@ private:
     ValValHashtable<String, String> myUpdateCalls;
     ValValHashtable<unsigned long, char> myVerifiedIDs;
 };
+
+template <typename Work>
+bool MsqlDriver::attempt(Work&& aWork) {
+    try {
+        if constexpr (std::is_void_v<decltype(aWork())>) {
+            aWork();
+            return true;
+        } else {
+            return aWork();
+        }
+    } catch (const Exception& failure) {
+        return failed(failure);
+    }
+}
 
 }  // namespace Kov
 

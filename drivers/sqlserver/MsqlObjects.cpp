@@ -83,31 +83,26 @@ SQLStatement MsqlDriver::call(const String& aText,
 }
 
 bool MsqlDriver::add(Instance* anInstance) {
-    try {
+    return attempt([&] {
         SQLStatement statement = call(callText(myInsertCalls, anInstance, "_insert"), anInstance);
         statement.close(false);
         myVerifiedIDs.set(anInstance->getObjectID(), 0);
-        return true;
-    } catch (const Exception& failure) {
-        return failed(failure);
-    }
+    });
 }
 
 bool MsqlDriver::update(Instance* anInstance) {
-    try {
+    return attempt([&] {
         SQLStatement statement = call(callText(myUpdateCalls, anInstance, "_update"), anInstance);
         const long count = statement.getRowCount();
         statement.close(false);
         if (count != 1) return failed(theChangedText);
         myVerifiedIDs.set(anInstance->getObjectID(), 0);
         return true;
-    } catch (const Exception& failure) {
-        return failed(failure);
-    }
+    });
 }
 
 bool MsqlDriver::remove(Instance* anInstance) {
-    try {
+    return attempt([&] {
         SQLStatement statement =
             call(procedureCall(anInstance, "_delete(?unsigned?,?unsigned?)"),
                  {anInstance->getObjectID(), anInstance->getVersion()});
@@ -121,13 +116,11 @@ bool MsqlDriver::remove(Instance* anInstance) {
         case 0: return failed(theChangedText);
         default: return failed(theUnknownAnswerText);
         }
-    } catch (const Exception& failure) {
-        return failed(failure);
-    }
+    });
 }
 
 bool MsqlDriver::refresh(Instance* anInstance) {
-    try {
+    return attempt([&] {
         myStatus = 0;
         SQLStatement statement =
             call(procedureCall(anInstance, "_refresh(?unsigned?)"), {anInstance->getObjectID()});
@@ -143,17 +136,14 @@ bool MsqlDriver::refresh(Instance* anInstance) {
             myStatus = 2;
         }
         statement.close(false);
-        return true;
-    } catch (const Exception& failure) {
-        return failed(failure);
-    }
+    });
 }
 
 // The lock and check procedures answer with a row when the object is
 // there (taking its update lock until the transaction ends); the object
 // then counts as verified.
 bool MsqlDriver::lockRow(Instance* anInstance, bool aWithVersion, const char* aMissingText) {
-    try {
+    return attempt([&] {
         SQLStatement statement =
             aWithVersion ? call(procedureCall(anInstance, "_lock(?unsigned?,?unsigned?)"),
                                 {anInstance->getObjectID(), anInstance->getVersion()})
@@ -164,9 +154,7 @@ bool MsqlDriver::lockRow(Instance* anInstance, bool aWithVersion, const char* aM
         if (!found) return failed(aMissingText);
         myVerifiedIDs.set(anInstance->getObjectID(), 0);
         return true;
-    } catch (const Exception& failure) {
-        return failed(failure);
-    }
+    });
 }
 
 bool MsqlDriver::lock(Instance* anInstance) { return lockRow(anInstance, true, theChangedText); }
@@ -218,22 +206,16 @@ String MsqlDriver::linkText(bool anInsert, Instance* aFirst, const String& aFirs
 bool MsqlDriver::insertLink(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
                             const String& aSecondRole, Association* anAssociation) {
     if (!partnerCheck(aFirst) || !partnerCheck(aSecond)) return false;
-    try {
+    return attempt([&] {
         execute(linkText(true, aFirst, aFirstRole, aSecond, aSecondRole, anAssociation), false);
-        return true;
-    } catch (const Exception& failure) {
-        return failed(failure);
-    }
+    });
 }
 
 bool MsqlDriver::removeLink(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
                             const String& aSecondRole, Association* anAssociation) {
-    try {
+    return attempt([&] {
         execute(linkText(false, aFirst, aFirstRole, aSecond, aSecondRole, anAssociation), false);
-        return true;
-    } catch (const Exception& failure) {
-        return failed(failure);
-    }
+    });
 }
 
 bool MsqlDriver::add(Instance* aFirst, const String& aFirstRole, Instance* aSecond,

@@ -67,7 +67,7 @@ std::vector<String> declaredIndices(Class* aClass) {
 }  // namespace
 
 bool MsqlDriver::createClass(Class* aClass) {
-    try {
+    return attempt([&] {
         const std::unique_ptr<MsqlCreateHandler> texts = textsOf(aClass);
         const std::vector<String> declared = declaredIndices(aClass);
         MsqlTableReplacement(*this, aClass->getName())
@@ -76,31 +76,27 @@ bool MsqlDriver::createClass(Class* aClass) {
         for (const String& index : texts->getIndexStatements()) execute(index, false);
         for (const String& index : declared) execute(index, false);
         commitWork();
-        return true;
-    } catch (const Exception& failure) {
-        return failed(failure);
-    }
+    });
 }
 
 bool MsqlDriver::createView(Class* aClass) {
-    try {
+    return attempt([&] {
         const std::unique_ptr<MsqlCreateHandler> texts = textsOf(aClass);
         // No probe that reads the view: after an upgrade dropped a column
         // it names, it reads no more but still stands in the way.
         execute(texts->getDropView(), true);
         execute(texts->getCreateView(), false);
         commitWork();
-        return true;
-    } catch (const Exception& failure) {
-        return failed(failure);
-    }
+    });
 }
 
 bool MsqlDriver::createAssociation(Association* anAssociation) {
-    try {
+    return attempt([&] {
+        // An association with a one side keeps its links in the one-link
+        // columns of the class tables: no storage of its own.
         if (anAssociation->getPluralityFor(anAssociation->getOneRole()) != Association::Many ||
             anAssociation->getPluralityFor(anAssociation->getOtherRole()) != Association::Many) {
-            return true;
+            return;
         }
         const MsqlManyToManyAssociationHandler texts(anAssociation);
         MsqlTableReplacement(*this, texts.getName())
@@ -109,28 +105,22 @@ bool MsqlDriver::createAssociation(Association* anAssociation) {
         execute(texts.getCreateOneIndex(), false);
         execute(texts.getCreateOtherIndex(), false);
         commitWork();
-        return true;
-    } catch (const Exception& failure) {
-        return failed(failure);
-    }
+    });
 }
 
 bool MsqlDriver::dropClassProcedures(Class* aClass) {
-    try {
+    return attempt([&] {
         requireSqlIdentifier(aClass->getName(), "BADNAME", "MsqlDriver::dropClassProcedures");
         commitWork();
         for (const char* suffix : theProcedureSuffixes) {
             execute("DROP PROCEDURE " + aClass->getName() + suffix, true);
         }
         commitWork();
-        return true;
-    } catch (const Exception& failure) {
-        return failed(failure);
-    }
+    });
 }
 
 bool MsqlDriver::createClassProcedures(Class* aClass) {
-    try {
+    return attempt([&] {
         const std::unique_ptr<MsqlCreateHandler> texts = textsOf(aClass);
         execute(texts->getInsertProcedure(), false);
         execute(texts->getUpdateProcedure(), false);
@@ -139,10 +129,7 @@ bool MsqlDriver::createClassProcedures(Class* aClass) {
         execute(texts->getLockProcedure(), false);
         execute(texts->getCheckProcedure(), false);
         commitWork();
-        return true;
-    } catch (const Exception& failure) {
-        return failed(failure);
-    }
+    });
 }
 
 }  // namespace Kov
