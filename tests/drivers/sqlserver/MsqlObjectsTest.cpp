@@ -94,6 +94,9 @@ TEST_F(MsqlObjectsTest, RemoveReadsTheProceduresAnswer) {
         {"still pointed to", scripted::rows({Row{3LL}}), false, kRestricted, 3},
         {"changed or gone", scripted::rows({Row{0LL}}), false, kChanged, 0},
         {"no answer", scripted::rows({}), false, kNoData, 0},
+        {"an answer it never gives: no success",
+         scripted::rows({Row{2LL}}), false,
+         "MSSQLSERVER DRIVER: Fatal Error: Stored procedure returned an unknown result", 0},
         {"refused by the server", scripted::failure("40001", "Deadlock victim"), false,
          "Deadlock victim\n", 0},
     };
