@@ -2,7 +2,10 @@
 #
 # Builds one GoogleTest executable from every .cpp file in a test folder and
 # registers its cases with ctest.  Sanitizer reports end the process, so a
-# report fails the case that caused it.
+# report fails the case that caused it.  A case still running after five
+# minutes (a deadlock, a wait that never ends) is stopped and fails: the
+# slowest case takes well under a minute, even under the sanitizers on a
+# loaded machine.
 include(GoogleTest)
 kov_require_package(GTest KOV_BUILD_TESTS "libgtest-dev and libgmock-dev")
 
@@ -14,6 +17,6 @@ function(kov_add_test_suite name dir)
                         GTest::gtest_main ${ARG_LIBS})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT
+    PROPERTIES TIMEOUT 300 ENVIRONMENT
       "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endfunction()

@@ -7,8 +7,8 @@
 // tables, the driver manager and the driver cache) with static mutexes; the
 // exception handler's mutex is always the last one taken.
 //
-// Thread-safety: claim and release may be called from any thread; only the
-// holder releases.  Neither class can be copied.
+// Thread-safety: claim, tryClaim and release may be called from any
+// thread; only the holder releases.  Neither class can be copied.
 #ifndef KOV_DB_MUTEX_H
 #define KOV_DB_MUTEX_H
 
@@ -27,6 +27,10 @@ public:
     // Blocks until the calling thread holds the mutex; a holder gets it again
     // at once (claims are counted).
     void claim();
+    // Claims the mutex when no other thread holds it (a holder gets it again,
+    // counted as by claim()); answers false at once otherwise.  For callers
+    // that must not wait, and for checking a lock's state without hanging.
+    bool tryClaim();
     // Gives up one claim of the holding thread.
     void release();
 

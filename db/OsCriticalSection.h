@@ -3,7 +3,7 @@
 // This is the one place where the library's lock meets the platform: on
 // Linux a std::recursive_mutex.  Kov::Mutex holds one and is the only user.
 //
-// Thread-safety: enter and leave from any thread, leave only by the holder.
+// Thread-safety: enter and tryEnter from any thread, leave only by the holder.
 #ifndef KOV_DB_OS_CRITICAL_SECTION_H
 #define KOV_DB_OS_CRITICAL_SECTION_H
 
@@ -18,6 +18,8 @@ public:
     OsCriticalSection& operator=(const OsCriticalSection&) = delete;
 
     void enter() { myLock.lock(); }
+    // Enters when no other thread holds it; false at once otherwise.
+    bool tryEnter() { return myLock.try_lock(); }
     void leave() { myLock.unlock(); }
 
 private:

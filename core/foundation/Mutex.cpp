@@ -13,6 +13,8 @@ Mutex::~Mutex() = default;
 
 void Mutex::claim() { myCriticalSection.enter(); }
 
+bool Mutex::tryClaim() { return myCriticalSection.tryEnter(); }
+
 void Mutex::release() { myCriticalSection.leave(); }
 
 MutexGuard::MutexGuard(Mutex& aMutex) : myGuardedMutex(&aMutex) {

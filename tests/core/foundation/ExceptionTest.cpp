@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/BoundedWait.h"
+
 namespace {
 
 using Kov::Exception;
@@ -212,11 +214,10 @@ TEST_F(ExceptionHandlerTest, ThrowingHandlerLeavesTheLockFree) {
     EXPECT_THROW(Exception(Exception::Error, "E", "A::b", "m").handle(), Exception);
     // Were the handler's lock still held by this thread, the other thread
     // would wait for ever.
-    std::thread other([] {
+    ASSERT_TRUE(kovtest::finishesWithin(kovtest::kStuckAfter, [] {
         Exception::setExceptionHandler(&recordingHandler);
         Exception(Exception::Error, "E2", "Other::thread", "m").handle();
-    });
-    other.join();
+    })) << "the handler's lock is still held";
     EXPECT_EQ(seen, (std::vector<std::string>{"ERROR IN Other::thread [E2] m"}));
 }
 

@@ -1,21 +1,27 @@
-// Tests of the recursive mutex and its guard.
+// Tests of the recursive mutex and its guard.  Whether another thread could
+// take the lock is asked with tryClaim, which never waits: no test passes
+// only because a thread has not come round to claiming yet, and none hangs.
 #include <db/Mutex.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/BoundedWait.h"
+
 namespace {
 
-// True when another thread can claim `m` right now (it gives it back at once).
+// True when another thread could claim `m` right now (it gives it back at
+// once).
 bool freeForAnotherThread(Kov::Mutex& m) {
-    std::atomic<bool> got{false};
+    bool got = false;
     std::thread t([&] {
-        m.claim();
-        got = true;
-        m.release();
+        got = m.tryClaim();
+        if (got) m.release();
     });
     t.join();
     return got;
@@ -26,24 +32,44 @@ TEST(Mutex, ClaimsAreCountedAndTheLastReleaseFreesIt) {
     m.claim();
     m.claim();
     m.release();
-    std::atomic<bool> got{false};
-    std::thread t([&] {
-        m.claim();
-        got = true;
-        m.release();
-    });
-    // The other thread cannot get it while one claim is still held.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(got);
+    EXPECT_FALSE(freeForAnotherThread(m)) << "one claim is still held";
     m.release();
-    t.join();
-    EXPECT_TRUE(got);
+    EXPECT_TRUE(freeForAnotherThread(m));
+}
+
+TEST(Mutex, TryClaimByTheHolderIsCountedLikeAClaim) {
+    Kov::Mutex m;
+    ASSERT_TRUE(m.tryClaim());
+    EXPECT_TRUE(m.tryClaim());
+    m.release();
+    EXPECT_FALSE(freeForAnotherThread(m));
+    m.release();
+    EXPECT_TRUE(freeForAnotherThread(m));
+}
+
+TEST(Mutex, AWaitingClaimGoesOnOnceTheHolderReleases) {
+    auto m = std::make_shared<Kov::Mutex>();
+    auto claiming = std::make_shared<std::latch>(1);
+    auto got = std::make_shared<std::atomic<bool>>(false);
+    m->claim();
+    kovtest::BoundedThread waiter([m, claiming, got] {
+        claiming->count_down();
+        m->claim();
+        *got = true;
+        m->release();
+    });
+    claiming->wait();
+    m->release();
+    EXPECT_TRUE(waiter.finishesWithin(kovtest::kStuckAfter))
+        << "the claim never returned after the release";
+    EXPECT_TRUE(*got);
 }
 
 TEST(MutexGuard, ReleasesWhenAnExceptionLeavesTheScope) {
     Kov::Mutex m;
     try {
         Kov::MutexGuard g(m);
+        EXPECT_FALSE(freeForAnotherThread(m));
         throw std::runtime_error("leave");
     } catch (const std::runtime_error&) {
     }

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ScopedSettings.h"
+
 namespace {
 
 using Kov::Exception;
@@ -286,20 +288,17 @@ TEST(TimestampParse, AfterAHandlerReturnsParsingGoesOn) {
         // An unknown month name sets nothing and moves past nothing.
         {"Xyz", "%b", at(2000, 6, 20), "2000-06-20 00:00:00"},
     };
-    Exception::setExceptionHandler(recordAndReturn);
+    const kovtest::ScopedExceptionHandler returning(recordAndReturn);
     for (const ParseCase& c : cases) {
         recordedMessages.clear();
         Timestamp t = c.start;
         t.parseString(c.text, c.format);
         EXPECT_EQ(describe(t), c.expected) << "'" << c.text << "' as '" << c.format << "'";
     }
-    Exception::setExceptionHandler(nullptr);
 
     recordedMessages.clear();
-    Exception::setExceptionHandler(recordAndReturn);
     Timestamp t = at(2000, 6, 20);
     t.parseString("00.00.Xyz", "%d.%m.%b");
-    Exception::setExceptionHandler(nullptr);
     EXPECT_EQ(recordedMessages,
               (std::vector<std::string>{"indicated day of month is invalid",
                                         "indicated month is invalid",

@@ -209,12 +209,22 @@ TEST(ValVector, ComparesByIdentity) {
 }
 
 TEST(ValVector, DeletedThroughABasePointer) {
+    // The derived part's members are destroyed too (the leak checker would
+    // also see a String left behind).
+    struct Counted {
+        int* destroyed;
+        ~Counted() { ++*destroyed; }
+    };
     struct Named : ValVector<String> {
+        explicit Named(int* aCount) : counted{aCount} {}
+        Counted counted;
         String extra{"owned"};
     };
-    ValVector<String>* v = new Named;
+    int destroyed = 0;
+    ValVector<String>* v = new Named(&destroyed);
     v->add("x");
-    delete v;  // the sanitizer reports a leak if `extra` is not destroyed
+    delete v;
+    EXPECT_EQ(destroyed, 1);
 }
 
 // ---------------------------------------------------------------------------
