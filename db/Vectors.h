@@ -36,8 +36,113 @@ namespace Kov {
 template <class T> class ValVectorIterator;
 template <class T> class PtrVectorIterator;
 
+namespace detail {
+
+// The storage and bookkeeping that ValVector and PtrVector share: capacity,
+// increment, slots and size, growing, copying and moving elements, and the
+// accessors.  E is T for ValVector and T* for PtrVector.  Each vector decides
+// when its storage is allocated and how far it grows.
+template <class E>
+class VectorSlots {
+public:
+    VectorSlots(const VectorSlots&) = delete;
+    VectorSlots& operator=(const VectorSlots&) = delete;
+
+    int size() const { return mySize; }
+    int getCapacity() const { return myCapacity; }
+    int getIncrement() const { return myIncrement; }
+    // Takes effect at the next growth.
+    void setIncrement(int anIncrement) { myIncrement = anIncrement; }
+    // Resizes the storage to aCapacity slots, but never below size().
+    void setCapacity(int aCapacity) {
+        const int target = aCapacity < mySize ? mySize : aCapacity;
+        if (target != myCapacity) reallocate(target);
+    }
+
+protected:
+    VectorSlots(int aCapacity, int anIncrement)
+        : myCapacity(aCapacity < 0 ? 0 : aCapacity), myIncrement(anIncrement),
+          myData(nullptr), mySize(0) {}
+    ~VectorSlots() { delete[] myData; }
+
+    // Takes a copy of the other's elements, capacity and increment in fresh
+    // storage of its own (allocated even when the other has none).
+    void assign(const VectorSlots& anOther) {
+        if (this == &anOther) return;
+        E* fresh = resized(anOther.myData, anOther.mySize, anOther.myCapacity);
+        delete[] myData;
+        myData = fresh;
+        myCapacity = anOther.myCapacity;
+        myIncrement = anOther.myIncrement;
+        mySize = anOther.mySize;
+    }
+
+    // New storage of aCapacity slots holding the elements.
+    void reallocate(int aCapacity) {
+        E* fresh = resized(myData, mySize, aCapacity);
+        delete[] myData;
+        myData = fresh;
+        myCapacity = aCapacity;
+    }
+
+    // The capacity after one more growth step: at least one slot more,
+    // whatever the increment.
+    int grownCapacity() const { return myCapacity + (myIncrement < 1 ? 1 : myIncrement); }
+
+    // Stores aVal at anIndex (0 .. size()), moving the elements from there
+    // one slot up; the storage must have a free slot.
+    void putAt(const E& aVal, int anIndex) {
+        reverseCopy(myData, anIndex + 1, myData, anIndex, mySize - anIndex);
+        ++mySize;
+        myData[anIndex] = aVal;
+    }
+
+    // Moves the elements after anIndex one slot down over it.
+    void closeSlot(int anIndex) {
+        copy(myData, anIndex, myData, anIndex + 1, mySize - anIndex - 1);
+        --mySize;
+    }
+
+    // The first index at or after aStart (from 0 when negative) whose
+    // element equals aVal, or -1.
+    int findFrom(const E& aVal, int aStart) const {
+        for (int i = aStart < 0 ? 0 : aStart; i < mySize; ++i) {
+            if (myData[i] == aVal) return i;
+        }
+        return -1;
+    }
+
+    // dst[di + k] = src[si + k] for k = 0 .. n-1, front to back.
+    static void copy(E* aDst, int aDstIndex, const E* aSrc, int aSrcIndex, int aCount) {
+        for (int k = 0; k < aCount; ++k) aDst[aDstIndex + k] = aSrc[aSrcIndex + k];
+    }
+
+    // The same from the last element back, so that an overlapping move to
+    // higher indices is safe.
+    static void reverseCopy(E* aDst, int aDstIndex, const E* aSrc, int aSrcIndex, int aCount) {
+        for (int k = aCount - 1; k >= 0; --k) aDst[aDstIndex + k] = aSrc[aSrcIndex + k];
+    }
+
+    // A new array of aCapacity slots holding the first aSize elements of
+    // aData.
+    static E* resized(const E* aData, int aSize, int aCapacity) {
+        E* fresh = new E[aCapacity];
+        copy(fresh, 0, aData, 0, aSize);
+        return fresh;
+    }
+
+    int myCapacity;
+    int myIncrement;
+    E* myData;
+    int mySize;
+};
+
+}  // namespace detail
+
 template <class T>
-class KOV_API ValVector {
+class KOV_API ValVector : protected detail::VectorSlots<T> {
+    using Slots = detail::VectorSlots<T>;
+
 public:
     explicit ValVector(int aCapacity = 10, int anIncrement = 10);
     ValVector(const ValVector& aVector);
@@ -67,32 +172,26 @@ public:
     // Size 0; frees the storage and keeps the capacity for the next add.
     void clear();
 
-    int size() const;
-    int getCapacity() const;
-    int getIncrement() const;
-    // Takes effect at the next growth.
-    void setIncrement(int anIncrement);
-    // Resizes the storage to aCapacity slots, but never below size().
-    void setCapacity(int aCapacity);
+    using Slots::size;
+    using Slots::getCapacity;
+    using Slots::getIncrement;
+    using Slots::setIncrement;
+    using Slots::setCapacity;
 
     bool operator==(const ValVector& aVector) const;
     static long hash(const ValVector& aVector);
 
 protected:
+    // Makes room for one more element (storage is null until then).
     void increaseCapacity();
-    static void copy(T* aDst, int aDstIndex, const T* aSrc, int aSrcIndex, int aCount);
-    static void reverseCopy(T* aDst, int aDstIndex, const T* aSrc, int aSrcIndex, int aCount);
-
-    int myCapacity;
-    int myIncrement;
-    T* myData;  // null while the vector has no storage
-    int mySize;
 
     friend class ValVectorIterator<T>;
 };
 
 template <class T>
-class KOV_API PtrVector {
+class KOV_API PtrVector : protected detail::VectorSlots<T*> {
+    using Slots = detail::VectorSlots<T*>;
+
 public:
     explicit PtrVector(int aCapacity = 10, int anIncrement = 10);
     PtrVector(const PtrVector& aVector);
@@ -123,24 +222,18 @@ public:
     // Deletes every non-null element in index order, then size 0.
     void clearAndDelete();
 
-    int size() const;
-    int getCapacity() const;
-    int getIncrement() const;
-    void setIncrement(int anIncrement);
-    void setCapacity(int aCapacity);
+    using Slots::size;
+    using Slots::getCapacity;
+    using Slots::getIncrement;
+    using Slots::setIncrement;
+    using Slots::setCapacity;
 
     bool operator==(const PtrVector& aVector) const;
     static long hash(const PtrVector& aVector);
 
 protected:
+    // Makes room for one more element (the storage is never null).
     void increaseCapacity();
-    static void copy(T** aDst, int aDstIndex, T* const* aSrc, int aSrcIndex, int aCount);
-    static void reverseCopy(T** aDst, int aDstIndex, T* const* aSrc, int aSrcIndex, int aCount);
-
-    int myCapacity;
-    int myIncrement;
-    T** myData;  // never null
-    int mySize;
 
     friend class PtrVectorIterator<T>;
 };
@@ -178,102 +271,43 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// The element moves that both vectors share.  E is T for ValVector and T*
-// for PtrVector.
-
-namespace VectorStorage {
-
-// dst[di + k] = src[si + k] for k = 0 .. n-1, front to back.
-template <class E>
-void copyForward(E* aDst, int aDstIndex, const E* aSrc, int aSrcIndex, int aCount) {
-    for (int k = 0; k < aCount; ++k) aDst[aDstIndex + k] = aSrc[aSrcIndex + k];
-}
-
-// The same from the last element back, so that an overlapping move to
-// higher indices is safe.
-template <class E>
-void copyBackward(E* aDst, int aDstIndex, const E* aSrc, int aSrcIndex, int aCount) {
-    for (int k = aCount - 1; k >= 0; --k) aDst[aDstIndex + k] = aSrc[aSrcIndex + k];
-}
-
-// A new array of aCapacity slots holding the first aSize elements of aData.
-template <class E>
-E* resized(const E* aData, int aSize, int aCapacity) {
-    E* fresh = new E[aCapacity];
-    copyForward(fresh, 0, aData, 0, aSize);
-    return fresh;
-}
-
-// The first index at or after aStart (from 0 when negative) whose element
-// equals aVal, or -1.
-template <class E>
-int find(const E* aData, int aSize, const E& aVal, int aStart) {
-    for (int i = aStart < 0 ? 0 : aStart; i < aSize; ++i) {
-        if (aData[i] == aVal) return i;
-    }
-    return -1;
-}
-
-// The room after one more growth step: at least one slot more, whatever the
-// increment.
-inline int grown(int aCapacity, int anIncrement) {
-    return aCapacity + (anIncrement < 1 ? 1 : anIncrement);
-}
-
-}  // namespace VectorStorage
-
-// ---------------------------------------------------------------------------
 // ValVector.  The members are defined outside the class so that they are not
 // inline: the core's ready-made instances then export them.
 
 template <class T>
-ValVector<T>::ValVector(int aCapacity, int anIncrement)
-    : myCapacity(aCapacity < 0 ? 0 : aCapacity), myIncrement(anIncrement),
-      myData(nullptr), mySize(0) {}
+ValVector<T>::ValVector(int aCapacity, int anIncrement) : Slots(aCapacity, anIncrement) {}
 
 template <class T>
-ValVector<T>::ValVector(const ValVector& aVector)
-    : myCapacity(0), myIncrement(0), myData(nullptr), mySize(0) {
-    *this = aVector;
+ValVector<T>::ValVector(const ValVector& aVector) : Slots(0, 0) {
+    this->assign(aVector);
 }
 
 template <class T>
-ValVector<T>::~ValVector() {
-    delete[] myData;
-}
+ValVector<T>::~ValVector() = default;
 
 template <class T>
 ValVector<T>& ValVector<T>::operator=(const ValVector& aVector) {
-    if (this == &aVector) return *this;
-    T* fresh = VectorStorage::resized(aVector.myData, aVector.mySize, aVector.myCapacity);
-    delete[] myData;
-    myData = fresh;
-    myCapacity = aVector.myCapacity;
-    myIncrement = aVector.myIncrement;
-    mySize = aVector.mySize;
+    this->assign(aVector);
     return *this;
 }
 
 template <class T>
 void ValVector<T>::add(const T& aVal) {
-    insert(aVal, mySize);
+    insert(aVal, this->mySize);
 }
 
 template <class T>
 void ValVector<T>::insert(const T& aVal, int anIndex) {
     // aVal may be an element of this vector, which growth frees and the
-    // move below overwrites: take the value first.
+    // move overwrites: take the value first.
     T keep = aVal;
-    if (myData == nullptr || mySize == myCapacity) increaseCapacity();
-    reverseCopy(myData, anIndex + 1, myData, anIndex, mySize - anIndex);
-    ++mySize;
-    myData[anIndex] = keep;
+    if (this->myData == nullptr || this->mySize == this->myCapacity) increaseCapacity();
+    this->putAt(keep, anIndex);
 }
 
 template <class T>
 void ValVector<T>::removeAt(int anIndex) {
-    copy(myData, anIndex, myData, anIndex + 1, mySize - anIndex - 1);
-    --mySize;
+    this->closeSlot(anIndex);
 }
 
 template <class T>
@@ -284,7 +318,7 @@ void ValVector<T>::remove(const T& aVal) {
 
 template <class T>
 int ValVector<T>::find(const T& aVal, int aStart) const {
-    return VectorStorage::find<T>(myData, mySize, aVal, aStart);
+    return this->findFrom(aVal, aStart);
 }
 
 template <class T>
@@ -294,49 +328,19 @@ bool ValVector<T>::contains(const T& aVal) const {
 
 template <class T>
 T& ValVector<T>::at(int anIndex) const {
-    return myData[anIndex];
+    return this->myData[anIndex];
 }
 
 template <class T>
 T& ValVector<T>::operator[](int anIndex) const {
-    return myData[anIndex];
+    return this->myData[anIndex];
 }
 
 template <class T>
 void ValVector<T>::clear() {
-    delete[] myData;
-    myData = nullptr;
-    mySize = 0;
-}
-
-template <class T>
-int ValVector<T>::size() const {
-    return mySize;
-}
-
-template <class T>
-int ValVector<T>::getCapacity() const {
-    return myCapacity;
-}
-
-template <class T>
-int ValVector<T>::getIncrement() const {
-    return myIncrement;
-}
-
-template <class T>
-void ValVector<T>::setIncrement(int anIncrement) {
-    myIncrement = anIncrement;
-}
-
-template <class T>
-void ValVector<T>::setCapacity(int aCapacity) {
-    int target = aCapacity < mySize ? mySize : aCapacity;
-    if (target == myCapacity) return;
-    T* fresh = VectorStorage::resized(myData, mySize, target);
-    delete[] myData;
-    myData = fresh;
-    myCapacity = target;
+    delete[] this->myData;
+    this->myData = nullptr;
+    this->mySize = 0;
 }
 
 template <class T>
@@ -353,76 +357,52 @@ template <class T>
 void ValVector<T>::increaseCapacity() {
     // The first allocation takes the capacity as it stands (but at least
     // one slot); later ones add the increment.
-    if (myData != nullptr) {
-        myCapacity = VectorStorage::grown(myCapacity, myIncrement);
-    } else if (myCapacity <= mySize) {
-        myCapacity = mySize + 1;
+    int capacity = this->myCapacity;
+    if (this->myData != nullptr) {
+        capacity = this->grownCapacity();
+    } else if (capacity <= this->mySize) {
+        capacity = this->mySize + 1;
     }
-    T* fresh = VectorStorage::resized(myData, mySize, myCapacity);
-    delete[] myData;
-    myData = fresh;
-}
-
-template <class T>
-void ValVector<T>::copy(T* aDst, int aDstIndex, const T* aSrc, int aSrcIndex, int aCount) {
-    VectorStorage::copyForward(aDst, aDstIndex, aSrc, aSrcIndex, aCount);
-}
-
-template <class T>
-void ValVector<T>::reverseCopy(T* aDst, int aDstIndex, const T* aSrc, int aSrcIndex,
-                               int aCount) {
-    VectorStorage::copyBackward(aDst, aDstIndex, aSrc, aSrcIndex, aCount);
+    this->reallocate(capacity);
 }
 
 // ---------------------------------------------------------------------------
 // PtrVector.
 
 template <class T>
-PtrVector<T>::PtrVector(int aCapacity, int anIncrement)
-    : myCapacity(aCapacity < 0 ? 0 : aCapacity), myIncrement(anIncrement),
-      myData(new T*[myCapacity]), mySize(0) {}
-
-template <class T>
-PtrVector<T>::PtrVector(const PtrVector& aVector)
-    : myCapacity(0), myIncrement(0), myData(nullptr), mySize(0) {
-    *this = aVector;
+PtrVector<T>::PtrVector(int aCapacity, int anIncrement) : Slots(aCapacity, anIncrement) {
+    this->myData = new T*[this->myCapacity];
 }
 
 template <class T>
-PtrVector<T>::~PtrVector() {
-    delete[] myData;
+PtrVector<T>::PtrVector(const PtrVector& aVector) : Slots(0, 0) {
+    this->assign(aVector);
 }
+
+template <class T>
+PtrVector<T>::~PtrVector() = default;
 
 template <class T>
 PtrVector<T>& PtrVector<T>::operator=(const PtrVector& aVector) {
-    if (this == &aVector) return *this;
-    T** fresh = VectorStorage::resized<T*>(aVector.myData, aVector.mySize, aVector.myCapacity);
-    delete[] myData;
-    myData = fresh;
-    myCapacity = aVector.myCapacity;
-    myIncrement = aVector.myIncrement;
-    mySize = aVector.mySize;
+    this->assign(aVector);
     return *this;
 }
 
 template <class T>
 void PtrVector<T>::add(T* aVal) {
-    insert(aVal, mySize);
+    insert(aVal, this->mySize);
 }
 
 template <class T>
 void PtrVector<T>::insert(T* aVal, int anIndex) {
-    if (mySize == myCapacity) increaseCapacity();
-    reverseCopy(myData, anIndex + 1, myData, anIndex, mySize - anIndex);
-    ++mySize;
-    myData[anIndex] = aVal;
+    if (this->mySize == this->myCapacity) increaseCapacity();
+    this->putAt(aVal, anIndex);
 }
 
 template <class T>
 T* PtrVector<T>::removeAt(int anIndex) {
-    T* removed = myData[anIndex];
-    copy(myData, anIndex, myData, anIndex + 1, mySize - anIndex - 1);
-    --mySize;
+    T* removed = this->myData[anIndex];
+    this->closeSlot(anIndex);
     return removed;
 }
 
@@ -434,7 +414,7 @@ T* PtrVector<T>::remove(T* aVal) {
 
 template <class T>
 int PtrVector<T>::find(T* aVal, int aStart) const {
-    return VectorStorage::find<T*>(myData, mySize, aVal, aStart);
+    return this->findFrom(aVal, aStart);
 }
 
 template <class T>
@@ -444,7 +424,7 @@ bool PtrVector<T>::contains(T* aVal) const {
 
 template <class T>
 T* PtrVector<T>::at(int anIndex) const {
-    return anIndex < 0 || anIndex >= mySize ? nullptr : myData[anIndex];
+    return anIndex < 0 || anIndex >= this->mySize ? nullptr : this->myData[anIndex];
 }
 
 template <class T>
@@ -454,70 +434,36 @@ T* PtrVector<T>::operator[](int anIndex) const {
 
 template <class T>
 T* PtrVector<T>::setAt(T* aVal, int anIndex) {
-    if (anIndex < 0 || anIndex >= mySize) return nullptr;
-    T* old = myData[anIndex];
-    myData[anIndex] = aVal;
+    if (anIndex < 0 || anIndex >= this->mySize) return nullptr;
+    T* old = this->myData[anIndex];
+    this->myData[anIndex] = aVal;
     return old;
 }
 
 template <class T>
 void PtrVector<T>::clear() {
-    mySize = 0;
+    this->mySize = 0;
 }
 
 template <class T>
 void PtrVector<T>::clearAndDelete() {
-    for (int i = 0; i < mySize; ++i) delete myData[i];
-    mySize = 0;
-}
-
-// The accessors mirror ValVector's; the two templates share no base so that
-// each keeps the field layout of its own.
-template <class T>
-int PtrVector<T>::size() const { return mySize; }
-
-template <class T>
-int PtrVector<T>::getCapacity() const { return myCapacity; }
-
-template <class T>
-int PtrVector<T>::getIncrement() const { return myIncrement; }
-
-template <class T>
-void PtrVector<T>::setIncrement(int anIncrement) { myIncrement = anIncrement; }
-
-template <class T>
-void PtrVector<T>::setCapacity(int aCapacity) {
-    int target = aCapacity < mySize ? mySize : aCapacity;
-    if (target == myCapacity) return;
-    T** fresh = VectorStorage::resized<T*>(myData, mySize, target);
-    delete[] myData;
-    myData = fresh;
-    myCapacity = target;
+    for (int i = 0; i < this->mySize; ++i) delete this->myData[i];
+    this->mySize = 0;
 }
 
 template <class T>
-bool PtrVector<T>::operator==(const PtrVector& aVector) const { return this == &aVector; }
+bool PtrVector<T>::operator==(const PtrVector& aVector) const {
+    return this == &aVector;
+}
 
 template <class T>
-long PtrVector<T>::hash(const PtrVector& aVector) { return reinterpret_cast<long>(&aVector); }
+long PtrVector<T>::hash(const PtrVector& aVector) {
+    return reinterpret_cast<long>(&aVector);
+}
 
 template <class T>
 void PtrVector<T>::increaseCapacity() {
-    myCapacity = VectorStorage::grown(myCapacity, myIncrement);
-    T** fresh = VectorStorage::resized<T*>(myData, mySize, myCapacity);
-    delete[] myData;
-    myData = fresh;
-}
-
-template <class T>
-void PtrVector<T>::copy(T** aDst, int aDstIndex, T* const* aSrc, int aSrcIndex, int aCount) {
-    VectorStorage::copyForward<T*>(aDst, aDstIndex, aSrc, aSrcIndex, aCount);
-}
-
-template <class T>
-void PtrVector<T>::reverseCopy(T** aDst, int aDstIndex, T* const* aSrc, int aSrcIndex,
-                               int aCount) {
-    VectorStorage::copyBackward<T*>(aDst, aDstIndex, aSrc, aSrcIndex, aCount);
+    this->reallocate(this->grownCapacity());
 }
 
 // Ready-made in the core library (ValVector<String> is declared in String.h).
