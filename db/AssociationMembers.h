@@ -85,13 +85,16 @@ public:
     AssociatedOneForOne& operator=(const AssociatedOneForOne&) = default;
     ~AssociatedOneForOne() = default;
 
-    void add(Instance* anInstance) override;
-    void remove(Instance* anInstance) override;
-    void reset() override;
+    void add(Instance* anInstance) override { myInstance = anInstance; }
+    void remove(Instance* anInstance) override {
+        if (myInstance == anInstance) myInstance = nullptr;
+    }
+    void reset() override { myDelivered = false; }
+    // True once for the element, then false (and ready to deliver again).
     bool next() override;
-    Instance* value() override;
-    bool contains(Instance* anInstance) const override;
-    void clear() override;
+    Instance* value() override { return myDelivered ? myInstance : nullptr; }
+    bool contains(Instance* anInstance) const override { return myInstance == anInstance; }
+    void clear() override { myInstance = nullptr; }
 
     // Its own flag, with the same rule (false clears the element); the
     // inherited versions act on the inherited flag.
@@ -104,7 +107,7 @@ private:
     bool myDelivered;
 };
 
-// A many-member that never holds an object.
+// A many-member that never holds an object: what it is given is dropped.
 class KOV_API DummyAssociatedMany : public ManyAssociatedInstances {
 public:
     DummyAssociatedMany() = default;
@@ -112,17 +115,17 @@ public:
     DummyAssociatedMany& operator=(const DummyAssociatedMany&) = default;
     ~DummyAssociatedMany() = default;
 
-    void add(Instance* anInstance) override;
-    void remove(Instance* anInstance) override;
-    void reset() override;
-    bool next() override;
-    Instance* value() override;
-    bool contains(Instance* anInstance) const override;
-    void clear() override;
+    void add(Instance*) override {}
+    void remove(Instance*) override {}
+    void reset() override {}
+    bool next() override { return false; }
+    Instance* value() override { return nullptr; }
+    bool contains(Instance*) const override { return false; }
+    void clear() override {}
 
     // Always false; setting does nothing.  The inherited versions keep
     // working on the inherited flag.
-    void setFetched(bool aFetched);
+    void setFetched(bool) {}
     bool isFetched() const { return false; }
 };
 
