@@ -11,9 +11,9 @@ namespace Kov {
 AssociationHandler::AssociationHandler(Class* aClass)
     : myClass(aClass), myModel(aClass->getModel()) {}
 
-void AssociationHandler::handleOneAssociated(const String& anAssociation, const String& aRole,
-                                             OneAssociatedInstance*,
-                                             Association::ConsistencyRule aRule) {
+void AssociationHandler::onOneAssociated(const String& anAssociation, const String& aRole,
+                                         OneAssociatedInstance*,
+                                         Association::ConsistencyRule aRule) {
     Association* association = myModel->getAssociation(anAssociation);
     if (association == nullptr) {
         association = new Association(anAssociation, myClass, aRole, Association::One, aRule);
@@ -27,8 +27,8 @@ void AssociationHandler::handleOneAssociated(const String& anAssociation, const 
     myClass->addAssociation(association);
 }
 
-void AssociationHandler::handleManyAssociated(const String& anAssociation, const String& aRole,
-                                              ManyAssociatedInstances*) {
+void AssociationHandler::onManyAssociated(const String& anAssociation, const String& aRole,
+                                          ManyAssociatedInstances*) {
     Association* association = myModel->getAssociation(anAssociation);
     if (association == nullptr) {
         association = new Association(anAssociation, myClass, aRole, Association::Many,
@@ -51,19 +51,7 @@ void AssociationHandler::handleManyAssociated(const String& anAssociation, const
 
 AssociationEndResolver::AssociationEndResolver(Class* aClass) : myClass(aClass) {}
 
-void AssociationEndResolver::handleOneAssociated(const String& anAssociation,
-                                                 const String& aRole, OneAssociatedInstance*,
-                                                 Association::ConsistencyRule) {
-    resolve(anAssociation, aRole);
-}
-
-void AssociationEndResolver::handleManyAssociated(const String& anAssociation,
-                                                  const String& aRole,
-                                                  ManyAssociatedInstances*) {
-    resolve(anAssociation, aRole);
-}
-
-void AssociationEndResolver::resolve(const String& anAssociation, const String& aRole) {
+void AssociationEndResolver::onMember(const String& anAssociation, const String& aRole) {
     Association* association = myClass->getModel()->getAssociation(anAssociation);
     if (association != nullptr) association->generalizeEnd(aRole, myClass);
 }

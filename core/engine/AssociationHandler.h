@@ -15,41 +15,36 @@
 #ifndef KOV_CORE_ENGINE_ASSOCIATION_HANDLER_H
 #define KOV_CORE_ENGINE_ASSOCIATION_HANDLER_H
 
-#include "core/engine/EngineHandler.h"
+#include <db/TypedHandler.h>
 
 namespace Kov {
 
 class Class;
 class Model;
 
-class AssociationHandler : public MemberHandler {
+class AssociationHandler : public MemberOnlyHandler<AssociationHandler> {
 public:
     explicit AssociationHandler(Class* aClass);
 
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule aRule) override;
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override;
+    void onOneAssociated(const String& anAssociation, const String& aRole,
+                         OneAssociatedInstance* aMember, Association::ConsistencyRule aRule);
+    void onManyAssociated(const String& anAssociation, const String& aRole,
+                          ManyAssociatedInstances* aMember);
 
 private:
     Class* myClass;
     Model* myModel;
 };
 
-class AssociationEndResolver : public MemberHandler {
+class AssociationEndResolver : public MemberOnlyHandler<AssociationEndResolver> {
 public:
     explicit AssociationEndResolver(Class* aClass);
 
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule aRule) override;
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override;
+    // Moves the end of aRole up to this class when it was recorded for a
+    // subclass.
+    void onMember(const String& anAssociation, const String& aRole);
 
 private:
-    void resolve(const String& anAssociation, const String& aRole);
-
     Class* myClass;
 };
 

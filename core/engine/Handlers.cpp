@@ -26,79 +26,52 @@ void printLine(const String& aName, const T& aValue) {
 
 InspectHandler::~InspectHandler() {}
 
-void InspectHandler::handleULong(const String& aName, unsigned long& aValue) {
+template <class T>
+void InspectHandler::onAttribute(const String& aName, T& aValue) {
     printLine(aName, aValue);
 }
 
-void InspectHandler::handleLong(const String& aName, long& aValue) {
-    printLine(aName, aValue);
-}
+// The number types; the hooks are called from the handler's inline
+// operations, in whichever module uses them.
+template KOV_API void InspectHandler::onAttribute(const String&, unsigned long&);
+template KOV_API void InspectHandler::onAttribute(const String&, long&);
+template KOV_API void InspectHandler::onAttribute(const String&, int&);
+template KOV_API void InspectHandler::onAttribute(const String&, unsigned int&);
+template KOV_API void InspectHandler::onAttribute(const String&, float&);
+template KOV_API void InspectHandler::onAttribute(const String&, double&);
 
-void InspectHandler::handleString(const String& aName, String& aValue, int) {
+void InspectHandler::onAttribute(const String& aName, String& aValue) {
     printLine(aName, static_cast<const char*>(aValue));
 }
 
-void InspectHandler::handleInt(const String& aName, int& aValue) {
-    printLine(aName, aValue);
-}
-
-void InspectHandler::handleUInt(const String& aName, unsigned int& aValue) {
-    printLine(aName, aValue);
-}
-
-void InspectHandler::handleBool(const String& aName, bool& aValue) {
+void InspectHandler::onAttribute(const String& aName, bool& aValue) {
     printLine(aName, aValue ? "1" : "0");
 }
 
-void InspectHandler::handleFloat(const String& aName, float& aValue) {
-    printLine(aName, aValue);
-}
-
-void InspectHandler::handleDouble(const String& aName, double& aValue) {
-    printLine(aName, aValue);
-}
-
-void InspectHandler::handleTimestamp(const String& aName, Timestamp& aValue) {
+void InspectHandler::onAttribute(const String& aName, Timestamp& aValue) {
     printLine(aName, static_cast<const char*>(aValue.asString("%A, %d %B %Y %H:%M:%S")));
 }
 
-void InspectHandler::handleBlob(const String& aName, Blob& aValue) {
+void InspectHandler::onAttribute(const String& aName, Blob& aValue) {
     std::cout << static_cast<const char*>(aName) << ":size: " << aValue.size() << " data: ";
     const char* bytes = static_cast<const char*>(aValue.getData());
     if (bytes != nullptr) std::cout.write(bytes, aValue.size());
     std::cout << ' ' << std::endl;
 }
 
-// Members print nothing and are never fetched.
-void InspectHandler::handleOneAssociated(const String&, const String&,
-                                         OneAssociatedInstance*,
-                                         Association::ConsistencyRule) {}
-
-void InspectHandler::handleManyAssociated(const String&, const String&,
-                                          ManyAssociatedInstances*) {}
+// Association members print nothing and are never fetched (the default).
 
 InitAssocHandler::~InitAssocHandler() {}
 
-void InitAssocHandler::handleULong(const String&, unsigned long&) {}
-void InitAssocHandler::handleLong(const String&, long&) {}
-void InitAssocHandler::handleString(const String&, String&, int) {}
-void InitAssocHandler::handleInt(const String&, int&) {}
-void InitAssocHandler::handleUInt(const String&, unsigned int&) {}
-void InitAssocHandler::handleBool(const String&, bool&) {}
-void InitAssocHandler::handleFloat(const String&, float&) {}
-void InitAssocHandler::handleDouble(const String&, double&) {}
-void InitAssocHandler::handleTimestamp(const String&, Timestamp&) {}
-void InitAssocHandler::handleBlob(const String&, Blob&) {}
-
 // Only the flag: a partner already held stays (setting true clears nothing).
-void InitAssocHandler::handleOneAssociated(const String&, const String&,
-                                           OneAssociatedInstance* aMember,
-                                           Association::ConsistencyRule) {
+void InitAssocHandler::onOneAssociated(const String&, const String&,
+                                       OneAssociatedInstance* aMember,
+                                       Association::ConsistencyRule) {
     aMember->setFetched(true);
 }
 
-void InitAssocHandler::handleManyAssociated(const String&, const String&,
-                                            ManyAssociatedInstances* aMember) {
+void InitAssocHandler::onManyAssociated(const String&, const String&,
+                                        ManyAssociatedInstances* aMember) {
     aMember->setFetched(true);
 }
 

@@ -7,35 +7,26 @@
 #include <db/Class.h>
 #include <db/Instance.h>
 #include <db/Model.h>
+#include <db/TypedHandler.h>
 
 #include "core/engine/EngineErrors.h"
-#include "core/engine/EngineHandler.h"
 
 namespace Kov {
 
 namespace {
 
-class MemberLister : public MemberHandler {
+class MemberLister : public MemberOnlyHandler<MemberLister> {
 public:
     explicit MemberLister(std::vector<MemberRef>& aMembers) : myMembers(aMembers) {}
 
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule) override {
-        MemberRef found;
-        found.association = anAssociation;
-        found.role = aRole;
-        found.one = aMember;
-        myMembers.push_back(found);
+    void onOneAssociated(const String& anAssociation, const String& aRole,
+                         OneAssociatedInstance* aMember, Association::ConsistencyRule) {
+        myMembers.push_back(MemberRef{anAssociation, aRole, aMember, nullptr});
     }
 
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override {
-        MemberRef found;
-        found.association = anAssociation;
-        found.role = aRole;
-        found.many = aMember;
-        myMembers.push_back(found);
+    void onManyAssociated(const String& anAssociation, const String& aRole,
+                          ManyAssociatedInstances* aMember) {
+        myMembers.push_back(MemberRef{anAssociation, aRole, nullptr, aMember});
     }
 
 private:

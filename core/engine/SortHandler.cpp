@@ -87,52 +87,17 @@ void SortHandler::record(const String& aName, const T& aValue) {
     delete myCandidateValues.setAt(value, index);
 }
 
-void SortHandler::handleULong(const String& aName, unsigned long& aValue) {
+template <class T>
+void SortHandler::onAttribute(const String& aName, T& aValue) {
     record(aName, aValue);
 }
 
-void SortHandler::handleLong(const String& aName, long& aValue) {
-    record(aName, aValue);
-}
-
-void SortHandler::handleString(const String& aName, String& aValue, int) {
-    record(aName, aValue);
-}
-
-void SortHandler::handleInt(const String& aName, int& aValue) {
-    record(aName, aValue);
-}
-
-void SortHandler::handleUInt(const String& aName, unsigned int& aValue) {
-    record(aName, aValue);
-}
-
-void SortHandler::handleBool(const String& aName, bool&) {
+void SortHandler::onAttribute(const String& aName, bool&) {
     if (!myNames.contains(aName)) return;
     Exception(Exception::Error, "SORTFAIL", "Selection::next",
               "You can not sort on boolean attributes")
         .handle();
 }
-
-void SortHandler::handleFloat(const String& aName, float& aValue) {
-    record(aName, aValue);
-}
-
-void SortHandler::handleDouble(const String& aName, double& aValue) {
-    record(aName, aValue);
-}
-
-void SortHandler::handleTimestamp(const String& aName, Timestamp& aValue) {
-    record(aName, aValue);
-}
-
-void SortHandler::handleBlob(const String&, Blob&) {}
-
-void SortHandler::handleOneAssociated(const String&, const String&, OneAssociatedInstance*,
-                                      Association::ConsistencyRule) {}
-
-void SortHandler::handleManyAssociated(const String&, const String&,
-                                       ManyAssociatedInstances*) {}
 
 int SortHandler::isHandledBetter() {
     for (int i = 0; i < myNames.size(); ++i) {

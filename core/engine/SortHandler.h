@@ -26,7 +26,7 @@
 #ifndef KOV_CORE_ENGINE_SORT_HANDLER_H
 #define KOV_CORE_ENGINE_SORT_HANDLER_H
 
-#include <db/Handler.h>
+#include <db/TypedHandler.h>
 #include <db/Lists.h>
 #include <db/String.h>
 #include <db/Timestamp.h>
@@ -77,7 +77,7 @@ extern template class SortValue<Timestamp>;
 
 extern template class PtrVector<SortValueBase>;
 
-class SortHandler : public Handler {
+class SortHandler : public TypedHandler<SortHandler> {
 public:
     SortHandler();
     ~SortHandler() override;
@@ -88,23 +88,6 @@ public:
     // becomes fresh.
     void init(const PtrList<SortOrder>& anOrders);
 
-    void handleULong(const String& aName, unsigned long& aValue) override;
-    void handleLong(const String& aName, long& aValue) override;
-    void handleString(const String& aName, String& aValue, int aMaxLength) override;
-    void handleInt(const String& aName, int& aValue) override;
-    void handleUInt(const String& aName, unsigned int& aValue) override;
-    // Raises "SORTFAIL" when aName is a sort order's.
-    void handleBool(const String& aName, bool& aValue) override;
-    void handleFloat(const String& aName, float& aValue) override;
-    void handleDouble(const String& aName, double& aValue) override;
-    void handleTimestamp(const String& aName, Timestamp& aValue) override;
-    void handleBlob(const String& aName, Blob& aValue) override;
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule aRule) override;
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override;
-
     // Whether the candidate just handled becomes the best of this step: true
     // for the first candidate, and for a later one that sorts strictly
     // before the best.  The candidate's values are consumed either way.
@@ -113,6 +96,16 @@ public:
     void reinit();
 
 private:
+    friend class TypedHandler<SortHandler>;
+
+    // Records the value of a sortable attribute.
+    template <class T>
+    void onAttribute(const String& aName, T& aValue);
+    // Raises "SORTFAIL" when aName is a sort order's.
+    void onAttribute(const String& aName, bool& aValue);
+    // Blobs are not sortable and never recorded.
+    void onAttribute(const String&, Blob&) {}
+
     // 1 when the candidate sorts before the best, -1 when after, 0 when the
     // sort orders cannot tell them apart (equal, or a value missing).
     int isHandledBetter();

@@ -1,5 +1,7 @@
 // Tests of the two public handlers: the lines InspectHandler prints, and
-// InitAssocHandler marking members fetched without touching their partners.
+// InitAssocHandler marking members fetched without touching their partners;
+// of the names handlers receive; and of TypedHandler, which routes the
+// twelve operations to a handler's hooks.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +9,10 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
+
+#include <db/TypedHandler.h>
 
 #include "tests/core/engine/GardenSupport.h"
 
@@ -371,6 +376,104 @@ TEST(InitAssocHandlerTest, MarksEveryMemberFetchedAndKeepsWhatTheyHold) {
     gardener->handle(&fetched);
     EXPECT_EQ(GardenTest::oneMember(gardener, "Stewardship", "Ward")->getInstance(), ward);
     delete made;
+}
+
+// Handlers written as hooks: one template for the attributes (which
+// records the C++ type each came as) and one hook for both kinds of member.
+template <class Self>
+class Recorder : public TypedHandler<Self> {
+public:
+    template <class T>
+    void onAttribute(const String& aName, T&) {
+        seen.push_back(std::string(typeOf<T>()) + " " + static_cast<const char*>(aName));
+    }
+    void onMember(const String& anAssociation, const String& aRole) {
+        seen.push_back(std::string("member ") + static_cast<const char*>(anAssociation) + "." +
+                       static_cast<const char*>(aRole));
+    }
+
+    template <class T>
+    static const char* typeOf() {
+        if constexpr (std::is_same_v<T, unsigned long>) return "unsigned long";
+        if constexpr (std::is_same_v<T, long>) return "long";
+        if constexpr (std::is_same_v<T, String>) return "String";
+        if constexpr (std::is_same_v<T, int>) return "int";
+        if constexpr (std::is_same_v<T, unsigned int>) return "unsigned int";
+        if constexpr (std::is_same_v<T, bool>) return "bool";
+        if constexpr (std::is_same_v<T, float>) return "float";
+        if constexpr (std::is_same_v<T, double>) return "double";
+        if constexpr (std::is_same_v<T, Timestamp>) return "Timestamp";
+        if constexpr (std::is_same_v<T, Blob>) return "Blob";
+        return "?";
+    }
+
+    std::vector<std::string> seen;
+};
+
+class HookRecorder : public Recorder<HookRecorder> {};
+
+// The same with the specific hooks: a String's maximum length, and the
+// one-members with what they are given.
+class DetailRecorder : public Recorder<DetailRecorder> {
+public:
+    void onString(const String& aName, String&, int aMaxLength) {
+        seen.push_back(std::string("String ") + static_cast<const char*>(aName) + " max " +
+                       std::to_string(aMaxLength));
+    }
+    void onOneAssociated(const String& anAssociation, const String&,
+                         OneAssociatedInstance* aMember, Association::ConsistencyRule aRule) {
+        seen.push_back(std::string("one ") + static_cast<const char*>(anAssociation) +
+                       (aMember != nullptr ? " member" : " null") +
+                       (aRule == Association::Restricted ? " restricted" : " cascading"));
+    }
+};
+
+TEST(TypedHandlerTest, EveryAttributeReachesTheTemplateAsItsOwnType) {
+    GardenModel model;
+    model.defineModel();
+    Sample* sample = cached<Sample>(model.getSampleClass(), 42);
+    HookRecorder recorder;
+    sample->handle(&recorder);
+    EXPECT_EQ(recorder.seen,
+              (std::vector<std::string>{"unsigned long KovObjectID", "unsigned long KovVersion",
+                                        "unsigned long Count", "long Delta", "String Label",
+                                        "int Rank", "unsigned int Flags", "bool Active",
+                                        "float Ratio", "double Amount", "Timestamp Stamp",
+                                        "Blob Payload"}));
+}
+
+TEST(TypedHandlerTest, MembersReachOnMemberUnlessTheHandlerHasTheSpecificHooks) {
+    GardenModel model;
+    model.defineModel();
+    std::unique_ptr<Instance> gardener(model.getGardenerClass()->getDummy());
+    HookRecorder members;
+    gardener->handle(&members);
+    EXPECT_EQ(std::vector<std::string>(members.seen.begin() + 3, members.seen.end()),
+              (std::vector<std::string>{"member Care.Plants", "member Tending.Plots",
+                                        "member Mentorship.Mentor",
+                                        "member Mentorship.Apprentices",
+                                        "member Stewardship.Ward"}));
+
+    // DetailRecorder's own hooks take the defaults' place; its many-members
+    // still fall back to onMember.
+    DetailRecorder details;
+    gardener->handle(&details);
+    EXPECT_EQ(std::vector<std::string>(details.seen.begin() + 2, details.seen.end()),
+              (std::vector<std::string>{"String Name max 60", "member Care.Plants",
+                                        "member Tending.Plots",
+                                        "one Mentorship member restricted",
+                                        "member Mentorship.Apprentices",
+                                        "one Stewardship member restricted"}));
+}
+
+TEST(TypedHandlerTest, TheTextNamedOperationsStayCallableOnTheHandler) {
+    HookRecorder recorder;
+    unsigned long id = 7;
+    String label("x");
+    recorder.handleULong("KovObjectID", id);
+    recorder.handleString("Label", label, 5);
+    EXPECT_EQ(recorder.seen,
+              (std::vector<std::string>{"unsigned long KovObjectID", "String Label"}));
 }
 
 }  // namespace
