@@ -7,10 +7,10 @@
 
 #include "tests/core/engine/GardenSupport.h"
 
-using GardenTest::cached;
-using GardenTest::manyMember;
-using GardenTest::oneMember;
-using GardenTest::raisedMessage;
+using garden::cached;
+using garden::manyMember;
+using garden::oneMember;
+using garden::raisedMessage;
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "tests/core/engine/RecordingTranslator.h"
 
 using namespace Kov;
-using KovTest::RecordingTranslator;
+using kovtest::RecordingTranslator;
 
 namespace {
 

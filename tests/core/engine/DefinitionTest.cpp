@@ -7,7 +7,7 @@
 
 #include "tests/core/engine/GardenStore.h"
 
-using namespace GardenTest;
+using namespace garden;
 
 namespace {
 
@@ -60,11 +60,11 @@ TEST_F(DefinitionTest, OpeningSettlesEveryEndOnItsMostGeneralClass) {
 
 TEST_F(DefinitionTest, AnAssociationOnlyOneClassDeclaresKeepsTheModelClosed) {
     PlotsAlone model;
-    KovTest::Raised raised = KovTest::expectThrown([&] { open(model); }, "DEFERR");
+    kovtest::Raised raised = kovtest::expectThrown([&] { open(model); }, "DEFERR");
     EXPECT_NE(raised.message.find("Planting"), std::string::npos);
     EXPECT_FALSE(model.isOpen());
     // And every later attempt says so again.
-    KovTest::expectThrown([&] { open(model); }, "DEFERR");
+    kovtest::expectThrown([&] { open(model); }, "DEFERR");
 }
 
 TEST_F(DefinitionTest, AOneToOnePartnerTakenFromItsHolderIsUnlinkedInTheStore) {

@@ -14,7 +14,7 @@
 
 #include "tests/plugins/memory/MemoryDriverControl.h"
 
-namespace KovTest {
+namespace kovtest {
 
 // One raised exception, as its parts.
 struct Raised {
@@ -91,6 +91,6 @@ protected:
     MemoryDriverControl& driver() { return memoryDriver(); }
 };
 
-}  // namespace KovTest
+}  // namespace kovtest
 
 #endif

@@ -12,7 +12,7 @@
 
 #include "tests/core/engine/GardenStore.h"
 
-using namespace GardenTest;
+using namespace garden;
 
 namespace {
 
@@ -286,10 +286,10 @@ TEST_F(EventTest, AFailedCommitIsHeardByNobody) {
         n->setPlot(q);
         t->setHeight(4);
         g->addPlots(p);
-        KovTest::MemoryFailure failure;
+        kovtest::MemoryFailure failure;
         failure.skip = refusal.skip;
         driver().failOn(refusal.operation, failure);
-        KovTest::expectThrown([&] { myModel.commit(); }, "COMFAIL");
+        kovtest::expectThrown([&] { myModel.commit(); }, "COMFAIL");
         EXPECT_TRUE(lines.empty()) << refusal.operation;
         EXPECT_FALSE(myModel.transactionStarted());
     }

@@ -24,9 +24,9 @@
 
 #include "tests/plugins/memory/MemoryDriverControl.h"
 
-namespace GardenTest {
+namespace garden {
 
-inline std::string valueText(const KovTest::MemoryValue& aValue) {
+inline std::string valueText(const kovtest::MemoryValue& aValue) {
     struct Text {
         std::string operator()(unsigned long v) const { return std::to_string(v); }
         std::string operator()(long v) const { return std::to_string(v); }
@@ -60,16 +60,16 @@ inline bool isIdentityField(const std::string& aName) {
     return aName == "KovObjectID" || aName == "KovVersion";
 }
 
-inline std::vector<std::string> storeImage(const KovTest::MemoryStore& aStore) {
+inline std::vector<std::string> storeImage(const kovtest::MemoryStore& aStore) {
     std::vector<std::string> lines;
     for (const auto& [id, object] : aStore.objects) {
         std::string line = object.className + "#" + std::to_string(id);
-        for (const KovTest::MemoryField& field : object.fields) {
+        for (const kovtest::MemoryField& field : object.fields) {
             if (!isIdentityField(field.name)) line += " " + field.name + "=" + valueText(field.value);
         }
         lines.push_back(line);
     }
-    for (const KovTest::MemoryLink& link : aStore.links) {
+    for (const kovtest::MemoryLink& link : aStore.links) {
         std::string a = std::to_string(link.a) + "." + link.aRole;
         std::string b = std::to_string(link.b) + "." + link.bRole;
         lines.push_back(link.association + " " + std::min(a, b) + " " + std::max(a, b));
@@ -79,7 +79,7 @@ inline std::vector<std::string> storeImage(const KovTest::MemoryStore& aStore) {
 }
 
 // Every object id the store holds.
-inline std::set<unsigned long> storedIDs(const KovTest::MemoryStore& aStore) {
+inline std::set<unsigned long> storedIDs(const kovtest::MemoryStore& aStore) {
     std::set<unsigned long> ids;
     for (const auto& entry : aStore.objects) ids.insert(entry.first);
     return ids;
@@ -130,17 +130,17 @@ private:
         return std::string(static_cast<const char*>(anAssociation)) + "." +
                static_cast<const char*>(aRole);
     }
-    void note(const Kov::String& aName, const KovTest::MemoryValue& aValue) {
+    void note(const Kov::String& aName, const kovtest::MemoryValue& aValue) {
         text += " " + std::string(static_cast<const char*>(aName)) + "=" + valueText(aValue);
     }
 };
 
 // One line per id: the object as aModel answers for it.
-inline std::vector<std::string> modelImage(Kov::Model& aModel, const KovTest::MemoryStore& aStore,
+inline std::vector<std::string> modelImage(Kov::Model& aModel, const kovtest::MemoryStore& aStore,
                                            const std::set<unsigned long>& anIDs) {
     std::vector<std::string> lines;
     for (unsigned long id : anIDs) {
-        const KovTest::MemoryObject* stored = aStore.object(id);
+        const kovtest::MemoryObject* stored = aStore.object(id);
         Kov::Class* storedClass =
             stored != nullptr ? aModel.getClass(stored->className.c_str()) : nullptr;
         Kov::Pointer<Kov::Instance> object(aModel.getInstance(id, storedClass));
@@ -176,6 +176,6 @@ inline std::vector<std::string> modelImage(Kov::Model& aModel, const KovTest::Me
     return lines;
 }
 
-}  // namespace GardenTest
+}  // namespace garden
 
 #endif

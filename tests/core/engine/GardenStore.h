@@ -13,7 +13,7 @@
 #include "tests/core/engine/EngineTestSupport.h"
 #include "tests/core/engine/GardenSupport.h"
 
-namespace GardenTest {
+namespace garden {
 
 using Calls = std::vector<std::string>;
 
@@ -52,24 +52,24 @@ private:
     }
 };
 
-class GardenStoreTest : public KovTest::EngineTest {
+class GardenStoreTest : public kovtest::EngineTest {
 protected:
     void SetUp() override {
-        KovTest::EngineTest::SetUp();
+        kovtest::EngineTest::SetUp();
         open(myModel);
     }
     void TearDown() override {
         for (Class* listened : myListened) listened->removeListener(&myJournal);
         if (myModel.isOpen()) myModel.close();
-        KovTest::EngineTest::TearDown();
+        kovtest::EngineTest::TearDown();
     }
 
     void open(Model& aModel) {
-        aModel.open(KovTest::memoryDriverName, "gardener", "secret", "garden", "");
+        aModel.open(kovtest::memoryDriverName, "gardener", "secret", "garden", "");
     }
 
     // What the store holds after the last commit.
-    const KovTest::MemoryStore& stored() { return driver().databases["garden"].committed; }
+    const kovtest::MemoryStore& stored() { return driver().databases["garden"].committed; }
 
     // Records the driver's calls from now on, except the ids handed out.
     void record() {
@@ -155,6 +155,6 @@ protected:
 
 inline std::string id(Instance* anInstance) { return std::to_string(anInstance->getObjectID()); }
 
-}  // namespace GardenTest
+}  // namespace garden
 
 #endif

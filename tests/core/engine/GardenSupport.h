@@ -22,7 +22,7 @@
 
 #include "tests/core/engine/garden/GardenModel.h"
 
-namespace GardenTest {
+namespace garden {
 
 // Gives every attribute except object id and version a plain value, as a
 // store fills an object it reads (generated classes leave their attributes
@@ -190,6 +190,6 @@ public:
     void defineModel() override {}
 };
 
-}  // namespace GardenTest
+}  // namespace garden
 
 #endif

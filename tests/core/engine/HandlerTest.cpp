@@ -16,11 +16,11 @@
 
 #include "tests/core/engine/GardenSupport.h"
 
-using GardenTest::cached;
-using GardenTest::loose;
+using garden::cached;
+using garden::loose;
 
-using GardenTest::Bare;
-using GardenTest::HandModel;
+using garden::Bare;
+using garden::HandModel;
 
 namespace {
 
@@ -114,13 +114,13 @@ TEST(InspectHandlerTest, MembersPrintNothingAndAreNotFetched) {
     stranger->setName("Bob");
     stranger->setObjectID(9);
     EXPECT_EQ(inspect(stranger), "KovObjectID:9 \nKovVersion:0 \nName:Bob \n");
-    GardenTest::MemberFlags flags = GardenTest::memberFlags(stranger);
+    garden::MemberFlags flags = garden::memberFlags(stranger);
     EXPECT_EQ(flags.fetched, 0);
     delete stranger;
 }
 
 // Writes the largest value into every unsigned long an object reports.
-class Filler : public GardenTest::PlainValues {
+class Filler : public garden::PlainValues {
 public:
     void handleULong(const String&, unsigned long& aValue) override { aValue = ~0UL; }
 };
@@ -138,7 +138,7 @@ TEST(HandlerContractTest, AVersionWrittenThroughItsReferenceLeavesTheFlagsAlone)
 }
 
 // Keeps a copy of every unsigned long name it is given.
-class NameKeeper : public GardenTest::PlainValues {
+class NameKeeper : public garden::PlainValues {
 public:
     void handleULong(const String& aName, unsigned long&) override { names.push_back(aName); }
     std::vector<String> names;
@@ -364,17 +364,17 @@ TEST(InitAssocHandlerTest, MarksEveryMemberFetchedAndKeepsWhatTheyHold) {
     Plot* plot = cached<Plot>(model.getPlotClass(), 2);
     Instance* made = model.getGardenerClass()->getDummy();
     Gardener* gardener = static_cast<Gardener*>(made);
-    GardenTest::MemberFlags before = GardenTest::memberFlags(gardener);
+    garden::MemberFlags before = garden::memberFlags(gardener);
     EXPECT_EQ(before.fetched, 0);
     EXPECT_EQ(before.members, 5);
     InitAssocHandler fetched;
     gardener->handle(&fetched);
-    EXPECT_EQ(GardenTest::memberFlags(gardener).fetched, 5);
+    EXPECT_EQ(garden::memberFlags(gardener).fetched, 5);
     // A partner already held stays: setting the flag true clears nothing.
     Instance* ward = plot;
-    GardenTest::oneMember(gardener, "Stewardship", "Ward")->setInstance(ward);
+    garden::oneMember(gardener, "Stewardship", "Ward")->setInstance(ward);
     gardener->handle(&fetched);
-    EXPECT_EQ(GardenTest::oneMember(gardener, "Stewardship", "Ward")->getInstance(), ward);
+    EXPECT_EQ(garden::oneMember(gardener, "Stewardship", "Ward")->getInstance(), ward);
     delete made;
 }
 

@@ -8,7 +8,7 @@
 
 #include "tests/core/engine/GardenSupport.h"
 
-using GardenTest::partnersOf;
+using garden::partnersOf;
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include "tests/core/engine/GardenSupport.h"
 
-using GardenTest::cached;
-using GardenTest::manyMember;
-using GardenTest::oneMember;
-using GardenTest::partnersOf;
-using GardenTest::raisedMessage;
+using garden::cached;
+using garden::manyMember;
+using garden::oneMember;
+using garden::partnersOf;
+using garden::raisedMessage;
 
 namespace {
 

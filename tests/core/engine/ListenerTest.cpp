@@ -10,7 +10,7 @@
 
 #include "tests/core/engine/GardenSupport.h"
 
-using GardenTest::cached;
+using garden::cached;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "tests/core/engine/EngineTestSupport.h"
 #include "tests/core/engine/LibraryModel.h"
 
-using namespace KovTest;
+using namespace kovtest;
 
 namespace {
 

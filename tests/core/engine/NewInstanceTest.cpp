@@ -8,7 +8,7 @@
 
 #include "tests/core/engine/GardenStore.h"
 
-namespace GardenTest {
+namespace garden {
 namespace {
 
 using NewInstanceTest = GardenStoreTest;
@@ -44,4 +44,4 @@ TEST_F(NewInstanceTest, AsksTheStoreForNoPartnersOfEitherPlurality) {
 }
 
 }  // namespace
-}  // namespace GardenTest
+}  // namespace garden

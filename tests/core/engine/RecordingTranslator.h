@@ -20,7 +20,7 @@
 #include <sstream>
 #include <string>
 
-namespace KovTest {
+namespace kovtest {
 
 class RecordingTranslator : public Kov::ConditionTranslator {
 public:
@@ -106,6 +106,6 @@ private:
     std::string myText;
 };
 
-}  // namespace KovTest
+}  // namespace kovtest
 
 #endif

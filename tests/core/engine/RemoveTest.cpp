@@ -6,7 +6,7 @@
 
 #include "tests/core/engine/GardenStore.h"
 
-using namespace GardenTest;
+using namespace garden;
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST_F(RemoveTest, ARestrictingOneSideIsLeftToTheStoreToRefuse) {
     ada->remove();
     // The tree keeps its gardener; only the removal is queued.
     EXPECT_EQ(oak->getGardener(), ada);
-    KovTest::Raised raised = KovTest::expectThrown([&] { myModel.commit(); }, "COMFAIL");
+    kovtest::Raised raised = kovtest::expectThrown([&] { myModel.commit(); }, "COMFAIL");
     EXPECT_EQ(raised.message,
               "MEMORY DRIVER: There are still associated objects stored, that restrict the "
               "removal of this object. The transaction will be aborted");

@@ -8,10 +8,10 @@
 
 #include "tests/core/engine/GardenSupport.h"
 
-using GardenTest::raisedMessage;
+using garden::raisedMessage;
 
-using GardenTest::Bare;
-using GardenTest::HandModel;
+using garden::Bare;
+using garden::HandModel;
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "tests/core/engine/LibraryModel.h"
 #include "tests/core/engine/RecordingTranslator.h"
 
-using namespace KovTest;
+using namespace kovtest;
 
 // A second model: an abstract class nothing derives from, and a class
 // associated with itself.

@@ -10,8 +10,8 @@
 
 #include "tests/core/engine/GardenStore.h"
 
-using namespace GardenTest;
-using KovTest::MemoryFailure;
+using namespace garden;
+using kovtest::MemoryFailure;
 
 namespace {
 
@@ -176,7 +176,7 @@ TEST_F(TransactionTest, LaterChangesOfAQueuedObjectWriteTheLatestValuesAndUndoTo
     fresh->setHeight(5.0);
     EXPECT_TRUE(fresh->inTransaction());
     myModel.commit();
-    const KovTest::MemoryObject& written = *stored().object(fresh->getObjectID());
+    const kovtest::MemoryObject& written = *stored().object(fresh->getObjectID());
     EXPECT_EQ(std::get<double>(*written.find("Height")), 5.0);
     EXPECT_EQ(std::get<unsigned int>(*written.find("Rings")), 7u);
     // One update, one version step.
@@ -185,7 +185,7 @@ TEST_F(TransactionTest, LaterChangesOfAQueuedObjectWriteTheLatestValuesAndUndoTo
     // Undo brings back the values from before the transaction's first
     // change, not from between its changes.
     myModel.undo();
-    const KovTest::MemoryObject& undone = *stored().object(fresh->getObjectID());
+    const kovtest::MemoryObject& undone = *stored().object(fresh->getObjectID());
     EXPECT_EQ(std::get<double>(*undone.find("Height")), 3.0);
     EXPECT_EQ(std::get<unsigned int>(*undone.find("Rings")), 0u);
 }
@@ -245,7 +245,7 @@ TEST_F(TransactionTest, AFailedCommitRevertsMemoryQuietlyAndRaisesTheDriversText
     refused.message = "MEMORY DRIVER: no more links today";
     driver().failOn("addLink", refused);
     record();
-    KovTest::Raised raised = KovTest::expectThrown([&] { myModel.commit(); }, "COMFAIL");
+    kovtest::Raised raised = kovtest::expectThrown([&] { myModel.commit(); }, "COMFAIL");
     // The text of the refusal, not what the rollback's reading left.
     EXPECT_EQ(raised.message, "MEMORY DRIVER: no more links today");
     EXPECT_EQ(raised.context, "Model::commit");
@@ -275,7 +275,7 @@ TEST_F(TransactionTest, ARollbackOnlyDropsItsOwnUndoGroup) {
     EXPECT_TRUE(myModel.isUndoable());
     // So does a refused lock outside a transaction.
     driver().failOn("lock", MemoryFailure());
-    KovTest::expectThrown([&] { tree->lock(); }, "LOCKFAIL");
+    kovtest::expectThrown([&] { tree->lock(); }, "LOCKFAIL");
     EXPECT_TRUE(myModel.isUndoable());
 
     // A transaction's own rollback drops its group and reverts memory.
@@ -295,7 +295,7 @@ TEST_F(TransactionTest, ALockRefusedInsideATransactionRollsItBack) {
     myModel.startTransaction();
     tree->setHeight(3);
     driver().failOn("lock", MemoryFailure());
-    KovTest::Raised raised = KovTest::expectThrown([&] { tree->lock(); }, "LOCKFAIL");
+    kovtest::Raised raised = kovtest::expectThrown([&] { tree->lock(); }, "LOCKFAIL");
     EXPECT_EQ(raised.context, "Instance::lock");
     EXPECT_FALSE(myModel.transactionStarted());
     EXPECT_EQ(tree->getHeight(), 1);

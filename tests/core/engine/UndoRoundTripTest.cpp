@@ -18,7 +18,7 @@
 #include "tests/core/engine/GardenImage.h"
 #include "tests/core/engine/GardenStore.h"
 
-using namespace GardenTest;
+using namespace garden;
 
 namespace {
 

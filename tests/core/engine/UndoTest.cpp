@@ -12,7 +12,7 @@
 #include "tests/core/engine/GardenImage.h"
 #include "tests/core/engine/GardenStore.h"
 
-using namespace GardenTest;
+using namespace garden;
 
 namespace {
 
@@ -140,10 +140,10 @@ TEST_F(UndoTest, LinksAreTakenBackWithTheirObjects) {
 }
 
 TEST_F(UndoTest, NothingToUndoOrRedoIsAnError) {
-    KovTest::Raised undo = KovTest::expectThrown([&] { myModel.undo(); }, "MDLUNDO");
+    kovtest::Raised undo = kovtest::expectThrown([&] { myModel.undo(); }, "MDLUNDO");
     EXPECT_EQ(undo.context, "Model::undo");
     EXPECT_EQ(undo.message, "Nothing to undo");
-    KovTest::Raised redo = KovTest::expectThrown([&] { myModel.redo(); }, "MDLREDO");
+    kovtest::Raised redo = kovtest::expectThrown([&] { myModel.redo(); }, "MDLREDO");
     EXPECT_EQ(redo.context, "Model::redo");
     EXPECT_EQ(redo.message, "Nothing to redo");
 }
@@ -309,7 +309,7 @@ TEST_F(UndoTest, AnObjectGoneFromCacheAndStoreAbortsTheUndoAndChangesNothing) {
     std::vector<std::string> before = storeImage(stored());
     listen();
     record();
-    KovTest::Raised raised = KovTest::expectThrown([&] { myModel.undo(); }, "UNDOREDO");
+    kovtest::Raised raised = kovtest::expectThrown([&] { myModel.undo(); }, "UNDOREDO");
     EXPECT_EQ(raised.message,
               "Somebody else has removed or changed one of the objects you want to undo or "
               "redo, Transaction is aborted");
@@ -328,7 +328,7 @@ TEST_F(UndoTest, AnObjectGoneFromCacheAndStoreAbortsTheUndoAndChangesNothing) {
     EXPECT_TRUE(myJournal.lines.empty());
     // Both groups are still there: the aborted one aborts again, and the
     // redo group still redoes.
-    KovTest::expectThrown([&] { myModel.undo(); }, "UNDOREDO");
+    kovtest::expectThrown([&] { myModel.undo(); }, "UNDOREDO");
     myModel.redo();
     EXPECT_FALSE(last->isRemoved());
     EXPECT_NE(stored().object(last->getObjectID()), nullptr);
@@ -350,10 +350,10 @@ TEST_F(UndoTest, AnUndoTheStoreRefusesEmptiesBothHistories) {
     ASSERT_TRUE(myModel.isRedoable());
     std::vector<std::string> before = storeImage(stored());
     listen();
-    KovTest::MemoryFailure refused;
+    kovtest::MemoryFailure refused;
     refused.message = "MEMORY DRIVER: the record was changed meanwhile";
     driver().failOn("update", refused);
-    KovTest::Raised raised = KovTest::expectThrown([&] { myModel.undo(); }, "COMFAIL");
+    kovtest::Raised raised = kovtest::expectThrown([&] { myModel.undo(); }, "COMFAIL");
     EXPECT_EQ(raised.message, "MEMORY DRIVER: the record was changed meanwhile");
     EXPECT_FALSE(myModel.isUndoable());
     EXPECT_FALSE(myModel.isRedoable());
@@ -387,11 +387,11 @@ TEST_F(UndoTest, AListenersFailedCommitDoesNotUndoTheUndosHistory) {
     meddler.model = &myModel;
     meddler.plot = plot;
     myModel.getTreeClass()->addListener(&meddler);
-    KovTest::MemoryFailure second;
+    kovtest::MemoryFailure second;
     second.skip = 1;
     driver().failOn("commit", second);
     {
-        KovTest::RaisedLog log(true);
+        kovtest::RaisedLog log(true);
         myModel.undo();
         EXPECT_EQ(log.codes(), std::vector<std::string>({"COMFAIL"}));
 

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
-namespace Kov {
+namespace oratest {
+
+using namespace Kov;
+
 namespace {
 
 std::string describe(const BoundText& aText) {
@@ -72,4 +75,4 @@ TEST(BindDeclarations, DeclarationsThatCannotBeReadAreRefusedByName) {
 }
 
 }  // namespace
-}  // namespace Kov
+}  // namespace oratest

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace Kov {
+namespace oratest {
 namespace {
 
 TEST(OraClient, WithoutAClientOpeningFailsNamingTheLibraryAndTheReason) {
@@ -18,7 +18,7 @@ TEST(OraClient, WithoutAClientOpeningFailsNamingTheLibraryAndTheReason) {
         GTEST_SKIP() << "an Oracle client is installed here";
     }
     Archive::ArchiveModel model;
-    KovTest::Raised raised = KovTest::expectThrown(
+    kovtest::Raised raised = kovtest::expectThrown(
         [&] { model.open("kovoram13", "scott", "tiger", "", "orcl"); }, "DBOPENERR");
     EXPECT_NE(raised.message.find("Ora[32108]: The Oracle client library libclntsh.so could not "
                                   "be loaded: "),
@@ -30,9 +30,9 @@ TEST(OraClient, WithoutAClientOpeningFailsNamingTheLibraryAndTheReason) {
     EXPECT_EQ(raised.message.find("tiger"), std::string::npos) << "the password is not shown";
     EXPECT_FALSE(model.isOpen());
     // The next attempt tries the client again and fails the same way.
-    KovTest::expectThrown([&] { model.open("kovoram13", "scott", "tiger", "", "orcl"); },
+    kovtest::expectThrown([&] { model.open("kovoram13", "scott", "tiger", "", "orcl"); },
                           "DBOPENERR");
 }
 
 }  // namespace
-}  // namespace Kov
+}  // namespace oratest

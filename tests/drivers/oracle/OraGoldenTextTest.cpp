@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace Kov {
+namespace oratest {
 namespace {
 
 const char* const kGoldenFile = KOV_TEST_ORACLE_GOLDEN_DIR "/archive.txt";
@@ -44,4 +44,4 @@ TEST_F(OraGoldenTextTest, EveryTextMatchesTheReviewedGoldenFile) {
 }
 
 }  // namespace
-}  // namespace Kov
+}  // namespace oratest

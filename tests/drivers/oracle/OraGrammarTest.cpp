@@ -10,7 +10,7 @@
 
 #include <set>
 
-namespace Kov {
+namespace oratest {
 namespace {
 
 class OraGrammarTest : public OraFixture {};
@@ -86,4 +86,4 @@ TEST_F(OraGrammarTest, EveryTextTheDriverSendsParses) {
 }
 
 }  // namespace
-}  // namespace Kov
+}  // namespace oratest

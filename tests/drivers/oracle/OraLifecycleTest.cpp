@@ -2,7 +2,7 @@
 // bootstrap probes, object ids, versions, transactions and the error texts.
 #include "OraTestSupport.h"
 
-namespace Kov {
+namespace oratest {
 namespace {
 
 class OraLifecycleTest : public OraFixture {};
@@ -166,4 +166,4 @@ TEST_F(OraLifecycleTest, DeletingAnOpenDriverLogsOffWithoutCommitOrRollback) {
 }
 
 }  // namespace
-}  // namespace Kov
+}  // namespace oratest

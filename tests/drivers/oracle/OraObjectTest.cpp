@@ -4,7 +4,7 @@
 
 #include <db/AssociationMembers.h>
 
-namespace Kov {
+namespace oratest {
 namespace {
 
 using Archive::Clerk;
@@ -267,4 +267,4 @@ TEST_F(OraObjectTest, AnObjectWrittenInTheTransactionIsNotFoundAgain) {
 }
 
 }  // namespace
-}  // namespace Kov
+}  // namespace oratest

@@ -13,7 +13,7 @@
 #include <db/Selection.h>
 #include <db/SelectionDefinition.h>
 
-namespace Kov {
+namespace oratest {
 namespace {
 
 using Archive::Desk;
@@ -164,19 +164,19 @@ TEST_F(OraSelectionTest, AnEmptyTableGivesNoRow) {
 TEST_F(OraSelectionTest, FailuresRaiseSelfailWithTheStreamText) {
     backend.fails("FROM Desk t", 942, "ORA-00942: table or view does not exist", 1);
     Selection desks(model.desk);
-    KovTest::Raised raised = KovTest::expectThrown([&] { cursor(desks, model.desk); }, "SELFAIL");
+    kovtest::Raised raised = kovtest::expectThrown([&] { cursor(desks, model.desk); }, "SELFAIL");
     EXPECT_EQ(raised.context, "Selection::next");
     EXPECT_EQ(raised.message, "Ora[942]: ORA-00942: table or view does not exist");
 
     backend.rows("FROM Desk t", {{textValue("not an id")}}, 1);
     auto rows = cursor(desks, model.desk);
-    raised = KovTest::expectThrown([&] { rows->next(); }, "SELFAIL");
+    raised = kovtest::expectThrown([&] { rows->next(); }, "SELFAIL");
     EXPECT_EQ(raised.message.rfind("Ora[32102]: ", 0), 0u) << raised.message;
     EXPECT_EQ(backend.openStatements, 0) << "the failed cursor closed its stream";
     EXPECT_FALSE(rows->next());
 
     {
-        KovTest::RaisedLog returning(true);
+        kovtest::RaisedLog returning(true);
         backend.fails("FROM Desk t", 942, "ORA-00942: table or view does not exist", 1);
         auto closed = cursor(desks, model.desk);
         EXPECT_FALSE(closed->next()) << "with a returning handler the cursor is at its end";
@@ -187,7 +187,7 @@ TEST_F(OraSelectionTest, FailuresRaiseSelfailWithTheStreamText) {
 TEST_F(OraSelectionTest, NamesThatAreNoIdentifiersNeverReachTheText) {
     Selection desks(model.desk);
     desks.where(desks["Room = 'x' OR 1"] == String("y"));
-    KovTest::Raised raised = KovTest::expectThrown(
+    kovtest::Raised raised = kovtest::expectThrown(
         [&] {
             snapshot = std::make_unique<AssociatedClass>(desks);
             definition.reset(driver.defineSelection(snapshot.get()));
@@ -199,4 +199,4 @@ TEST_F(OraSelectionTest, NamesThatAreNoIdentifiersNeverReachTheText) {
 }
 
 }  // namespace
-}  // namespace Kov
+}  // namespace oratest

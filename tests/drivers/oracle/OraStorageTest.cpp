@@ -3,7 +3,7 @@
 // losing its rows, and what is refused.
 #include "OraTestSupport.h"
 
-namespace Kov {
+namespace oratest {
 namespace {
 
 class OraStorageTest : public OraFixture {
@@ -199,7 +199,7 @@ TEST_F(OraStorageTest, NamesThatAreNoIdentifiersAreRefusedBeforeAnyStatement) {
         Class* bad = nullptr;
         Class* good = nullptr;
     } badModel;
-    badModel.open(KovTest::memoryDriverName, "u", "p", "bad", "");
+    badModel.open(kovtest::memoryDriverName, "u", "p", "bad", "");
     EXPECT_FALSE(driver.createClass(badModel.bad));
     EXPECT_EQ(error(), "ORACLE DRIVER: The class name \"Drop Table\" is not an SQL identifier");
     EXPECT_TRUE(driver.dropClassProcedures(badModel.bad));
@@ -217,4 +217,4 @@ TEST_F(OraStorageTest, NamesThatAreNoIdentifiersAreRefusedBeforeAnyStatement) {
 }
 
 }  // namespace
-}  // namespace Kov
+}  // namespace oratest

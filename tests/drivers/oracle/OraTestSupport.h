@@ -21,18 +21,20 @@
 #include <string>
 #include <vector>
 
-namespace Kov {
+namespace oratest {
+
+using namespace Kov;
 
 class OraFixture : public ::testing::Test {
 protected:
     OraFixture() : driver(backend) {
-        KovTest::memoryDriver().reset();
-        model.open(KovTest::memoryDriverName, "user", "password", "archive", "");
+        kovtest::memoryDriver().reset();
+        model.open(kovtest::memoryDriverName, "user", "password", "archive", "");
         driver.traceSQLTo(traceStream);
     }
     ~OraFixture() override {
         model.close();
-        KovTest::memoryDriver().reset();
+        kovtest::memoryDriver().reset();
     }
 
     // Opens the driver as a model would: user, password, database, host.
@@ -74,6 +76,6 @@ protected:
     std::ostringstream traceStream;
 };
 
-}  // namespace Kov
+}  // namespace oratest
 
 #endif

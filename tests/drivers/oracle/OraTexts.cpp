@@ -12,7 +12,7 @@
 
 #include <functional>
 
-namespace Kov {
+namespace oratest {
 
 namespace {
 
@@ -140,4 +140,4 @@ NamedTexts archiveTexts(ScriptedBackend& aBackend, OraDriver& aDriver,
 
 std::string serverText(const std::string& aText) { return parseBindDeclarations(aText).serverText; }
 
-}  // namespace Kov
+}  // namespace oratest

@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
-namespace Kov {
+namespace oratest {
+
+using namespace Kov;
 
 typedef std::vector<std::pair<std::string, std::string>> NamedTexts;
 
@@ -23,6 +25,6 @@ NamedTexts archiveTexts(ScriptedBackend& aBackend, OraDriver& aDriver,
 // A text with its bind declarations taken out, as the database gets it.
 std::string serverText(const std::string& aText);
 
-}  // namespace Kov
+}  // namespace oratest
 
 #endif

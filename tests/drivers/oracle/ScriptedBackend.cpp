@@ -6,7 +6,7 @@
 #include <cstring>
 #include <sstream>
 
-namespace Kov {
+namespace oratest {
 
 std::size_t ScriptedLob::readPiece(char* aBuffer, std::size_t aCapacity) {
     std::size_t n = std::min(aCapacity, content.size() - readPosition);
@@ -288,4 +288,4 @@ StreamValue lobValue(const std::string& aContent) {
     return StreamValue::ofLob(std::make_shared<ScriptedLob>(aContent));
 }
 
-}  // namespace Kov
+}  // namespace oratest

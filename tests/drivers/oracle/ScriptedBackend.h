@@ -27,7 +27,9 @@
 #include <string>
 #include <vector>
 
-namespace Kov {
+namespace oratest {
+
+using namespace Kov;
 
 class ScriptedLob : public StreamLob {
 public:
@@ -107,6 +109,6 @@ StreamValue textValue(const std::string& aValue);
 StreamValue nullValue();
 StreamValue lobValue(const std::string& aContent);
 
-}  // namespace Kov
+}  // namespace oratest
 
 #endif

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace Kov {
+namespace oratest {
 namespace {
 
 class StreamTest : public ::testing::Test {
@@ -278,4 +278,4 @@ TEST_F(StreamTest, LoggingOffEndsTheSessionAndStreamsNeedOne) {
 }
 
 }  // namespace
-}  // namespace Kov
+}  // namespace oratest

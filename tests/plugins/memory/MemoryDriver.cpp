@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace KovTest {
+namespace kovtest {
 
 MemoryDriverControl& control() {
     static MemoryDriverControl* theControl = new MemoryDriverControl();
@@ -340,14 +340,14 @@ bool MemoryDriver::lock(Kov::Instance* anInstance) {
     return true;
 }
 
-}  // namespace KovTest
+}  // namespace kovtest
 
 KOV_DRIVER_ENTRY Kov::DBDriver* gdd() {
-    KovTest::MemoryFailure unused;
-    KovTest::control().enter("gdd", "", unused);
-    return new KovTest::MemoryDriver();
+    kovtest::MemoryFailure unused;
+    kovtest::control().enter("gdd", "", unused);
+    return new kovtest::MemoryDriver();
 }
 
-KOV_DRIVER_ENTRY KovTest::MemoryDriverControl* kovTestMemoryDriverControl() {
-    return &KovTest::control();
+KOV_DRIVER_ENTRY kovtest::MemoryDriverControl* kovTestMemoryDriverControl() {
+    return &kovtest::control();
 }

@@ -18,7 +18,7 @@
 
 #include "tests/plugins/memory/MemoryDriverControl.h"
 
-namespace KovTest {
+namespace kovtest {
 
 // The one control object of the plug-in.
 MemoryDriverControl& control();
@@ -158,6 +158,6 @@ private:
 // "Class#id" for the call record.
 std::string describe(Kov::Instance* anInstance);
 
-}  // namespace KovTest
+}  // namespace kovtest
 
 #endif

@@ -68,7 +68,7 @@
 #include <stdexcept>
 #endif
 
-namespace KovTest {
+namespace kovtest {
 
 // The bare driver name a model opens.
 inline const char* const memoryDriverName = "kovtestmem";
@@ -218,6 +218,6 @@ inline MemoryDriverControl& memoryDriver() {
 }
 #endif
 
-}  // namespace KovTest
+}  // namespace kovtest
 
 #endif

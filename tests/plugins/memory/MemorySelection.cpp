@@ -28,7 +28,7 @@
 
 #include "tests/plugins/memory/MemoryDriver.h"
 
-namespace KovTest {
+namespace kovtest {
 
 namespace {
 
@@ -321,4 +321,4 @@ Kov::DBDriverSelection* MemoryDriver::fetch(Kov::Class* aClass, Kov::SelectionDe
     return new MemoryDriverSelection(this, aClass, std::move(ids));
 }
 
-}  // namespace KovTest
+}  // namespace kovtest
