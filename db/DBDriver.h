@@ -11,10 +11,13 @@
 // instances are added, the queued actions and commit at Model::commit,
 // refresh, lock, selections whenever asked; close when the driver cache
 // evicts it) and reads their results: false means failure, with the text of
-// the error in getErrorMessage() and a status in getStatus():
-//     0 nothing to report, 1 refresh found the stored object changed and
-//     loaded it again, 2 the stored object is gone, 3 remove refused because
-//     stored links of a restricted association remain.
+// the error in getErrorMessage() and a status in getStatus(), one of
+// DBDriver::Status (an int at the interface, so that drivers built against
+// an older header keep working):
+//     StatusNone (0) nothing to report, StatusChanged (1) refresh found the
+//     stored object changed and loaded it again, StatusGone (2) the stored
+//     object is gone, StatusRestricted (3) remove refused because stored
+//     links of a restricted association remain.
 // defineSelection, fetch and the cursors report failure by raising a
 // Kov::Exception.
 //
@@ -46,6 +49,9 @@ class SelectionDefinition;
 
 class KOV_API DBDriver {
 public:
+    // What getStatus() reports beside a failure (see above).
+    enum Status : int { StatusNone = 0, StatusChanged = 1, StatusGone = 2, StatusRestricted = 3 };
+
     DBDriver() : myTraceStream(nullptr), myTracing(false) {}
     virtual ~DBDriver() {}
     DBDriver(const DBDriver&) = delete;

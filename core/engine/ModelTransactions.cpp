@@ -107,14 +107,15 @@ void Model::remove(Instance* a, const String& aRole, Instance* b, const String& 
 void Model::refresh(Instance* anInstance) {
     DBDriver* driver = requireDriver("Model::refresh");
     if (driver == nullptr || driver->refresh(anInstance)) return;
-    // Status 1: the stored object changed and was loaded; 2: it is gone.
-    // Anything else is a refresh that failed: the object may well still be
-    // stored, so telling the listeners it was removed would be wrong.
+    // StatusChanged: the stored object changed and was loaded; StatusGone:
+    // it is gone.  Anything else is a refresh that failed: the object may
+    // well still be stored, so telling the listeners it was removed would be
+    // wrong.
     switch (driver->getStatus()) {
-        case 1:
+        case DBDriver::StatusChanged:
             anInstance->getClass()->fireInstanceChanged(anInstance);
             return;
-        case 2:
+        case DBDriver::StatusGone:
             anInstance->getClass()->fireInstanceRemoved(anInstance);
             return;
         default:

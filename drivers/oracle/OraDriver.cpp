@@ -24,7 +24,7 @@ OraDriver::OraDriver() : OraDriver(OciBackend::instance()) {}
 OraDriver::OraDriver(StreamBackend& aBackend)
     : myConnection(std::make_unique<StreamConnection>(aBackend)),
       myIDManager(std::make_unique<OraIDManager>(aBackend)),
-      myStatus(StatusError),
+      myStatus(StatusNone),
       myReserved(hashObjectID, 25, 25) {}
 
 // Each connection logs off if it is still on; neither commits nor rolls
@@ -144,12 +144,12 @@ bool OraDriver::hasRow(const String& aQuery) {
 }
 
 void OraDriver::setError(const StreamError& anError) {
-    myStatus = StatusError;
+    myStatus = StatusNone;
     myErrorText.assignFormat("Ora[%d]: %s", anError.getCode(), anError.getMessage().c_str());
 }
 
 void OraDriver::setRefusal(const std::string& aMessage) {
-    myStatus = StatusError;
+    myStatus = StatusNone;
     myErrorText = ("ORACLE DRIVER: " + aMessage).c_str();
 }
 

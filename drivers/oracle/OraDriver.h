@@ -46,9 +46,6 @@ namespace Kov {
 
 class OraDriver : public DBDriver {
 public:
-    // Status codes of getStatus().
-    enum { StatusError = 0, StatusChanged = 1, StatusGone = 2, StatusRestricted = 3 };
-
     // A driver over the Oracle Call Interface.
     OraDriver();
     explicit OraDriver(StreamBackend& aBackend);

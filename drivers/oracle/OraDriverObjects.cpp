@@ -89,7 +89,7 @@ bool OraDriver::callWithID(Instance* anInstance, const char* aFunction, bool aWi
 bool OraDriver::remove(Instance* anInstance) {
     return guarded([&] {
         if (callWithID(anInstance, "remove", true)) {
-            myStatus = StatusError;
+            myStatus = StatusNone;
             return true;
         }
         const int result = myStatus;
@@ -178,7 +178,7 @@ bool OraDriver::changeLinkRow(Instance* a, const String& aRole, Instance* b, con
                            "_p => " + String(b->getObjectID()) + "); END;",
                        *myConnection);
         call.flush();
-        myStatus = StatusError;
+        myStatus = StatusNone;
         return true;
     });
 }

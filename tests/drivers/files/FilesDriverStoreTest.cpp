@@ -182,7 +182,7 @@ TEST_F(FilesDriverStoreTest, AStoredObjectReadsBackIntoAFreshObject) {
     Kov::Instance* book = object(myModel.getBookClass(), 1);
     setField<unsigned long>(book, "borrower", 99);
     ASSERT_TRUE(driver->refresh(book)) << errorOf(*driver);
-    EXPECT_EQ(driver->getStatus(), 0);
+    EXPECT_EQ(driver->getStatus(), DBDriver::StatusNone);
     EXPECT_EQ(getField<String>(book, "Title"), String("Dune"));
     EXPECT_EQ(getField<unsigned long>(book, "Code"), 7u);
     EXPECT_EQ(getField<int>(book, "Pages"), 412);
@@ -240,16 +240,16 @@ TEST_F(FilesDriverStoreTest, RemovalIsRefusedOnlyWhileARestrictingManyEndHoldsPa
     for (const Case& c : cases) {
         EXPECT_EQ(driver->remove(c.object), c.removable) << c.object->getObjectID();
         if (c.removable) {
-            EXPECT_EQ(driver->getStatus(), 0);
+            EXPECT_EQ(driver->getStatus(), DBDriver::StatusNone);
         } else {
-            EXPECT_EQ(driver->getStatus(), 3);
+            EXPECT_EQ(driver->getStatus(), DBDriver::StatusRestricted);
             EXPECT_EQ(errorOf(*driver), kRestricted);
         }
     }
     // Unlinked, Bob goes; and a one-end never restricts (Bob's mentor).
     ASSERT_TRUE(driver->remove(myBook, "borrower", myBob, "loans", association("Loans"), false));
     EXPECT_TRUE(driver->remove(myBob));
-    EXPECT_EQ(driver->getStatus(), 0);
+    EXPECT_EQ(driver->getStatus(), DBDriver::StatusNone);
 }
 
 TEST_F(FilesDriverStoreTest, RefreshingARemovedObjectReportsItGone) {
@@ -261,7 +261,7 @@ TEST_F(FilesDriverStoreTest, RefreshingARemovedObjectReportsItGone) {
     ASSERT_TRUE(driver->commit());
     Kov::Instance* author = object(myModel.getAuthorClass(), 5);
     EXPECT_FALSE(driver->refresh(author));
-    EXPECT_EQ(driver->getStatus(), 2);
+    EXPECT_EQ(driver->getStatus(), DBDriver::StatusGone);
     EXPECT_EQ(errorOf(*driver), "FILES DRIVER: This object is removed, refreshing removed instance??");
     // A removal of what is already gone changes nothing.
     EXPECT_TRUE(driver->remove(author));
@@ -313,7 +313,7 @@ TEST_F(FilesDriverStoreTest, ARefreshReadsWhatAnotherDriverCommittedUnlessTheCla
     ASSERT_TRUE(second->remove(object(myModel.getAuthorClass(), 5)));
     ASSERT_TRUE(second->commit());
     EXPECT_FALSE(first->refresh(object(myModel.getAuthorClass(), 5)));
-    EXPECT_EQ(first->getStatus(), 2);
+    EXPECT_EQ(first->getStatus(), DBDriver::StatusGone);
 }
 
 TEST_F(FilesDriverStoreTest, ManyEndsKeepEveryLinkAndLoseTheFirstOccurrence) {

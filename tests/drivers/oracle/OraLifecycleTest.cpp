@@ -74,7 +74,7 @@ TEST_F(OraLifecycleTest, AFailedOpenReportsTheStreamErrorAndStopsThere) {
     backend.fails("CREATE SEQUENCE", 1031, "ORA-01031: insufficient privileges");
     EXPECT_FALSE(openDriver());
     EXPECT_EQ(error(), "Ora[1031]: ORA-01031: insufficient privileges");
-    EXPECT_EQ(driver.getStatus(), 0);
+    EXPECT_EQ(driver.getStatus(), DBDriver::StatusNone);
     EXPECT_EQ(backend.count("PACKAGE oid"), 0);
     EXPECT_EQ(backend.sessionsMade, 1) << "the id connection is not made";
 

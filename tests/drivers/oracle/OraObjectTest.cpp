@@ -81,7 +81,7 @@ TEST_F(OraObjectTest, ATextLongerThanItsColumnIsRefusedBeforeTheCallRuns) {
     added->title = std::string(41, 't').c_str();
     EXPECT_FALSE(driver.add(added.get()));
     EXPECT_EQ(error(), "Ora[32005]: Input string value is too large to fit into the buffer");
-    EXPECT_EQ(driver.getStatus(), 0);
+    EXPECT_EQ(driver.getStatus(), DBDriver::StatusNone);
     EXPECT_EQ(backend.runs.size(), 1u);
     EXPECT_EQ(backend.openStatements, 0);
 }
@@ -107,7 +107,7 @@ TEST_F(OraObjectTest, UpdateAndLockAnswerTheVersionCheck) {
     EXPECT_EQ(backend.runs.back().text.rfind("BEGIN :r<int,out> := Desk_pkg.change(", 0), 0u);
     backend.outputs("Desk_pkg.change", {integerValue(0)}, 1);
     EXPECT_FALSE(driver.update(desk.get()));
-    EXPECT_EQ(driver.getStatus(), 1);
+    EXPECT_EQ(driver.getStatus(), DBDriver::StatusChanged);
     EXPECT_EQ(error(),
               "Someone else has changed or removed this object since you have read it. The "
               "transaction will be aborted");
@@ -119,7 +119,7 @@ TEST_F(OraObjectTest, UpdateAndLockAnswerTheVersionCheck) {
     EXPECT_EQ(backend.runs.back().values, (std::vector<std::string>{"50", "3"}));
     backend.outputs("Desk_pkg.reserve", {integerValue(0)}, 1);
     EXPECT_FALSE(driver.lock(desk.get()));
-    EXPECT_EQ(driver.getStatus(), 0);
+    EXPECT_EQ(driver.getStatus(), DBDriver::StatusNone);
     EXPECT_EQ(error(),
               "Someone else has changed or removed this object since you have read it. The "
               "transaction will be aborted");
@@ -190,8 +190,8 @@ TEST_F(OraObjectTest, RefreshReadsTheStoredValuesOrMarksTheObjectRemoved) {
         int status;
         bool removed;
     };
-    const Case cases[] = {{1403, "ORA-01403: no data found", 2, true},
-                          {3113, "ORA-03113: end-of-file on communication channel", 0, false}};
+    const Case cases[] = {{1403, "ORA-01403: no data found", DBDriver::StatusGone, true},
+                          {3113, "ORA-03113: end-of-file on communication channel", DBDriver::StatusNone, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         stored->setRemoved(false);
@@ -223,7 +223,7 @@ TEST_F(OraObjectTest, AOneLinkIsWrittenByTheFirstObjectsChangeOnceItIsFound) {
     auto gone = make<Archive::Document>(model.document, 82, 2);
     backend.outputs("Document_pkg.find", {integerValue(0)}, 1);
     EXPECT_FALSE(driver.add(gone.get(), "Keeper", clerk.get(), "Records", custody, false));
-    EXPECT_EQ(driver.getStatus(), 1);
+    EXPECT_EQ(driver.getStatus(), DBDriver::StatusChanged);
     EXPECT_EQ(error(),
               "ORACLE DRIVER: Someone else has removed object you want to associate since you "
               "have read it. The transaction will be aborted");
@@ -250,7 +250,7 @@ TEST_F(OraObjectTest, ALinkRowFindsEachPartnerOncePerTransaction) {
     backend.runs.clear();
     backend.outputs("Topic_pkg.find", {integerValue(0)}, 1);
     EXPECT_FALSE(driver.add(clerk.get(), "Topics", first.get(), "Clerks", interest, false));
-    EXPECT_EQ(driver.getStatus(), 1);
+    EXPECT_EQ(driver.getStatus(), DBDriver::StatusChanged);
     EXPECT_EQ(backend.count("Interest_pkg.add"), 0) << "no row for a partner that is gone";
     EXPECT_EQ(backend.count("Clerk_pkg.find"), 1);
 }

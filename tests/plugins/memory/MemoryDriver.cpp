@@ -70,7 +70,8 @@ void FillHandler::handleOneAssociated(const Kov::String& anAssociation, const Ko
     aMember->setObjectID(partners.empty() ? 0 : partners.front());
 }
 
-MemoryDriver::MemoryDriver() : myDatabaseName(), myDatabase(nullptr), myWork(), myErrorMessage(), myStatus(0) {
+MemoryDriver::MemoryDriver()
+    : myDatabaseName(), myDatabase(nullptr), myWork(), myErrorMessage(), myStatus(StatusNone) {
     ++control().driversMade;
 }
 
@@ -110,7 +111,7 @@ bool MemoryDriver::fail(const std::string& aMessage, int aStatus) {
 }
 
 bool MemoryDriver::isOpen() {
-    return myDatabase != nullptr || fail("MEMORY DRIVER: the driver is not open", 0);
+    return myDatabase != nullptr || fail("MEMORY DRIVER: the driver is not open", StatusNone);
 }
 
 const MemoryStore& MemoryDriver::view() const {
@@ -124,7 +125,8 @@ MemoryStore& MemoryDriver::work() {
 
 bool MemoryDriver::versionFits(const MemoryObject& aStored, Kov::Instance* anInstance) {
     if (!control().optimistic || aStored.version() + 1 == anInstance->getVersion()) return true;
-    return fail("MEMORY DRIVER: the object was changed by someone else since it was read", 1);
+    return fail("MEMORY DRIVER: the object was changed by someone else since it was read",
+                StatusChanged);
 }
 
 bool MemoryDriver::open(const Kov::String& aUser, const Kov::String&, const Kov::String& aDatabase,
@@ -135,7 +137,7 @@ bool MemoryDriver::open(const Kov::String& aUser, const Kov::String&, const Kov:
     }
     myDatabaseName = std::string(aDatabase);
     myDatabase = &control().databases[myDatabaseName];
-    myStatus = 0;
+    myStatus = StatusNone;
     return true;
 }
 
@@ -206,25 +208,25 @@ bool MemoryDriver::add(Kov::Instance* anInstance) {
     if (!proceed("add", describe(anInstance)) || !isOpen()) return false;
     MemoryStore& store = work();
     if (store.objects.count(anInstance->getObjectID()) != 0) {
-        return fail("MEMORY DRIVER: an object with this id is stored already", 0);
+        return fail("MEMORY DRIVER: an object with this id is stored already", StatusNone);
     }
     MemoryObject& stored = store.objects[anInstance->getObjectID()];
     stored.className = anInstance->getClass()->getName();
     CaptureHandler capture(stored);
     anInstance->handle(&capture);
-    myStatus = 0;
+    myStatus = StatusNone;
     return true;
 }
 
 bool MemoryDriver::update(Kov::Instance* anInstance) {
     if (!proceed("update", describe(anInstance)) || !isOpen()) return false;
     auto found = work().objects.find(anInstance->getObjectID());
-    if (found == work().objects.end()) return fail("MEMORY DRIVER: the object is gone", 2);
+    if (found == work().objects.end()) return fail("MEMORY DRIVER: the object is gone", StatusGone);
     if (!versionFits(found->second, anInstance)) return false;
     found->second.fields.clear();
     CaptureHandler capture(found->second);
     anInstance->handle(&capture);
-    myStatus = 0;
+    myStatus = StatusNone;
     return true;
 }
 
@@ -232,7 +234,7 @@ bool MemoryDriver::remove(Kov::Instance* anInstance) {
     if (!proceed("remove", describe(anInstance)) || !isOpen()) return false;
     MemoryStore& store = work();
     auto found = store.objects.find(anInstance->getObjectID());
-    if (found == store.objects.end()) return fail("MEMORY DRIVER: the object is gone", 2);
+    if (found == store.objects.end()) return fail("MEMORY DRIVER: the object is gone", StatusGone);
     if (!versionFits(found->second, anInstance)) return false;
     ManyEndsHandler ends;
     anInstance->handle(&ends);
@@ -244,11 +246,11 @@ bool MemoryDriver::remove(Kov::Instance* anInstance) {
             !store.partners(associationName, anInstance->getObjectID(), role).empty()) {
             return fail("MEMORY DRIVER: There are still associated objects stored, that restrict "
                         "the removal of this object. The transaction will be aborted",
-                        3);
+                        StatusRestricted);
         }
     }
     store.objects.erase(found);
-    myStatus = 0;
+    myStatus = StatusNone;
     return true;
 }
 
@@ -274,7 +276,7 @@ bool MemoryDriver::link(Kov::Instance* a, const Kov::String& aRole, Kov::Instanc
     MemoryStore& store = work();
     auto aStored = store.objects.find(a->getObjectID());
     if (aStored == store.objects.end() || store.objects.count(b->getObjectID()) == 0) {
-        return fail("MEMORY DRIVER: a linked object is not stored", 2);
+        return fail("MEMORY DRIVER: a linked object is not stored", StatusGone);
     }
     // A one-end link lives in a's record: unless a's own action writes that
     // record in this commit, the engine stepped a's version for the link.
@@ -311,7 +313,7 @@ bool MemoryDriver::link(Kov::Instance* a, const Kov::String& aRole, Kov::Instanc
         });
         if (same != links.end()) links.erase(same);
     }
-    myStatus = 0;
+    myStatus = StatusNone;
     return true;
 }
 
@@ -319,24 +321,27 @@ bool MemoryDriver::refresh(Kov::Instance* anInstance) {
     if (!proceed("refresh", describe(anInstance)) || !isOpen()) return false;
     const MemoryObject* stored = view().object(anInstance->getObjectID());
     if (stored == nullptr) {
-        return fail("MEMORY DRIVER: This object is removed, refreshing removed instance??", 2);
+        return fail("MEMORY DRIVER: This object is removed, refreshing removed instance??",
+                    StatusGone);
     }
     const bool changed = stored->version() != anInstance->getVersion();
     FillHandler fill(*stored, view(), anInstance->getObjectID());
     anInstance->handle(&fill);
-    if (changed) return fail("MEMORY DRIVER: the stored object had changed and was loaded again", 1);
-    myStatus = 0;
+    if (changed) return fail("MEMORY DRIVER: the stored object had changed and was loaded again",
+                             StatusChanged);
+    myStatus = StatusNone;
     return true;
 }
 
 bool MemoryDriver::lock(Kov::Instance* anInstance) {
     if (!proceed("lock", describe(anInstance)) || !isOpen()) return false;
     const MemoryObject* stored = view().object(anInstance->getObjectID());
-    if (stored == nullptr) return fail("MEMORY DRIVER: the object is gone", 2);
+    if (stored == nullptr) return fail("MEMORY DRIVER: the object is gone", StatusGone);
     if (stored->version() != anInstance->getVersion()) {
-        return fail("MEMORY DRIVER: the object was changed by someone else since it was read", 1);
+        return fail("MEMORY DRIVER: the object was changed by someone else since it was read",
+                    StatusChanged);
     }
-    myStatus = 0;
+    myStatus = StatusNone;
     return true;
 }
 
