@@ -16,29 +16,40 @@
 #ifndef KOV_CORE_ENGINE_EMPTY_VALUES_HANDLER_H
 #define KOV_CORE_ENGINE_EMPTY_VALUES_HANDLER_H
 
-#include <db/InitAssocHandler.h>
+#include <db/AssociationMembers.h>
+#include <db/TypedHandler.h>
 
 namespace Kov {
 
-class EmptyValuesHandler : public InitAssocHandler {
+class EmptyValuesHandler : public TypedHandler<EmptyValuesHandler> {
 public:
+    // The numbers start at 0.
+    template <class T>
+    void onAttribute(const String&, T& aValue) {
+        aValue = 0;
+    }
     // The object id and the version are the engine's own and already set.
-    void handleULong(const String& aName, unsigned long& aValue) override {
+    void onAttribute(const String& aName, unsigned long& aValue) {
         if (aName != "KovObjectID" && aName != "KovVersion") aValue = 0;
     }
-    void handleLong(const String&, long& aValue) override { aValue = 0; }
+    void onAttribute(const String&, bool& aValue) { aValue = false; }
     // A String constructs itself empty; only a factory that gave it text
     // costs a new buffer.
-    void handleString(const String&, String& aValue, int) override {
+    void onAttribute(const String&, String& aValue) {
         if (aValue[0] != '\0') aValue = "";
     }
-    void handleInt(const String&, int& aValue) override { aValue = 0; }
-    void handleUInt(const String&, unsigned int& aValue) override { aValue = 0; }
-    void handleBool(const String&, bool& aValue) override { aValue = false; }
-    void handleFloat(const String&, float& aValue) override { aValue = 0; }
-    void handleDouble(const String&, double& aValue) override { aValue = 0; }
-    // Timestamps and blobs construct themselves; InitAssocHandler leaves
-    // them alone and marks the association members.
+    // Timestamps and blobs construct themselves.
+    void onAttribute(const String&, Timestamp&) {}
+    void onAttribute(const String&, Blob&) {}
+
+    // Only the flag, as InitAssocHandler: a partner already held stays.
+    void onOneAssociated(const String&, const String&, OneAssociatedInstance* aMember,
+                         Association::ConsistencyRule) {
+        aMember->setFetched(true);
+    }
+    void onManyAssociated(const String&, const String&, ManyAssociatedInstances* aMember) {
+        aMember->setFetched(true);
+    }
 };
 
 }  // namespace Kov

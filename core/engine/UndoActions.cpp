@@ -8,9 +8,9 @@
 #include <db/Instance.h>
 #include <db/Model.h>
 #include <db/Pointer.h>
+#include <db/TypedHandler.h>
 
 #include "core/engine/Actions.h"
-#include "core/engine/EngineHandler.h"
 #include "core/engine/Links.h"
 
 namespace Kov {
@@ -24,57 +24,36 @@ bool isSystemAttribute(const String& aName) {
 // Copies an object's attribute values into a backup.  Object id and version
 // are never backed up: an undone change keeps the object's identity and its
 // current version.
-class BackupHandler : public Handler {
+class BackupHandler : public TypedHandler<BackupHandler> {
 public:
     explicit BackupHandler(InstanceBackup& aBackup) : myBackup(aBackup) {}
 
-    void handleULong(const String& aName, unsigned long& aValue) override {
+    template <class T>
+    void onAttribute(const String&, T& aValue) {
+        myBackup.add(aValue);
+    }
+    void onAttribute(const String& aName, unsigned long& aValue) {
         if (!isSystemAttribute(aName)) myBackup.add(aValue);
     }
-    void handleLong(const String&, long& aValue) override { myBackup.add(aValue); }
-    void handleString(const String&, String& aValue, int) override { myBackup.add(aValue); }
-    void handleInt(const String&, int& aValue) override { myBackup.add(aValue); }
-    void handleUInt(const String&, unsigned int& aValue) override { myBackup.add(aValue); }
-    void handleBool(const String&, bool& aValue) override { myBackup.add(aValue); }
-    void handleFloat(const String&, float& aValue) override { myBackup.add(aValue); }
-    void handleDouble(const String&, double& aValue) override { myBackup.add(aValue); }
-    void handleTimestamp(const String&, Timestamp& aValue) override { myBackup.add(aValue); }
-    void handleBlob(const String&, Blob& aValue) override { myBackup.add(aValue); }
-    void handleOneAssociated(const String&, const String&, OneAssociatedInstance*,
-                             Association::ConsistencyRule) override {}
-    void handleManyAssociated(const String&, const String&, ManyAssociatedInstances*) override {}
 
 private:
     InstanceBackup& myBackup;
 };
 
 // Writes the backed-up values back, in the order they were taken.
-class RestoreHandler : public Handler {
+class RestoreHandler : public TypedHandler<RestoreHandler> {
 public:
     explicit RestoreHandler(InstanceBackup& aBackup) : myBackup(aBackup) {}
 
-    void handleULong(const String& aName, unsigned long& aValue) override {
-        if (!isSystemAttribute(aName)) restore(aValue);
-    }
-    void handleLong(const String&, long& aValue) override { restore(aValue); }
-    void handleString(const String&, String& aValue, int) override { restore(aValue); }
-    void handleInt(const String&, int& aValue) override { restore(aValue); }
-    void handleUInt(const String&, unsigned int& aValue) override { restore(aValue); }
-    void handleBool(const String&, bool& aValue) override { restore(aValue); }
-    void handleFloat(const String&, float& aValue) override { restore(aValue); }
-    void handleDouble(const String&, double& aValue) override { restore(aValue); }
-    void handleTimestamp(const String&, Timestamp& aValue) override { restore(aValue); }
-    void handleBlob(const String&, Blob& aValue) override { restore(aValue); }
-    void handleOneAssociated(const String&, const String&, OneAssociatedInstance*,
-                             Association::ConsistencyRule) override {}
-    void handleManyAssociated(const String&, const String&, ManyAssociatedInstances*) override {}
-
-private:
     template <class T>
-    void restore(T& aValue) {
+    void onAttribute(const String&, T& aValue) {
         if (const T* saved = myBackup.next<T>()) aValue = *saved;
     }
+    void onAttribute(const String& aName, unsigned long& aValue) {
+        if (!isSystemAttribute(aName)) onAttribute<unsigned long>(aName, aValue);
+    }
 
+private:
     InstanceBackup& myBackup;
 };
 

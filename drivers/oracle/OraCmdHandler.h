@@ -18,8 +18,8 @@
 #ifndef KOV_DRIVERS_ORACLE_ORA_CMD_HANDLER_H
 #define KOV_DRIVERS_ORACLE_ORA_CMD_HANDLER_H
 
-#include <db/Handler.h>
 #include <db/String.h>
+#include <db/TypedHandler.h>
 
 #include <string>
 
@@ -27,31 +27,42 @@ namespace Kov {
 
 class Class;
 
-class OraCmdHandler : public Handler {
+class OraCmdHandler : public TypedHandler<OraCmdHandler> {
 public:
     OraCmdHandler(Class* aClass, const String& anOperation);
-
-    void handleULong(const String& aName, unsigned long& aValue) override;
-    void handleLong(const String& aName, long& aValue) override;
-    void handleString(const String& aName, String& aValue, int aMaxLength) override;
-    void handleInt(const String& aName, int& aValue) override;
-    void handleUInt(const String& aName, unsigned int& aValue) override;
-    void handleBool(const String& aName, bool& aValue) override;
-    void handleFloat(const String& aName, float& aValue) override;
-    void handleDouble(const String& aName, double& aValue) override;
-    void handleTimestamp(const String& aName, Timestamp& aValue) override;
-    void handleBlob(const String& aName, Blob& aValue) override;
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule aRule) override;
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override;
 
     // The finished text: the first call closes the parameter list.
     String getStatement();
     const std::string& getRefusal() const { return myRefusal; }
 
 private:
+    friend class TypedHandler<OraCmdHandler>;
+
+    template <class T>
+    void onAttribute(const String& aName, T& aValue) {
+        append(aName, typeOf(aValue), myRefresh);
+    }
+    // KovObjectID is always an input: it names the row.
+    void onAttribute(const String& aName, unsigned long& aValue) {
+        append(aName, typeOf(aValue), myRefresh && aName != "KovObjectID");
+    }
+    void onString(const String& aName, String&, int aMaxLength);
+    void onOneAssociated(const String& anAssociation, const String& aRole,
+                         OneAssociatedInstance*, Association::ConsistencyRule);
+
+    // The variable type of each attribute type but String, whose type
+    // depends on its maximum length. Taken by reference: only the type counts,
+    // and a new object's value may not be set yet.
+    static const char* typeOf(const unsigned long&) { return "unsigned"; }
+    static const char* typeOf(const unsigned int&) { return "unsigned"; }
+    static const char* typeOf(const long&) { return "long"; }
+    static const char* typeOf(const int&) { return "int"; }
+    static const char* typeOf(const bool&) { return "short"; }
+    static const char* typeOf(const float&) { return "float"; }
+    static const char* typeOf(const double&) { return "double"; }
+    static const char* typeOf(const Timestamp&) { return "char[21]"; }
+    static const char* typeOf(const Blob&) { return "blob"; }
+
     void append(const String& aBase, const char* aType, bool anOutput);
 
     bool myFinished;

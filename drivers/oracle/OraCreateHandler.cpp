@@ -51,6 +51,7 @@ void OraCreateHandler::addColumn(const String& aName, const String& aDefinition,
     myColumnList.push_back({static_cast<const char*>(aName), aKind});
 }
 
+// The id stays an input of refresh and is not selected.
 void OraCreateHandler::addNumber(const String& aName, const char* aType) {
     checkName(aName, "attribute");
     addColumn(aName, String(" ") + aType + " NOT NULL,", NumberColumn);
@@ -77,17 +78,7 @@ void OraCreateHandler::addLob(const String& aName, const char* aType, const char
     myLobParameters += aName + "_p, ";
 }
 
-// handleULong is the only operation that compares the name with
-// KovObjectID: the id stays an input of refresh and is not selected.
-void OraCreateHandler::handleULong(const String& aName, unsigned long&) { addNumber(aName, "NUMBER(10)"); }
-void OraCreateHandler::handleLong(const String& aName, long&) { addNumber(aName, "NUMBER(10)"); }
-void OraCreateHandler::handleInt(const String& aName, int&) { addNumber(aName, "NUMBER(10)"); }
-void OraCreateHandler::handleUInt(const String& aName, unsigned int&) { addNumber(aName, "NUMBER(10)"); }
-void OraCreateHandler::handleBool(const String& aName, bool&) { addNumber(aName, "NUMBER(1)"); }
-void OraCreateHandler::handleFloat(const String& aName, float&) { addNumber(aName, "FLOAT(35)"); }
-void OraCreateHandler::handleDouble(const String& aName, double&) { addNumber(aName, "FLOAT(75)"); }
-
-void OraCreateHandler::handleString(const String& aName, String&, int aMaxLength) {
+void OraCreateHandler::onString(const String& aName, String&, int aMaxLength) {
     if (isLobLength(aMaxLength)) {
         addLob(aName, "CLOB", "empty_clob()");
         return;
@@ -102,7 +93,7 @@ void OraCreateHandler::handleString(const String& aName, String&, int aMaxLength
     myRefreshInto += aName + "_p, ";
 }
 
-void OraCreateHandler::handleTimestamp(const String& aName, Timestamp&) {
+void OraCreateHandler::onAttribute(const String& aName, Timestamp&) {
     checkName(aName, "attribute");
     addColumn(aName, " DATE NOT NULL,", DateColumn);
     myAddParameters += aName + "_p IN VARCHAR2, ";
@@ -113,12 +104,8 @@ void OraCreateHandler::handleTimestamp(const String& aName, Timestamp&) {
     myRefreshInto += aName + "_p, ";
 }
 
-void OraCreateHandler::handleBlob(const String& aName, Blob&) {
-    addLob(aName, "BLOB", "empty_blob()");
-}
-
-void OraCreateHandler::handleOneAssociated(const String& anAssociation, const String& aRole,
-                                           OneAssociatedInstance*, Association::ConsistencyRule) {
+void OraCreateHandler::onOneAssociated(const String& anAssociation, const String& aRole,
+                                       OneAssociatedInstance*, Association::ConsistencyRule) {
     checkName(anAssociation, "association");
     checkName(aRole, "role");
     String column = aRole + "_" + anAssociation;
@@ -134,8 +121,8 @@ void OraCreateHandler::handleOneAssociated(const String& anAssociation, const St
     myIndexStatements.add("CREATE INDEX " + index + " ON " + myClassName + " (" + column + ")");
 }
 
-void OraCreateHandler::handleManyAssociated(const String& anAssociation, const String& aRole,
-                                            ManyAssociatedInstances*) {
+void OraCreateHandler::onManyAssociated(const String& anAssociation, const String& aRole,
+                                        ManyAssociatedInstances*) {
     checkName(anAssociation, "association");
     checkName(aRole, "role");
     Association* association = myClass->getModel()->getAssociation(anAssociation);

@@ -23,9 +23,9 @@
 #ifndef KOV_DRIVERS_ORACLE_ORA_CREATE_HANDLER_H
 #define KOV_DRIVERS_ORACLE_ORA_CREATE_HANDLER_H
 
-#include <db/Handler.h>
 #include <db/Lists.h>
 #include <db/String.h>
+#include <db/TypedHandler.h>
 
 #include <string>
 #include <vector>
@@ -34,7 +34,7 @@ namespace Kov {
 
 class Class;
 
-class OraCreateHandler : public Handler {
+class OraCreateHandler : public TypedHandler<OraCreateHandler> {
 public:
     // How a column is filled when a table is rebuilt and the old table has
     // no column of that name.
@@ -46,22 +46,6 @@ public:
 
     explicit OraCreateHandler(Class* aClass);
     ~OraCreateHandler() override;
-
-    void handleULong(const String& aName, unsigned long& aValue) override;
-    void handleLong(const String& aName, long& aValue) override;
-    void handleString(const String& aName, String& aValue, int aMaxLength) override;
-    void handleInt(const String& aName, int& aValue) override;
-    void handleUInt(const String& aName, unsigned int& aValue) override;
-    void handleBool(const String& aName, bool& aValue) override;
-    void handleFloat(const String& aName, float& aValue) override;
-    void handleDouble(const String& aName, double& aValue) override;
-    void handleTimestamp(const String& aName, Timestamp& aValue) override;
-    void handleBlob(const String& aName, Blob& aValue) override;
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule aRule) override;
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override;
 
     void buildStatements();
 
@@ -78,6 +62,30 @@ public:
     const std::string& getRefusal() const { return myRefusal; }
 
 private:
+    friend class TypedHandler<OraCreateHandler>;
+
+    // The numbers, flags and links: a number column of the type's width.
+    template <class T>
+    void onAttribute(const String& aName, T& aValue) {
+        addNumber(aName, columnType(aValue));
+    }
+    void onAttribute(const String& aName, Timestamp&);
+    void onAttribute(const String& aName, Blob&) { addLob(aName, "BLOB", "empty_blob()"); }
+    void onString(const String& aName, String&, int aMaxLength);
+    void onOneAssociated(const String& anAssociation, const String& aRole,
+                         OneAssociatedInstance*, Association::ConsistencyRule);
+    void onManyAssociated(const String& anAssociation, const String& aRole,
+                          ManyAssociatedInstances*);
+
+    // By reference: only the type counts, the value may not be set yet.
+    static const char* columnType(const unsigned long&) { return "NUMBER(10)"; }
+    static const char* columnType(const unsigned int&) { return "NUMBER(10)"; }
+    static const char* columnType(const long&) { return "NUMBER(10)"; }
+    static const char* columnType(const int&) { return "NUMBER(10)"; }
+    static const char* columnType(const bool&) { return "NUMBER(1)"; }
+    static const char* columnType(const float&) { return "FLOAT(35)"; }
+    static const char* columnType(const double&) { return "FLOAT(75)"; }
+
     // The pieces every number-like column adds.
     void addNumber(const String& aName, const char* aType);
     // The pieces of a CLOB or BLOB column.

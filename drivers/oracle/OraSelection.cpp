@@ -18,29 +18,10 @@ void OraSelectClauseHandler::add(const String& aColumn) {
     mySelectList += "t." + aColumn + ", ";
 }
 
-void OraSelectClauseHandler::handleULong(const String& aName, unsigned long&) { add(aName); }
-void OraSelectClauseHandler::handleLong(const String& aName, long&) { add(aName); }
-void OraSelectClauseHandler::handleString(const String& aName, String&, int) { add(aName); }
-void OraSelectClauseHandler::handleInt(const String& aName, int&) { add(aName); }
-void OraSelectClauseHandler::handleUInt(const String& aName, unsigned int&) { add(aName); }
-void OraSelectClauseHandler::handleBool(const String& aName, bool&) { add(aName); }
-void OraSelectClauseHandler::handleFloat(const String& aName, float&) { add(aName); }
-void OraSelectClauseHandler::handleDouble(const String& aName, double&) { add(aName); }
-void OraSelectClauseHandler::handleBlob(const String& aName, Blob&) { add(aName); }
-
-void OraSelectClauseHandler::handleTimestamp(const String& aName, Timestamp&) {
+void OraSelectClauseHandler::onAttribute(const String& aName, Timestamp&) {
     requireOraIdentifier(aName, "attribute");
     mySelectList += "TO_CHAR(t." + aName + ",'DD-MM-YYYY HH24:MI:SS'), ";
 }
-
-void OraSelectClauseHandler::handleOneAssociated(const String& anAssociation, const String& aRole,
-                                                 OneAssociatedInstance*,
-                                                 Association::ConsistencyRule) {
-    add(aRole + "_" + anAssociation);
-}
-
-void OraSelectClauseHandler::handleManyAssociated(const String&, const String&,
-                                                  ManyAssociatedInstances*) {}
 
 String OraSelectClauseHandler::getSelectList() const { return mySelectList.replaceLast(",", ""); }
 

@@ -28,8 +28,8 @@
 #include <drivers/oracle/OraValueHandlers.h>
 
 #include <db/DBDriverSelection.h>
-#include <db/Handler.h>
 #include <db/Pointer.h>
+#include <db/TypedHandler.h>
 
 namespace Kov {
 
@@ -37,28 +37,25 @@ class Class;
 class OraDriver;
 class OraSelectionDefinition;
 
-class OraSelectClauseHandler : public Handler {
+class OraSelectClauseHandler : public TypedHandler<OraSelectClauseHandler> {
 public:
-    void handleULong(const String& aName, unsigned long& aValue) override;
-    void handleLong(const String& aName, long& aValue) override;
-    void handleString(const String& aName, String& aValue, int aMaxLength) override;
-    void handleInt(const String& aName, int& aValue) override;
-    void handleUInt(const String& aName, unsigned int& aValue) override;
-    void handleBool(const String& aName, bool& aValue) override;
-    void handleFloat(const String& aName, float& aValue) override;
-    void handleDouble(const String& aName, double& aValue) override;
-    void handleTimestamp(const String& aName, Timestamp& aValue) override;
-    void handleBlob(const String& aName, Blob& aValue) override;
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule aRule) override;
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override;
-
     // The list without its last ",".
     String getSelectList() const;
 
 private:
+    friend class TypedHandler<OraSelectClauseHandler>;
+
+    // Every column by its name, but a Timestamp as its text.
+    template <class T>
+    void onAttribute(const String& aName, T&) {
+        add(aName);
+    }
+    void onAttribute(const String& aName, Timestamp&);
+    void onOneAssociated(const String& anAssociation, const String& aRole,
+                         OneAssociatedInstance*, Association::ConsistencyRule) {
+        add(aRole + "_" + anAssociation);
+    }
+
     void add(const String& aColumn);
 
     String mySelectList;

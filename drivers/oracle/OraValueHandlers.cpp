@@ -19,17 +19,11 @@ bool isLobLength(int aMaxLength) { return aMaxLength == 0 || aMaxLength > 2000; 
 
 OraSetHandler::OraSetHandler(OraStream* aStream) : myStream(aStream) {}
 
-void OraSetHandler::handleULong(const String&, unsigned long& aValue) { *myStream << aValue; }
-void OraSetHandler::handleLong(const String&, long& aValue) { *myStream << aValue; }
-void OraSetHandler::handleInt(const String&, int& aValue) { *myStream << aValue; }
-void OraSetHandler::handleUInt(const String&, unsigned int& aValue) { *myStream << aValue; }
-void OraSetHandler::handleBool(const String&, bool& aValue) {
+void OraSetHandler::onAttribute(const String&, bool& aValue) {
     *myStream << static_cast<short>(aValue ? 1 : 0);
 }
-void OraSetHandler::handleFloat(const String&, float& aValue) { *myStream << aValue; }
-void OraSetHandler::handleDouble(const String&, double& aValue) { *myStream << aValue; }
 
-void OraSetHandler::handleString(const String&, String& aValue, int aMaxLength) {
+void OraSetHandler::onString(const String&, String& aValue, int aMaxLength) {
     if (!isLobLength(aMaxLength)) {
         *myStream << static_cast<const char*>(aValue);
         return;
@@ -39,23 +33,21 @@ void OraSetHandler::handleString(const String&, String& aValue, int aMaxLength) 
     myLobParams.push_back(std::make_unique<OraClobParam>(std::move(lob), &aValue));
 }
 
-void OraSetHandler::handleTimestamp(const String&, Timestamp& aValue) {
+void OraSetHandler::onAttribute(const String&, Timestamp& aValue) {
     *myStream << static_cast<const char*>(aValue.asString(kTimestampFormat));
 }
 
-void OraSetHandler::handleBlob(const String&, Blob& aValue) {
+void OraSetHandler::onAttribute(const String&, Blob& aValue) {
     auto lob = std::make_unique<LobStream>();
     *myStream << *lob;
     myLobParams.push_back(std::make_unique<OraBlobParam>(std::move(lob), &aValue));
 }
 
-void OraSetHandler::handleOneAssociated(const String&, const String&,
-                                        OneAssociatedInstance* aMember,
-                                        Association::ConsistencyRule) {
+void OraSetHandler::onOneAssociated(const String&, const String&,
+                                    OneAssociatedInstance* aMember,
+                                    Association::ConsistencyRule) {
     *myStream << aMember->getObjectID();
 }
-
-void OraSetHandler::handleManyAssociated(const String&, const String&, ManyAssociatedInstances*) {}
 
 void OraSetHandler::writeLobs() {
     std::vector<std::unique_ptr<OraLobParam>> params;
@@ -65,30 +57,18 @@ void OraSetHandler::writeLobs() {
 
 OraGetHandler::OraGetHandler(OraStream* aStream) : myStream(aStream), myAssign(true) {}
 
-template <class T>
-void OraGetHandler::read(T& aValue) {
-    T value{};
-    *myStream >> value;
-    if (myAssign) aValue = value;
-}
-
-void OraGetHandler::handleULong(const String& aName, unsigned long& aValue) {
+void OraGetHandler::onAttribute(const String& aName, unsigned long& aValue) {
     if (aName == "KovObjectID") return;
     read(aValue);
 }
-void OraGetHandler::handleLong(const String&, long& aValue) { read(aValue); }
-void OraGetHandler::handleInt(const String&, int& aValue) { read(aValue); }
-void OraGetHandler::handleUInt(const String&, unsigned int& aValue) { read(aValue); }
-void OraGetHandler::handleFloat(const String&, float& aValue) { read(aValue); }
-void OraGetHandler::handleDouble(const String&, double& aValue) { read(aValue); }
 
-void OraGetHandler::handleBool(const String&, bool& aValue) {
+void OraGetHandler::onAttribute(const String&, bool& aValue) {
     short value = 0;
     *myStream >> value;
     if (myAssign) aValue = value != 0;
 }
 
-void OraGetHandler::handleString(const String&, String& aValue, int aMaxLength) {
+void OraGetHandler::onString(const String&, String& aValue, int aMaxLength) {
     if (isLobLength(aMaxLength)) {
         auto lob = std::make_unique<LobStream>();
         *myStream >> *lob;
@@ -100,27 +80,25 @@ void OraGetHandler::handleString(const String&, String& aValue, int aMaxLength) 
     if (myAssign) aValue = text.c_str();
 }
 
-void OraGetHandler::handleTimestamp(const String&, Timestamp& aValue) {
+void OraGetHandler::onAttribute(const String&, Timestamp& aValue) {
     std::string text;
     *myStream >> text;
     if (myAssign) aValue.parseString(text.c_str(), kTimestampFormat);
 }
 
-void OraGetHandler::handleBlob(const String&, Blob& aValue) {
+void OraGetHandler::onAttribute(const String&, Blob& aValue) {
     auto lob = std::make_unique<LobStream>();
     *myStream >> *lob;
     myLobParams.push_back(std::make_unique<OraBlobParam>(std::move(lob), &aValue));
 }
 
-void OraGetHandler::handleOneAssociated(const String&, const String&,
-                                        OneAssociatedInstance* aMember,
-                                        Association::ConsistencyRule) {
+void OraGetHandler::onOneAssociated(const String&, const String&,
+                                    OneAssociatedInstance* aMember,
+                                    Association::ConsistencyRule) {
     unsigned long id = 0;
     *myStream >> id;
     if (myAssign) aMember->setObjectID(id);
 }
-
-void OraGetHandler::handleManyAssociated(const String&, const String&, ManyAssociatedInstances*) {}
 
 void OraGetHandler::readLobs() {
     std::vector<std::unique_ptr<OraLobParam>> params;

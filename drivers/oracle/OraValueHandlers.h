@@ -25,69 +25,69 @@
 #define KOV_DRIVERS_ORACLE_ORA_VALUE_HANDLERS_H
 
 #include <drivers/oracle/OraLobParam.h>
+#include <drivers/oracle/OraStream.h>
 
-#include <db/Handler.h>
+#include <db/TypedHandler.h>
 
 #include <memory>
 #include <vector>
 
 namespace Kov {
 
-class OraStream;
-
-class OraSetHandler : public Handler {
+class OraSetHandler : public TypedHandler<OraSetHandler> {
 public:
     explicit OraSetHandler(OraStream* aStream);
-
-    void handleULong(const String& aName, unsigned long& aValue) override;
-    void handleLong(const String& aName, long& aValue) override;
-    void handleString(const String& aName, String& aValue, int aMaxLength) override;
-    void handleInt(const String& aName, int& aValue) override;
-    void handleUInt(const String& aName, unsigned int& aValue) override;
-    void handleBool(const String& aName, bool& aValue) override;
-    void handleFloat(const String& aName, float& aValue) override;
-    void handleDouble(const String& aName, double& aValue) override;
-    void handleTimestamp(const String& aName, Timestamp& aValue) override;
-    void handleBlob(const String& aName, Blob& aValue) override;
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule aRule) override;
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override;
 
     void writeLobs();
 
 private:
+    friend class TypedHandler<OraSetHandler>;
+
+    // The numbers as themselves.
+    template <class T>
+    void onAttribute(const String&, T& aValue) {
+        *myStream << aValue;
+    }
+    void onAttribute(const String&, bool& aValue);
+    void onAttribute(const String&, Timestamp& aValue);
+    void onAttribute(const String&, Blob& aValue);
+    void onString(const String&, String& aValue, int aMaxLength);
+    void onOneAssociated(const String&, const String&, OneAssociatedInstance* aMember,
+                         Association::ConsistencyRule);
+
     OraStream* myStream;
     std::vector<std::unique_ptr<OraLobParam>> myLobParams;
 };
 
-class OraGetHandler : public Handler {
+class OraGetHandler : public TypedHandler<OraGetHandler> {
 public:
     explicit OraGetHandler(OraStream* aStream);
-
-    void handleULong(const String& aName, unsigned long& aValue) override;
-    void handleLong(const String& aName, long& aValue) override;
-    void handleString(const String& aName, String& aValue, int aMaxLength) override;
-    void handleInt(const String& aName, int& aValue) override;
-    void handleUInt(const String& aName, unsigned int& aValue) override;
-    void handleBool(const String& aName, bool& aValue) override;
-    void handleFloat(const String& aName, float& aValue) override;
-    void handleDouble(const String& aName, double& aValue) override;
-    void handleTimestamp(const String& aName, Timestamp& aValue) override;
-    void handleBlob(const String& aName, Blob& aValue) override;
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule aRule) override;
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override;
 
     void setAssign(bool anAssign) { myAssign = anAssign; }
     void readLobs();
 
 private:
+    friend class TypedHandler<OraGetHandler>;
+
+    // The numbers as themselves.
     template <class T>
-    void read(T& aValue);
+    void onAttribute(const String&, T& aValue) {
+        read(aValue);
+    }
+    void onAttribute(const String& aName, unsigned long& aValue);
+    void onAttribute(const String&, bool& aValue);
+    void onAttribute(const String&, Timestamp& aValue);
+    void onAttribute(const String&, Blob& aValue);
+    void onString(const String&, String& aValue, int aMaxLength);
+    void onOneAssociated(const String&, const String&, OneAssociatedInstance* aMember,
+                         Association::ConsistencyRule);
+
+    template <class T>
+    void read(T& aValue) {
+        T value{};
+        *myStream >> value;
+        if (myAssign) aValue = value;
+    }
 
     OraStream* myStream;
     std::vector<std::unique_ptr<OraLobParam>> myLobParams;

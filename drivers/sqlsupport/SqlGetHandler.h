@@ -22,11 +22,11 @@
 
 #include <drivers/sqlsupport/SQLStatement.h>
 
-#include <db/Handler.h>
+#include <db/TypedHandler.h>
 
 namespace Kov {
 
-class SqlGetHandler : public Handler {
+class SqlGetHandler : public TypedHandler<SqlGetHandler> {
 public:
     // Shares aStatement, the statement whose rows are read; store on.
     explicit SqlGetHandler(SQLStatement& aStatement);
@@ -37,27 +37,31 @@ public:
     void setStore(bool aStore) { myStore = aStore; }
     bool isStore() const { return myStore; }
 
-    void handleULong(const String& aName, unsigned long& aValue) override;
-    void handleLong(const String& aName, long& aValue) override;
-    void handleString(const String& aName, String& aValue, int aMaxLength) override;
-    void handleInt(const String& aName, int& aValue) override;
-    void handleUInt(const String& aName, unsigned int& aValue) override;
-    void handleBool(const String& aName, bool& aValue) override;
-    void handleFloat(const String& aName, float& aValue) override;
-    void handleDouble(const String& aName, double& aValue) override;
-    void handleTimestamp(const String& aName, Timestamp& aValue) override;
-    void handleBlob(const String& aName, Blob& aValue) override;
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule aRule) override;
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override;
-
 private:
+    friend class TypedHandler<SqlGetHandler>;
+
+    // A NULL text column reads as "" and a NULL binary column as an empty
+    // Blob: the statement's reads see to both.
+    template <class T>
+    void onAttribute(const String&, T& aValue) {
+        read(aValue);
+    }
+    void onAttribute(const String& aName, unsigned long& aValue);
+    void onAttribute(const String& aName, long& aValue);
+    void onOneAssociated(const String& anAssociation, const String& aRole,
+                         OneAssociatedInstance* aMember, Association::ConsistencyRule);
+
     // Reads the next column as a T: into aField when storing, otherwise
     // into a scratch value that is dropped.
     template <class T>
-    void read(T& aField);
+    void read(T& aField) {
+        if (myStore) {
+            myStatement.get(aField);
+        } else {
+            T scratch{};
+            myStatement.get(scratch);
+        }
+    }
 
     SQLStatement myStatement;
     bool myStore;

@@ -20,12 +20,12 @@
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_PARAMETER_HANDLER_H
 #define KOV_DRIVERS_SQLSUPPORT_SQL_PARAMETER_HANDLER_H
 
-#include <db/Handler.h>
 #include <db/String.h>
+#include <db/TypedHandler.h>
 
 namespace Kov {
 
-class SqlParameterHandler : public Handler {
+class SqlParameterHandler : public TypedHandler<SqlParameterHandler> {
 public:
     SqlParameterHandler() = default;
     ~SqlParameterHandler() override;
@@ -33,23 +33,34 @@ public:
     // The markers, separated by ", " (the last separator removed).
     String getParameters() const;
 
-    void handleULong(const String& aName, unsigned long& aValue) override;
-    void handleLong(const String& aName, long& aValue) override;
-    void handleString(const String& aName, String& aValue, int aMaxLength) override;
-    void handleInt(const String& aName, int& aValue) override;
-    void handleUInt(const String& aName, unsigned int& aValue) override;
-    void handleBool(const String& aName, bool& aValue) override;
-    void handleFloat(const String& aName, float& aValue) override;
-    void handleDouble(const String& aName, double& aValue) override;
-    void handleTimestamp(const String& aName, Timestamp& aValue) override;
-    void handleBlob(const String& aName, Blob& aValue) override;
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule aRule) override;
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override;
-
 private:
+    friend class TypedHandler<SqlParameterHandler>;
+
+    template <class T>
+    void onAttribute(const String&, T& aValue) {
+        add(marker(aValue));
+    }
+    void onString(const String&, String&, int aMaxLength);
+    void onOneAssociated(const String&, const String&, OneAssociatedInstance*,
+                         Association::ConsistencyRule) {
+        add("?unsigned?");
+    }
+
+    // The marker of each attribute type but String, whose marker carries
+    // the maximum length. Taken by reference: only the type counts,
+    // and a new object's value may not be set yet.
+    static const char* marker(const unsigned long&) { return "?unsigned?"; }
+    static const char* marker(const unsigned int&) { return "?unsigned?"; }
+    static const char* marker(const long&) { return "?int?"; }
+    static const char* marker(const int&) { return "?int?"; }
+    static const char* marker(const bool&) { return "?bool?"; }
+    static const char* marker(const float&) { return "?float?"; }
+    static const char* marker(const double&) { return "?double?"; }
+    static const char* marker(const Timestamp&) { return "?timestamp?"; }
+    static const char* marker(const Blob&) { return "?void?"; }
+
+    void add(const char* aMarker);
+
     String myParameters;
 };
 

@@ -20,33 +20,28 @@
 
 #include <drivers/sqlsupport/SQLStatement.h>
 
-#include <db/Handler.h>
+#include <db/TypedHandler.h>
 
 namespace Kov {
 
-class SqlSetHandler : public Handler {
+class SqlSetHandler : public TypedHandler<SqlSetHandler> {
 public:
     // Shares aStatement: the values go into its parameter queue.
     explicit SqlSetHandler(SQLStatement& aStatement);
     ~SqlSetHandler() override;
 
-    void handleULong(const String& aName, unsigned long& aValue) override;
-    void handleLong(const String& aName, long& aValue) override;
-    void handleString(const String& aName, String& aValue, int aMaxLength) override;
-    void handleInt(const String& aName, int& aValue) override;
-    void handleUInt(const String& aName, unsigned int& aValue) override;
-    void handleBool(const String& aName, bool& aValue) override;
-    void handleFloat(const String& aName, float& aValue) override;
-    void handleDouble(const String& aName, double& aValue) override;
-    void handleTimestamp(const String& aName, Timestamp& aValue) override;
-    void handleBlob(const String& aName, Blob& aValue) override;
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule aRule) override;
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override;
-
 private:
+    friend class TypedHandler<SqlSetHandler>;
+
+    template <class T>
+    void onAttribute(const String&, T& aValue) {
+        myStatement.set(aValue);
+    }
+    void onAttribute(const String& aName, unsigned long& aValue) { setUnsigned(aName, aValue); }
+    void onAttribute(const String& aName, long& aValue);
+    void onOneAssociated(const String& anAssociation, const String& aRole,
+                         OneAssociatedInstance* aMember, Association::ConsistencyRule);
+
     // Queues an unsigned value that fits 32 bits; refuses any other.
     void setUnsigned(const String& aName, unsigned long aValue);
 
