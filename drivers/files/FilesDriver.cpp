@@ -14,6 +14,7 @@
 #include <drivers/files/FilesCommitMarker.h>
 #include <drivers/files/FilesHeaderFormat.h>
 #include <drivers/files/FilesLayoutFormat.h>
+#include <drivers/files/FilesText.h>
 #include <drivers/files/PasswordVerifier.h>
 
 #include <algorithm>
@@ -40,8 +41,6 @@ uint32_t defaultPasswordIterations() {
     }
     return value;
 }
-
-std::string text(const String& aString) { return static_cast<const char*>(aString); }
 
 bool endsWith(const std::string& aName, const std::string& aSuffix) {
     return aName.size() > aSuffix.size() &&

@@ -23,6 +23,7 @@
 #include <drivers/files/FilesHeaderFormat.h>
 #include <drivers/files/FilesLayoutFormat.h>
 #include <drivers/files/FilesMerge.h>
+#include <drivers/files/FilesText.h>
 
 #include <algorithm>
 #include <limits>
@@ -30,8 +31,6 @@
 namespace Kov {
 
 namespace {
-
-std::string text(const String& aString) { return static_cast<const char*>(aString); }
 
 const char* const theUnwritten = "FILES DRIVER: the store could not be written and is left as it was: ";
 

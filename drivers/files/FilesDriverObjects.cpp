@@ -13,14 +13,13 @@
 #include <db/Model.h>
 #include <drivers/files/FilesGetHandler.h>
 #include <drivers/files/FilesSetHandler.h>
+#include <drivers/files/FilesText.h>
 
 #include <algorithm>
 
 namespace Kov {
 
 namespace {
-
-std::string text(const String& aString) { return static_cast<const char*>(aString); }
 
 std::string describe(Instance* anInstance) {
     return text(anInstance->getClass()->getName()) + " " +

@@ -16,6 +16,7 @@
 #include <drivers/files/FilesCommitMarker.h>
 #include <drivers/files/FilesLayoutFormat.h>
 #include <drivers/files/FilesLayoutHandler.h>
+#include <drivers/files/FilesText.h>
 #include <drivers/files/FilesUpgrade.h>
 
 #include <optional>
@@ -23,8 +24,6 @@
 namespace Kov {
 
 namespace {
-
-std::string text(const String& aString) { return static_cast<const char*>(aString); }
 
 std::string classFileOf(const std::string& aName) { return aName + ".cls"; }
 std::string layoutFileOf(const std::string& aName) { return aName + kFilesLayoutSuffix; }

@@ -10,6 +10,7 @@
 #include <db/Class.h>
 #include <drivers/files/FilesDriver.h>
 #include <drivers/files/FilesLike.h>
+#include <drivers/files/FilesText.h>
 
 #include <algorithm>
 #include <limits>
@@ -21,8 +22,6 @@ namespace {
 // Compared integers beyond these bounds lie beyond every stored one too, so
 // clamping them keeps every comparison's outcome.
 constexpr int64_t kIntegerBound = int64_t{1} << 40;
-
-std::string text(const String& aString) { return static_cast<const char*>(aString); }
 
 std::string fieldName(Class* aClass, const std::string& anAttribute) {
     return text(aClass->getName()) + "." + anAttribute;

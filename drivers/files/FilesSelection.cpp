@@ -18,6 +18,7 @@
 #include <drivers/files/FilesDriver.h>
 #include <drivers/files/FilesGetHandler.h>
 #include <drivers/files/FilesMatcher.h>
+#include <drivers/files/FilesText.h>
 
 #include <algorithm>
 #include <limits>
@@ -25,8 +26,6 @@
 namespace Kov {
 
 namespace {
-
-std::string text(const String& aString) { return static_cast<const char*>(aString); }
 
 void raise(const std::string& aMessage) {
     Exception(Exception::Error, "SELFAIL", "Selection::next", aMessage.c_str()).handle();

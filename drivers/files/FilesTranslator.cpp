@@ -8,6 +8,7 @@
 // rather than raised, so that it reaches the application from the cursor,
 // where the selection's other faults come from too.
 #include <drivers/files/FilesSelection.h>
+#include <drivers/files/FilesText.h>
 
 #include <db/AssociatedClass.h>
 #include <db/Association.h>
@@ -18,12 +19,6 @@
 #include <db/Selection.h>
 
 namespace Kov {
-
-namespace {
-
-std::string text(const String& aString) { return static_cast<const char*>(aString); }
-
-}  // namespace
 
 void FilesTranslator::fault(const std::string& aMessage) {
     if (myError.empty()) myError = aMessage;
