@@ -1,11 +1,7 @@
 // SQLCheck.cpp: collects ODBC diagnostics and turns failures into reports.
 #include <drivers/sqlsupport/SQLCheck.h>
 
-#include <drivers/sqlsupport/OdbcApi.h>
 #include <drivers/sqlsupport/OdbcReport.h>
-#include <drivers/sqlsupport/SQLConnection.h>
-#include <drivers/sqlsupport/SQLEnvironment.h>
-#include <drivers/sqlsupport/SQLStatement.h>
 
 #include <sqlext.h>
 
@@ -13,42 +9,13 @@ namespace {
 
 constexpr SQLSMALLINT messageBufferSize = 2048;
 
-OdbcApi& apiOf(const SQLStatement* aStatement) {
-    SQLConnection* connection = aStatement->getConnection();
-    return connection ? connection->getEnvironment()->getApi() : OdbcApi::system();
-}
-
-SQLHDBC connectionHandleOf(const SQLStatement* aStatement) {
-    SQLConnection* connection = aStatement->getConnection();
-    return connection ? connection->getHandle() : SQL_NULL_HDBC;
-}
-
-SQLHENV environmentHandleOf(const SQLStatement* aStatement) {
-    SQLConnection* connection = aStatement->getConnection();
-    return connection ? connection->getEnvironment()->getHandle() : SQL_NULL_HENV;
-}
-
 }  // namespace
 
-SQLCheck::SQLCheck(SQLEnvironment* anEnvironment)
-    : myApi(anEnvironment->getApi()),
-      myEnvironment(anEnvironment->getHandle()),
-      myConnection(SQL_NULL_HDBC),
-      myStatement(SQL_NULL_HSTMT),
-      myCode(SQL_SUCCESS) {}
-
-SQLCheck::SQLCheck(SQLConnection* aConnection)
-    : myApi(aConnection->getEnvironment()->getApi()),
-      myEnvironment(aConnection->getEnvironment()->getHandle()),
-      myConnection(aConnection->getHandle()),
-      myStatement(SQL_NULL_HSTMT),
-      myCode(SQL_SUCCESS) {}
-
-SQLCheck::SQLCheck(const SQLStatement* aStatement)
-    : myApi(apiOf(aStatement)),
-      myEnvironment(environmentHandleOf(aStatement)),
-      myConnection(connectionHandleOf(aStatement)),
-      myStatement(aStatement->getHandle()),
+SQLCheck::SQLCheck(const OdbcHandles& aHandles)
+    : myApi(aHandles.api),
+      myEnvironment(aHandles.environment),
+      myConnection(aHandles.connection),
+      myStatement(aHandles.statement),
       myCode(SQL_SUCCESS) {}
 
 SQLCheck& SQLCheck::operator=(SQLRETURN aCode) {

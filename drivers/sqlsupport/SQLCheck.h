@@ -1,7 +1,8 @@
 // SQLCheck.h: inspects the return code of one ODBC call.
 //
-// A check is made for the object whose handle a call used (an environment,
-// a connection or a statement) and takes the call's return code.  On
+// A check is made for the handles a call used (OdbcHandles), or for the
+// object that holds them (an environment, a connection or a statement: any
+// object with odbcHandles()), and takes the call's return code.  On
 // SQL_ERROR and SQL_SUCCESS_WITH_INFO it collects the driver's diagnostics
 // at once: the SQLSTATE of the first record and the text of the last one,
 // followed by a line feed.  verify() then raises the standard report of a
@@ -16,22 +17,19 @@
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_CHECK_H
 #define KOV_DRIVERS_SQLSUPPORT_SQL_CHECK_H
 
+#include <drivers/sqlsupport/OdbcHandles.h>
+
 #include <db/String.h>
 
 #include <sql.h>
 
-class OdbcApi;
-class SQLConnection;
-class SQLEnvironment;
-class SQLStatement;
-
 class SQLCheck {
 public:
-    explicit SQLCheck(SQLEnvironment* anEnvironment);
-    // A connection without an environment is not allowed.
-    explicit SQLCheck(SQLConnection* aConnection);
-    // A statement without a connection is checked with null handles.
-    explicit SQLCheck(const SQLStatement* aStatement);
+    explicit SQLCheck(const OdbcHandles& aHandles);
+    // The handles of anObject, an SQLEnvironment, SQLConnection or
+    // SQLStatement.
+    template <class HandleOwner>
+    explicit SQLCheck(const HandleOwner* anObject) : SQLCheck(anObject->odbcHandles()) {}
     SQLCheck(const SQLCheck&) = delete;
     SQLCheck& operator=(const SQLCheck&) = delete;
 

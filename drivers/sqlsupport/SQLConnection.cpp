@@ -33,6 +33,11 @@ SQLConnection::~SQLConnection() {
     }
 }
 
+// A connection without an environment is not allowed.
+OdbcHandles SQLConnection::odbcHandles() const {
+    return {myEnvironment->getApi(), myEnvironment->getHandle(), myHandle, SQL_NULL_HSTMT};
+}
+
 void SQLConnection::connect(const char* aServer, const char* aDatabase, const char* aUser,
                             const char* aPassword, bool anAutoCommit) {
     const Kov::String text =

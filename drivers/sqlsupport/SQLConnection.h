@@ -24,6 +24,7 @@
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_CONNECTION_H
 #define KOV_DRIVERS_SQLSUPPORT_SQL_CONNECTION_H
 
+#include <drivers/sqlsupport/OdbcHandles.h>
 #include <drivers/sqlsupport/SQLStatement.h>
 
 #include <sql.h>
@@ -56,6 +57,8 @@ public:
     bool isConnected() const { return myConnected; }
     SQLHDBC getHandle() const { return myHandle; }
     SQLEnvironment* getEnvironment() const { return myEnvironment; }
+    // What a failed call on the connection is checked with.
+    OdbcHandles odbcHandles() const;
 
     // A new statement with its own ODBC statement handle.
     SQLStatement createStatement();

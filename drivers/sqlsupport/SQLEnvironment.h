@@ -14,6 +14,7 @@
 #define KOV_DRIVERS_SQLSUPPORT_SQL_ENVIRONMENT_H
 
 #include <drivers/sqlsupport/OdbcApi.h>
+#include <drivers/sqlsupport/OdbcHandles.h>
 #include <drivers/sqlsupport/SQLDialect.h>
 
 #include <sql.h>
@@ -31,6 +32,8 @@ public:
     SQLHENV getHandle() const { return myHandle; }
     const SQLDialect& getDialect() const { return myDialect; }
     OdbcApi& getApi() const { return myApi; }
+    // What a failed call on the environment is checked with.
+    OdbcHandles odbcHandles() const { return {myApi, myHandle, SQL_NULL_HDBC, SQL_NULL_HSTMT}; }
 
 private:
     const SQLDialect& myDialect;

@@ -77,6 +77,16 @@ SQLHSTMT SQLStatement::getHandle() const {
     return myData->handle;
 }
 
+OdbcHandles SQLStatement::odbcHandles() const {
+    SQLConnection* connection = myData->connection;
+    if (connection == nullptr) {
+        return {OdbcApi::system(), SQL_NULL_HENV, SQL_NULL_HDBC, myData->handle};
+    }
+    OdbcHandles handles = connection->odbcHandles();
+    handles.statement = myData->handle;
+    return handles;
+}
+
 int SQLStatement::getParameterCount() const {
     return myData->parameterCount;
 }

@@ -46,6 +46,8 @@
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_STATEMENT_H
 #define KOV_DRIVERS_SQLSUPPORT_SQL_STATEMENT_H
 
+#include <drivers/sqlsupport/OdbcHandles.h>
+
 #include <db/Blob.h>
 #include <db/String.h>
 #include <db/Timestamp.h>
@@ -132,6 +134,9 @@ public:
 
     SQLConnection* getConnection() const;
     SQLHSTMT getHandle() const;
+    // What a failed call on the statement is checked with; a statement
+    // without a connection has null handles and the system's ODBC.
+    OdbcHandles odbcHandles() const;
 
 private:
     friend class SQLConnection;
