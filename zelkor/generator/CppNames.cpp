@@ -33,7 +33,7 @@ const char* const kKeywords[] = {
 // Every type and namespace that db/lib.h makes visible unqualified, and the
 // library's macros.  A test keeps this in step with the public headers.
 const char* const kLibraryNames[] = {
-    "Kov", "detail", "VectorStorage", "NEW1", "KOV_API", "KOV_PRINTF",
+    "Kov", "detail", "VectorSlots", "NEW1", "KOV_API", "KOV_PRINTF",
     "KOV_DRIVER_ENTRY",
     "AssociatedClass", "AssociatedList", "AssociatedOneForOne", "AssociatedVector",
     "Association", "AssociationEvent", "Attribute", "AttributeCondition", "Blob",
@@ -43,12 +43,13 @@ const char* const kLibraryNames[] = {
     "DummyAssociatedMany", "Exception", "Handler", "Index", "InitAssocHandler",
     "InspectHandler", "Instance", "InstanceEvent", "LinkedChain", "LinkedChainIterator",
     "Listener", "ManyAssociatedCondition", "ManyAssociatedInstances", "ManyHolder",
-    "Model", "ModelEvent", "Mutex", "MutexGuard", "OneAssociated",
+    "MemberOnlyHandler", "Model", "ModelEvent", "Mutex", "MutexGuard", "OneAssociated",
     "OneAssociatedCondition", "OneAssociatedInstance", "OsCriticalSection", "Pointer",
     "PointerBase", "PtrList", "PtrListIterator", "PtrListNode", "PtrVector",
     "PtrVectorIterator", "Role", "Selection", "SelectionDefinition", "SortHandler",
     "SortOrder", "String", "StringData", "Test", "ThreadCheck", "Timestamp",
-    "TimestampInitializer", "Transaction", "ValList", "ValListIterator", "ValListNode",
+    "TimestampInitializer", "Transaction", "TypedHandler", "ValList", "ValListIterator",
+    "ValListNode",
     "ValPtrAssoc", "ValPtrHashtable", "ValPtrHashtableIterator", "ValValAssoc",
     "ValValHashtable", "ValValHashtableIterator", "ValVector", "ValVectorIterator"};
 
