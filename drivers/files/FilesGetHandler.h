@@ -9,32 +9,38 @@
 #ifndef KOV_DRIVERS_FILES_FILES_GET_HANDLER_H
 #define KOV_DRIVERS_FILES_FILES_GET_HANDLER_H
 
+#include <db/TypedHandler.h>
+#include <drivers/files/FilesKinds.h>
 #include <drivers/files/FilesRecordHandler.h>
 
 namespace Kov {
 
-class FilesGetHandler : public FilesRecordHandler {
+class FilesGetHandler : public TypedHandler<FilesGetHandler, FilesRecordHandler> {
 public:
     FilesGetHandler(const FObject& aRecord, const FLayout& aLayout, const char* aClassName)
-        : FilesRecordHandler(aLayout, aClassName), myRecord(aRecord) {}
-
-    void handleULong(const String& aName, unsigned long& aValue) override;
-    void handleLong(const String& aName, long& aValue) override;
-    void handleString(const String& aName, String& aValue, int aMaxLength) override;
-    void handleInt(const String& aName, int& aValue) override;
-    void handleUInt(const String& aName, unsigned int& aValue) override;
-    void handleBool(const String& aName, bool& aValue) override;
-    void handleFloat(const String& aName, float& aValue) override;
-    void handleDouble(const String& aName, double& aValue) override;
-    void handleTimestamp(const String& aName, Timestamp& aValue) override;
-    void handleBlob(const String& aName, Blob& aValue) override;
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule aRule) override;
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override;
+        : TypedHandler(aLayout, aClassName), myRecord(aRecord) {}
 
 private:
+    friend class TypedHandler<FilesGetHandler, FilesRecordHandler>;
+
+    // A number or flag, as the store keeps it (FilesKinds.h).
+    template <class T>
+    void onAttribute(const String& aName, T& aValue) {
+        const int index = nextField(aName, kindOf(aValue));
+        if (index >= 0) aValue = std::get<typename FStoredAs<T>::type>(myRecord.values()[index]);
+    }
+    void onAttribute(const String& aName, String& aValue);
+    void onAttribute(const String& aName, Timestamp& aValue);
+    void onAttribute(const String& aName, Blob& aValue);
+    void onOneAssociated(const String& anAssociation, const String& aRole,
+                         OneAssociatedInstance* aMember, Association::ConsistencyRule);
+    // A many-end keeps its place; its partners come later through a
+    // selection.
+    void onManyAssociated(const String& anAssociation, const String& aRole,
+                          ManyAssociatedInstances*) {
+        nextEnd(anAssociation, aRole);
+    }
+
     const FObject& myRecord;
 };
 

@@ -8,33 +8,39 @@
 #ifndef KOV_DRIVERS_FILES_FILES_LAYOUT_HANDLER_H
 #define KOV_DRIVERS_FILES_FILES_LAYOUT_HANDLER_H
 
-#include <db/Handler.h>
+#include <db/TypedHandler.h>
+#include <drivers/files/FilesKinds.h>
 #include <drivers/files/FilesRecord.h>
 
 namespace Kov {
 
 class Class;
 
-class FilesLayoutHandler : public Handler {
+class FilesLayoutHandler : public TypedHandler<FilesLayoutHandler> {
 public:
-    void handleULong(const String& aName, unsigned long&) override;
-    void handleLong(const String& aName, long&) override;
-    void handleString(const String& aName, String&, int aMaxLength) override;
-    void handleInt(const String& aName, int&) override;
-    void handleUInt(const String& aName, unsigned int&) override;
-    void handleBool(const String& aName, bool&) override;
-    void handleFloat(const String& aName, float&) override;
-    void handleDouble(const String& aName, double&) override;
-    void handleTimestamp(const String& aName, Timestamp&) override;
-    void handleBlob(const String& aName, Blob&) override;
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance*, Association::ConsistencyRule) override;
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances*) override;
-
     const FLayout& layout() const { return myLayout; }
 
 private:
+    friend class TypedHandler<FilesLayoutHandler>;
+
+    template <class T>
+    void onAttribute(const String& aName, T& aValue) {
+        myLayout.addField(static_cast<const char*>(aName), kindOf(aValue));
+    }
+    void onString(const String& aName, String&, int aMaxLength) {
+        myLayout.addField(static_cast<const char*>(aName), FKind::String, aMaxLength);
+    }
+    void onOneAssociated(const String& anAssociation, const String& aRole,
+                         OneAssociatedInstance*, Association::ConsistencyRule) {
+        myLayout.addEnd(static_cast<const char*>(anAssociation), static_cast<const char*>(aRole),
+                        true);
+    }
+    void onManyAssociated(const String& anAssociation, const String& aRole,
+                          ManyAssociatedInstances*) {
+        myLayout.addEnd(static_cast<const char*>(anAssociation), static_cast<const char*>(aRole),
+                        false);
+    }
+
     FLayout myLayout;
 };
 

@@ -11,22 +11,8 @@
 namespace Kov {
 
 FilesSetHandler::FilesSetHandler(const FLayout& aLayout, const char* aClassName)
-    : FilesRecordHandler(aLayout, aClassName), myID(0) {
+    : TypedHandler(aLayout, aClassName), myID(0) {
     myValues.reserve(aLayout.fields().size());
-}
-
-template <class T>
-void FilesSetHandler::put(int anIndex, T&& aValue) {
-    // The walk stops at the first refusal, so fields arrive in order.
-    const size_t index = static_cast<size_t>(anIndex);
-    if (index < myValues.size()) {
-        myValues[index] = std::forward<T>(aValue);
-        return;
-    }
-    while (myValues.size() < index) {
-        myValues.push_back(emptyValue(layout().fields()[myValues.size()].kind));
-    }
-    myValues.emplace_back(std::forward<T>(aValue));
 }
 
 bool FilesSetHandler::fitsInt32(const String& aName, long aValue) {
@@ -39,7 +25,7 @@ bool FilesSetHandler::fitsInt32(const String& aName, long aValue) {
     return false;
 }
 
-void FilesSetHandler::handleULong(const String& aName, unsigned long& aValue) {
+void FilesSetHandler::onAttribute(const String& aName, unsigned long& aValue) {
     const int index = nextField(aName, FKind::ULong);
     if (index < 0) return;
     if (aValue > std::numeric_limits<uint32_t>::max()) {
@@ -51,12 +37,12 @@ void FilesSetHandler::handleULong(const String& aName, unsigned long& aValue) {
     if (index == layout().idField()) myID = static_cast<uint32_t>(aValue);
 }
 
-void FilesSetHandler::handleLong(const String& aName, long& aValue) {
+void FilesSetHandler::onAttribute(const String& aName, long& aValue) {
     const int index = nextField(aName, FKind::Long);
     if (index >= 0 && fitsInt32(aName, aValue)) put(index, static_cast<int32_t>(aValue));
 }
 
-void FilesSetHandler::handleString(const String& aName, String& aValue, int) {
+void FilesSetHandler::onAttribute(const String& aName, String& aValue) {
     const int index = nextField(aName, FKind::String);
     if (index < 0) return;
     // The file keeps a text cut to the attribute's maximum length; the table
@@ -66,17 +52,7 @@ void FilesSetHandler::handleString(const String& aName, String& aValue, int) {
     put(index, FText(text.data(), keptTextLength(text, static_cast<size_t>(maxLength))));
 }
 
-void FilesSetHandler::handleInt(const String& aName, int& aValue) {
-    const int index = nextField(aName, FKind::Int);
-    if (index >= 0) put(index, static_cast<int32_t>(aValue));
-}
-
-void FilesSetHandler::handleUInt(const String& aName, unsigned int& aValue) {
-    const int index = nextField(aName, FKind::UInt);
-    if (index >= 0) put(index, static_cast<uint32_t>(aValue));
-}
-
-void FilesSetHandler::handleBool(const String& aName, bool& aValue) {
+void FilesSetHandler::onAttribute(const String& aName, bool& aValue) {
     const int index = nextField(aName, FKind::Bool);
     if (index < 0) return;
     // Read as a byte: a member the application never set may hold any bit
@@ -86,17 +62,7 @@ void FilesSetHandler::handleBool(const String& aName, bool& aValue) {
     put(index, byte != 0);
 }
 
-void FilesSetHandler::handleFloat(const String& aName, float& aValue) {
-    const int index = nextField(aName, FKind::Float);
-    if (index >= 0) put(index, aValue);
-}
-
-void FilesSetHandler::handleDouble(const String& aName, double& aValue) {
-    const int index = nextField(aName, FKind::Double);
-    if (index >= 0) put(index, aValue);
-}
-
-void FilesSetHandler::handleTimestamp(const String& aName, Timestamp& aValue) {
+void FilesSetHandler::onAttribute(const String& aName, Timestamp& aValue) {
     const int index = nextField(aName, FKind::Timestamp);
     if (index < 0 || !fitsInt32(aName, aValue.getAllDays()) ||
         !fitsInt32(aName, aValue.getAllSeconds())) {
@@ -106,7 +72,7 @@ void FilesSetHandler::handleTimestamp(const String& aName, Timestamp& aValue) {
                           static_cast<int32_t>(aValue.getAllSeconds())});
 }
 
-void FilesSetHandler::handleBlob(const String& aName, Blob& aValue) {
+void FilesSetHandler::onAttribute(const String& aName, Blob& aValue) {
     const int index = nextField(aName, FKind::Blob);
     if (index < 0) return;
     FBlob blob;
@@ -115,17 +81,6 @@ void FilesSetHandler::handleBlob(const String& aName, Blob& aValue) {
                                  static_cast<size_t>(aValue.size())));
     }
     put(index, std::move(blob));
-}
-
-void FilesSetHandler::handleOneAssociated(const String& anAssociation, const String& aRole,
-                                          OneAssociatedInstance*,
-                                          Association::ConsistencyRule) {
-    nextEnd(anAssociation, aRole);
-}
-
-void FilesSetHandler::handleManyAssociated(const String& anAssociation, const String& aRole,
-                                           ManyAssociatedInstances*) {
-    nextEnd(anAssociation, aRole);
 }
 
 }  // namespace Kov

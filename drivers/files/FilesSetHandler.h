@@ -16,41 +16,60 @@
 #ifndef KOV_DRIVERS_FILES_FILES_SET_HANDLER_H
 #define KOV_DRIVERS_FILES_FILES_SET_HANDLER_H
 
+#include <db/TypedHandler.h>
+#include <drivers/files/FilesKinds.h>
 #include <drivers/files/FilesRecordHandler.h>
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace Kov {
 
-class FilesSetHandler : public FilesRecordHandler {
+class FilesSetHandler : public TypedHandler<FilesSetHandler, FilesRecordHandler> {
 public:
     FilesSetHandler(const FLayout& aLayout, const char* aClassName);
-
-    void handleULong(const String& aName, unsigned long& aValue) override;
-    void handleLong(const String& aName, long& aValue) override;
-    void handleString(const String& aName, String& aValue, int aMaxLength) override;
-    void handleInt(const String& aName, int& aValue) override;
-    void handleUInt(const String& aName, unsigned int& aValue) override;
-    void handleBool(const String& aName, bool& aValue) override;
-    void handleFloat(const String& aName, float& aValue) override;
-    void handleDouble(const String& aName, double& aValue) override;
-    void handleTimestamp(const String& aName, Timestamp& aValue) override;
-    void handleBlob(const String& aName, Blob& aValue) override;
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule aRule) override;
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override;
 
     // The values read, in layout order; complete only when complete().
     std::vector<FValue>& values() { return myValues; }
     uint32_t id() const { return myID; }
 
 private:
+    friend class TypedHandler<FilesSetHandler, FilesRecordHandler>;
+
+    // An int, unsigned int, float or double, as the store keeps it
+    // (FilesKinds.h); the wider and the odd types have their own.
+    template <class T>
+    void onAttribute(const String& aName, T& aValue) {
+        const int index = nextField(aName, kindOf(aValue));
+        if (index >= 0) put(index, static_cast<typename FStoredAs<T>::type>(aValue));
+    }
+    void onAttribute(const String& aName, unsigned long& aValue);
+    void onAttribute(const String& aName, long& aValue);
+    void onAttribute(const String& aName, String& aValue);
+    void onAttribute(const String& aName, bool& aValue);
+    void onAttribute(const String& aName, Timestamp& aValue);
+    void onAttribute(const String& aName, Blob& aValue);
+    // Association ends are only checked against the layout.
+    void onMember(const String& anAssociation, const String& aRole) {
+        nextEnd(anAssociation, aRole);
+    }
+
     bool fitsInt32(const String& aName, long aValue);
     // The value of the field at anIndex, the next one in layout order.
     template <class T>
-    void put(int anIndex, T&& aValue);
+    void put(int anIndex, T&& aValue) {
+        // The walk stops at the first refusal, so fields arrive in order.
+        const size_t index = static_cast<size_t>(anIndex);
+        if (index < myValues.size()) {
+            myValues[index] = std::forward<T>(aValue);
+            return;
+        }
+        while (myValues.size() < index) {
+            myValues.push_back(emptyValue(layout().fields()[myValues.size()].kind));
+        }
+        myValues.emplace_back(std::forward<T>(aValue));
+    }
 
     std::vector<FValue> myValues;
     uint32_t myID;
