@@ -71,7 +71,7 @@ FilesDriver::FilesDriver(FileSystem& aFileSystem)
       myNextObjectID(0),
       myReservedEnd(0),
       myReservationSize(kFirstReservation),
-      myStatus(StatusOK) {}
+      myStatus(StatusNone) {}
 
 FilesDriver::~FilesDriver() {
     // The view holds the header open through the store: it goes first.

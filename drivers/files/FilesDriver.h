@@ -53,9 +53,6 @@ class FilesSetHandler;
 
 class FilesDriver : public DBDriver {
 public:
-    // Status codes of getStatus().
-    enum { StatusOK = 0, StatusChanged = 1, StatusRemoved = 2, StatusRestricted = 3 };
-
     // A new, unopened driver on the platform's file system.
     static FilesDriver* create();
     explicit FilesDriver(FileSystem& aFileSystem = posixFileSystem());

@@ -76,7 +76,7 @@ bool FilesDriver::add(Instance* anInstance) {
 }
 
 bool FilesDriver::update(Instance* anInstance) {
-    myStatus = StatusOK;
+    myStatus = StatusNone;
     if (!requireOpen()) return false;
     FTable* table = getTable(anInstance->getClass());
     if (table == nullptr) return false;
@@ -94,7 +94,7 @@ bool FilesDriver::update(Instance* anInstance) {
 }
 
 bool FilesDriver::remove(Instance* anInstance) {
-    myStatus = StatusOK;
+    myStatus = StatusNone;
     if (!requireOpen()) return false;
     FTable* table = getTable(anInstance->getClass());
     if (table == nullptr) return false;
@@ -111,7 +111,7 @@ bool FilesDriver::remove(Instance* anInstance) {
 }
 
 bool FilesDriver::refresh(Instance* anInstance) {
-    myStatus = StatusOK;
+    myStatus = StatusNone;
     if (!requireOpen()) return false;
     // Reads what the store holds now, also when another program committed
     // since the table was read.
@@ -119,7 +119,7 @@ bool FilesDriver::refresh(Instance* anInstance) {
     if (table == nullptr) return false;
     const FObject* record = recordOf(*table, anInstance);
     if (record == nullptr) {
-        myStatus = StatusRemoved;
+        myStatus = StatusGone;
         return fail("FILES DRIVER: This object is removed, refreshing removed instance??");
     }
     const unsigned long before = anInstance->getVersion();
@@ -203,14 +203,14 @@ bool FilesDriver::detachFormerPartner(Instance* anInstance, uint32_t aFormer,
 
 bool FilesDriver::add(Instance* a, const String& aRole, Instance* b, const String& bRole,
                       Association* anAssociation, bool) {
-    myStatus = StatusOK;
+    myStatus = StatusNone;
     return requireOpen() && changeLink(a, aRole, b, anAssociation, true) &&
            changeLink(b, bRole, a, anAssociation, true);
 }
 
 bool FilesDriver::remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
                          Association* anAssociation, bool) {
-    myStatus = StatusOK;
+    myStatus = StatusNone;
     return requireOpen() && changeLink(a, aRole, b, anAssociation, false) &&
            changeLink(b, bRole, a, anAssociation, false);
 }
