@@ -2,12 +2,23 @@
 //
 // It brings in the whole public interface of the core library and makes the
 // library's names usable unqualified, the way generated model headers use
-// them.
+// them.  The headers of db/ fall in three groups:
+//   - the foundation: texts, times, blobs, containers, locks, errors and
+//     the build's export and version macros, used by everything above;
+//   - the application interface: a model, its classes, associations and
+//     objects, pointers and members, listeners, conditions and selections,
+//     and the handlers that walk an object's values;
+//   - the driver interface: what a storage driver implements (DBDriver,
+//     DBDriverSelection, SelectionDefinition, ConditionTranslator) and the
+//     manager that loads drivers by name.
+// Drivers include the headers they use directly; applications include only
+// this one.
 //
 // Thread-safety: see each class's header.
 #ifndef KOV_DB_LIB_H
 #define KOV_DB_LIB_H
 
+// The foundation.
 #include <db/Export.h>
 #include <db/Version.h>
 #include <db/Hashtables.h>
@@ -20,6 +31,8 @@
 #include <db/String.h>
 #include <db/Vectors.h>
 #include <db/Blob.h>
+
+// The application interface.
 #include <db/Model.h>
 #include <db/Class.h>
 #include <db/Association.h>
@@ -29,17 +42,20 @@
 #include <db/AssociationMembers.h>
 #include <db/AssociationHolders.h>
 #include <db/Handler.h>
+#include <db/TypedHandler.h>
 #include <db/InspectHandler.h>
 #include <db/InitAssocHandler.h>
 #include <db/Listener.h>
 #include <db/Role.h>
 #include <db/Attribute.h>
 #include <db/Condition.h>
-#include <db/ConditionTranslator.h>
 #include <db/AssociatedClass.h>
+#include <db/Selection.h>
+
+// The driver interface.
+#include <db/ConditionTranslator.h>
 #include <db/SelectionDefinition.h>
 #include <db/DBDriverSelection.h>
-#include <db/Selection.h>
 #include <db/DBDriver.h>
 #include <db/DBDriverManager.h>
 
