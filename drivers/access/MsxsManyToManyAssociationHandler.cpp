@@ -1,6 +1,7 @@
 // MsxsManyToManyAssociationHandler.cpp: the link table's texts.
 #include <drivers/access/MsxsManyToManyAssociationHandler.h>
 
+#include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
 
 #include <db/Association.h>
@@ -33,20 +34,13 @@ void MsxsManyToManyAssociationHandler::init(Association* anAssociation) {
 }
 
 void MsxsManyToManyAssociationHandler::buildStatements() {
-    const char* a = myName;
-    myDropTable = "DROP TABLE " + myName;
-    myCreateTable.assignFormat("CREATE TABLE %s(%s INTEGER NOT NULL, %s INTEGER NOT NULL)", a,
-                               static_cast<const char*>(myOneColumn),
-                               static_cast<const char*>(myOtherColumn));
-    myPrimaryKeyIndex.assignFormat("CREATE UNIQUE INDEX %s_pk ON %s (%s,%s)", a, a,
-                                   static_cast<const char*>(myOneColumn),
-                                   static_cast<const char*>(myOtherColumn));
-    myCreateOneIndex.assignFormat("CREATE INDEX %s_%s ON %s (%s)", a,
-                                  static_cast<const char*>(myOneRole), a,
-                                  static_cast<const char*>(myOneColumn));
-    myCreateOtherIndex.assignFormat("CREATE INDEX %s_%s ON %s (%s)", a,
-                                    static_cast<const char*>(myOtherRole), a,
-                                    static_cast<const char*>(myOtherColumn));
+    SqlLinkTable texts =
+        sqlLinkTable(myName, myOneRole, myOneColumn, myOtherRole, myOtherColumn, "INTEGER");
+    myDropTable = texts.dropTable;
+    myCreateTable = texts.createTable;
+    myPrimaryKeyIndex = texts.primaryKeyIndex;
+    myCreateOneIndex = texts.oneIndex;
+    myCreateOtherIndex = texts.otherIndex;
 }
 
 std::vector<SqlNewColumn> MsxsManyToManyAssociationHandler::getColumns() const {
