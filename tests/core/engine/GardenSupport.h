@@ -192,7 +192,4 @@ public:
 
 }  // namespace garden
 
-// The earlier name, for test files written before the rename; goes once they are renamed.
-namespace GardenTest = garden;
-
 #endif

@@ -331,7 +331,7 @@ TEST_F(TransactionTest, ARefreshTheDriverCannotDoIsAnErrorNotARemoval) {
     for (int status : {0, 3, -1}) {
         SCOPED_TRACE(status);
         driver().failOn("refresh", MemoryFailure{.message = "MEMORY DRIVER: disk gone", .status = status});
-        KovTest::Raised raised = KovTest::expectThrown([&] { tree->refresh(); }, "REFRFAIL");
+        kovtest::Raised raised = kovtest::expectThrown([&] { tree->refresh(); }, "REFRFAIL");
         EXPECT_EQ(raised.context, "Instance::refresh");
         EXPECT_EQ(raised.message, "MEMORY DRIVER: disk gone");
         EXPECT_FALSE(tree->isRemoved());

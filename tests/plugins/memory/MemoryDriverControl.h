@@ -220,7 +220,4 @@ inline MemoryDriverControl& memoryDriver() {
 
 }  // namespace kovtest
 
-// The earlier name, for test files written before the rename; goes once they are renamed.
-namespace KovTest = kovtest;
-
 #endif
