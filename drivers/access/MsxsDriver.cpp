@@ -21,7 +21,7 @@ MsxsDriver::MsxsDriver(OdbcApi& anApi)
       myEnvironment(MsxsDialect::access(), anApi),
       myConnection(new SQLConnection(&myEnvironment)),
       myIDManager(new MsxsIDManager(&myEnvironment)),
-      myStatus(StatusOK),
+      myStatus(StatusNone),
       myWriting(false) {}
 
 MsxsDriver::~MsxsDriver() {

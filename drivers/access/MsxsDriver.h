@@ -25,7 +25,7 @@
 //
 // Error texts: the message of the failure (or, for the version records, its
 // full text) in getErrorMessage; object operations report conflicts as
-// "MSACCESS DRIVER: ..." texts and a status code in getStatus:
+// "MSACCESS DRIVER: ..." texts and a DBDriver::Status in getStatus:
 //   0 nothing to report, 1 changed or partner gone, 2 row gone,
 //   3 removal restricted by stored links.
 //
@@ -56,8 +56,6 @@ class MsxsDriverSelection;
 
 class MsxsDriver : public DBDriver {
 public:
-    enum { StatusOK = 0, StatusChanged = 1, StatusGone = 2, StatusRestricted = 3 };
-
     // A new, unopened driver on the system's ODBC driver manager.
     static MsxsDriver* create();
     explicit MsxsDriver(OdbcApi& anApi = OdbcApi::system());

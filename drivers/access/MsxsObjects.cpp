@@ -175,7 +175,7 @@ bool MsxsDriver::remove(Instance* anInstance) {
 }
 
 bool MsxsDriver::refresh(Instance* anInstance) {
-    myStatus = StatusOK;
+    myStatus = StatusNone;
     return guarded([&] {
         const String& name = tableOf(anInstance);
         SQLStatement statement = cached(myRefreshStatements, name, [&] {
