@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/engine/OpenTable.h"
+#include "core/engine/objects/OpenTable.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include <exception>
 #include <memory>
 
-#include "core/engine/Cache.h"
-#include "core/engine/DriverCache.h"
-#include "core/engine/EngineErrors.h"
-#include "core/engine/Transaction.h"
+#include "core/engine/objects/Cache.h"
+#include "core/engine/drivers/DriverCache.h"
+#include "core/engine/model/EngineErrors.h"
+#include "core/engine/transactions/Transaction.h"
 #include "core/foundation/FatalError.h"
 
 namespace Kov {

@@ -2,6 +2,12 @@
 // classes and associations, the lookups, and its object cache.  Opening and
 // closing are in ModelOpening.cpp, transactions and the object and link
 // operations in ModelTransactions.cpp.
+//
+// The model folder (core/engine/model/) owns Model itself: construction,
+// the declaring of classes and associations, lookups, opening and closing,
+// and the engine's error reports.  As the hub it may call every other
+// folder of the engine; the others reach one another through it where
+// they can.
 #include <db/Model.h>
 #include <db/Selection.h>
 
@@ -12,10 +18,10 @@
 
 #include <memory>
 
-#include "core/engine/AssociationHandler.h"
-#include "core/engine/Cache.h"
-#include "core/engine/EngineErrors.h"
-#include "core/engine/Transaction.h"
+#include "core/engine/schema/AssociationHandler.h"
+#include "core/engine/objects/Cache.h"
+#include "core/engine/model/EngineErrors.h"
+#include "core/engine/transactions/Transaction.h"
 
 namespace Kov {
 

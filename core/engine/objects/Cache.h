@@ -21,8 +21,8 @@
 #ifndef KOV_CORE_ENGINE_CACHE_H
 #define KOV_CORE_ENGINE_CACHE_H
 
-#include "core/engine/OpenTable.h"
-#include "core/engine/PointerSet.h"
+#include "core/engine/objects/OpenTable.h"
+#include "core/engine/objects/PointerSet.h"
 
 #include <vector>
 

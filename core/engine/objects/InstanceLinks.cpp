@@ -15,8 +15,8 @@
 
 #include <deque>
 
-#include "core/engine/EngineErrors.h"
-#include "core/engine/Links.h"
+#include "core/engine/model/EngineErrors.h"
+#include "core/engine/objects/Links.h"
 
 namespace Kov {
 

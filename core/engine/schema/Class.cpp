@@ -1,15 +1,22 @@
 // Class.cpp: the run-time description of a persistent class: its place in
 // the inheritance tree, its factory, its associations, indices and
 // listeners, and the making of new persistent objects.
+//
+// The schema folder (core/engine/schema/) owns what a model declares:
+// classes, associations, roles, indices, the association handler that
+// reads declarations from an object's handle(), and the upgrade pass that
+// brings a store to the declared versions.  It calls objects/ to make
+// objects, model/ for errors and lookups, query/ for the conditions of
+// associated classes and transactions/ for listener lists.
 #include <db/Class.h>
 
 #include <db/Instance.h>
 #include <db/Model.h>
 #include <db/Pointer.h>
 
-#include "core/engine/EmptyValuesHandler.h"
-#include "core/engine/EngineErrors.h"
-#include "core/engine/ListenerList.h"
+#include "core/engine/objects/EmptyValuesHandler.h"
+#include "core/engine/model/EngineErrors.h"
+#include "core/engine/transactions/ListenerList.h"
 
 namespace Kov {
 

@@ -13,14 +13,20 @@
 // Internal to the engine; only Model uses it.
 //
 // Thread-safety: none; used on the thread that owns the model.
+//
+// The transactions folder (core/engine/transactions/) owns change: the
+// queue of actions, their commit, rollback and notification, the undo and
+// redo steps and groups, the listener lists, and the model's transaction
+// operations.  It calls objects/ and schema/ for the objects and links it
+// changes and model/ for the driver and errors.
 #ifndef KOV_CORE_ENGINE_TRANSACTION_H
 #define KOV_CORE_ENGINE_TRANSACTION_H
 
 #include <db/Lists.h>
 
-#include "core/engine/OpenTable.h"
-#include "core/engine/SmallList.h"
-#include "core/engine/UndoGroup.h"
+#include "core/engine/objects/OpenTable.h"
+#include "core/engine/objects/SmallList.h"
+#include "core/engine/transactions/UndoGroup.h"
 
 #include <cstddef>
 #include <vector>

@@ -9,7 +9,7 @@
 #include <db/Pointer.h>
 #include <db/Selection.h>
 
-#include "core/engine/Links.h"
+#include "core/engine/objects/Links.h"
 
 namespace Kov {
 

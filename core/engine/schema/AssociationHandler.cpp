@@ -1,7 +1,7 @@
 // AssociationHandler.cpp: creating and completing associations from the
 // members that a class's dummy reports, and settling their ends once the
 // model is declared.
-#include "core/engine/AssociationHandler.h"
+#include "core/engine/schema/AssociationHandler.h"
 
 #include <db/Class.h>
 #include <db/Model.h>

@@ -1,7 +1,7 @@
 // Transaction.cpp: queueing and merging actions, running them at commit,
 // repairing memory at rollback, telling the listeners, and the undo and
 // redo history built from the actions' undo steps.
-#include "core/engine/Transaction.h"
+#include "core/engine/transactions/Transaction.h"
 
 #include <db/DBDriver.h>
 #include <db/Instance.h>
@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/engine/Actions.h"
-#include "core/engine/EngineErrors.h"
-#include "core/engine/UndoActions.h"
+#include "core/engine/transactions/Actions.h"
+#include "core/engine/model/EngineErrors.h"
+#include "core/engine/transactions/UndoActions.h"
 
 namespace Kov {
 

@@ -6,10 +6,10 @@
 #include <db/DBDriver.h>
 #include <db/Instance.h>
 
-#include "core/engine/Actions.h"
-#include "core/engine/Cache.h"
-#include "core/engine/EngineErrors.h"
-#include "core/engine/Transaction.h"
+#include "core/engine/transactions/Actions.h"
+#include "core/engine/objects/Cache.h"
+#include "core/engine/model/EngineErrors.h"
+#include "core/engine/transactions/Transaction.h"
 #include "core/foundation/FatalError.h"
 
 namespace Kov {

@@ -7,7 +7,7 @@
 // handled, compares them sort order by sort order (the first difference
 // decides) and keeps the better one.  A tie never displaces the best, which
 // is what makes the earlier concrete class win among equal candidates.
-#include "core/engine/SortHandler.h"
+#include "core/engine/query/SortHandler.h"
 
 #include <db/Exception.h>
 #include <db/Selection.h>

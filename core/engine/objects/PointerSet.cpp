@@ -1,5 +1,5 @@
 // PointerSet.cpp: open addressing over pointer values.
-#include "core/engine/PointerSet.h"
+#include "core/engine/objects/PointerSet.h"
 
 #include <cstdint>
 

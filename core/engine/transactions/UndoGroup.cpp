@@ -1,8 +1,8 @@
 // UndoGroup.cpp: the steps of one undo group in slots that their steps
 // remember.
-#include "core/engine/UndoGroup.h"
+#include "core/engine/transactions/UndoGroup.h"
 
-#include "core/engine/UndoActions.h"
+#include "core/engine/transactions/UndoActions.h"
 
 namespace Kov {
 

@@ -1,6 +1,6 @@
 // UndoActions.cpp: recording what inverts a queued action, and building the
 // inverse change when a transaction is undone or redone.
-#include "core/engine/UndoActions.h"
+#include "core/engine/transactions/UndoActions.h"
 
 #include <db/Association.h>
 #include <db/Class.h>
@@ -10,8 +10,8 @@
 #include <db/Pointer.h>
 #include <db/TypedHandler.h>
 
-#include "core/engine/Actions.h"
-#include "core/engine/Links.h"
+#include "core/engine/transactions/Actions.h"
+#include "core/engine/objects/Links.h"
 
 namespace Kov {
 

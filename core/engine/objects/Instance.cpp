@@ -2,13 +2,20 @@
 // version, flags, listeners) and the operations that hand the object to its
 // model: add, change, remove's final step, refresh and lock.  The link
 // operations are in InstanceLinks.cpp and InstanceFetch.cpp.
+//
+// The objects folder (core/engine/objects/) owns persistent objects in
+// memory: Instance, links and their fetching, registered pointers, the
+// association members, the object cache and its collection, and the
+// engine's handlers over an object's values.  It calls schema/ for an
+// object's class and associations, model/ for the model's operations and
+// errors, and transactions/ and query/ through the model.
 #include <db/Instance.h>
 
 #include <db/Class.h>
 #include <db/Handler.h>
 #include <db/Model.h>
 
-#include "core/engine/ListenerList.h"
+#include "core/engine/transactions/ListenerList.h"
 
 namespace Kov {
 

@@ -6,7 +6,7 @@
 // wrap dlopen (the sanitizers do) make the call from elsewhere; naming the
 // directory keeps drivers found in every case.  A name not found there is
 // left to the platform's search rules.
-#include "core/engine/OsDynamicLibrary.h"
+#include "core/engine/drivers/OsDynamicLibrary.h"
 
 #include <cstdlib>
 #include <dlfcn.h>

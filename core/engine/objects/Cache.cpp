@@ -1,14 +1,14 @@
 // Cache.cpp: the object table of a model, the registered pointers, and the
 // mark-and-sweep collection that deletes what no registered pointer reaches.
-#include "core/engine/Cache.h"
+#include "core/engine/objects/Cache.h"
 
 #include <db/AssociationMembers.h>
 #include <db/Instance.h>
 #include <db/Class.h>
 #include <db/Pointer.h>
 
-#include "core/engine/EngineErrors.h"
-#include "core/engine/EngineHandler.h"
+#include "core/engine/model/EngineErrors.h"
+#include "core/engine/objects/EngineHandler.h"
 
 #include <algorithm>
 

@@ -12,6 +12,12 @@
 // Driver objects are owned here and deleted in the order the drivers rely
 // on: the definition before the snapshot it may point into, and the cursors
 // last, since they never touch the definition.
+//
+// The query folder (core/engine/query/) owns what asks the store for
+// objects: attributes and conditions, their translation for a driver,
+// selections and their cursors, sort orders and the sort handler.  It
+// calls schema/ for classes and roles, objects/ for the objects a cursor
+// makes, and model/ for the driver and errors.
 #include <db/AssociatedClass.h>
 #include <db/Class.h>
 #include <db/Condition.h>
@@ -21,8 +27,8 @@
 #include <db/Selection.h>
 #include <db/SelectionDefinition.h>
 
-#include "core/engine/EngineErrors.h"
-#include "core/engine/SortHandler.h"
+#include "core/engine/model/EngineErrors.h"
+#include "core/engine/query/SortHandler.h"
 
 namespace Kov {
 

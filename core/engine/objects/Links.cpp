@@ -1,6 +1,6 @@
 // Links.cpp: listing an object's association members and resolving the
 // association behind one of them.
-#include "core/engine/Links.h"
+#include "core/engine/objects/Links.h"
 
 #include <db/Association.h>
 #include <db/AssociationMembers.h>
@@ -9,7 +9,7 @@
 #include <db/Model.h>
 #include <db/TypedHandler.h>
 
-#include "core/engine/EngineErrors.h"
+#include "core/engine/model/EngineErrors.h"
 
 namespace Kov {
 

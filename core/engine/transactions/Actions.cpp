@@ -1,6 +1,6 @@
 // Actions.cpp: what each queued change does at commit, at rollback and
 // after a successful commit.
-#include "core/engine/Actions.h"
+#include "core/engine/transactions/Actions.h"
 
 #include <db/Association.h>
 #include <db/AssociationMembers.h>
@@ -8,7 +8,7 @@
 #include <db/DBDriver.h>
 #include <db/Instance.h>
 
-#include "core/engine/Links.h"
+#include "core/engine/objects/Links.h"
 
 namespace Kov {
 

@@ -4,10 +4,15 @@
 // The manager is made on first use and never destroyed, and no library is
 // ever unloaded: a model or a cached driver may still be alive while the
 // process's static objects are destroyed, and its code must stay mapped.
+//
+// The drivers folder (core/engine/drivers/) owns the way to the storage
+// drivers: the driver manager, the platform's dynamic loading behind one
+// seam, the cache of open drivers, and the reading of a driver's results.
+// It calls only the foundation and the driver interface in db/.
 #include <db/DBDriverManager.h>
 #include <db/Exception.h>
 
-#include "core/engine/OsDynamicLibrary.h"
+#include "core/engine/drivers/OsDynamicLibrary.h"
 
 #ifndef KOV_DRIVER_DOWNLOAD_PAGE
 #define KOV_DRIVER_DOWNLOAD_PAGE "https://kov.example.org/drivers"

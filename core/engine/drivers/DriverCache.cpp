@@ -1,6 +1,6 @@
 // DriverCache.cpp: an open driver kept for reuse, with the values it was
 // opened with.
-#include "core/engine/DriverCache.h"
+#include "core/engine/drivers/DriverCache.h"
 
 namespace Kov {
 
