@@ -6,9 +6,9 @@
 #include <db/Instance.h>
 #include <db/Class.h>
 #include <db/Pointer.h>
+#include <db/TypedHandler.h>
 
 #include "core/engine/model/EngineErrors.h"
-#include "core/engine/objects/EngineHandler.h"
 
 #include <algorithm>
 
@@ -23,19 +23,18 @@ constexpr int kCollectingOverLimitInsertion = 27;
 // Follows an object's loaded members to the partners they hold.  Partners
 // not seen yet are marked and pushed on the work stack, so that long chains
 // of partners cost heap, not call stack.
-class GarbageCollectHandler : public MemberHandler {
+class GarbageCollectHandler : public MemberOnlyHandler<GarbageCollectHandler> {
 public:
     GarbageCollectHandler(std::vector<Instance*>& aWork, std::vector<Instance*>& aMarked)
         : myWork(aWork), myMarked(aMarked) {}
 
-    void handleOneAssociated(const String&, const String&, OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule) override {
+    void onOneAssociated(const String&, const String&, OneAssociatedInstance* aMember,
+                         Association::ConsistencyRule) {
         myMembersSeen = true;
         reach(aMember->getInstance());
     }
 
-    void handleManyAssociated(const String&, const String&,
-                              ManyAssociatedInstances* aMember) override {
+    void onManyAssociated(const String&, const String&, ManyAssociatedInstances* aMember) {
         myMembersSeen = true;
         aMember->reset();
         while (aMember->next()) reach(aMember->value());
