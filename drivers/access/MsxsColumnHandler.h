@@ -11,12 +11,12 @@
 #ifndef KOV_DRIVERS_ACCESS_MSXS_COLUMN_HANDLER_H
 #define KOV_DRIVERS_ACCESS_MSXS_COLUMN_HANDLER_H
 
-#include <db/Handler.h>
 #include <db/String.h>
+#include <db/TypedHandler.h>
 
 namespace Kov {
 
-class MsxsColumnHandler : public Handler {
+class MsxsColumnHandler : public TypedHandler<MsxsColumnHandler> {
 public:
     // aPrefix goes before every name ("t." for a selection's select list).
     explicit MsxsColumnHandler(const char* aPrefix = "");
@@ -25,23 +25,17 @@ public:
     // The names, separated by ", " (the last separator removed).
     String getColumns() const;
 
-    void handleULong(const String& aName, unsigned long& aValue) override;
-    void handleLong(const String& aName, long& aValue) override;
-    void handleString(const String& aName, String& aValue, int aMaxLength) override;
-    void handleInt(const String& aName, int& aValue) override;
-    void handleUInt(const String& aName, unsigned int& aValue) override;
-    void handleBool(const String& aName, bool& aValue) override;
-    void handleFloat(const String& aName, float& aValue) override;
-    void handleDouble(const String& aName, double& aValue) override;
-    void handleTimestamp(const String& aName, Timestamp& aValue) override;
-    void handleBlob(const String& aName, Blob& aValue) override;
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule aRule) override;
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override;
 
 private:
+    friend class TypedHandler<MsxsColumnHandler>;
+
+    template <class T>
+    void onAttribute(const String& aName, T&) {
+        add(aName);
+    }
+    void onOneAssociated(const String& anAssociation, const String& aRole,
+                         OneAssociatedInstance*, Association::ConsistencyRule);
+
     void add(const String& aName);
 
     String myPrefix;

@@ -14,12 +14,14 @@
 #ifndef KOV_DRIVERS_ACCESS_MSXS_UPDATE_HANDLER_H
 #define KOV_DRIVERS_ACCESS_MSXS_UPDATE_HANDLER_H
 
-#include <db/Handler.h>
+#include <drivers/sqlsupport/SqlParameterHandler.h>
+
 #include <db/String.h>
+#include <db/TypedHandler.h>
 
 namespace Kov {
 
-class MsxsUpdateHandler : public Handler {
+class MsxsUpdateHandler : public TypedHandler<MsxsUpdateHandler> {
 public:
     MsxsUpdateHandler();
     ~MsxsUpdateHandler() override;
@@ -27,23 +29,19 @@ public:
     // The assignments, separated by ", " (the last separator removed).
     String getAssignments() const;
 
-    void handleULong(const String& aName, unsigned long& aValue) override;
-    void handleLong(const String& aName, long& aValue) override;
-    void handleString(const String& aName, String& aValue, int aMaxLength) override;
-    void handleInt(const String& aName, int& aValue) override;
-    void handleUInt(const String& aName, unsigned int& aValue) override;
-    void handleBool(const String& aName, bool& aValue) override;
-    void handleFloat(const String& aName, float& aValue) override;
-    void handleDouble(const String& aName, double& aValue) override;
-    void handleTimestamp(const String& aName, Timestamp& aValue) override;
-    void handleBlob(const String& aName, Blob& aValue) override;
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule aRule) override;
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override;
 
 private:
+    friend class TypedHandler<MsxsUpdateHandler>;
+
+    // Each column with the marker the insert uses for its type.
+    template <class T>
+    void onAttribute(const String& aName, T& aValue) {
+        assign(aName, String(" = ") + SqlParameterHandler::marker(aValue));
+    }
+    void onString(const String& aName, String&, int aMaxLength);
+    void onOneAssociated(const String& anAssociation, const String& aRole,
+                         OneAssociatedInstance*, Association::ConsistencyRule);
+
     void assign(const String& aName, const String& anAssignment);
 
     String myAssignments;

@@ -10,12 +10,12 @@
 #ifndef KOV_DRIVERS_SQLSERVER_MSQL_SELECT_CLAUSE_HANDLER_H
 #define KOV_DRIVERS_SQLSERVER_MSQL_SELECT_CLAUSE_HANDLER_H
 
-#include <db/Handler.h>
 #include <db/String.h>
+#include <db/TypedHandler.h>
 
 namespace Kov {
 
-class MsqlSelectClauseHandler : public Handler {
+class MsqlSelectClauseHandler : public TypedHandler<MsqlSelectClauseHandler> {
 public:
     MsqlSelectClauseHandler() = default;
     ~MsqlSelectClauseHandler() override;
@@ -23,23 +23,17 @@ public:
     // The list with its last "," removed.
     String getSelectList() const;
 
-    void handleULong(const String& aName, unsigned long& aValue) override;
-    void handleLong(const String& aName, long& aValue) override;
-    void handleString(const String& aName, String& aValue, int aMaxLength) override;
-    void handleInt(const String& aName, int& aValue) override;
-    void handleUInt(const String& aName, unsigned int& aValue) override;
-    void handleBool(const String& aName, bool& aValue) override;
-    void handleFloat(const String& aName, float& aValue) override;
-    void handleDouble(const String& aName, double& aValue) override;
-    void handleTimestamp(const String& aName, Timestamp& aValue) override;
-    void handleBlob(const String& aName, Blob& aValue) override;
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule aRule) override;
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override;
 
 private:
+    friend class TypedHandler<MsqlSelectClauseHandler>;
+
+    template <class T>
+    void onAttribute(const String& aName, T&) {
+        addColumn(aName);
+    }
+    void onOneAssociated(const String& anAssociation, const String& aRole,
+                         OneAssociatedInstance*, Association::ConsistencyRule);
+
     void addColumn(const String& aName);
 
     String mySelectList;

@@ -33,6 +33,19 @@ public:
     // The markers, separated by ", " (the last separator removed).
     String getParameters() const;
 
+    // The marker of each attribute type but String, whose marker carries
+    // the maximum length. Taken by reference: only the type counts,
+    // and a new object's value may not be set yet.
+    static const char* marker(const unsigned long&) { return "?unsigned?"; }
+    static const char* marker(const unsigned int&) { return "?unsigned?"; }
+    static const char* marker(const long&) { return "?int?"; }
+    static const char* marker(const int&) { return "?int?"; }
+    static const char* marker(const bool&) { return "?bool?"; }
+    static const char* marker(const float&) { return "?float?"; }
+    static const char* marker(const double&) { return "?double?"; }
+    static const char* marker(const Timestamp&) { return "?timestamp?"; }
+    static const char* marker(const Blob&) { return "?void?"; }
+
 private:
     friend class TypedHandler<SqlParameterHandler>;
 
@@ -46,18 +59,6 @@ private:
         add("?unsigned?");
     }
 
-    // The marker of each attribute type but String, whose marker carries
-    // the maximum length. Taken by reference: only the type counts,
-    // and a new object's value may not be set yet.
-    static const char* marker(const unsigned long&) { return "?unsigned?"; }
-    static const char* marker(const unsigned int&) { return "?unsigned?"; }
-    static const char* marker(const long&) { return "?int?"; }
-    static const char* marker(const int&) { return "?int?"; }
-    static const char* marker(const bool&) { return "?bool?"; }
-    static const char* marker(const float&) { return "?float?"; }
-    static const char* marker(const double&) { return "?double?"; }
-    static const char* marker(const Timestamp&) { return "?timestamp?"; }
-    static const char* marker(const Blob&) { return "?void?"; }
 
     void add(const char* aMarker);
 
