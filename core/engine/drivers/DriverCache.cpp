@@ -13,7 +13,7 @@ DriverCache::DriverCache(DBDriver* aDriver, const String& aDriverName, const Str
       myDatabase(aDatabase),
       myHost(aHost) {}
 
-DriverCache::~DriverCache() { delete myDriver; }
+DriverCache::~DriverCache() = default;
 
 bool DriverCache::matches(const String& aDriverName, const String& aUser,
                           const String& aPassword, const String& aDatabase,

@@ -4,7 +4,7 @@
 // values it was opened with, so that a later open with the very same driver
 // name, user, password, database and host can take it over without
 // connecting again.  The entry owns its driver: deleting the entry deletes
-// the driver (without closing it) unless setDriver(nullptr) took it out.
+// the driver (without closing it) unless releaseDriver() took it out.
 // The password is compared, never shown or written.
 //
 // Internal to the engine; Model's driver-cache members are its only users.
@@ -17,10 +17,13 @@
 #include <db/DBDriver.h>
 #include <db/String.h>
 
+#include <memory>
+
 namespace Kov {
 
 class DriverCache {
 public:
+    // Takes aDriver over.
     DriverCache(DBDriver* aDriver, const String& aDriverName, const String& aUser,
                 const String& aPassword, const String& aDatabase, const String& aHost);
     ~DriverCache();
@@ -31,11 +34,12 @@ public:
     bool matches(const String& aDriverName, const String& aUser, const String& aPassword,
                  const String& aDatabase, const String& aHost) const;
 
-    DBDriver* getDriver() const { return myDriver; }
-    void setDriver(DBDriver* aDriver) { myDriver = aDriver; }
+    DBDriver* getDriver() const { return myDriver.get(); }
+    // Hands the driver to the caller; the entry is left without one.
+    DBDriver* releaseDriver() { return myDriver.release(); }
 
 private:
-    DBDriver* myDriver;
+    std::unique_ptr<DBDriver> myDriver;
     String myDriverName;
     String myUser;
     String myPassword;

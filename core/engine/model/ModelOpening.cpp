@@ -210,22 +210,20 @@ DBDriver* Model::getCachedDriver() {
     MutexGuard guard(myMutex);
     PtrListIterator<DriverCache> entries(myDriverCache);
     for (int index = 0; entries.next(); ++index) {
-        DriverCache* entry = entries.value();
-        if (!entry->matches(myDriverName, myUser, myPassword, myDatabase, myHost)) continue;
-        myDriverCache.removeAt(index);
-        DBDriver* driver = entry->getDriver();
-        entry->setDriver(nullptr);
-        delete entry;
-        return driver;
+        if (!entries.value()->matches(myDriverName, myUser, myPassword, myDatabase, myHost)) {
+            continue;
+        }
+        std::unique_ptr<DriverCache> entry(myDriverCache.removeAt(index));
+        return entry->releaseDriver();
     }
     return nullptr;
 }
 
 void Model::cacheDriver(DBDriver* aDriver) {
-    DriverCache* entry =
-        new DriverCache(aDriver, myDriverName, myUser, myPassword, myDatabase, myHost);
+    auto entry = std::make_unique<DriverCache>(aDriver, myDriverName, myUser, myPassword,
+                                               myDatabase, myHost);
     MutexGuard guard(myMutex);
-    myDriverCache.add(entry);
+    myDriverCache.add(entry.release());
     evictOverLimit(myDriverCache, myDriverCacheSize);
 }
 
