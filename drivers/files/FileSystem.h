@@ -2,11 +2,12 @@
 // seam.
 //
 // The store touches the disk only through a FileSystem: reading a whole
-// file, holding one open, creating and writing one, flushing it to disk,
-// renaming, removing, flushing a directory, listing one and locking it.  The driver uses the
-// platform's implementation (posixFileSystem); tests substitute one that
-// fails a chosen operation, to show that a commit interrupted at any step
-// leaves the store as it was or as it was meant to be.
+// file, holding one open, creating, appending to, cutting and writing one,
+// flushing it to disk, renaming, removing, flushing a directory, listing one
+// and locking it.  The driver uses the platform's implementation
+// (posixFileSystem); tests substitute one that fails a chosen operation, to
+// show that a commit interrupted at any step leaves the store as it was or
+// as it was meant to be.
 //
 // Every operation that can fail answers false (or Failed) and describes
 // the failure, with the path and the system's reason, in anError.
@@ -56,6 +57,11 @@ public:
     // Creates or empties a file that only its owner may read and write, and
     // opens it for writing.
     virtual bool create(const std::string& aPath, int& aFile, std::string& anError) = 0;
+    // Opens a file for appending, creating it (for its owner only) when it
+    // is missing; every write then goes to its end.
+    virtual bool openAppend(const std::string& aPath, int& aFile, std::string& anError) = 0;
+    // Cuts an open file to its first aSize bytes.
+    virtual bool truncate(int aFile, uint64_t aSize, std::string& anError) = 0;
     // All of aBytes, or false.
     virtual bool write(int aFile, std::string_view aBytes, std::string& anError) = 0;
     // Flushes the file's contents to disk.

@@ -138,6 +138,35 @@ public:
         return true;
     }
 
+    bool openAppend(const std::string& aPath, int& aFile, std::string& anError) override {
+        const int fd = openRetrying(aPath.c_str(),
+                                    O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                                    S_IRUSR | S_IWUSR);
+        if (fd < 0) {
+            anError = failure("can not open for appending", aPath);
+            return false;
+        }
+        if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+            anError = failure("can not restrict the mode of", aPath);
+            ::close(fd);
+            return false;
+        }
+        aFile = fd;
+        return true;
+    }
+
+    bool truncate(int aFile, uint64_t aSize, std::string& anError) override {
+        int result;
+        do {
+            result = ::ftruncate(aFile, static_cast<off_t>(aSize));
+        } while (result != 0 && errno == EINTR);
+        if (result != 0) {
+            anError = failure("can not cut");
+            return false;
+        }
+        return true;
+    }
+
     bool write(int aFile, std::string_view aBytes, std::string& anError) override {
         while (!aBytes.empty()) {
             const ssize_t n = ::write(aFile, aBytes.data(), aBytes.size());

@@ -49,6 +49,12 @@ public:
     bool create(const std::string& aPath, int& aFile, std::string& anError) override {
         return !fault(anError) && real().create(aPath, aFile, anError);
     }
+    bool openAppend(const std::string& aPath, int& aFile, std::string& anError) override {
+        return !fault(anError) && real().openAppend(aPath, aFile, anError);
+    }
+    bool truncate(int aFile, uint64_t aSize, std::string& anError) override {
+        return !fault(anError) && real().truncate(aFile, aSize, anError);
+    }
     bool write(int aFile, std::string_view aBytes, std::string& anError) override {
         if (fault(anError)) {
             std::string ignored;
