@@ -8,4 +8,5 @@ set(KOV_FILES_FORMAT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FilesClassFormat.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FilesHeaderFormat.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FilesLayoutFormat.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FilesCommitMarker.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/FilesCommitMarker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FilesJournalFormat.cpp)

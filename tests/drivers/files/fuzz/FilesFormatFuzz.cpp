@@ -8,11 +8,13 @@
 //      most 30 characters, a bool and a many-end
 //   3  commit marker
 //   4  layout file
+//   5  commit journal
 // Whatever a reader accepts must write back and read again to the very
 // same bytes; any difference, crash or sanitizer report is a finding.
 #include <drivers/files/FilesClassFormat.h>
 #include <drivers/files/FilesCommitMarker.h>
 #include <drivers/files/FilesHeaderFormat.h>
+#include <drivers/files/FilesJournalFormat.h>
 #include <drivers/files/FilesLayoutFormat.h>
 
 #include <cstddef>
@@ -116,6 +118,28 @@ void layout(std::string_view aBytes) {
     require(again == decoded && Kov::encodeLayout(again) == first);
 }
 
+// Whole entries write back to the very bytes they were read from; what
+// follows them is the unfinished append that was ignored.
+void journal(std::string_view aBytes) {
+    Kov::FilesJournal decoded;
+    std::string error;
+    if (!Kov::decodeJournal(aBytes, decoded, error)) {
+        require(!error.empty());
+        return;
+    }
+    require(decoded.completeLength <= aBytes.size());
+    std::string first;
+    for (const Kov::FilesJournalEntry& entry : decoded.entries) {
+        std::string bytes;
+        require(Kov::encodeJournalEntry(entry, bytes, error));
+        first += bytes;
+    }
+    require(first == aBytes.substr(0, decoded.completeLength));
+    Kov::FilesJournal again;
+    require(Kov::decodeJournal(first, again, error));
+    require(again.entries == decoded.entries && again.completeLength == first.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
@@ -123,12 +147,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
     const std::string_view bytes(reinterpret_cast<const char*>(aData) + 1, aSize - 1);
     static const Kov::FLayout theEveryKind = everyKind();
     static const Kov::FLayout theNamed = named();
-    switch (aData[0] % 5) {
+    switch (aData[0] % 6) {
     case 0: header(bytes); break;
     case 1: classFile(bytes, theEveryKind); break;
     case 2: classFile(bytes, theNamed); break;
     case 3: marker(bytes); break;
     case 4: layout(bytes); break;
+    case 5: journal(bytes); break;
     }
     return 0;
 }

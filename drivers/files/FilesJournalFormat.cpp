@@ -1,0 +1,162 @@
+// FilesJournalFormat.cpp: writing and strictly reading the commit journal.
+//
+// The reader trusts nothing in a body whose checksum matched: every count
+// is checked against the bytes left before anything is allocated, and every
+// read is bounded by the body.
+#include <drivers/files/FilesJournalFormat.h>
+
+#include <drivers/files/FilesStream.h>
+
+#include <array>
+#include <limits>
+
+namespace Kov {
+
+namespace {
+
+constexpr const char* kMagic = "KOVJOURNAL1";
+constexpr const char* kEnd = "END";
+constexpr size_t kMaxInt32 = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+// The least body: the magic, a sequence number, an empty header, no
+// classes and the end text.
+constexpr size_t kLeastBody = 12 + 4 + 4 + 4 + 4;
+
+std::array<uint32_t, 256> checksumTable() {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t value = n;
+        for (int bit = 0; bit < 8; ++bit) {
+            value = (value & 1) != 0 ? 0xEDB88320u ^ (value >> 1) : value >> 1;
+        }
+        table[n] = value;
+    }
+    return table;
+}
+
+bool writeSized(FilesWriter& aWriter, std::string_view aBytes, const char* aWhat,
+                std::string& anError) {
+    if (aBytes.size() > kMaxInt32) {
+        anError = std::string(aWhat) + " is too large for the journal";
+        return false;
+    }
+    aWriter.writeInt(static_cast<int32_t>(aBytes.size()));
+    aWriter.writeBytes(aBytes.data(), aBytes.size());
+    return true;
+}
+
+bool readSized(FilesReader& aReader, std::string& aBytes) {
+    int32_t size;
+    return aReader.readInt(size) && size >= 0 &&
+           static_cast<size_t>(size) <= aReader.remaining() &&
+           aReader.readBytes(static_cast<size_t>(size), aBytes);
+}
+
+bool decodeClass(FilesReader& aReader, FilesJournalClass& aClass) {
+    int32_t count;
+    if (!aReader.readText(aClass.name) || aClass.name.empty() ||
+        !readSized(aReader, aClass.records) || !aReader.readInt(count) || count < 0 ||
+        static_cast<size_t>(count) > aReader.remaining() / 4) {
+        return false;
+    }
+    aClass.removed.resize(static_cast<size_t>(count));
+    for (uint32_t& id : aClass.removed) {
+        if (!aReader.readUInt(id)) return false;
+    }
+    return true;
+}
+
+bool decodeBody(std::string_view aBody, FilesJournalEntry& anEntry) {
+    FilesReader reader(aBody);
+    std::string text;
+    int32_t count;
+    if (!reader.readText(text) || text != kMagic || !reader.readUInt(anEntry.sequence) ||
+        !readSized(reader, anEntry.header) || !reader.readInt(count) || count < 0 ||
+        static_cast<size_t>(count) > reader.remaining() / 10) {
+        return false;
+    }
+    anEntry.classes.resize(static_cast<size_t>(count));
+    for (FilesJournalClass& changed : anEntry.classes) {
+        if (!decodeClass(reader, changed)) return false;
+    }
+    return reader.readText(text) && text == kEnd && reader.atEnd();
+}
+
+}  // namespace
+
+uint32_t filesChecksum(std::string_view aBytes) {
+    static const std::array<uint32_t, 256> theTable = checksumTable();
+    uint32_t value = 0xFFFFFFFFu;
+    for (char byte : aBytes) {
+        value = theTable[(value ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (value >> 8);
+    }
+    return value ^ 0xFFFFFFFFu;
+}
+
+bool encodeJournalEntry(const FilesJournalEntry& anEntry, std::string& aBytes,
+                        std::string& anError) {
+    FilesWriter body;
+    body.writeText(kMagic);
+    body.writeUInt(anEntry.sequence);
+    if (!writeSized(body, anEntry.header, "the header", anError)) return false;
+    if (anEntry.classes.size() > kMaxInt32) {
+        anError = "too many classes for the journal";
+        return false;
+    }
+    body.writeInt(static_cast<int32_t>(anEntry.classes.size()));
+    for (const FilesJournalClass& changed : anEntry.classes) {
+        body.writeText(changed.name);
+        if (!writeSized(body, changed.records, "the records of a class", anError)) return false;
+        if (changed.removed.size() > kMaxInt32) {
+            anError = "too many removed records for the journal";
+            return false;
+        }
+        body.writeInt(static_cast<int32_t>(changed.removed.size()));
+        for (uint32_t id : changed.removed) body.writeUInt(id);
+    }
+    body.writeText(kEnd);
+    if (body.size() > std::numeric_limits<uint32_t>::max()) {
+        anError = "the commit is too large for the journal";
+        return false;
+    }
+    FilesWriter entry;
+    entry.reserve(8 + body.size());
+    entry.writeUInt(static_cast<uint32_t>(body.size()));
+    entry.writeUInt(filesChecksum(body.bytes()));
+    entry.writeBytes(body.bytes().data(), body.size());
+    aBytes = entry.take();
+    return true;
+}
+
+bool decodeJournal(std::string_view aBytes, FilesJournal& aJournal, std::string& anError) {
+    FilesJournal journal;
+    size_t at = 0;
+    while (aBytes.size() - at >= 8) {
+        FilesReader prefix(aBytes.substr(at, 8));
+        uint32_t length;
+        uint32_t checksum;
+        prefix.readUInt(length);
+        prefix.readUInt(checksum);
+        if (length < kLeastBody || length > aBytes.size() - at - 8) break;  // cut short
+        const std::string_view body = aBytes.substr(at + 8, length);
+        if (filesChecksum(body) != checksum) break;  // cut short
+        FilesJournalEntry entry;
+        const uint32_t expected = static_cast<uint32_t>(journal.entries.size()) + 1;
+        if (!decodeBody(body, entry)) {
+            anError = "the journal entry at byte " + std::to_string(at) + " is damaged";
+            return false;
+        }
+        if (entry.sequence != expected) {
+            anError = "the journal entry at byte " + std::to_string(at) + " is number " +
+                      std::to_string(entry.sequence) + " where " + std::to_string(expected) +
+                      " was due";
+            return false;
+        }
+        journal.entries.push_back(std::move(entry));
+        at += 8 + length;
+        journal.completeLength = at;
+    }
+    aJournal = std::move(journal);
+    return true;
+}
+
+}  // namespace Kov
