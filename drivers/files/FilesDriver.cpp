@@ -180,7 +180,8 @@ bool FilesDriver::createStore(FilesStore& aStore, const std::string& aUser,
     // header: a new one over them would hand out the ids their objects have.
     std::string found;
     for (const std::string& name : names) {
-        if (endsWith(name, ".cls") || endsWith(name, kFilesLayoutSuffix)) {
+        if (endsWith(name, ".cls") || endsWith(name, kFilesLayoutSuffix) ||
+            name == aStore.journalName()) {
             found += (found.empty() ? "" : ", ") + name;
         }
     }
@@ -210,6 +211,9 @@ bool FilesDriver::close() {
     // What the engine left uncommitted is written, as with a commit.
     const bool written = writeStore();
     returnObjectIDs();
+    // The store is left in its class files; should that fail, the journal
+    // keeps every commit and is read as it is.
+    foldJournal();
     myDisk->forget();
     myOpen = false;
     return written;
@@ -263,7 +267,7 @@ bool FilesDriver::reserveObjectIDs() {
     const uint64_t end = std::min(next + myReservationSize, kLastObjectID + 1);
     header.nextObjectID = storedNextID(end);
     if (header.files.empty()) recordClassFiles(header);
-    if (!myStore->replaceLocked(myStore->headerName(), encodeHeader(header), error)) {
+    if (!writeHeaderLocked(header, error)) {
         myDisk->forget();
         return fail("FILES DRIVER: no object id can be reserved in the store: " + error);
     }
@@ -285,7 +289,7 @@ void FilesDriver::returnObjectIDs() {
     FilesHeader header = myDisk->header();
     if (nextIDOf(header) != myReservedEnd) return;
     header.nextObjectID = storedNextID(myNextObjectID);
-    if (myStore->replaceLocked(myStore->headerName(), encodeHeader(header), error)) {
+    if (writeHeaderLocked(header, error)) {
         myReservedEnd = myNextObjectID;
     }
 }

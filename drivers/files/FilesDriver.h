@@ -141,13 +141,37 @@ private:
 
     // Commit.
     bool writeStore();
+    // Under the exclusive lock, with the view current: the header written
+    // alone, as a journal entry when the journal holds any (its last entry's
+    // header is the store's), else in place of the header file.
+    bool writeHeaderLocked(const FilesHeader& aHeader, std::string& anError);
+    // Appends a commit to the journal; false when it is not on disk.
+    bool appendToJournal(FilesJournalEntry& anEntry, std::string& anError);
+    // Whether a commit of anEntryBytes more may go to the journal rather
+    // than fold it: the journal stays within a fraction of the store.
+    bool journalHasRoom(uint64_t anEntryBytes);
+    // Folds the journal into the class files when it holds any entry.
+    void foldJournal();
     bool mergeVersions(FilesHeader& aHeader);
     void recordClassFiles(FilesHeader& aHeader);
     // The files of one changed class, merged with another program's commit
     // when there was one; aHeader gets the class file's next generation.
-    bool prepareClass(Class* aClass, FilesHeader& aHeader,
-                      std::vector<std::pair<std::string, std::string>>& aFiles,
-                      std::unique_ptr<FTable>& aMerged);
+    struct PreparedClass {
+        Class* aClass = nullptr;
+        std::string name;
+        FTable* table = nullptr;                // this driver's, with its changes
+        std::unique_ptr<FTable> merged;         // theirs with these changes, if any
+        const FTable* written = nullptr;        // table or merged
+        bool existed = false;                   // the class file was there
+    };
+    bool prepareClass(Class* aClass, FilesHeader& aHeader, PreparedClass& aPrepared);
+    // Whether these changes can go to the journal (record changes of
+    // classes whose class and layout files exist).
+    bool canJournal(const std::vector<PreparedClass>& aPrepared) const;
+    bool journalEntryOf(const std::vector<PreparedClass>& aPrepared, const FilesHeader& aHeader,
+                        FilesJournalEntry& anEntry);
+    bool wholeFilesOf(const std::vector<PreparedClass>& aPrepared, const FilesHeader& aHeader,
+                      std::vector<std::pair<std::string, std::string>>& aFiles);
 
     bool changeLink(Instance* anInstance, const String& aRole, Instance* aPartner,
                     Association* anAssociation, bool anAdd);

@@ -21,6 +21,7 @@
 #include <db/Class.h>
 #include <drivers/files/FilesClassFormat.h>
 #include <drivers/files/FilesHeaderFormat.h>
+#include <drivers/files/FilesJournalApply.h>
 #include <drivers/files/FilesLayoutFormat.h>
 #include <drivers/files/FilesMerge.h>
 #include <drivers/files/FilesText.h>
@@ -66,14 +67,16 @@ bool FilesDriver::mergeVersions(FilesHeader& aHeader) {
     return true;
 }
 
-bool FilesDriver::prepareClass(Class* aClass, FilesHeader& aHeader,
-                               std::vector<std::pair<std::string, std::string>>& aFiles,
-                               std::unique_ptr<FTable>& aMerged) {
+bool FilesDriver::prepareClass(Class* aClass, FilesHeader& aHeader, PreparedClass& aPrepared) {
     FTable* table = findTable(aClass);
     const std::string name = text(aClass->getName());
     // As the header on disk says, before this commit recorded anything.
     const FTable::Origin onDisk = originOf(name, myDisk->header());
-    const FTable* written = table;
+    aPrepared.aClass = aClass;
+    aPrepared.name = name;
+    aPrepared.table = table;
+    aPrepared.written = table;
+    aPrepared.existed = onDisk.exists;
     if (!(onDisk == table->origin())) {
         if (table->rebuilt()) {
             return fail("FILES DRIVER: another program changed the store meanwhile: it "
@@ -84,23 +87,139 @@ bool FilesDriver::prepareClass(Class* aClass, FilesHeader& aHeader,
         // changes on top.
         StoredClass stored;
         if (!readStoredClass(aClass, stored)) return false;
-        aMerged = tableOf(aClass, table->layout(), stored);
-        if (!aMerged) return false;
+        aPrepared.merged = tableOf(aClass, table->layout(), stored);
+        if (!aPrepared.merged) return false;
         std::string error;
-        if (!mergeChanges(*table, name, *aMerged, error)) return fail("FILES DRIVER: " + error);
-        written = aMerged.get();
+        if (!mergeChanges(*table, name, *aPrepared.merged, error)) {
+            return fail("FILES DRIVER: " + error);
+        }
+        aPrepared.written = aPrepared.merged.get();
     }
-    std::string bytes;
-    std::string error;
-    if (!encodeClassFile(written->layout(), written->records(), bytes, error)) {
-        return fail("FILES DRIVER: the class " + name + " can not be written: " + error);
-    }
-    if (!written->layoutStored()) {
-        aFiles.emplace_back(name + kFilesLayoutSuffix, encodeLayout(written->layout()));
-    }
-    aFiles.emplace_back(name + ".cls", std::move(bytes));
     aHeader.files[name] = nextGeneration(onDisk.exists ? onDisk.generation : 0);
     return true;
+}
+
+bool FilesDriver::canJournal(const std::vector<PreparedClass>& aPrepared) const {
+    if (!myNewVersions.empty()) return false;  // an upgrade rewrites its classes
+    for (const PreparedClass& prepared : aPrepared) {
+        if (!prepared.existed || prepared.table->rebuilt() || !prepared.written->layoutStored()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FilesDriver::journalEntryOf(const std::vector<PreparedClass>& aPrepared,
+                                 const FilesHeader& aHeader, FilesJournalEntry& anEntry) {
+    anEntry.header = encodeHeader(aHeader);
+    for (const PreparedClass& prepared : aPrepared) {
+        FilesJournalClass changed;
+        changed.name = prepared.name;
+        std::vector<const FObject*> records;
+        for (const auto& [id, before] : prepared.table->changes()) {
+            if (const FObject* record = prepared.written->find(id)) {
+                records.push_back(record);
+            } else {
+                changed.removed.push_back(id);
+            }
+        }
+        // In id order, as a class file is: the same changes make the same bytes.
+        std::sort(records.begin(), records.end(),
+                  [](const FObject* a, const FObject* b) { return a->getID() < b->getID(); });
+        std::sort(changed.removed.begin(), changed.removed.end());
+        std::string error;
+        if (!encodeClassFile(prepared.written->layout(), records, changed.records, error)) {
+            return fail("FILES DRIVER: the class " + prepared.name + " can not be written: " +
+                        error);
+        }
+        anEntry.classes.push_back(std::move(changed));
+    }
+    return true;
+}
+
+bool FilesDriver::wholeFilesOf(const std::vector<PreparedClass>& aPrepared,
+                               const FilesHeader& aHeader,
+                               std::vector<std::pair<std::string, std::string>>& aFiles) {
+    // Layout files first, the header last: the order of the renames.
+    std::vector<std::pair<std::string, std::string>> classes;
+    for (const PreparedClass& prepared : aPrepared) {
+        std::string bytes;
+        std::string error;
+        if (!encodeClassFile(prepared.written->layout(), prepared.written->records(), bytes,
+                             error)) {
+            return fail("FILES DRIVER: the class " + prepared.name + " can not be written: " +
+                        error);
+        }
+        if (!prepared.written->layoutStored()) {
+            aFiles.emplace_back(prepared.name + kFilesLayoutSuffix,
+                                encodeLayout(prepared.written->layout()));
+        }
+        classes.emplace_back(prepared.name + ".cls", std::move(bytes));
+    }
+    for (auto& file : classes) aFiles.push_back(std::move(file));
+    // A commit that rewrites class files folds the journal with them: the
+    // journal's entries must not be put onto the files again.
+    std::string error;
+    if (!myDisk->journal().entries.empty() && !addFold(*myStore, myDisk->journal(), aFiles, error)) {
+        return fail(theUnwritten + error);
+    }
+    aFiles.emplace_back(myStore->headerName(), encodeHeader(aHeader));
+    return true;
+}
+
+bool FilesDriver::appendToJournal(FilesJournalEntry& anEntry, std::string& anError) {
+    const FilesJournal& journal = myDisk->journal();
+    anEntry.sequence = static_cast<uint32_t>(journal.entries.size()) + 1;
+    std::string bytes;
+    return encodeJournalEntry(anEntry, bytes, anError) &&
+           myStore->appendLocked(myStore->journalName(), journal.completeLength, bytes, anError);
+}
+
+bool FilesDriver::writeHeaderLocked(const FilesHeader& aHeader, std::string& anError) {
+    bool written;
+    if (myDisk->journal().entries.empty()) {
+        written = myStore->replaceLocked(myStore->headerName(), encodeHeader(aHeader), anError);
+    } else {
+        FilesJournalEntry entry;
+        entry.header = encodeHeader(aHeader);
+        written = appendToJournal(entry, anError);
+    }
+    // Either way the view is read again.
+    std::string ignored;
+    if (!myDisk->reload(ignored)) myDisk->forget();
+    return written;
+}
+
+bool FilesDriver::journalHasRoom(uint64_t anEntryBytes) {
+    // A small journal always has room; past that it may hold a quarter of
+    // the class files' bytes, so that reading it costs a fraction of
+    // reading the classes and folding it is paid for by many commits.
+    constexpr uint64_t kAlwaysRoom = 1 << 20;
+    const uint64_t size = myDisk->journal().completeLength + anEntryBytes;
+    if (size <= kAlwaysRoom) return true;
+    std::vector<std::string> names;
+    std::string error;
+    if (!myStore->list(names, error)) return false;
+    uint64_t classBytes = 0;
+    for (const std::string& name : names) {
+        FileStamp stamp;
+        if (name.ends_with(".cls") && myStore->stamp(name, stamp)) classBytes += stamp.size;
+    }
+    return size <= classBytes / 4;
+}
+
+void FilesDriver::foldJournal() {
+    FilesStore::Lock lock;
+    std::string error;
+    if (!myStore->lockExclusive(lock, error) || !myDisk->refresh(error) ||
+        myDisk->journal().entries.empty()) {
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> files;
+    if (!addFold(*myStore, myDisk->journal(), files, error)) return;
+    files.emplace_back(myStore->headerName(), encodeHeader(myDisk->header()));
+    myStore->commitLocked(files, error);
+    if (!myDisk->reload(error)) myDisk->forget();
 }
 
 bool FilesDriver::writeStore() {
@@ -115,41 +234,45 @@ bool FilesDriver::writeStore() {
     }
     FilesHeader header = myDisk->header();
     if (!mergeVersions(header)) return false;
-    if (header.files.empty()) recordClassFiles(header);
+    const bool generations = !header.files.empty();
+    if (!generations) recordClassFiles(header);
     // A password kept as given becomes its verifier, unless the field was
     // changed meanwhile.
     if (header.passwordField == myOpenedPasswordField) header.passwordField = myPasswordField;
 
-    // Layout files first, the header last: the order of the renames.
-    std::vector<std::pair<std::string, std::string>> layouts;
-    std::vector<std::pair<std::string, std::string>> classes;
-    std::vector<std::pair<Class*, std::unique_ptr<FTable>>> merged;
+    std::vector<PreparedClass> prepared;
     for (Class* dirty : myDirtyClasses) {
         if (findTable(dirty) == nullptr) continue;  // nothing of it was loaded
-        std::vector<std::pair<std::string, std::string>> files;
-        std::unique_ptr<FTable> replacement;
-        if (!prepareClass(dirty, header, files, replacement)) return false;
-        for (auto& file : files) {
-            auto& list = file.first.ends_with(".cls") ? classes : layouts;
-            list.push_back(std::move(file));
-        }
-        merged.emplace_back(dirty, std::move(replacement));
+        prepared.emplace_back();
+        if (!prepareClass(dirty, header, prepared.back())) return false;
     }
-    std::vector<std::pair<std::string, std::string>> files = std::move(layouts);
-    for (auto& file : classes) files.push_back(std::move(file));
-    files.emplace_back(myStore->headerName(), encodeHeader(header));
-    if (!myStore->commitLocked(files, error)) return fail(theUnwritten + error);
+    // Record changes go to the journal, one append; anything else, or a
+    // journal that has grown too large, rewrites the files and folds it.
+    bool journaled = false;
+    if (generations && canJournal(prepared)) {
+        FilesJournalEntry entry;
+        if (!journalEntryOf(prepared, header, entry)) return false;
+        std::string bytes;
+        if (encodeJournalEntry(entry, bytes, error) && journalHasRoom(bytes.size())) {
+            if (!appendToJournal(entry, error)) return fail(theUnwritten + error);
+            journaled = true;
+        }
+    }
+    if (!journaled) {
+        std::vector<std::pair<std::string, std::string>> files;
+        if (!wholeFilesOf(prepared, header, files)) return false;
+        if (!myStore->commitLocked(files, error)) return fail(theUnwritten + error);
+    }
 
     // The store now holds what was written; the tables count from it.
     if (!myDisk->reload(error)) myDisk->forget();
-    for (auto& [aClass, replacement] : merged) {
-        const std::string name = text(aClass->getName());
-        if (replacement) {
-            dropTable(name);
-            myTables[name] = std::move(replacement);
+    for (PreparedClass& done : prepared) {
+        if (done.merged) {
+            dropTable(done.name);
+            myTables[done.name] = std::move(done.merged);
         }
-        FTable* table = findTable(aClass);
-        table->setOrigin(FTable::Origin{true, header.files[name]});
+        FTable* table = findTable(done.aClass);
+        table->setOrigin(FTable::Origin{true, header.files[done.name]});
         table->setLayoutStored(true);
         table->setRebuilt(false);
         table->forgetChanges();

@@ -14,6 +14,7 @@
 #include <db/Class.h>
 #include <drivers/files/FilesClassFormat.h>
 #include <drivers/files/FilesCommitMarker.h>
+#include <drivers/files/FilesJournalApply.h>
 #include <drivers/files/FilesLayoutFormat.h>
 #include <drivers/files/FilesLayoutHandler.h>
 #include <drivers/files/FilesText.h>
@@ -138,6 +139,11 @@ std::unique_ptr<FTable> FilesDriver::tableOf(Class* aClass, const FLayout& aDecl
              " (" + error + "); the class " + name + " is not used and its file is left as it is");
         return nullptr;
     }
+    // Commits since the last fold are in the journal.
+    if (!applyJournal(myDisk->journal(), name, *table, error)) {
+        fail("FILES DRIVER: " + error + "; the class " + name + " is not used");
+        return nullptr;
+    }
     return table;
 }
 
@@ -240,6 +246,9 @@ bool FilesDriver::createClass(Class* aClass) {
             if (!decodeClassFile(stored.bytes, old, error)) {
                 return fail(upgrade + "its class file " + myStore->pathOf(classFileOf(name)) +
                             " is damaged (" + error + "); the store is left as it is");
+            }
+            if (!applyJournal(myDisk->journal(), name, old, error)) {
+                return fail(upgrade + error + "; the store is left as it is");
             }
             if (!upgradeTable(old, *rebuilt, error)) {
                 return fail(upgrade + error + "; the store is left as it is");

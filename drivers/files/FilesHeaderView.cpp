@@ -7,7 +7,34 @@ namespace Kov {
 bool FilesHeaderView::isCurrent() {
     if (!myKnown) return false;
     FileStamp now;
-    return myStore.stamp(myStore.headerName(), now) && now == myStamp;
+    if (!myStore.stamp(myStore.headerName(), now) || !(now == myStamp)) return false;
+    return myJournalStamp.size == myJournal.completeLength &&
+           myStore.stamp(myStore.journalName(), now) && now == myJournalStamp;
+}
+
+bool FilesHeaderView::readJournal(FilesJournal& aJournal, FileStamp& aStamp,
+                                  std::string& anError) {
+    const std::string path = myStore.pathOf(myStore.journalName());
+    std::string reason;
+    if (!myStore.stamp(myStore.journalName(), aStamp)) {
+        anError = "the commit journal " + path + " can not be looked at";
+        return false;
+    }
+    std::string bytes;
+    switch (myStore.read(myStore.journalName(), bytes, reason)) {
+    case FileSystem::ReadResult::Missing: aStamp = FileStamp(); return true;
+    case FileSystem::ReadResult::Failed:
+        anError = "the commit journal " + path + " can not be read: " + reason;
+        return false;
+    case FileSystem::ReadResult::Ok: break;
+    }
+    // Under the caller's lock the journal does not change between the two.
+    aStamp.size = bytes.size();
+    if (!decodeJournal(bytes, aJournal, reason)) {
+        anError = "the commit journal " + path + " is damaged (" + reason + ")";
+        return false;
+    }
+    return true;
 }
 
 bool FilesHeaderView::refresh(std::string& anError) {
@@ -39,13 +66,23 @@ bool FilesHeaderView::reload(std::string& anError) {
     std::string bytes;
     const FileSystem::ReadResult read = myStore.read(myStore.headerName(), bytes, reason);
     FilesHeader header;
+    FilesJournal journal;
+    FileStamp journalStamp;
     if (read != FileSystem::ReadResult::Ok) {
         anError = "the database " + path + " can not be read" +
                   (reason.empty() ? std::string() : ": " + reason);
     } else if (!decodeHeader(bytes, header, reason)) {
         anError = "the database " + path + " is damaged (" + reason + ")";
+    } else if (!readJournal(journal, journalStamp, anError)) {
+        // anError says why
+    } else if (!journal.entries.empty() &&
+               !decodeHeader(journal.entries.back().header, header, reason)) {
+        anError = "the commit journal " + myStore.pathOf(myStore.journalName()) +
+                  " is damaged (the header of its last entry: " + reason + ")";
     } else {
         myHeader = std::move(header);
+        myJournal = std::move(journal);
+        myJournalStamp = journalStamp;
         myStamp = stamp;
         myHandle = handle;
         myKnown = true;

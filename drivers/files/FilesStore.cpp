@@ -111,6 +111,34 @@ bool FilesStore::replaceLocked(const std::string& aName, const std::string& aByt
     return myFileSystem.syncDirectory(myDirectory, anError);
 }
 
+bool FilesStore::appendLocked(const std::string& aName, uint64_t aKeep, std::string_view aBytes,
+                              std::string& anError) {
+    const std::string path = pathOf(aName);
+    const bool created = myFileSystem.probe(path) == FileSystem::Presence::Missing;
+    int file;
+    if (!myFileSystem.openAppend(path, file, anError)) return false;
+    std::string reason;
+    if (myFileSystem.truncate(file, aKeep, reason) && myFileSystem.write(file, aBytes, reason) &&
+        myFileSystem.sync(file, reason)) {
+        const bool closed = myFileSystem.close(file, reason);
+        // A new file is on disk once its directory entry is.
+        if (closed && (!created || myFileSystem.syncDirectory(myDirectory, reason))) return true;
+        anError = reason + " (" + path + ")";
+        // The bytes are whole in the file; only their place on disk is in
+        // doubt.  Cut them off again so that a failure stays a failure.
+        if (myFileSystem.openAppend(path, file, reason)) {
+            if (myFileSystem.truncate(file, aKeep, reason)) myFileSystem.sync(file, reason);
+            myFileSystem.close(file, reason);
+        }
+        return false;
+    }
+    anError = reason + " (" + path + ")";
+    std::string ignored;
+    if (myFileSystem.truncate(file, aKeep, ignored)) myFileSystem.sync(file, ignored);
+    myFileSystem.close(file, ignored);
+    return false;
+}
+
 bool FilesStore::finishMarker(std::string& anError) {
     std::string bytes;
     std::string reason;

@@ -31,7 +31,9 @@
 
 #include <drivers/files/FileSystem.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -64,6 +66,8 @@ public:
 
     const std::string& directory() const { return myDirectory; }
     const std::string& headerName() const { return myHeaderName; }
+    // The commit journal beside the header (header name + ".journal").
+    std::string journalName() const { return myHeaderName + ".journal"; }
     // The path of a file of the store, by its name in the directory.
     std::string pathOf(const std::string& aName) const;
     FileSystem& fileSystem() const { return myFileSystem; }
@@ -104,6 +108,13 @@ public:
     // its new contents, and the caller relies on neither.
     bool replaceLocked(const std::string& aName, const std::string& aBytes,
                        std::string& anError);
+    // Under the caller's exclusive lock: cuts the named file to its first
+    // aKeep bytes (what an append cut short left after them goes), appends
+    // aBytes and flushes the file, creating it when it is missing.  True
+    // once aBytes are on disk.  False when they may not be: the file is then
+    // cut back to aKeep bytes when that can be done.
+    bool appendLocked(const std::string& aName, uint64_t aKeep, std::string_view aBytes,
+                      std::string& anError);
 
 private:
     bool takeLock(FileSystem::LockKind aKind, Lock& aLock, std::string& anError);

@@ -375,7 +375,9 @@ TEST_F(FilesDriverStoreTest, RollbackForgetsChangedTablesAndKeepsObjectIDs) {
     EXPECT_FALSE(kovtest::fileExists(myDirectory.file("Tag.cls")));
 }
 
-TEST_F(FilesDriverStoreTest, ACommitWritesOnlyTheHeaderAndTheChangedClasses) {
+// A commit of record changes appends to the journal and replaces no file;
+// closing folds the journal into the classes it changed, and only those.
+TEST_F(FilesDriverStoreTest, ACommitOfChangedRecordsOnlyAppendsToTheJournal) {
     auto driver = openDriver();
     ASSERT_TRUE(driver);
     fillLibrary(*driver);
@@ -384,19 +386,30 @@ TEST_F(FilesDriverStoreTest, ACommitWritesOnlyTheHeaderAndTheChangedClasses) {
     const ino_t books = inodeOf(myDirectory.file("Book.cls"));
     const ino_t members = inodeOf(myDirectory.file("Member.cls"));
     const ino_t layout = inodeOf(myDirectory.file("Member.layout"));
+    const std::string journal = database() + ".journal";
     // Nothing changed, nothing written: the ids are in the header already.
     ASSERT_TRUE(driver->commit());
     EXPECT_EQ(inodeOf(database()), header);
+    EXPECT_FALSE(kovtest::fileExists(journal));
     setField<String>(myAnn, "Name", "Anne");
     ASSERT_TRUE(driver->update(myAnn));
     ASSERT_TRUE(driver->commit());
+    EXPECT_EQ(inodeOf(database()), header);
+    EXPECT_EQ(inodeOf(myDirectory.file("Book.cls")), books);
+    EXPECT_EQ(inodeOf(myDirectory.file("Member.cls")), members);
+    EXPECT_FALSE(kovtest::readFile(journal).empty());
+
+    ASSERT_TRUE(driver->close());
     EXPECT_NE(inodeOf(database()), header);
     EXPECT_EQ(inodeOf(myDirectory.file("Book.cls")), books);
     EXPECT_NE(inodeOf(myDirectory.file("Member.cls")), members);
     EXPECT_EQ(inodeOf(myDirectory.file("Member.layout")), layout);
+    EXPECT_EQ(kovtest::readFile(journal), "");
+    EXPECT_NE(kovtest::readFile(myDirectory.file("Member.cls")).find("Anne"), std::string::npos);
 }
 
-TEST_F(FilesDriverStoreTest, AddingOneObjectToAThousandRewritesTheWholeClass) {
+// Folding writes the class file whole, as the class file format has it.
+TEST_F(FilesDriverStoreTest, AddingOneObjectToAThousandRewritesTheWholeClassAtTheFold) {
     {
         auto driver = openDriver();
         ASSERT_TRUE(driver);
@@ -409,6 +422,7 @@ TEST_F(FilesDriverStoreTest, AddingOneObjectToAThousandRewritesTheWholeClass) {
     ASSERT_TRUE(driver);
     ASSERT_TRUE(driver->add(object(myModel.getTagClass(), driver->newObjectID())));
     ASSERT_TRUE(driver->commit());
+    ASSERT_TRUE(driver->close());
     const std::string tags = kovtest::readFile(myDirectory.file("Tag.cls"));
     EXPECT_EQ(tags.substr(0, 4), Bytes().i32(1001).str());
     EXPECT_EQ(tags.size(), 4 + 1001 * (4 + 4 + 5 + 1));

@@ -95,6 +95,15 @@ protected:
 
     kovtest::TempDirectory myDirectory;
     std::string myDatabase;
+    // The class files of the books and members and the commit journal.
+    std::string storedBytes() const {
+        std::string bytes;
+        for (const char* name : {"Book.cls", "Member.cls", "database.kov.journal"}) {
+            bytes += name + (": " + kovtest::readFile(myDirectory.file(name))) + "\n";
+        }
+        return bytes;
+    }
+
     std::vector<Pointer<Instance>> myHeld;
 };
 
@@ -137,15 +146,14 @@ TEST_F(FilesEndToEndTest, WhatOneProcessCommitsAnotherReadsBackUnchanged) {
     EXPECT_EQ(read, written);
 }
 
-// A refused commit and a rollback leave the class files byte for byte as
-// they were; a class that has nothing stored keeps the empty file the
-// upgrade at the first open made for it.
+// A refused commit and a rollback leave the class files and the journal
+// byte for byte as they were; a class that has nothing stored keeps the
+// empty file the upgrade at the first open made for it.
 TEST_F(FilesEndToEndTest, ARefusedOrRolledBackCommitLeavesTheClassFilesAsTheyWere) {
     Library library;
     open(library);
     fill(library);
-    const std::string books = kovtest::readFile(myDirectory.file("Book.cls"));
-    const std::string members = kovtest::readFile(myDirectory.file("Member.cls"));
+    const std::string stored = storedBytes();
 
     library.startTransaction();
     ((Book*)myHeld[0].getInstance())->setTitle("Dune, changed");
@@ -159,10 +167,9 @@ TEST_F(FilesEndToEndTest, ARefusedOrRolledBackCommitLeavesTheClassFilesAsTheyWer
     // This store has no locks: locking never fails.
     EXPECT_NO_THROW(myHeld[1]->lock());
     library.rollback();
+    EXPECT_EQ(storedBytes(), stored);
     myHeld.clear();
     library.close();
-    EXPECT_EQ(kovtest::readFile(myDirectory.file("Book.cls")), books);
-    EXPECT_EQ(kovtest::readFile(myDirectory.file("Member.cls")), members);
     EXPECT_EQ(kovtest::readFile(myDirectory.file("Tag.cls")), std::string(4, '\0'));
 }
 
@@ -170,7 +177,7 @@ TEST_F(FilesEndToEndTest, ValuesBeyond32BitsFailTheCommitInsteadOfBeingCut) {
     Library library;
     open(library);
     fill(library);
-    const std::string books = kovtest::readFile(myDirectory.file("Book.cls"));
+    const std::string stored = storedBytes();
     library.startTransaction();
     ((Book*)myHeld[0].getInstance())->setCode(1ul << 32);
     try {
@@ -181,9 +188,9 @@ TEST_F(FilesEndToEndTest, ValuesBeyond32BitsFailTheCommitInsteadOfBeingCut) {
         EXPECT_NE(std::string(e.getMessage()).find("does not fit in 32 bits"), std::string::npos)
             << e.getMessage();
     }
+    EXPECT_EQ(storedBytes(), stored);
     myHeld.clear();
     library.close();
-    EXPECT_EQ(kovtest::readFile(myDirectory.file("Book.cls")), books);
 }
 
 }  // namespace
