@@ -211,8 +211,13 @@ bool FilesDriver::journalHasRoom(uint64_t anEntryBytes) {
 void FilesDriver::foldJournal() {
     FilesStore::Lock lock;
     std::string error;
-    if (!myStore->lockExclusive(lock, error) || !myDisk->refresh(error) ||
-        myDisk->journal().entries.empty()) {
+    if (!myStore->lockExclusive(lock, error) || !myDisk->refresh(error)) return;
+    const FilesJournal& journal = myDisk->journal();
+    if (journal.entries.empty()) {
+        // Only an append cut short, if anything: it goes.
+        if (myDisk->journalSize() > journal.completeLength) {
+            myStore->appendLocked(myStore->journalName(), journal.completeLength, "", error);
+        }
         return;
     }
     std::vector<std::pair<std::string, std::string>> files;

@@ -529,20 +529,52 @@ TEST_F(FilesDriverStoreTest, AClassNameThatIsNoFileNameIsRefused) {
     EXPECT_NE(errorOf(*driver).find("can not name a file"), std::string::npos);
 }
 
+// The store as the next program finds it, with any journal folded into
+// its class files: opened, recovered if need be, and closed.  An empty
+// journal is the same store as none.
+std::map<std::string, std::string> settled(const std::string& aDirectory) {
+    Kov::FilesDriver driver;
+    EXPECT_TRUE(driver.open("u1", "pw", (aDirectory + "/database.kov").c_str(), ""))
+        << static_cast<const char*>(driver.getErrorMessage());
+    EXPECT_TRUE(driver.close());
+    auto files = snapshot(aDirectory);
+    auto journal = files.find("database.kov.journal");
+    if (journal != files.end() && journal->second.empty()) files.erase(journal);
+    return files;
+}
+
+// The names of the files in which two snapshots differ.
+std::string differences(const std::map<std::string, std::string>& a,
+                        const std::map<std::string, std::string>& b) {
+    std::string names;
+    for (const auto& [name, bytes] : a) {
+        auto other = b.find(name);
+        if (other == b.end() || other->second != bytes) names += name + " ";
+    }
+    for (const auto& [name, bytes] : b) {
+        if (a.find(name) == a.end()) names += name + " ";
+    }
+    return names;
+}
+
 // Each file operation of a commit fails in turn, once as a failure the
 // process survives (the engine then rolls back) and once as the point
 // where the process dies; a later open finds the old or the new store, and
-// a commit reported done is always there.
+// a commit reported done is always there.  So for a commit that writes
+// whole files, one that appends to the journal, and the fold of the
+// journal when the store is closed (which never loses the commits in it).
 TEST_F(FilesDriverStoreTest, ACommitInterruptedAtAnyFileOperationKeepsTheStoreWhole) {
-    // The old store.
-    kovtest::TempDirectory original;
-    {
-        Kov::FilesDriver driver;
-        driver.setPasswordIterations(kovtest::kTestIterations);
-        ASSERT_TRUE(driver.open("u1", "pw", original.file("database.kov").c_str(), ""));
-        fillLibrary(driver);
-        ASSERT_TRUE(driver.commit());
-    }
+    const struct {
+        const char* what;
+        bool tagStored;  // every class the transaction touches has its files
+        bool journaled;  // the old store has a commit in its journal
+        bool atClose;    // the failures hit the fold at close
+    } scenarios[] = {
+        {"a commit that writes whole files", false, false, false},
+        {"a commit that writes whole files and folds the journal", false, true, false},
+        {"a commit that appends to the journal", true, false, false},
+        {"the fold at close", true, true, true},
+    };
 
     // One transaction of the engine: a change, a new object, a new link, a
     // removal (after its unlinking).
@@ -563,65 +595,125 @@ TEST_F(FilesDriverStoreTest, ACommitInterruptedAtAnyFileOperationKeepsTheStoreWh
         EXPECT_TRUE(aDriver.remove(author));
     };
 
-    FaultyFileSystem counting;
-    int operations;
-    // The store before the commit (the transaction reserved its object id
-    // in the header) and after it.
-    std::map<std::string, std::string> before;
-    std::map<std::string, std::string> after;
-    {
-        kovtest::TempDirectory directory;
-        copyFiles(original.path(), directory.path());
-        Kov::FilesDriver driver(counting);
-        ASSERT_TRUE(driver.open("u1", "pw", directory.file("database.kov").c_str(), ""));
-        transaction(driver);
-        before = snapshot(directory.path());
-        counting.arm(FaultyFileSystem::Mode::Off, 0);
-        ASSERT_TRUE(driver.commit());
-        operations = counting.count();
-        after = snapshot(directory.path());
-    }
-    ASSERT_NE(before, after);
-    ASSERT_GT(operations, 20);
+    for (const auto& scenario : scenarios) {
+        SCOPED_TRACE(scenario.what);
+        // The old store.
+        kovtest::TempDirectory original;
+        {
+            Kov::FilesDriver driver;
+            driver.setPasswordIterations(kovtest::kTestIterations);
+            ASSERT_TRUE(driver.open("u1", "pw", original.file("database.kov").c_str(), ""));
+            fillLibrary(driver);
+            if (scenario.tagStored) {
+                Kov::Instance* tag = object(myModel.getTagClass(), driver.newObjectID());
+                setField<String>(tag, "Name", "first");
+                ASSERT_TRUE(driver.add(tag));
+            }
+            ASSERT_TRUE(driver.commit());
+            if (scenario.journaled) {
+                setField<String>(myAnn, "Name", "Anne");
+                ASSERT_TRUE(driver.update(myAnn));
+                ASSERT_TRUE(driver.commit());
+            }
+            // Not closed: the journal stays.
+        }
+        ASSERT_EQ(kovtest::fileExists(original.file("database.kov.journal")), scenario.journaled);
 
-    for (auto mode : {FaultyFileSystem::Mode::FailOne, FaultyFileSystem::Mode::CrashFrom}) {
-        for (int failing = 1; failing <= operations; ++failing) {
-            SCOPED_TRACE(std::string(mode == FaultyFileSystem::Mode::FailOne ? "fail" : "crash") +
-                         " at operation " + std::to_string(failing));
+        // The store before the step and after it, and the operations the
+        // step takes.  Before the commit the transaction has reserved its
+        // object id; before the close the commit is done, but the ids are
+        // not handed back.
+        FaultyFileSystem counting;
+        int operations;
+        std::map<std::string, std::string> before;
+        std::map<std::string, std::string> after;
+        {
             kovtest::TempDirectory directory;
             copyFiles(original.path(), directory.path());
-            FaultyFileSystem files;
-            bool committed;
             {
-                Kov::FilesDriver driver(files);
+                Kov::FilesDriver driver(counting);
                 ASSERT_TRUE(driver.open("u1", "pw", directory.file("database.kov").c_str(), ""));
                 transaction(driver);
-                files.arm(mode, failing);
-                committed = driver.commit();
-                if (!committed) {
-                    EXPECT_NE(errorOf(driver).find("left as it was"), std::string::npos);
+                if (scenario.atClose) {
+                    ASSERT_TRUE(driver.commit());
                 }
-                if (mode == FaultyFileSystem::Mode::FailOne) {
-                    // The engine rolls back; the driver reads the store again.
-                    if (!committed) {
-                        ASSERT_TRUE(driver.rollback());
-                    }
-                    Kov::Instance* book = object(myModel.getBookClass(), 1);
-                    ASSERT_TRUE(driver.refresh(book)) << errorOf(driver);
-                    EXPECT_EQ(getField<String>(book, "Title"),
-                              String(committed ? "Children of Dune" : "Dune"));
-                }
-                // Destroyed without close, as after a crash.
             }
-            Kov::FilesDriver reopened;
-            ASSERT_TRUE(reopened.open("u1", "pw", directory.file("database.kov").c_str(), ""))
-                << errorOf(reopened);
-            const auto found = snapshot(directory.path());
-            EXPECT_TRUE(found == before || found == after);
-            if (committed) {
-                EXPECT_EQ(found, after);
-            } else if (mode == FaultyFileSystem::Mode::FailOne) {
-                EXPECT_EQ(found, before);
+            before = settled(directory.path());
+        }
+        {
+            kovtest::TempDirectory directory;
+            copyFiles(original.path(), directory.path());
+            {
+                Kov::FilesDriver driver(counting);
+                ASSERT_TRUE(driver.open("u1", "pw", directory.file("database.kov").c_str(), ""));
+                transaction(driver);
+                counting.arm(FaultyFileSystem::Mode::Off, 0);
+                if (scenario.atClose) {
+                    ASSERT_TRUE(driver.commit());
+                    counting.arm(FaultyFileSystem::Mode::Off, 0);
+                    ASSERT_TRUE(driver.close());
+                } else {
+                    ASSERT_TRUE(driver.commit());
+                }
+                operations = counting.count();
+            }
+            const std::string journal = directory.file("database.kov.journal");
+            EXPECT_EQ(kovtest::fileExists(journal) && !kovtest::readFile(journal).empty(),
+                      scenario.tagStored && !scenario.atClose);
+            after = settled(directory.path());
+        }
+        ASSERT_NE(before, after);
+        ASSERT_GT(operations, scenario.tagStored && !scenario.atClose ? 4 : 20);
+
+        for (auto mode : {FaultyFileSystem::Mode::FailOne, FaultyFileSystem::Mode::CrashFrom}) {
+            for (int failing = 1; failing <= operations; ++failing) {
+                SCOPED_TRACE(std::string(mode == FaultyFileSystem::Mode::FailOne ? "fail"
+                                                                                 : "crash") +
+                             " at operation " + std::to_string(failing));
+                kovtest::TempDirectory directory;
+                copyFiles(original.path(), directory.path());
+                FaultyFileSystem files;
+                bool committed;
+                {
+                    Kov::FilesDriver driver(files);
+                    ASSERT_TRUE(
+                        driver.open("u1", "pw", directory.file("database.kov").c_str(), ""));
+                    transaction(driver);
+                    if (scenario.atClose) {
+                        ASSERT_TRUE(driver.commit());
+                        files.arm(mode, failing);
+                        // Folded or not, the store holds the commit:
+                        // before and after both do.
+                        driver.close();
+                        committed = false;
+                    } else {
+                        files.arm(mode, failing);
+                        committed = driver.commit();
+                        if (!committed) {
+                            EXPECT_NE(errorOf(driver).find("left as it was"), std::string::npos);
+                        }
+                    }
+                    if (mode == FaultyFileSystem::Mode::FailOne && !scenario.atClose) {
+                        // The engine rolls back; the driver reads the store again.
+                        if (!committed) {
+                            ASSERT_TRUE(driver.rollback());
+                        }
+                        Kov::Instance* book = object(myModel.getBookClass(), 1);
+                        ASSERT_TRUE(driver.refresh(book)) << errorOf(driver);
+                        EXPECT_EQ(getField<String>(book, "Title"),
+                                  String(committed ? "Children of Dune" : "Dune"));
+                    }
+                    // Destroyed without close, as after a crash.
+                }
+                const auto found = settled(directory.path());
+                EXPECT_TRUE(found == before || found == after)
+                    << "differ from before: " << differences(found, before)
+                    << "; from after: " << differences(found, after);
+                if (committed) {
+                    EXPECT_TRUE(found == after) << differences(found, after);
+                } else if (mode == FaultyFileSystem::Mode::FailOne && !scenario.atClose) {
+                    EXPECT_TRUE(found == before) << differences(found, before);
+                }
             }
         }
     }
