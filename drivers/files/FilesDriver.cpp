@@ -42,6 +42,15 @@ uint32_t defaultPasswordIterations() {
     return value;
 }
 
+uint64_t defaultJournalLimit() {
+    const char* setting = std::getenv("KOV_FILES_JOURNAL_LIMIT");
+    if (setting == nullptr) return FilesDriver::kDefaultJournalLimit;
+    uint64_t value = 0;
+    const char* end = setting + std::strlen(setting);
+    const auto [last, error] = std::from_chars(setting, end, value);
+    return error != std::errc() || last != end ? FilesDriver::kDefaultJournalLimit : value;
+}
+
 bool endsWith(const std::string& aName, const std::string& aSuffix) {
     return aName.size() > aSuffix.size() &&
            aName.compare(aName.size() - aSuffix.size(), aSuffix.size(), aSuffix) == 0;
@@ -67,6 +76,7 @@ FilesDriver::FilesDriver(FileSystem& aFileSystem)
     : myFileSystem(aFileSystem),
       myOpen(false),
       myPasswordIterations(defaultPasswordIterations()),
+      myJournalLimit(defaultJournalLimit()),
       myTableGeneration(0),
       myNextObjectID(0),
       myReservedEnd(0),

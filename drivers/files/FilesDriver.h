@@ -91,6 +91,12 @@ public:
     // kDefaultPasswordIterations.  Existing stores keep their own count.
     void setPasswordIterations(uint32_t anIterations) { myPasswordIterations = anIterations; }
     uint32_t getPasswordIterations() const { return myPasswordIterations; }
+    // The journal always has room up to this many bytes; past it, up to a
+    // quarter of the class files' bytes, and a commit beyond that folds it.
+    // The default is the environment variable KOV_FILES_JOURNAL_LIMIT when
+    // it holds a number, otherwise kDefaultJournalLimit.
+    static constexpr uint64_t kDefaultJournalLimit = 1 << 20;
+    void setJournalLimit(uint64_t aLimit) { myJournalLimit = aLimit; }
 
     bool isOpen() const { return myOpen; }
     // The store's directory ("." for a bare file name); empty before open.
@@ -186,6 +192,7 @@ private:
     std::unique_ptr<FilesHeaderView> myDisk;
     bool myOpen;
     uint32_t myPasswordIterations;
+    uint64_t myJournalLimit;
     std::string myDatabase;
     std::string myUser;
     // The password field the next header write keeps, and the one the

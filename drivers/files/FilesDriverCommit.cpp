@@ -194,9 +194,8 @@ bool FilesDriver::journalHasRoom(uint64_t anEntryBytes) {
     // A small journal always has room; past that it may hold a quarter of
     // the class files' bytes, so that reading it costs a fraction of
     // reading the classes and folding it is paid for by many commits.
-    constexpr uint64_t kAlwaysRoom = 1 << 20;
     const uint64_t size = myDisk->journal().completeLength + anEntryBytes;
-    if (size <= kAlwaysRoom) return true;
+    if (size <= myJournalLimit) return true;
     std::vector<std::string> names;
     std::string error;
     if (!myStore->list(names, error)) return false;

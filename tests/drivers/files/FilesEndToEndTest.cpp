@@ -146,6 +146,26 @@ TEST_F(FilesEndToEndTest, WhatOneProcessCommitsAnotherReadsBackUnchanged) {
     EXPECT_EQ(read, written);
 }
 
+// Commits not yet folded into the class files are read by another process
+// from the journal exactly as it reads them once the close has folded them.
+TEST_F(FilesEndToEndTest, AnotherProcessReadsTheCommitsStillInTheJournal) {
+    Library library;
+    open(library);
+    fill(library);
+    const std::string journal = myDatabase + ".journal";
+    ASSERT_TRUE(kovtest::fileExists(journal));
+    ASSERT_FALSE(kovtest::readFile(journal).empty());
+    const auto [unfolded, status] = readInAnotherProcess(myDatabase);
+    EXPECT_EQ(status, 0);
+    myHeld.clear();
+    library.close();
+    EXPECT_EQ(kovtest::readFile(journal), "");
+    const auto [folded, foldedStatus] = readInAnotherProcess(myDatabase);
+    EXPECT_EQ(foldedStatus, 0);
+    EXPECT_NE(folded.find("Title=Dune"), std::string::npos) << folded;
+    EXPECT_EQ(unfolded, folded);
+}
+
 // A refused commit and a rollback leave the class files and the journal
 // byte for byte as they were; a class that has nothing stored keeps the
 // empty file the upgrade at the first open made for it.

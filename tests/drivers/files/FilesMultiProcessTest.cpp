@@ -33,6 +33,9 @@ class FilesMultiProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("KOV_FILES_PASSWORD_ITERATIONS", "1000", 1);
+        // A small journal, so that the writers fold it now and then, and a
+        // writer is killed in the middle of a fold too.
+        ::setenv("KOV_FILES_JOURNAL_LIMIT", "8192", 1);
         myDatabase = myDirectory.file("database.kov");
         // A store with the Member every writer's new members are mentored by.
         Library library;
