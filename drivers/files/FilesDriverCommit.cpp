@@ -1,21 +1,28 @@
 // FilesDriverCommit.cpp: commit and rollback of a flat-file store.
 //
 // A commit runs under the store's exclusive lock, against the header as it
-// is on disk then, not as this driver read it:
+// is on disk then (the journal's last entry's, or the header file's), not
+// as this driver read it:
 //   1. the versions set since the last commit go onto the header's, unless
 //      another program recorded other versions meanwhile (two upgrades at
 //      once);
-//   2. each changed class whose file another program replaced since its
+//   2. each changed class whose file another program committed since its
 //      table was read (its generation in the header moved) is read again
 //      and this transaction's changes are put on top (FilesMerge.h); a
 //      collision fails the commit;
-//   3. the layout files still to be written, the class files and the header
-//      with each written class's generation counted up are replaced in one
+//   3. a commit that only changes records of classes whose class and
+//      layout files exist appends one entry to the journal: the changed and
+//      new records, the removed ids and the header with each class's
+//      generation counted up (FilesJournalFormat.h), flushed once;
+//   4. any other commit (an upgrade, a class's first file, a store written
+//      before generations) or one that would grow the journal past its
+//      limit replaces the layout files still to be written, the class files,
+//      the journaled classes folded, an empty journal and the header in one
 //      atomic step (FilesStore), the header last.
 // The next object id is the header's own: ids were reserved there already.
-// A failed commit changes no file; the engine then rolls back, which
-// forgets the changed tables, so they are read again as the store holds
-// them.
+// A failed commit changes nothing the store holds; the engine then rolls
+// back, which forgets the changed tables, so they are read again as the
+// store holds them.  Closing folds the journal.
 #include <drivers/files/FilesDriver.h>
 
 #include <db/Class.h>

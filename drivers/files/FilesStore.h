@@ -19,6 +19,11 @@
 // Either way every file of the store holds its old contents or every file
 // holds its new contents.
 //
+// A commit that changes only records instead appends one entry to the
+// store's journal (appendLocked): an entry is whole once it is flushed, and
+// an append cut short is told by its checksum and cut off by the next one
+// (FilesJournalFormat.h).
+//
 // Readers that need several files from one commit (the header and a class
 // file, say) read them under the shared lock, which no commit holds while
 // it renames.

@@ -10,6 +10,7 @@
 #include "TempDirectory.h"
 
 #include <drivers/files/FilesHeaderFormat.h>
+#include <drivers/files/FilesJournalFormat.h>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,29 @@ void changeHeader(const std::string& aPath, const std::function<void(Kov::FilesH
     ASSERT_TRUE(Kov::decodeHeader(kovtest::readFile(aPath), header, error)) << error;
     aChange(header);
     replaceFile(aPath, Kov::encodeHeader(header));
+}
+
+// Writes a journal of one whole entry (its checksum right) that carries
+// the store's header and these classes, or aBody as its body when given.
+void writeJournal(const std::string& aDatabase, std::vector<Kov::FilesJournalClass> aClasses,
+                  const std::string& aHeader = "", const std::string& aBody = "") {
+    Kov::FilesJournalEntry entry;
+    entry.header = aHeader.empty() ? kovtest::readFile(aDatabase) : aHeader;
+    entry.classes = std::move(aClasses);
+    std::string bytes;
+    std::string error;
+    ASSERT_TRUE(Kov::encodeJournalEntry(entry, bytes, error)) << error;
+    if (!aBody.empty()) {
+        std::string framed(8, '\0');
+        const uint32_t size = static_cast<uint32_t>(aBody.size());
+        const uint32_t sum = Kov::filesChecksum(aBody);
+        for (int i = 0; i < 4; ++i) {
+            framed[i] = static_cast<char>(size >> (8 * i));
+            framed[4 + i] = static_cast<char>(sum >> (8 * i));
+        }
+        bytes = framed + aBody;
+    }
+    kovtest::writeFile(aDatabase + ".journal", bytes);
 }
 
 struct Refusal {
@@ -164,6 +188,20 @@ TEST_F(FilesDamagedStoreTest, EachDamageIsRefusedByNameAndChangesNoFile) {
         {"a class file counts more records than it holds",
          edit("Member.cls", [](std::string& b) { b[0] = 100; }), "SELFAIL",
          [](FilesDamagedStoreTest& t) { return "the class file " + t.file("Member.cls") + " is damaged"; }},
+        {"a whole journal entry is not one",
+         [](FilesDamagedStoreTest& t) {
+             writeJournal(t.myDatabase, {}, "", std::string("KOVJOURNAL1\0", 12) + std::string(40, 'x'));
+         },
+         "DBOPENERR",
+         [](FilesDamagedStoreTest& t) {
+             return "the commit journal " + t.myDatabase + ".journal is damaged";
+         }},
+        {"the header in the journal is garbled",
+         [](FilesDamagedStoreTest& t) { writeJournal(t.myDatabase, {}, "garbage"); }, "DBOPENERR",
+         text("(the header of its last entry:")},
+        {"records in the journal do not read in their class's layout",
+         [](FilesDamagedStoreTest& t) { writeJournal(t.myDatabase, {{"Member", "garbage", {}}}); },
+         "SELFAIL", text("the records of Member in journal entry 1 are damaged")},
         {"a layout file is garbled", edit("Book.layout", [](std::string& b) { b.resize(b.size() / 2); }),
          "SELFAIL",
          [](FilesDamagedStoreTest& t) { return "the layout file " + t.file("Book.layout") + " is damaged"; }},

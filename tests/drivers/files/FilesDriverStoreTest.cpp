@@ -5,6 +5,8 @@
 #include "FaultyFileSystem.h"
 #include "FilesDriverFixture.h"
 
+#include <drivers/files/FilesJournalFormat.h>
+
 #include <filesystem>
 #include <map>
 #include <sys/stat.h>
@@ -406,6 +408,42 @@ TEST_F(FilesDriverStoreTest, ACommitOfChangedRecordsOnlyAppendsToTheJournal) {
     EXPECT_EQ(inodeOf(myDirectory.file("Member.layout")), layout);
     EXPECT_EQ(kovtest::readFile(journal), "");
     EXPECT_NE(kovtest::readFile(myDirectory.file("Member.cls")).find("Anne"), std::string::npos);
+}
+
+// What a crash left of an append is ignored by every reader and cut off
+// by the next commit, whose entry follows the last whole one.
+TEST_F(FilesDriverStoreTest, AnAppendCutShortIsIgnoredAndCutOffByTheNextCommit) {
+    auto driver = openDriver();
+    ASSERT_TRUE(driver);
+    fillLibrary(*driver);
+    ASSERT_TRUE(driver->commit());
+    setField<String>(myAnn, "Name", "Anne");
+    ASSERT_TRUE(driver->update(myAnn));
+    ASSERT_TRUE(driver->commit());
+    const std::string journal = database() + ".journal";
+    const std::string whole = kovtest::readFile(journal);
+    ASSERT_FALSE(whole.empty());
+    kovtest::writeFile(journal, whole + whole.substr(0, whole.size() / 2));
+
+    auto other = openDriver();
+    ASSERT_TRUE(other);
+    Kov::Instance* ann = object(myModel.getMemberClass(), 3);
+    ASSERT_TRUE(other->refresh(ann)) << errorOf(*other);
+    EXPECT_EQ(getField<String>(ann, "Name"), String("Anne"));
+    setField<String>(ann, "Name", "Annie");
+    ASSERT_TRUE(other->update(ann));
+    ASSERT_TRUE(other->commit()) << errorOf(*other);
+
+    Kov::FilesJournal entries;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeJournal(kovtest::readFile(journal), entries, error)) << error;
+    EXPECT_EQ(entries.entries.size(), 2u);
+    EXPECT_EQ(entries.completeLength, kovtest::readFile(journal).size());
+    auto third = openDriver();
+    ASSERT_TRUE(third);
+    Kov::Instance* again = object(myModel.getMemberClass(), 3);
+    ASSERT_TRUE(third->refresh(again)) << errorOf(*third);
+    EXPECT_EQ(getField<String>(again, "Name"), String("Annie"));
 }
 
 // Folding writes the class file whole, as the class file format has it.
