@@ -48,6 +48,25 @@ int openRetrying(const char* aPath, int aFlags, mode_t aMode = 0) {
     return fd;
 }
 
+// Opens a file for writing, creating it when missing, readable and
+// writable by its owner only whatever it allowed before.
+bool openForOwner(const std::string& aPath, int aFlags, const char* aFailure, int& aFile,
+                  std::string& anError) {
+    const int fd = openRetrying(aPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | aFlags,
+                                S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        anError = failure(aFailure, aPath);
+        return false;
+    }
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+        anError = failure("can not restrict the mode of", aPath);
+        ::close(fd);
+        return false;
+    }
+    aFile = fd;
+    return true;
+}
+
 class PosixFileSystem : public FileSystem {
 public:
     Presence probe(const std::string& aPath) override {
@@ -122,37 +141,11 @@ public:
     }
 
     bool create(const std::string& aPath, int& aFile, std::string& anError) override {
-        const int fd = openRetrying(aPath.c_str(),
-                                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                                    S_IRUSR | S_IWUSR);
-        if (fd < 0) {
-            anError = failure("can not create", aPath);
-            return false;
-        }
-        if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
-            anError = failure("can not restrict the mode of", aPath);
-            ::close(fd);
-            return false;
-        }
-        aFile = fd;
-        return true;
+        return openForOwner(aPath, O_TRUNC, "can not create", aFile, anError);
     }
 
     bool openAppend(const std::string& aPath, int& aFile, std::string& anError) override {
-        const int fd = openRetrying(aPath.c_str(),
-                                    O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
-                                    S_IRUSR | S_IWUSR);
-        if (fd < 0) {
-            anError = failure("can not open for appending", aPath);
-            return false;
-        }
-        if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
-            anError = failure("can not restrict the mode of", aPath);
-            ::close(fd);
-            return false;
-        }
-        aFile = fd;
-        return true;
+        return openForOwner(aPath, O_APPEND, "can not open for appending", aFile, anError);
     }
 
     bool truncate(int aFile, uint64_t aSize, std::string& anError) override {
