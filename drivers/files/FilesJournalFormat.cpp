@@ -138,7 +138,18 @@ bool decodeJournal(std::string_view aBytes, FilesJournal& aJournal, std::string&
         prefix.readUInt(checksum);
         if (length < kLeastBody || length > aBytes.size() - at - 8) break;  // cut short
         const std::string_view body = aBytes.substr(at + 8, length);
-        if (filesChecksum(body) != checksum) break;  // cut short
+        if (filesChecksum(body) != checksum) {
+            // An unfinished append is always the last thing in the file: the
+            // next commit cuts it off before it appends.  A whole entry with
+            // bytes after it that fails its checksum is damage, and reading
+            // past it would drop the commits that follow without a word.
+            if (aBytes.size() - at - 8 > length) {
+                anError = "the journal entry at byte " + std::to_string(at) +
+                          " does not match its checksum";
+                return false;
+            }
+            break;  // cut short
+        }
         FilesJournalEntry entry;
         const uint32_t expected = static_cast<uint32_t>(journal.entries.size()) + 1;
         if (!decodeBody(body, entry)) {

@@ -25,7 +25,9 @@
 // a commit that never returned, and it and everything after it are ignored
 // (the next commit cuts them off before it appends).  An entry whose
 // checksum matches but whose body is not well formed, or whose sequence
-// number is not the next, is damage, and decoding fails with a message.
+// number is not the next, is damage, and decoding fails with a message; so
+// is a whole entry that fails its checksum with more bytes after it, since
+// an unfinished append is always the last thing in the file.
 //
 // Thread-safety: pure functions.
 #ifndef KOV_DRIVERS_FILES_FILES_JOURNAL_FORMAT_H

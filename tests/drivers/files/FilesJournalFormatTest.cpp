@@ -114,6 +114,21 @@ TEST(FilesJournalFormat, AnAppendThatLeftWrongBytesIsIgnored) {
     }
 }
 
+// Only the last entry can be an unfinished append: a damaged one with
+// commits after it must not hide them.
+TEST(FilesJournalFormat, AnEntryFailingItsChecksumWithEntriesAfterItIsRefused) {
+    const std::string first = encoded(entry(1, "Book"));
+    std::string second = encoded(entry(2, "Book"));
+    second[second.size() / 2] = static_cast<char>(second[second.size() / 2] ^ 0x10);
+    const std::string third = encoded(entry(3, "Author"));
+    Kov::FilesJournal journal;
+    journal.completeLength = 99;
+    std::string error;
+    EXPECT_FALSE(Kov::decodeJournal(first + second + third, journal, error));
+    EXPECT_NE(error.find("at byte " + std::to_string(first.size())), std::string::npos) << error;
+    EXPECT_EQ(journal.completeLength, 99u);  // untouched
+}
+
 TEST(FilesJournalFormat, AWholeEntryThatIsDamagedIsRefused) {
     const std::string first = encoded(entry(1, "Book"));
     const std::string goodEnd = Bytes().i32(0).text("END").str();
