@@ -8,7 +8,8 @@
 // The drivers folder (core/engine/drivers/) owns the way to the storage
 // drivers: the driver manager, the platform's dynamic loading behind one
 // seam, the cache of open drivers, and the reading of a driver's results.
-// It calls only the foundation and the driver interface in db/.
+// It includes only the foundation and the driver interface in db/; only
+// model/ includes it.
 #include <db/DBDriverManager.h>
 #include <db/Exception.h>
 

@@ -4,10 +4,10 @@
 // operations in ModelTransactions.cpp.
 //
 // The model folder (core/engine/model/) owns Model itself: construction,
-// the declaring of classes and associations, lookups, opening and closing,
-// and the engine's error reports.  As the hub it may call every other
-// folder of the engine; the others reach one another through it where
-// they can.
+// the declaring of classes and associations, lookups, opening and closing.
+// It is the top layer: it may include every other folder of the engine,
+// and no folder includes it; the others reach the model through its public
+// class in db/.
 #include <db/Model.h>
 #include <db/Selection.h>
 
@@ -18,9 +18,9 @@
 
 #include <memory>
 
-#include "core/engine/schema/AssociationHandler.h"
+#include "core/engine/common/EngineErrors.h"
 #include "core/engine/objects/Cache.h"
-#include "core/engine/model/EngineErrors.h"
+#include "core/engine/schema/AssociationHandler.h"
 #include "core/engine/transactions/Transaction.h"
 
 namespace Kov {

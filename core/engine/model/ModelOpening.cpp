@@ -18,9 +18,9 @@
 #include <exception>
 #include <memory>
 
-#include "core/engine/objects/Cache.h"
+#include "core/engine/common/EngineErrors.h"
 #include "core/engine/drivers/DriverCache.h"
-#include "core/engine/model/EngineErrors.h"
+#include "core/engine/objects/Cache.h"
 #include "core/engine/transactions/Transaction.h"
 #include "core/foundation/FatalError.h"
 

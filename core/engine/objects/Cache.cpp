@@ -8,7 +8,7 @@
 #include <db/Pointer.h>
 #include <db/TypedHandler.h>
 
-#include "core/engine/model/EngineErrors.h"
+#include "core/engine/common/EngineErrors.h"
 
 #include <algorithm>
 

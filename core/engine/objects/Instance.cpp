@@ -6,16 +6,17 @@
 // The objects folder (core/engine/objects/) owns persistent objects in
 // memory: Instance, links and their fetching, registered pointers, the
 // association members, the object cache and its collection, and the
-// engine's handlers over an object's values.  It calls schema/ for an
-// object's class and associations, model/ for the model's operations and
-// errors, and transactions/ and query/ through the model.
+// engine's handlers over an object's values.  Of the engine's own headers
+// it includes only common/ (errors, listener lists); it reaches an object's
+// class, its model and the model's transaction through their public
+// classes in db/.  transactions/ and model/ include it.
 #include <db/Instance.h>
 
 #include <db/Class.h>
 #include <db/Handler.h>
 #include <db/Model.h>
 
-#include "core/engine/transactions/ListenerList.h"
+#include "core/engine/common/ListenerList.h"
 
 namespace Kov {
 

@@ -15,7 +15,7 @@
 
 #include <deque>
 
-#include "core/engine/model/EngineErrors.h"
+#include "core/engine/common/EngineErrors.h"
 #include "core/engine/objects/Links.h"
 
 namespace Kov {

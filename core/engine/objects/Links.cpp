@@ -9,7 +9,7 @@
 #include <db/Model.h>
 #include <db/TypedHandler.h>
 
-#include "core/engine/model/EngineErrors.h"
+#include "core/engine/common/EngineErrors.h"
 
 namespace Kov {
 

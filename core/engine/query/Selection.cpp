@@ -15,9 +15,10 @@
 //
 // The query folder (core/engine/query/) owns what asks the store for
 // objects: attributes and conditions, their translation for a driver,
-// selections and their cursors, sort orders and the sort handler.  It
-// calls schema/ for classes and roles, objects/ for the objects a cursor
-// makes, and model/ for the driver and errors.
+// selections, the snapshots of them that drivers read, their cursors, sort
+// orders and the sort handler.  Of the engine's own headers it includes
+// only common/ (errors); classes, roles, objects and the model's driver it
+// reaches through their public classes in db/.
 #include <db/AssociatedClass.h>
 #include <db/Class.h>
 #include <db/Condition.h>
@@ -27,7 +28,7 @@
 #include <db/Selection.h>
 #include <db/SelectionDefinition.h>
 
-#include "core/engine/model/EngineErrors.h"
+#include "core/engine/common/EngineErrors.h"
 #include "core/engine/query/SortHandler.h"
 
 namespace Kov {

@@ -6,7 +6,7 @@
 #include <db/Class.h>
 #include <db/Instance.h>
 
-#include "core/engine/transactions/ListenerList.h"
+#include "core/engine/common/ListenerList.h"
 #include "core/foundation/FatalError.h"
 
 namespace Kov {

@@ -5,18 +5,18 @@
 // The schema folder (core/engine/schema/) owns what a model declares:
 // classes, associations, roles, indices, the association handler that
 // reads declarations from an object's handle(), and the upgrade pass that
-// brings a store to the declared versions.  It calls objects/ to make
-// objects, model/ for errors and lookups, query/ for the conditions of
-// associated classes and transactions/ for listener lists.
+// brings a store to the declared versions.  Of the engine's own headers it
+// includes only common/ (errors, listener lists); it makes objects and
+// looks names up in the model through their public classes in db/.
 #include <db/Class.h>
 
 #include <db/Instance.h>
 #include <db/Model.h>
 #include <db/Pointer.h>
 
-#include "core/engine/objects/EmptyValuesHandler.h"
-#include "core/engine/model/EngineErrors.h"
-#include "core/engine/transactions/ListenerList.h"
+#include "core/engine/common/EngineErrors.h"
+#include "core/engine/common/ListenerList.h"
+#include "core/engine/schema/EmptyValuesHandler.h"
 
 namespace Kov {
 

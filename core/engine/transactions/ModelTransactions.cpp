@@ -6,9 +6,9 @@
 #include <db/DBDriver.h>
 #include <db/Instance.h>
 
-#include "core/engine/transactions/Actions.h"
+#include "core/engine/common/EngineErrors.h"
 #include "core/engine/objects/Cache.h"
-#include "core/engine/model/EngineErrors.h"
+#include "core/engine/transactions/Actions.h"
 #include "core/engine/transactions/Transaction.h"
 #include "core/foundation/FatalError.h"
 

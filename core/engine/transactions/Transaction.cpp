@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/engine/common/EngineErrors.h"
 #include "core/engine/transactions/Actions.h"
-#include "core/engine/model/EngineErrors.h"
 #include "core/engine/transactions/UndoActions.h"
 
 namespace Kov {

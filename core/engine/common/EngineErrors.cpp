@@ -1,5 +1,5 @@
 // EngineErrors.cpp: one place where the engine builds and raises an ERROR.
-#include "core/engine/model/EngineErrors.h"
+#include "core/engine/common/EngineErrors.h"
 
 #include <db/Exception.h>
 

@@ -1,6 +1,6 @@
 // ListenerList.cpp: registering listeners, and the do-nothing defaults of
 // the Listener interface.
-#include "core/engine/transactions/ListenerList.h"
+#include "core/engine/common/ListenerList.h"
 
 namespace Kov {
 

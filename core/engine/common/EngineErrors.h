@@ -5,6 +5,11 @@
 // raiser goes on as its own comment says (usually by doing nothing more).
 //
 // Thread-safety: may be called from any thread.
+//
+// The common folder (core/engine/common/) is the engine's bottom layer:
+// what every other folder uses, the error reports here and the listener
+// lists (ListenerList.h).  It includes nothing of the engine's other
+// folders, only db/ and the foundation.
 #ifndef KOV_CORE_ENGINE_ENGINE_ERRORS_H
 #define KOV_CORE_ENGINE_ENGINE_ERRORS_H
 
