@@ -1,17 +1,21 @@
-# kov_add_test_suite(<name> <glob directory> [LIBS ...])
+# kov_add_test_suite(<name> <glob directory> [RECURSE] [LIBS ...])
 #
-# Builds one GoogleTest executable from every .cpp file in a test folder and
-# registers its cases with ctest.  Sanitizer reports end the process, so a
-# report fails the case that caused it.  A case still running after five
-# minutes (a deadlock, a wait that never ends) is stopped and fails: the
-# slowest case takes well under a minute, even under the sanitizers on a
-# loaded machine.
+# Builds one GoogleTest executable from every .cpp file in a test folder (with
+# RECURSE, also in its subfolders) and registers its cases with ctest.
+# Sanitizer reports end the process, so a report fails the case that caused
+# it.  A case still running after five minutes (a deadlock, a wait that never
+# ends) is stopped and fails: the slowest case takes well under a minute, even
+# under the sanitizers on a loaded machine.
 include(GoogleTest)
 kov_require_package(GTest KOV_BUILD_TESTS "libgtest-dev and libgmock-dev")
 
 function(kov_add_test_suite name dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "" "LIBS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE kovcorem13 GTest::gtest GTest::gmock
                         GTest::gtest_main ${ARG_LIBS})
