@@ -28,7 +28,7 @@
 //                       the database need not compare long texts and
 //                       binary values, which Access refuses in a UNION);
 //   getDropView         "DROP TABLE C_C";
-//   getColumns          the new layout's columns with the value a row
+//   getNewColumns       the new layout's columns with the value a row
 //                       copied from an older layout gets for a column it
 //                       did not have (0, '' for texts, NULL for blobs, the
 //                       time of the upgrade for timestamps).
@@ -39,69 +39,16 @@
 #ifndef KOV_DRIVERS_ACCESS_MSXS_CREATE_HANDLER_H
 #define KOV_DRIVERS_ACCESS_MSXS_CREATE_HANDLER_H
 
-#include <drivers/sqlsupport/SqlTableCopy.h>
-
-#include <db/Handler.h>
-#include <db/String.h>
-
-#include <set>
-#include <string>
-#include <vector>
+#include <drivers/sqlsupport/SqlCreateHandler.h>
 
 namespace Kov {
 
-class Class;
-
-class MsxsCreateHandler : public Handler {
+// The texts themselves are SqlCreateHandler's; this adds Access's column
+// types and its way of dropping the view.
+class MsxsCreateHandler : public SqlCreateHandler<MsxsCreateHandler> {
 public:
     explicit MsxsCreateHandler(Class* aClass);
     ~MsxsCreateHandler() override;
-
-    // Closes the table text and writes the view text; once, after the
-    // instance's handle() has run.
-    void buildStatements();
-
-    const String& getCreateTable() const { return myCreateTable; }
-    const String& getDropTable() const { return myDropTable; }
-    const String& getPrimaryKeyIndex() const { return myPrimaryKeyIndex; }
-    const std::vector<String>& getIndexStatements() const { return myIndexStatements; }
-    const String& getCreateView() const { return myCreateView; }
-    const String& getDropView() const { return myDropView; }
-    const std::vector<SqlNewColumn>& getColumns() const { return myNewColumns; }
-
-    void handleULong(const String& aName, unsigned long& aValue) override;
-    void handleLong(const String& aName, long& aValue) override;
-    void handleString(const String& aName, String& aValue, int aMaxLength) override;
-    void handleInt(const String& aName, int& aValue) override;
-    void handleUInt(const String& aName, unsigned int& aValue) override;
-    void handleBool(const String& aName, bool& aValue) override;
-    void handleFloat(const String& aName, float& aValue) override;
-    void handleDouble(const String& aName, double& aValue) override;
-    void handleTimestamp(const String& aName, Timestamp& aValue) override;
-    void handleBlob(const String& aName, Blob& aValue) override;
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule aRule) override;
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override;
-
-private:
-    // Appends "<name><definition>" to the table text and the name to the
-    // column list.
-    void addColumn(const String& aName, const char* aDefinition, const String& anEmptyValue);
-
-    Class* myClass;
-    String myCreateTable;
-    String myDropTable;
-    String myPrimaryKeyIndex;
-    String myClassName;
-    bool myHasSubclasses;
-    String myCreateView;
-    String myDropView;
-    std::vector<String> myIndexStatements;
-    std::set<std::string> myIndexedAssociations;
-    String myColumns;
-    std::vector<SqlNewColumn> myNewColumns;
 };
 
 }  // namespace Kov

@@ -3,11 +3,9 @@
 #include <drivers/access/MsxsRestrictedHandler.h>
 
 #include <drivers/sqlsupport/SqlNames.h>
+#include <drivers/sqlsupport/SqlRestrictingLink.h>
 
-#include <db/Association.h>
 #include <db/Class.h>
-#include <db/Model.h>
-
 
 namespace Kov {
 
@@ -20,23 +18,16 @@ String MsxsRestrictedHandler::getCondition() const {
     return myCondition.replaceLast(" OR ", "");
 }
 
-void MsxsRestrictedHandler::handleManyAssociated(const String& anAssociation, const String& aRole,
-                                                 ManyAssociatedInstances*) {
-    Association* association = myModel->getAssociation(anAssociation);
-    if (association == nullptr) return;
-    const String partnerRole = association->getAssociatedRole(aRole);
-    if (association->getPluralityFor(partnerRole) != Association::One ||
-        association->getConsistencyRule() != Association::Restricted) {
-        return;
-    }
-    requireSqlIdentifier(partnerRole, "MSXSNAME", "MsxsRestrictedHandler");
+void MsxsRestrictedHandler::onManyAssociated(const String& anAssociation, const String& aRole,
+                                             ManyAssociatedInstances*) {
+    const auto link = sqlRestrictingLink(myModel, anAssociation, aRole);
+    if (!link) return;
+    requireSqlIdentifier(link->partnerRole, "MSXSNAME", "MsxsRestrictedHandler");
     requireSqlIdentifier(anAssociation, "MSXSNAME", "MsxsRestrictedHandler");
-    const PtrList<Class> partners = association->getClassFor(partnerRole)->getConcreteClasses();
-    PtrListIterator<Class> classes(partners);
-    while (classes.next()) {
-        requireSqlIdentifier(classes.value()->getName(), "MSXSNAME", "MsxsRestrictedHandler");
-        myCondition += "kovobjectid IN (SELECT " + partnerRole + "_" + anAssociation + " FROM " +
-                       classes.value()->getName() + ") OR ";
+    for (Class* partner : link->partnerTables) {
+        requireSqlIdentifier(partner->getName(), "MSXSNAME", "MsxsRestrictedHandler");
+        myCondition += "kovobjectid IN (SELECT " + link->column + " FROM " + partner->getName() +
+                       ") OR ";
         myRestricted = true;
     }
 }

@@ -13,14 +13,14 @@
 #ifndef KOV_DRIVERS_ACCESS_MSXS_RESTRICTED_HANDLER_H
 #define KOV_DRIVERS_ACCESS_MSXS_RESTRICTED_HANDLER_H
 
-#include <db/Handler.h>
+#include <db/TypedHandler.h>
 #include <db/String.h>
 
 namespace Kov {
 
 class Model;
 
-class MsxsRestrictedHandler : public Handler {
+class MsxsRestrictedHandler : public MemberOnlyHandler<MsxsRestrictedHandler> {
 public:
     // aModel: the model of the object's class (not owned).
     explicit MsxsRestrictedHandler(Model* aModel);
@@ -29,22 +29,13 @@ public:
     String getCondition() const;
     bool isRestricted() const { return myRestricted; }
 
-    void handleULong(const String&, unsigned long&) override {}
-    void handleLong(const String&, long&) override {}
-    void handleString(const String&, String&, int) override {}
-    void handleInt(const String&, int&) override {}
-    void handleUInt(const String&, unsigned int&) override {}
-    void handleBool(const String&, bool&) override {}
-    void handleFloat(const String&, float&) override {}
-    void handleDouble(const String&, double&) override {}
-    void handleTimestamp(const String&, Timestamp&) override {}
-    void handleBlob(const String&, Blob&) override {}
-    void handleOneAssociated(const String&, const String&, OneAssociatedInstance*,
-                             Association::ConsistencyRule) override {}
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override;
-
 private:
+    friend class TypedHandler<MsxsRestrictedHandler>;
+
+    // One IN test per partner table of a restricting link.
+    void onManyAssociated(const String& anAssociation, const String& aRole,
+                          ManyAssociatedInstances* aMember);
+
     String myCondition;
     bool myRestricted;
     Model* myModel;

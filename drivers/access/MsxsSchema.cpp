@@ -4,60 +4,33 @@
 #include <drivers/access/MsxsDriver.h>
 
 #include <drivers/access/MsxsCreateHandler.h>
-#include <drivers/access/MsxsManyToManyAssociationHandler.h>
 #include <drivers/access/MsxsTableReplacement.h>
-#include <drivers/sqlsupport/SqlNames.h>
+#include <drivers/sqlsupport/SqlLinkTable.h>
 
 #include <db/Association.h>
 #include <db/Class.h>
-#include <db/Index.h>
-#include <db/Instance.h>
 
 #include <memory>
 
 namespace Kov {
 
-namespace {
-
-// The texts of aClass, from a fresh instance's report.
-std::unique_ptr<MsxsCreateHandler> describe(Class* aClass) {
-    auto handler = std::make_unique<MsxsCreateHandler>(aClass);
-    std::unique_ptr<Instance> instance(aClass->getDummy());
-    instance->handle(handler.get());
-    handler->buildStatements();
-    return handler;
-}
-
-}  // namespace
-
 bool MsxsDriver::createClass(Class* aClass) {
     return guarded([&] {
-        std::unique_ptr<MsxsCreateHandler> texts = describe(aClass);
-        const String& name = aClass->getName();
-        MsxsTableReplacement(*this, name).run(texts->getCreateTable(), texts->getColumns());
+        std::unique_ptr<MsxsCreateHandler> texts = sqlDescribeClass<MsxsCreateHandler>(aClass);
+        const std::vector<String> declared =
+            sqlDeclaredIndices(aClass, "CRECLS", "MsxsDriver::createClass");
+        MsxsTableReplacement(*this, aClass->getName())
+            .run(texts->getCreateTable(), texts->getNewColumns());
         execute(texts->getPrimaryKeyIndex(), false);
         for (const String& index : texts->getIndexStatements()) execute(index, false);
-        // The model's indices of the class and of its superclasses, all on
-        // this class's table, numbered from 1.
-        int number = 0;
-        for (Class* owner = aClass; owner != nullptr; owner = owner->getSuperClass()) {
-            ValListIterator<Index> indices(owner->getIndices());
-            while (indices.next()) {
-                const Index& index = indices.value();
-                requireSqlFieldList(index.getFields(), "CRECLS", "MsxsDriver::createClass");
-                execute(String(index.isUnique() ? "create unique index " : "create index ") +
-                            name + String(++number) + " on " + name + "(" + index.getFields() +
-                            ")",
-                        false);
-            }
-        }
+        for (const String& index : declared) execute(index, false);
         return true;
     });
 }
 
 bool MsxsDriver::createView(Class* aClass) {
     return guarded([&] {
-        std::unique_ptr<MsxsCreateHandler> texts = describe(aClass);
+        std::unique_ptr<MsxsCreateHandler> texts = sqlDescribeClass<MsxsCreateHandler>(aClass);
         const String view = aClass->getName() + "_C";
         if (tableExists(view)) {
             drop(view);
@@ -80,12 +53,12 @@ bool MsxsDriver::createAssociation(Association* anAssociation) {
             // The link is a column of a class table.
             return true;
         }
-        MsxsManyToManyAssociationHandler texts(anAssociation);
-        MsxsTableReplacement(*this, anAssociation->getName())
-            .run(texts.getCreateTable(), texts.getColumns());
-        execute(texts.getPrimaryKeyIndex(), false);
-        execute(texts.getCreateOneIndex(), false);
-        execute(texts.getCreateOtherIndex(), false);
+        const SqlLinkTable texts = sqlCheckedLinkTable(anAssociation, "INTEGER", "CREASS",
+                                                       "MsxsDriver::createAssociation");
+        MsxsTableReplacement(*this, texts.name).run(texts.createTable, texts.newColumns);
+        execute(texts.primaryKeyIndex, false);
+        execute(texts.oneIndex, false);
+        execute(texts.otherIndex, false);
         return true;
     });
 }

@@ -2,6 +2,7 @@
 // the package lists and the view, and the texts built from them.
 #include <drivers/oracle/OraCreateHandler.h>
 #include <drivers/oracle/OraNames.h>
+#include <drivers/sqlsupport/SqlRestrictingLink.h>
 
 #include <db/Association.h>
 #include <db/Class.h>
@@ -125,20 +126,13 @@ void OraCreateHandler::onManyAssociated(const String& anAssociation, const Strin
                                         ManyAssociatedInstances*) {
     checkName(anAssociation, "association");
     checkName(aRole, "role");
-    Association* association = myClass->getModel()->getAssociation(anAssociation);
-    if (association == nullptr) return;
-    const String& partnerRole = association->getAssociatedRole(aRole);
-    if (association->getPluralityFor(partnerRole) != Association::One ||
-        association->getConsistencyRule() != Association::Restricted) {
-        return;
-    }
-    checkName(partnerRole, "role");
-    PtrList<Class> partners = association->getClassFor(partnerRole)->getConcreteClasses();
-    PtrListIterator<Class> each(partners);
-    while (each.next()) {
+    const auto link = sqlRestrictingLink(myClass->getModel(), anAssociation, aRole);
+    if (!link) return;
+    checkName(link->partnerRole, "role");
+    for (Class* partner : link->partnerTables) {
         myReferenceCounts += "SELECT retval + count(kovobjectid)\nINTO retval FROM " +
-                             each.value()->getName() + "\nWHERE " + partnerRole + "_" +
-                             anAssociation + " = kovobjectid_p;\n";
+                             partner->getName() + "\nWHERE " + link->column +
+                             " = kovobjectid_p;\n";
     }
 }
 

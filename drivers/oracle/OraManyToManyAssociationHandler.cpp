@@ -8,7 +8,7 @@
 namespace Kov {
 
 OraManyToManyAssociationHandler::OraManyToManyAssociationHandler(Association* anAssociation)
-    : myOneClass(nullptr), myOtherClass(nullptr) {
+{
     readAssociation(anAssociation);
     buildTable();
     buildParameters();
@@ -17,22 +17,8 @@ OraManyToManyAssociationHandler::OraManyToManyAssociationHandler(Association* an
 }
 
 void OraManyToManyAssociationHandler::readAssociation(Association* anAssociation) {
-    myName = anAssociation->getName();
-    myOneClass = anAssociation->getOneClass();
-    myOtherClass = anAssociation->getOtherClass();
-    myOneRole = anAssociation->getOneRole();
-    myOtherRole = anAssociation->getOtherRole();
-    myOneColumn = myOneRole + "_" + myOneClass->getName();
-    myOtherColumn = myOtherRole + "_" + myOtherClass->getName();
-    const struct {
-        const String& name;
-        const char* what;
-    } names[] = {{myName, "association"},
-                 {myOneRole, "role"},
-                 {myOtherRole, "role"},
-                 {myOneClass->getName(), "class"},
-                 {myOtherClass->getName(), "class"}};
-    for (const auto& each : names) {
+    myEnds = sqlLinkEnds(anAssociation);
+    for (const SqlLinkEnds::Named& each : myEnds.names()) {
         if (myRefusal.empty() && !isOraIdentifier(each.name)) {
             myRefusal = std::string("The ") + each.what + " name \"" +
                         static_cast<const char*>(each.name) + "\" is not an SQL identifier";
@@ -41,34 +27,33 @@ void OraManyToManyAssociationHandler::readAssociation(Association* anAssociation
 }
 
 void OraManyToManyAssociationHandler::buildTable() {
-    myTexts = sqlLinkTable(myName, myOneRole, myOneColumn, myOtherRole, myOtherColumn,
-                           "NUMBER(10)");
+    myTexts = sqlLinkTable(myEnds, "NUMBER(10)");
 }
 
 void OraManyToManyAssociationHandler::buildParameters() {
-    myParameters = "(" + myOneRole + "_p IN NUMBER, " + myOtherRole + "_p IN NUMBER)";
+    myParameters = "(" + myEnds.oneRole + "_p IN NUMBER, " + myEnds.otherRole + "_p IN NUMBER)";
 }
 
 void OraManyToManyAssociationHandler::buildPackageSpec() {
-    myPackageSpec = "CREATE OR REPLACE PACKAGE " + myName + "_pkg AS \nPROCEDURE add" +
-                    myParameters + "; \nPROCEDURE remove" + myParameters + "; \nEND " + myName +
+    myPackageSpec = "CREATE OR REPLACE PACKAGE " + myEnds.table + "_pkg AS \nPROCEDURE add" +
+                    myParameters + "; \nPROCEDURE remove" + myParameters + "; \nEND " + myEnds.table +
                     "_pkg; \n";
 }
 
 void OraManyToManyAssociationHandler::buildPackageBody() {
-    myInsert = "INSERT INTO " + myName + "(" + myOneColumn + ", " + myOtherColumn +
-               ")\nVALUES(" + myOneRole + "_p, " + myOtherRole + "_p);\n";
-    myDelete = "DELETE FROM " + myName + "\nWHERE " + myOneColumn + " = " + myOneRole +
-               "_p\nAND " + myOtherColumn + " = " + myOtherRole + "_p;\n";
-    myPackageBody = "CREATE OR REPLACE PACKAGE BODY " + myName + "_pkg AS \n" + "PROCEDURE add" +
+    myInsert = "INSERT INTO " + myEnds.table + "(" + myEnds.oneColumn + ", " + myEnds.otherColumn +
+               ")\nVALUES(" + myEnds.oneRole + "_p, " + myEnds.otherRole + "_p);\n";
+    myDelete = "DELETE FROM " + myEnds.table + "\nWHERE " + myEnds.oneColumn + " = " + myEnds.oneRole +
+               "_p\nAND " + myEnds.otherColumn + " = " + myEnds.otherRole + "_p;\n";
+    myPackageBody = "CREATE OR REPLACE PACKAGE BODY " + myEnds.table + "_pkg AS \n" + "PROCEDURE add" +
                     myParameters + " AS \nBEGIN \n" + myInsert +
                     "EXCEPTION\n  WHEN dup_val_on_index THEN\n    NULL;\nEND add; \n" +
                     "PROCEDURE remove" + myParameters + " AS \nBEGIN \n" + myDelete +
-                    "END remove; \nEND " + myName + "_pkg; \n";
+                    "END remove; \nEND " + myEnds.table + "_pkg; \n";
 }
 
 std::vector<std::string> OraManyToManyAssociationHandler::getColumns() const {
-    return {static_cast<const char*>(myOneColumn), static_cast<const char*>(myOtherColumn)};
+    return {static_cast<const char*>(myEnds.oneColumn), static_cast<const char*>(myEnds.otherColumn)};
 }
 
 }  // namespace Kov

@@ -46,13 +46,7 @@ private:
     void buildPackageSpec();
     void buildPackageBody();
 
-    String myName;
-    Class* myOneClass;
-    Class* myOtherClass;
-    String myOneRole;
-    String myOtherRole;
-    String myOneColumn;
-    String myOtherColumn;
+    SqlLinkEnds myEnds;
     SqlLinkTable myTexts;
     String myParameters;
     String myPackageSpec;

@@ -27,20 +27,13 @@
 #ifndef KOV_DRIVERS_SQLSERVER_MSQL_CREATE_HANDLER_H
 #define KOV_DRIVERS_SQLSERVER_MSQL_CREATE_HANDLER_H
 
-#include <drivers/sqlsupport/SqlTableCopy.h>
-
-#include <db/Handler.h>
-#include <db/String.h>
-
-#include <set>
-#include <string>
-#include <vector>
+#include <drivers/sqlsupport/SqlCreateHandler.h>
 
 namespace Kov {
 
-class Class;
-
-class MsqlCreateHandler : public Handler {
+// The table, index and view texts are SqlCreateHandler's; this adds SQL
+// Server's column types, its way of dropping the view and the procedures.
+class MsqlCreateHandler : public SqlCreateHandler<MsqlCreateHandler> {
 public:
     explicit MsqlCreateHandler(Class* aClass);
     ~MsqlCreateHandler() override;
@@ -48,54 +41,25 @@ public:
     // Completes the texts; once, after the object's handle() has run.
     void buildStatements();
 
-    const String& getCreateTable() const { return myCreateTable; }
-    const String& getDropTable() const { return myDropTable; }
-    const String& getPrimaryKeyIndex() const { return myPrimaryKeyIndex; }
-    const std::vector<String>& getIndexStatements() const { return myIndexStatements; }
-    const String& getCreateView() const { return myCreateView; }
-    const String& getDropView() const { return myDropView; }
     const String& getInsertProcedure() const { return myInsertProcedure; }
     const String& getUpdateProcedure() const { return myUpdateProcedure; }
     const String& getDeleteProcedure() const { return myDeleteProcedure; }
     const String& getRefreshProcedure() const { return myRefreshProcedure; }
     const String& getLockProcedure() const { return myLockProcedure; }
     const String& getCheckProcedure() const { return myCheckProcedure; }
-    const std::vector<SqlNewColumn>& getNewColumns() const { return myNewColumns; }
-
-    void handleULong(const String& aName, unsigned long& aValue) override;
-    void handleLong(const String& aName, long& aValue) override;
-    void handleString(const String& aName, String& aValue, int aMaxLength) override;
-    void handleInt(const String& aName, int& aValue) override;
-    void handleUInt(const String& aName, unsigned int& aValue) override;
-    void handleBool(const String& aName, bool& aValue) override;
-    void handleFloat(const String& aName, float& aValue) override;
-    void handleDouble(const String& aName, double& aValue) override;
-    void handleTimestamp(const String& aName, Timestamp& aValue) override;
-    void handleBlob(const String& aName, Blob& aValue) override;
-    void handleOneAssociated(const String& anAssociation, const String& aRole,
-                             OneAssociatedInstance* aMember,
-                             Association::ConsistencyRule aRule) override;
-    void handleManyAssociated(const String& anAssociation, const String& aRole,
-                              ManyAssociatedInstances* aMember) override;
 
 private:
-    // Adds a column to every list: its table piece, its parameter type and
-    // the empty value of a row that lacked it.
-    void addColumn(const String& aName, const char* aColumnText, const char* aParameterText,
-                   const char* anEmptyValue);
-    void buildProcedures();
-    void buildView();
+    friend class SqlCreateHandler<MsqlCreateHandler>;
+    friend class TypedHandler<MsqlCreateHandler, SqlCreateTexts>;
 
-    Class* myClass;
-    String myCreateTable;
-    String myDropTable;
-    String myPrimaryKeyIndex;
-    String myClassName;
-    bool myHasSubclasses;
-    String myCreateView;
-    String myDropView;
-    std::vector<String> myIndexStatements;
-    String myColumns;
+    // Adds a column to the procedures' lists.
+    void onColumn(const String& aName, const SqlColumnType& aType);
+    // Adds the count of the rows that refer to the object through a
+    // restricting link to the delete procedure.
+    void onManyAssociated(const String& anAssociation, const String& aRole,
+                          ManyAssociatedInstances*);
+    void buildProcedures();
+
     String myParameterDeclarations;
     String myProcedureColumns;
     String myUpdateAssignments;
@@ -106,8 +70,6 @@ private:
     String myRefreshProcedure;
     String myLockProcedure;
     String myCheckProcedure;
-    std::vector<SqlNewColumn> myNewColumns;
-    std::set<std::string> myIndexedAssociations;
 };
 
 }  // namespace Kov

@@ -19,32 +19,22 @@
 #include <drivers/sqlserver/MsqlCreateHandler.h>
 
 #include <drivers/sqlsupport/SqlNames.h>
+#include <drivers/sqlsupport/SqlRestrictingLink.h>
 
-#include <db/Association.h>
-#include <db/Class.h>
-#include <db/Lists.h>
 #include <db/Model.h>
 
 namespace Kov {
 
-void MsqlCreateHandler::handleManyAssociated(const String& anAssociation, const String& aRole,
-                                             ManyAssociatedInstances*) {
-    Association* association = myClass->getModel()->getAssociation(anAssociation);
-    if (association == nullptr) return;
-    const String& partnerRole = association->getAssociatedRole(aRole);
-    if (association->getPluralityFor(partnerRole) != Association::One ||
-        association->getConsistencyRule() != Association::Restricted) {
-        return;
-    }
-    requireSqlIdentifier(anAssociation, "BADNAME", "MsqlCreateHandler");
-    requireSqlIdentifier(partnerRole, "BADNAME", "MsqlCreateHandler");
-    const PtrList<Class> concrete = association->getClassFor(partnerRole)->getConcreteClasses();
-    PtrListIterator<Class> each(concrete);
-    while (each.next()) {
-        requireSqlIdentifier(each.value()->getName(), "BADNAME", "MsqlCreateHandler");
+void MsqlCreateHandler::onManyAssociated(const String& anAssociation, const String& aRole,
+                                         ManyAssociatedInstances*) {
+    const auto link = sqlRestrictingLink(myClass->getModel(), anAssociation, aRole);
+    if (!link) return;
+    checked(anAssociation);
+    checked(link->partnerRole);
+    for (Class* partner : link->partnerTables) {
         myDeleteProcedure += "SELECT @dummy = @dummy + count(kovobjectid) FROM " +
-                             each.value()->getName() + "\nWHERE " + partnerRole + "_" +
-                             anAssociation + " = @kovobjectid\n";
+                             checked(partner->getName()) + "\nWHERE " + link->column +
+                             " = @kovobjectid\n";
     }
 }
 

@@ -8,16 +8,13 @@
 #include <drivers/sqlserver/MsqlDriver.h>
 
 #include <drivers/sqlserver/MsqlCreateHandler.h>
-#include <drivers/sqlserver/MsqlManyToManyAssociationHandler.h>
 #include <drivers/sqlserver/MsqlTableReplacement.h>
+#include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
 
 #include <db/Association.h>
 #include <db/Class.h>
 #include <db/Exception.h>
-#include <db/Index.h>
-#include <db/Instance.h>
-#include <db/Lists.h>
 
 #include <memory>
 #include <vector>
@@ -26,50 +23,18 @@ namespace Kov {
 
 namespace {
 
-// The texts of a class, from a fresh object's report.
-std::unique_ptr<MsqlCreateHandler> textsOf(Class* aClass) {
-    auto handler = std::make_unique<MsqlCreateHandler>(aClass);
-    std::unique_ptr<Instance> dummy(aClass->getDummy());
-    dummy->handle(handler.get());
-    handler->buildStatements();
-    return handler;
-}
-
 const char* const theProcedureSuffixes[] = {"_insert", "_update", "_delete",
                                             "_refresh", "_lock",  "_check"};
 
 }  // namespace
 
-namespace {
-
-
-// The declared indices, the class's own first, then each superclass's,
-// all on this class's table and numbered on across the chain.  Their
-// field lists are checked before any statement runs.
-std::vector<String> declaredIndices(Class* aClass) {
-    std::vector<String> statements;
-    const String& name = aClass->getName();
-    int number = 0;
-    for (Class* owner = aClass; owner != nullptr; owner = owner->getSuperClass()) {
-        ValListIterator<Index> each(owner->getIndices());
-        while (each.next()) {
-            const Index& index = each.value();
-            requireSqlFieldList(index.getFields(), "BADNAME", "MsqlDriver::createClass");
-            statements.push_back(String(index.isUnique() ? "create unique index "
-                                                         : "create index ") +
-                                 name + String(++number) + " on " + name + "(" +
-                                 index.getFields() + ")");
-        }
-    }
-    return statements;
-}
-
-}  // namespace
-
 bool MsqlDriver::createClass(Class* aClass) {
     return attempt([&] {
-        const std::unique_ptr<MsqlCreateHandler> texts = textsOf(aClass);
-        const std::vector<String> declared = declaredIndices(aClass);
+        const std::unique_ptr<MsqlCreateHandler> texts =
+            sqlDescribeClass<MsqlCreateHandler>(aClass);
+        // Every field list is checked before any statement runs.
+        const std::vector<String> declared =
+            sqlDeclaredIndices(aClass, "BADNAME", "MsqlDriver::createClass");
         MsqlTableReplacement(*this, aClass->getName())
             .run(texts->getCreateTable(), texts->getNewColumns());
         execute(texts->getPrimaryKeyIndex(), false);
@@ -81,7 +46,8 @@ bool MsqlDriver::createClass(Class* aClass) {
 
 bool MsqlDriver::createView(Class* aClass) {
     return attempt([&] {
-        const std::unique_ptr<MsqlCreateHandler> texts = textsOf(aClass);
+        const std::unique_ptr<MsqlCreateHandler> texts =
+            sqlDescribeClass<MsqlCreateHandler>(aClass);
         // No probe that reads the view: after an upgrade dropped a column
         // it names, it reads no more but still stands in the way.
         execute(texts->getDropView(), true);
@@ -98,12 +64,12 @@ bool MsqlDriver::createAssociation(Association* anAssociation) {
             anAssociation->getPluralityFor(anAssociation->getOtherRole()) != Association::Many) {
             return;
         }
-        const MsqlManyToManyAssociationHandler texts(anAssociation);
-        MsqlTableReplacement(*this, texts.getName())
-            .run(texts.getCreateTable(), texts.getNewColumns());
-        execute(texts.getPrimaryKeyIndex(), false);
-        execute(texts.getCreateOneIndex(), false);
-        execute(texts.getCreateOtherIndex(), false);
+        const SqlLinkTable texts = sqlCheckedLinkTable(anAssociation, "NUMERIC(10)", "BADNAME",
+                                                       "MsqlManyToManyAssociationHandler");
+        MsqlTableReplacement(*this, texts.name).run(texts.createTable, texts.newColumns);
+        execute(texts.primaryKeyIndex, false);
+        execute(texts.oneIndex, false);
+        execute(texts.otherIndex, false);
         commitWork();
     });
 }
@@ -121,7 +87,8 @@ bool MsqlDriver::dropClassProcedures(Class* aClass) {
 
 bool MsqlDriver::createClassProcedures(Class* aClass) {
     return attempt([&] {
-        const std::unique_ptr<MsqlCreateHandler> texts = textsOf(aClass);
+        const std::unique_ptr<MsqlCreateHandler> texts =
+            sqlDescribeClass<MsqlCreateHandler>(aClass);
         execute(texts->getInsertProcedure(), false);
         execute(texts->getUpdateProcedure(), false);
         execute(texts->getDeleteProcedure(), false);

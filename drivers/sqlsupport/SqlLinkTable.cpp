@@ -1,23 +1,59 @@
 // SqlLinkTable.cpp: the link table texts.
 #include <drivers/sqlsupport/SqlLinkTable.h>
 
+#include <drivers/sqlsupport/SqlNames.h>
+
+#include <db/Association.h>
+#include <db/Class.h>
+
 namespace Kov {
 
-SqlLinkTable sqlLinkTable(const String& aTable, const String& aOneRole, const String& aOneColumn,
-                          const String& anOtherRole, const String& anOtherColumn,
-                          const char* anIdType) {
+std::vector<SqlLinkEnds::Named> SqlLinkEnds::names() const {
+    return {{table, "association"},
+            {oneRole, "role"},
+            {otherRole, "role"},
+            {oneClass, "class"},
+            {otherClass, "class"}};
+}
+
+SqlLinkEnds sqlLinkEnds(Association* anAssociation) {
+    SqlLinkEnds ends;
+    ends.table = anAssociation->getName();
+    ends.oneRole = anAssociation->getOneRole();
+    ends.otherRole = anAssociation->getOtherRole();
+    ends.oneClass = anAssociation->getOneClass()->getName();
+    ends.otherClass = anAssociation->getOtherClass()->getName();
+    ends.oneColumn = ends.oneRole + "_" + ends.oneClass;
+    ends.otherColumn = ends.otherRole + "_" + ends.otherClass;
+    return ends;
+}
+
+SqlLinkTable sqlLinkTable(const SqlLinkEnds& someEnds, const char* anIdType) {
+    const String& table = someEnds.table;
+    const String& one = someEnds.oneColumn;
+    const String& other = someEnds.otherColumn;
     const String id = String(" ") + anIdType + " NOT NULL";
     SqlLinkTable texts;
-    texts.dropTable = "DROP TABLE " + aTable;
-    texts.createTable =
-        "CREATE TABLE " + aTable + "(" + aOneColumn + id + ", " + anOtherColumn + id + ")";
-    texts.primaryKeyIndex = "CREATE UNIQUE INDEX " + aTable + "_pk ON " + aTable + " (" +
-                            aOneColumn + "," + anOtherColumn + ")";
+    texts.name = table;
+    texts.dropTable = "DROP TABLE " + table;
+    texts.createTable = "CREATE TABLE " + table + "(" + one + id + ", " + other + id + ")";
+    texts.primaryKeyIndex =
+        "CREATE UNIQUE INDEX " + table + "_pk ON " + table + " (" + one + "," + other + ")";
     texts.oneIndex =
-        "CREATE INDEX " + aTable + "_" + aOneRole + " ON " + aTable + " (" + aOneColumn + ")";
-    texts.otherIndex = "CREATE INDEX " + aTable + "_" + anOtherRole + " ON " + aTable + " (" +
-                       anOtherColumn + ")";
+        "CREATE INDEX " + table + "_" + someEnds.oneRole + " ON " + table + " (" + one + ")";
+    texts.otherIndex =
+        "CREATE INDEX " + table + "_" + someEnds.otherRole + " ON " + table + " (" + other + ")";
+    texts.newColumns = {SqlNewColumn{one, ""}, SqlNewColumn{other, ""}};
     return texts;
+}
+
+SqlLinkTable sqlCheckedLinkTable(Association* anAssociation, const char* anIdType,
+                                 const char* aCode, const char* aContext) {
+    const SqlLinkEnds ends = sqlLinkEnds(anAssociation);
+    for (const SqlLinkEnds::Named& each : ends.names()) {
+        requireSqlIdentifier(each.name, aCode, aContext);
+    }
+    return sqlLinkTable(ends, anIdType);
 }
 
 }  // namespace Kov

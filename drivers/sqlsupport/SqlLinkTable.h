@@ -17,24 +17,57 @@
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_LINK_TABLE_H
 #define KOV_DRIVERS_SQLSUPPORT_SQL_LINK_TABLE_H
 
+#include <drivers/sqlsupport/SqlTableCopy.h>
+
 #include <db/String.h>
+
+#include <vector>
 
 namespace Kov {
 
+class Association;
+
+// The names of an association's link table, as the association gives them.
+struct SqlLinkEnds {
+    String table;        // the association's name
+    String oneRole;
+    String otherRole;
+    String oneClass;     // the class at the one side
+    String otherClass;
+    String oneColumn;    // oneRole + "_" + oneClass
+    String otherColumn;  // otherRole + "_" + otherClass
+
+    // Each name that goes into a text, with what it names ("association",
+    // "role", "class"), for the driver's check.
+    struct Named {
+        const String& name;
+        const char* what;
+    };
+    std::vector<Named> names() const;
+};
+
+SqlLinkEnds sqlLinkEnds(Association* anAssociation);
+
 struct SqlLinkTable {
+    String name;
     String dropTable;
     String createTable;
     String primaryKeyIndex;
     String oneIndex;
     String otherIndex;
+    // The two columns, for upgrades; a link row cannot do without either
+    // (no empty value).
+    std::vector<SqlNewColumn> newColumns;
 };
 
-// The texts of link table aTable; aOneColumn and anOtherColumn are the
-// columns of the one and the other side, named after aOneRole and
-// anOtherRole in the index names.
-SqlLinkTable sqlLinkTable(const String& aTable, const String& aOneRole, const String& aOneColumn,
-                          const String& anOtherRole, const String& anOtherColumn,
-                          const char* anIdType);
+// The texts of the link table of someEnds; anIdType is the database's type
+// of object ids.
+SqlLinkTable sqlLinkTable(const SqlLinkEnds& someEnds, const char* anIdType);
+
+// The same for anAssociation, every name checked to be a plain SQL
+// identifier first (requireSqlIdentifier with aCode and aContext).
+SqlLinkTable sqlCheckedLinkTable(Association* anAssociation, const char* anIdType,
+                                 const char* aCode, const char* aContext);
 
 }  // namespace Kov
 

@@ -1,0 +1,91 @@
+// SqlCreateHandler.cpp: the table, its indices and the view of a class.
+#include <drivers/sqlsupport/SqlCreateHandler.h>
+
+#include <drivers/sqlsupport/SqlNames.h>
+
+#include <db/Index.h>
+#include <db/Lists.h>
+
+namespace Kov {
+
+SqlCreateTexts::SqlCreateTexts(Class* aClass, const SqlColumnTypes& aTypes, const char* aCode,
+                               const char* aContext)
+    : myClass(aClass),
+      myClassName(aClass->getName()),
+      myTypes(aTypes),
+      myCode(aCode),
+      myContext(aContext),
+      myHasSubclasses(aClass->getSubClasses().size() > 0) {
+    const String& c = checked(myClassName);
+    myCreateTable = "CREATE TABLE " + c + "(";
+    myDropTable = "DROP TABLE " + c;
+    myPrimaryKeyIndex = "CREATE UNIQUE INDEX " + c + "_pk ON " + c + "(kovobjectid)";
+    myCreateView = "CREATE VIEW " + c + "_C AS ";
+}
+
+SqlCreateTexts::~SqlCreateTexts() = default;
+
+const String& SqlCreateTexts::checked(const String& aName) const {
+    requireSqlIdentifier(aName, myCode, myContext);
+    return aName;
+}
+
+SqlColumnType SqlCreateTexts::textType(int aMaxLength) const {
+    if (aMaxLength == 0 || aMaxLength > myTypes.longestVarchar) return myTypes.longText;
+    const String varchar = " VARCHAR(" + String(aMaxLength) + ")";
+    return SqlColumnType{varchar + " NULL,", varchar + ",", myTypes.varcharEmpty};
+}
+
+void SqlCreateTexts::addColumn(const String& aName, const SqlColumnType& aType) {
+    myCreateTable += checked(aName) + aType.column;
+    myColumns += aName + ", ";
+    myNewColumns.push_back(SqlNewColumn{aName, aType.emptyValue});
+}
+
+String SqlCreateTexts::addLinkIndex(const String& anAssociation, const String& aRole) {
+    checked(anAssociation);
+    checked(aRole);
+    const String column = aRole + "_" + anAssociation;
+    String index = myClassName + "_" + anAssociation;
+    if (!myIndexedAssociations.insert(static_cast<const char*>(anAssociation)).second) {
+        index += "_" + aRole;
+    }
+    myIndexStatements.push_back("CREATE INDEX " + index + " ON " + myClassName + " (" + column +
+                                ")");
+    return column;
+}
+
+void SqlCreateTexts::buildStatements() {
+    myCreateTable = myCreateTable.replaceLast(",", ")");
+    if (myHasSubclasses) buildView();
+}
+
+void SqlCreateTexts::buildView() {
+    const String select = "SELECT " + myColumns.replaceLast(", ", " FROM ");
+    const PtrList<Class> concrete = myClass->getConcreteClasses();
+    PtrListIterator<Class> each(concrete);
+    while (each.next()) {
+        myCreateView += select + checked(each.value()->getName()) + " UNION ALL ";
+    }
+    myCreateView = myCreateView.replaceLast(" UNION ALL ", "");
+}
+
+std::vector<String> sqlDeclaredIndices(Class* aClass, const char* aCode, const char* aContext) {
+    std::vector<String> statements;
+    const String& name = aClass->getName();
+    int number = 0;
+    for (Class* owner = aClass; owner != nullptr; owner = owner->getSuperClass()) {
+        ValListIterator<Index> each(owner->getIndices());
+        while (each.next()) {
+            const Index& index = each.value();
+            requireSqlFieldList(index.getFields(), aCode, aContext);
+            statements.push_back(String(index.isUnique() ? "create unique index "
+                                                         : "create index ") +
+                                 name + String(++number) + " on " + name + "(" +
+                                 index.getFields() + ")");
+        }
+    }
+    return statements;
+}
+
+}  // namespace Kov

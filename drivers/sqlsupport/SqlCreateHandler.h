@@ -1,0 +1,191 @@
+// SqlCreateHandler.h: the table, index and view texts of one class, built
+// from the fields a fresh instance reports; shared by the SQL drivers whose
+// classes live in plain tables (each adds what its database needs beyond).
+//
+// Run over a fresh instance's handle() (Class::getDummy, sqlDescribeClass),
+// then buildStatements():
+//   getCreateTable      "CREATE TABLE C(<column><type>,...)", one column per
+//                       attribute and per one-link member in report order
+//                       (KovObjectID and KovVersion first), typed from the
+//                       driver's SqlColumnTypes; a one-link's column is
+//                       role + "_" + association, a many-link has none;
+//   getDropTable        "DROP TABLE C";
+//   getPrimaryKeyIndex  "CREATE UNIQUE INDEX C_pk ON C(kovobjectid)";
+//   getIndexStatements  one "CREATE INDEX C_<association> ON C (<column>)"
+//                       per one-link member; the second end of an
+//                       association held twice (a one-to-one association of
+//                       the class with itself) is "C_<association>_<role>",
+//                       so that the two indices have different names;
+//   getCreateView       for a class with subclasses, "CREATE VIEW C_C AS "
+//                       + one "SELECT <C's columns> FROM K" per concrete
+//                       class K below C (C itself first when concrete),
+//                       joined by " UNION ALL " (object ids are unique across
+//                       the tables, so there is nothing to merge, and the
+//                       database need not compare long texts and binary
+//                       values, which some refuse in a UNION);
+//   getDropView         the driver's text that drops that view;
+//   getNewColumns       the new layout's columns with the value a row copied
+//                       from an older layout gets for a column it lacked.
+// Every name is checked to be a plain SQL identifier before it goes into a
+// text; another raises the driver's error code.
+//
+// A driver's handler derives from SqlCreateHandler<ItsClass> (see
+// TypedHandler.h for the hooks), gives its column types to the constructor,
+// sets the drop-view text, and may add:
+//   onColumn(name, type)   called after each column, for texts that list the
+//                          columns again (stored procedure parameters);
+//   onManyAssociated(...)  the many-link members (none by default).
+//
+// Thread-safety: one handler per driver operation, on the model's thread.
+#ifndef KOV_DRIVERS_SQLSUPPORT_SQL_CREATE_HANDLER_H
+#define KOV_DRIVERS_SQLSUPPORT_SQL_CREATE_HANDLER_H
+
+#include <drivers/sqlsupport/SqlTableCopy.h>
+
+#include <db/Class.h>
+#include <db/Instance.h>
+#include <db/String.h>
+#include <db/TypedHandler.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Kov {
+
+// How one kind of value is stored.
+struct SqlColumnType {
+    // What follows the column's name in CREATE TABLE, closing comma included
+    // (" INTEGER NOT NULL,").
+    String column;
+    // What follows "@name" in a stored procedure's parameter list, closing
+    // comma included; empty for a driver without procedures.
+    String parameter;
+    // The value of a row copied from a layout without the column.
+    String emptyValue;
+};
+
+// A driver's column types, by kind of value.
+struct SqlColumnTypes {
+    SqlColumnType whole;     // the four integer types, and one-links
+    SqlColumnType flag;      // bool
+    SqlColumnType single;    // float
+    SqlColumnType real;      // double
+    SqlColumnType time;      // Timestamp
+    SqlColumnType binary;    // Blob
+    SqlColumnType longText;  // a String unbounded or longer than longestVarchar
+    int longestVarchar;      // VARCHAR(N) NULL holds Strings of 1..N
+    String varcharEmpty;     // a copied row's value of a VARCHAR column
+};
+
+// The state and the texts; SqlCreateHandler below adds the hooks.
+class SqlCreateTexts : public Handler {
+public:
+    // aCode and aContext are those of the error a bad name raises.
+    SqlCreateTexts(Class* aClass, const SqlColumnTypes& aTypes, const char* aCode,
+                   const char* aContext);
+    ~SqlCreateTexts() override;
+
+    // Closes the table text and writes the view text; once, after the
+    // instance's handle() has run.
+    void buildStatements();
+
+    const String& getCreateTable() const { return myCreateTable; }
+    const String& getDropTable() const { return myDropTable; }
+    const String& getPrimaryKeyIndex() const { return myPrimaryKeyIndex; }
+    const std::vector<String>& getIndexStatements() const { return myIndexStatements; }
+    const String& getCreateView() const { return myCreateView; }
+    const String& getDropView() const { return myDropView; }
+    const std::vector<SqlNewColumn>& getNewColumns() const { return myNewColumns; }
+
+protected:
+    // aName, raising the driver's error when it is no plain SQL identifier.
+    const String& checked(const String& aName) const;
+    // Adds aName of aType to the table and the view's column list.
+    void addColumn(const String& aName, const SqlColumnType& aType);
+    // The one-link's column name, and its index.
+    String addLinkIndex(const String& anAssociation, const String& aRole);
+
+    // The type of a value of each kind; by reference, the value may not be
+    // set yet.
+    const SqlColumnType& typeOf(const unsigned long&) const { return myTypes.whole; }
+    const SqlColumnType& typeOf(const long&) const { return myTypes.whole; }
+    const SqlColumnType& typeOf(const unsigned int&) const { return myTypes.whole; }
+    const SqlColumnType& typeOf(const int&) const { return myTypes.whole; }
+    const SqlColumnType& typeOf(const bool&) const { return myTypes.flag; }
+    const SqlColumnType& typeOf(const float&) const { return myTypes.single; }
+    const SqlColumnType& typeOf(const double&) const { return myTypes.real; }
+    const SqlColumnType& typeOf(const Timestamp&) const { return myTypes.time; }
+    const SqlColumnType& typeOf(const Blob&) const { return myTypes.binary; }
+    SqlColumnType textType(int aMaxLength) const;
+
+    Class* myClass;
+    const String myClassName;
+    String myDropView;
+
+private:
+    void buildView();
+
+    SqlColumnTypes myTypes;
+    const char* myCode;
+    const char* myContext;
+    bool myHasSubclasses;
+    String myCreateTable;
+    String myDropTable;
+    String myPrimaryKeyIndex;
+    String myCreateView;
+    String myColumns;
+    std::vector<String> myIndexStatements;
+    std::set<std::string> myIndexedAssociations;
+    std::vector<SqlNewColumn> myNewColumns;
+};
+
+template <class Derived>
+class SqlCreateHandler : public TypedHandler<Derived, SqlCreateTexts> {
+public:
+    using TypedHandler<Derived, SqlCreateTexts>::TypedHandler;
+
+    template <class T>
+    void onAttribute(const String& aName, T& aValue) {
+        column(aName, this->typeOf(aValue));
+    }
+    void onString(const String& aName, String&, int aMaxLength) {
+        column(aName, this->textType(aMaxLength));
+    }
+    void onOneAssociated(const String& anAssociation, const String& aRole,
+                         OneAssociatedInstance*, Association::ConsistencyRule) {
+        const unsigned long link = 0;
+        column(this->addLinkIndex(anAssociation, aRole), this->typeOf(link));
+    }
+    // Nothing more by default.
+    void onColumn(const String&, const SqlColumnType&) {}
+
+private:
+    void column(const String& aName, const SqlColumnType& aType) {
+        this->addColumn(aName, aType);
+        static_cast<Derived&>(*this).onColumn(aName, aType);
+    }
+};
+
+// The texts of aClass, from a fresh instance's report: a Handler of type H
+// made from aClass, run and built.
+template <class H>
+std::unique_ptr<H> sqlDescribeClass(Class* aClass) {
+    auto handler = std::make_unique<H>(aClass);
+    std::unique_ptr<Instance> instance(aClass->getDummy());
+    instance->handle(handler.get());
+    handler->buildStatements();
+    return handler;
+}
+
+// The "create [unique] index" texts of the indices the model declares for
+// aClass and its superclasses, all on aClass's table, named after it and
+// numbered from 1 along the chain (the class's own first).  Every field
+// list is checked (requireSqlFieldList with aCode and aContext) before a
+// text is given.
+std::vector<String> sqlDeclaredIndices(Class* aClass, const char* aCode, const char* aContext);
+
+}  // namespace Kov
+
+#endif
