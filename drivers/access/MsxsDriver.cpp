@@ -17,32 +17,18 @@ MsxsDriver* MsxsDriver::create() {
 }
 
 MsxsDriver::MsxsDriver(OdbcApi& anApi)
-    : myLastError(),
-      myEnvironment(MsxsDialect::access(), anApi),
-      myConnection(new SQLConnection(&myEnvironment)),
+    : SqlDriver(MsxsDialect::access(), anApi, "INTEGER",
+                {"CREASS", "MsxsDriver::createAssociation"}),
       myIDManager(new MsxsIDManager(&myEnvironment)),
-      myStatus(StatusNone),
       myWriting(false) {}
 
 MsxsDriver::~MsxsDriver() {
     close();
-    // The connections go before the environment they were made on.
-    myIDManager.reset();
-    myConnection.reset();
-}
-
-bool MsxsDriver::guarded(const std::function<bool()>& anOperation) {
-    try {
-        return anOperation();
-    } catch (const Exception& e) {
-        myLastError = e.getMessage();
-        return false;
-    }
 }
 
 bool MsxsDriver::open(const String& aUser, const String& aPassword, const String& aDatabase,
                       const String&) {
-    return guarded([&] {
+    return attempt([&] {
         try {
             myConnection->connect(nullptr, aDatabase, aUser, aPassword, false);
         } catch (const Exception& first) {
@@ -60,23 +46,8 @@ bool MsxsDriver::open(const String& aUser, const String& aPassword, const String
     });
 }
 
-void MsxsDriver::createModelTable() {
-    if (tableExists("kovmodel")) return;
-    execute("CREATE TABLE kovmodel(name VARCHAR(30) NOT NULL,object VARCHAR(10) NOT NULL,"
-            "version INTEGER NOT NULL)",
-            false);
-    execute("CREATE UNIQUE INDEX kovmodel_pk ON kovmodel (name,object)", false);
-}
-
-void MsxsDriver::createObjectIDTable() {
-    if (tableExists("kovobjectid")) return;
-    execute("CREATE TABLE kovobjectid(id INTEGER NOT NULL)", false);
-    execute("CREATE UNIQUE INDEX kovobjectid_ind ON kovobjectid(id)", false);
-    execute("INSERT INTO kovobjectid(id) VALUES(1)", false);
-}
-
 bool MsxsDriver::close() {
-    return guarded([&] {
+    return attempt([&] {
         // Their statements go while the connection they were made on is open.
         for (MsxsDriverSelection* cursor : myCursors) cursor->detach();
         myCursors.clear();
@@ -100,90 +71,14 @@ int MsxsDriver::cachedStatements() const {
            myRestrictStatements.size();
 }
 
-int MsxsDriver::getVersion(const String& aName, const String& aKind) {
-    try {
-        SQLStatement statement = query("SELECT version FROM kovmodel WHERE name = " +
-                                       sqlStringLiteral(aName) +
-                                       " AND object = " + sqlStringLiteral(aKind));
-        int version = 0;
-        if (statement.fetch()) statement.get(version);
-        return version;
-    } catch (const Exception& e) {
-        myLastError = e.asString();
-        return 0;
-    }
-}
-
-bool MsxsDriver::setVersion(const String& aName, const String& aKind, int aVersion) {
-    const int stored = getVersion(aName, aKind);
-    if (stored == aVersion) return true;
-    const String name = sqlStringLiteral(aName);
-    const String kind = sqlStringLiteral(aKind);
-    try {
-        if (stored != 0) {
-            execute("UPDATE kovmodel SET version = " + String(aVersion) + " WHERE name = " + name +
-                        " AND object = " + kind,
-                    false);
-        } else {
-            execute("INSERT INTO kovmodel(name,object,version) VALUES(" + name + "," + kind + "," +
-                        String(aVersion) + ")",
-                    false);
-        }
-        return true;
-    } catch (const Exception& e) {
-        myLastError = e.asString();
-        return false;
-    }
-}
-
 unsigned long MsxsDriver::newObjectID() {
     return myIDManager->newObjectID();
 }
 
-bool MsxsDriver::commit() {
-    return guarded([&] {
-        myConnection->commit();
-        myWriting = false;
-        return true;
-    });
-}
-
-bool MsxsDriver::rollback() {
-    return guarded([&] {
-        myConnection->rollback();
-        myWriting = false;
-        return true;
-    });
-}
-
-void MsxsDriver::startWriting() {
+void MsxsDriver::beforeWrite() {
     if (myWriting) return;
     myConnection->commit();
     myWriting = true;
-}
-
-void MsxsDriver::execute(const String& aSql, bool anIgnoreErrors) {
-    trace(aSql);
-    try {
-        startWriting();
-        myConnection->execute(aSql);
-    } catch (const Exception&) {
-        if (!anIgnoreErrors) throw;
-    }
-}
-
-SQLStatement MsxsDriver::query(const String& aSql) {
-    trace(aSql);
-    return myConnection->execute(aSql);
-}
-
-bool MsxsDriver::tableExists(const String& aName) {
-    try {
-        query("select distinct 1 from " + aName);
-        return true;
-    } catch (const Exception&) {
-        return false;
-    }
 }
 
 std::vector<String> MsxsDriver::columnsOf(const String& aName) {

@@ -39,11 +39,7 @@
 
 #include <drivers/access/MsxsIDManager.h>
 #include <drivers/access/MsxsStatementCache.h>
-#include <drivers/sqlsupport/OdbcApi.h>
-#include <drivers/sqlsupport/SQLConnection.h>
-#include <drivers/sqlsupport/SQLEnvironment.h>
-
-#include <db/DBDriver.h>
+#include <drivers/sqlsupport/SqlDriver.h>
 
 #include <functional>
 #include <memory>
@@ -54,68 +50,72 @@ namespace Kov {
 
 class MsxsDriverSelection;
 
-class MsxsDriver : public DBDriver {
+// Versions, the main connection's texts, link tables, commit and rollback
+// are SqlDriver's.
+class MsxsDriver : public SqlDriver {
 public:
     // A new, unopened driver on the system's ODBC driver manager.
     static MsxsDriver* create();
     explicit MsxsDriver(OdbcApi& anApi = OdbcApi::system());
     ~MsxsDriver() override;
 
+    // The database file, made when missing, and the id connection
+    // (MsxsDriver.cpp).
     bool open(const String& aUser, const String& aPassword, const String& aDatabase,
               const String& aHost) override;
     bool close() override;
-    int getVersion(const String& aName, const String& aKind) override;
-    bool setVersion(const String& aName, const String& aKind, int aVersion) override;
+    unsigned long newObjectID() override;
+
+    // The number of statements the seven caches hold (for tests).
+    int cachedStatements() const;
+
+    // Tables and views, made during the engine's upgrade (MsxsSchema.cpp);
+    // none of these commits.
     bool createClass(Class* aClass) override;
+    bool createView(Class* aClass) override;
+    // Access keeps no stored code: nothing to make or drop.
     bool dropClassProcedures(Class* aClass) override;
     bool createClassProcedures(Class* aClass) override;
-    bool createView(Class* aClass) override;
-    bool createAssociation(Association* anAssociation) override;
-    const String& getErrorMessage() override { return myLastError; }
-    int& getStatus() override { return myStatus; }
-    unsigned long newObjectID() override;
-    bool commit() override;
-    bool rollback() override;
-    bool add(Instance* a, const String& aRole, Instance* b, const String& bRole,
-             Association* anAssociation, bool aWritten) override;
-    bool add(Instance* anInstance) override;
-    bool update(Instance* anInstance) override;
-    bool remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
-                Association* anAssociation, bool aWritten) override;
-    bool remove(Instance* anInstance) override;
-    bool refresh(Instance* anInstance) override;
-    bool lock(Instance* anInstance) override;
-    SelectionDefinition* defineSelection(AssociatedClass* anAssociated) override;
-    DBDriverSelection* fetch(Class* aClass, SelectionDefinition* aDefinition) override;
-
-    // Runs a text without markers on the main connection, traced first.  A
-    // failure is thrown, or dropped when anIgnoreErrors is true.
-    void execute(const String& aSql, bool anIgnoreErrors);
-    // Runs a query without markers on the main connection, traced first;
-    // the caller reads its rows.
-    SQLStatement query(const String& aSql);
-    // Whether a table or view of that name can be read ("select distinct 1
-    // from <name>"); any failure counts as missing.
-    bool tableExists(const String& aName);
     // The column names of a table or view.
     std::vector<String> columnsOf(const String& aName);
     // Drops a table or a view of that name ("DROP TABLE", then "DROP VIEW"
     // when that fails); a failure of both is thrown unless the name is gone.
     void drop(const String& aName);
 
-    // The number of statements the seven caches hold (for tests).
-    int cachedStatements() const;
+    // Rows and links, through the cached statements (MsxsObjects.cpp).
+    bool add(Instance* anInstance) override;
+    bool update(Instance* anInstance) override;
+    bool remove(Instance* anInstance) override;
+    bool refresh(Instance* anInstance) override;
+    bool lock(Instance* anInstance) override;
+    bool add(Instance* a, const String& aRole, Instance* b, const String& bRole,
+             Association* anAssociation, bool aWritten) override;
+    bool remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
+                Association* anAssociation, bool aWritten) override;
 
+    // Selections, one SELECT per concrete class (MsxsSelection.cpp).
+    SelectionDefinition* defineSelection(AssociatedClass* anAssociated) override;
+    DBDriverSelection* fetch(Class* aClass, SelectionDefinition* aDefinition) override;
     // The cursors on the main connection, which close() lets go of first.
     void adopt(MsxsDriverSelection* aCursor) { myCursors.insert(aCursor); }
     void letGo(MsxsDriverSelection* aCursor) { myCursors.erase(aCursor); }
 
+protected:
+    // Called before every write on the main connection.  The first write
+    // after a commit or rollback ends the transaction first: it can only
+    // have read, and a database that gives a transaction a snapshot of what
+    // was committed when it first read would refuse to write from that
+    // snapshot once another connection (the id connection among them) has
+    // committed since.  The write then starts from what is committed now,
+    // which is also what the version checks must see.
+    void beforeWrite() override;
+    void transactionEnded() override { myWriting = false; }
+    // Copies the rows out, makes the table anew and copies them back
+    // (MsxsTableReplacement).
+    void replaceTable(const String& aTable, const String& aCreateTable,
+                      const std::vector<SqlNewColumn>& aColumns) override;
+
 private:
-    // Runs anOperation; a Kov::Exception out of it becomes the error text
-    // (its message) and false.
-    bool guarded(const std::function<bool()>& anOperation);
-    void createModelTable();
-    void createObjectIDTable();
     // The statement of aCache for the class name, prepared from aText()
     // (and traced) when none is cached.
     SQLStatement cached(MsxsStatementCache& aCache, const String& aClass,
@@ -124,14 +124,6 @@ private:
     // raises, the statement leaves the cache and the exception goes on.
     bool use(MsxsStatementCache& aCache, const String& aClass, SQLStatement& aStatement,
              const std::function<bool()>& aUse);
-    // Called before every write on the main connection.  The first write
-    // after a commit or rollback ends the transaction first: it can only
-    // have read, and a database that gives a transaction a snapshot of what
-    // was committed when it first read would refuse to write from that
-    // snapshot once another connection (the id connection among them) has
-    // committed since.  The write then starts from what is committed now,
-    // which is also what the version checks must see.
-    void startWriting();
     // Runs a cached statement that writes one row with the values aValues
     // queues: true when it wrote exactly one, otherwise the changed-or-
     // removed failure (the row is gone or holds another version).
@@ -144,11 +136,7 @@ private:
     bool changeLink(Instance* a, const String& aRole, Instance* b, const String& bRole,
                     Association* anAssociation, bool anInsert);
 
-    String myLastError;
-    SQLEnvironment myEnvironment;
-    std::unique_ptr<SQLConnection> myConnection;
     std::unique_ptr<MsxsIDManager> myIDManager;
-    int myStatus;
     // Whether the main connection has written since its last commit or
     // rollback.
     bool myWriting;

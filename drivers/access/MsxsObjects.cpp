@@ -102,8 +102,8 @@ bool MsxsDriver::changedOrRemoved() {
 }
 
 bool MsxsDriver::add(Instance* anInstance) {
-    return guarded([&] {
-        startWriting();
+    return attempt([&] {
+        beforeWrite();
         const String& name = tableOf(anInstance);
         SQLStatement statement = cached(myInsertStatements, name, [&] {
             MsxsColumnHandler columns;
@@ -123,8 +123,8 @@ bool MsxsDriver::add(Instance* anInstance) {
 }
 
 bool MsxsDriver::update(Instance* anInstance) {
-    return guarded([&] {
-        startWriting();
+    return attempt([&] {
+        beforeWrite();
         const String& name = tableOf(anInstance);
         SQLStatement statement = cached(myUpdateStatements, name, [&] {
             MsxsUpdateHandler assignments;
@@ -142,8 +142,8 @@ bool MsxsDriver::update(Instance* anInstance) {
 }
 
 bool MsxsDriver::remove(Instance* anInstance) {
-    return guarded([&] {
-        startWriting();
+    return attempt([&] {
+        beforeWrite();
         const String& name = tableOf(anInstance);
         MsxsRestrictedHandler restriction(anInstance->getClass()->getModel());
         anInstance->handle(&restriction);
@@ -176,7 +176,7 @@ bool MsxsDriver::remove(Instance* anInstance) {
 
 bool MsxsDriver::refresh(Instance* anInstance) {
     myStatus = StatusNone;
-    return guarded([&] {
+    return attempt([&] {
         const String& name = tableOf(anInstance);
         SQLStatement statement = cached(myRefreshStatements, name, [&] {
             MsxsColumnHandler columns;
@@ -206,8 +206,8 @@ bool MsxsDriver::refresh(Instance* anInstance) {
 }
 
 bool MsxsDriver::lock(Instance* anInstance) {
-    return guarded([&] {
-        startWriting();
+    return attempt([&] {
+        beforeWrite();
         const String& name = tableOf(anInstance);
         SQLStatement statement = cached(myLockStatements, name, [&] {
             return "UPDATE " + name + " SET kovversion = kovversion" +
@@ -221,7 +221,7 @@ bool MsxsDriver::lock(Instance* anInstance) {
 }
 
 bool MsxsDriver::lockRow(Instance* anInstance) {
-    startWriting();
+    beforeWrite();
     const String& name = tableOf(anInstance);
     SQLStatement statement = cached(myLockRowStatements, name, [&] {
         return "UPDATE " + name + " SET kovobjectid = ?unsigned?" +
@@ -247,7 +247,7 @@ bool MsxsDriver::add(Instance* a, const String& aRole, Instance* b, const String
     if (anAssociation->getPluralityFor(aRole) == Association::Many) {
         return changeLink(a, aRole, b, bRole, anAssociation, true);
     }
-    return guarded([&] {
+    return attempt([&] {
         // The link is a column of a's row holding b's id: b must still be
         // stored, or the column would name an object that is gone.
         if (b != nullptr && !lockRow(b)) {
@@ -271,7 +271,7 @@ bool MsxsDriver::remove(Instance* a, const String& aRole, Instance* b, const Str
 
 bool MsxsDriver::changeLink(Instance* a, const String& aRole, Instance* b, const String& bRole,
                             Association* anAssociation, bool anInsert) {
-    return guarded([&] {
+    return attempt([&] {
         if (!lockRow(a) || !lockRow(b)) {
             myStatus = StatusChanged;
             myLastError = partnerGoneText;

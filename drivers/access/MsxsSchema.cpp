@@ -5,7 +5,6 @@
 
 #include <drivers/access/MsxsCreateHandler.h>
 #include <drivers/access/MsxsTableReplacement.h>
-#include <drivers/sqlsupport/SqlLinkTable.h>
 
 #include <db/Association.h>
 #include <db/Class.h>
@@ -15,12 +14,11 @@
 namespace Kov {
 
 bool MsxsDriver::createClass(Class* aClass) {
-    return guarded([&] {
+    return attempt([&] {
         std::unique_ptr<MsxsCreateHandler> texts = sqlDescribeClass<MsxsCreateHandler>(aClass);
         const std::vector<String> declared =
             sqlDeclaredIndices(aClass, "CRECLS", "MsxsDriver::createClass");
-        MsxsTableReplacement(*this, aClass->getName())
-            .run(texts->getCreateTable(), texts->getNewColumns());
+        replaceTable(aClass->getName(), texts->getCreateTable(), texts->getNewColumns());
         execute(texts->getPrimaryKeyIndex(), false);
         for (const String& index : texts->getIndexStatements()) execute(index, false);
         for (const String& index : declared) execute(index, false);
@@ -29,7 +27,7 @@ bool MsxsDriver::createClass(Class* aClass) {
 }
 
 bool MsxsDriver::createView(Class* aClass) {
-    return guarded([&] {
+    return attempt([&] {
         std::unique_ptr<MsxsCreateHandler> texts = sqlDescribeClass<MsxsCreateHandler>(aClass);
         const String view = aClass->getName() + "_C";
         if (tableExists(view)) {
@@ -46,21 +44,9 @@ bool MsxsDriver::createView(Class* aClass) {
     });
 }
 
-bool MsxsDriver::createAssociation(Association* anAssociation) {
-    return guarded([&] {
-        if (anAssociation->getPluralityFor(anAssociation->getOneRole()) == Association::One ||
-            anAssociation->getPluralityFor(anAssociation->getOtherRole()) == Association::One) {
-            // The link is a column of a class table.
-            return true;
-        }
-        const SqlLinkTable texts = sqlCheckedLinkTable(anAssociation, "INTEGER", "CREASS",
-                                                       "MsxsDriver::createAssociation");
-        MsxsTableReplacement(*this, texts.name).run(texts.createTable, texts.newColumns);
-        execute(texts.primaryKeyIndex, false);
-        execute(texts.oneIndex, false);
-        execute(texts.otherIndex, false);
-        return true;
-    });
+void MsxsDriver::replaceTable(const String& aTable, const String& aCreateTable,
+                              const std::vector<SqlNewColumn>& aColumns) {
+    MsxsTableReplacement(*this, aTable).run(aCreateTable, aColumns);
 }
 
 // The Access database keeps no stored code.

@@ -30,23 +30,21 @@
 #ifndef KOV_DRIVERS_SQLSERVER_MSQL_DRIVER_H
 #define KOV_DRIVERS_SQLSERVER_MSQL_DRIVER_H
 
-#include <drivers/sqlsupport/SQLConnection.h>
-#include <drivers/sqlsupport/SQLEnvironment.h>
+#include <drivers/sqlsupport/SqlDriver.h>
 
-#include <db/DBDriver.h>
-#include <db/Exception.h>
 #include <db/Hashtables.h>
 #include <db/String.h>
 
 #include <initializer_list>
-#include <type_traits>
 
 namespace Kov {
 
 class MsqlIDManager;
 class Handler;
 
-class MsqlDriver : public DBDriver {
+// Versions, the main connection's texts, link tables, commit and rollback
+// are SqlDriver's.
+class MsqlDriver : public SqlDriver {
 public:
     // A new, unopened driver; what gdd returns.
     static DBDriver* create();
@@ -56,58 +54,53 @@ public:
     explicit MsqlDriver(OdbcApi& anApi = OdbcApi::system());
     ~MsqlDriver() override;
 
+    // The main connection, the bootstrap tables and the id connection
+    // (MsqlDriver.cpp).
     bool open(const String& aUser, const String& aPassword, const String& aDatabase,
               const String& aHost) override;
     bool close() override;
-    int getVersion(const String& aName, const String& aKind) override;
-    bool setVersion(const String& aName, const String& aKind, int aVersion) override;
-
-    bool createClass(Class* aClass) override;
-    bool dropClassProcedures(Class* aClass) override;
-    bool createClassProcedures(Class* aClass) override;
-    bool createView(Class* aClass) override;
-    bool createAssociation(Association* anAssociation) override;
-
-    const String& getErrorMessage() override;
-    int& getStatus() override;
     unsigned long newObjectID() override;
-    bool commit() override;
-    bool rollback() override;
-
-    bool add(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
-             const String& aSecondRole, Association* anAssociation, bool aWritten) override;
-    bool add(Instance* anInstance) override;
-    bool update(Instance* anInstance) override;
-    bool remove(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
-                const String& aSecondRole, Association* anAssociation, bool aWritten) override;
-    bool remove(Instance* anInstance) override;
-    bool refresh(Instance* anInstance) override;
-    bool lock(Instance* anInstance) override;
-
-    SelectionDefinition* defineSelection(AssociatedClass* anAssociated) override;
-    DBDriverSelection* fetch(Class* aClass, SelectionDefinition* aDefinition) override;
-
-    // Runs a text without parameters on the main connection, traced first.
-    // A failure is thrown on unless anIgnoreErrors.
-    void execute(const String& aSql, bool anIgnoreErrors);
-    // Runs a query without parameters on the main connection, traced
-    // first; failures are thrown.  The caller reads the rows.
-    SQLStatement query(const String& aSql);
-    // Whether the main connection can read from aTable (traced probe).
-    bool tableExists(const String& aTable);
     // Takes back the connection of a cursor: the main connection is marked
     // free, any other is closed and deleted.
     void releaseConnection(SQLConnection* aConnection);
 
+    // Tables, views and the procedures of each class, each operation
+    // committed (MsqlSchema.cpp).
+    bool createClass(Class* aClass) override;
+    bool createView(Class* aClass) override;
+    bool dropClassProcedures(Class* aClass) override;
+    bool createClassProcedures(Class* aClass) override;
+
+    // Rows through the class's procedures, links through the one-link
+    // columns and the link tables (MsqlObjects.cpp).
+    bool add(Instance* anInstance) override;
+    bool update(Instance* anInstance) override;
+    bool remove(Instance* anInstance) override;
+    bool refresh(Instance* anInstance) override;
+    bool lock(Instance* anInstance) override;
+    bool add(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
+             const String& aSecondRole, Association* anAssociation, bool aWritten) override;
+    bool remove(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
+                const String& aSecondRole, Association* anAssociation, bool aWritten) override;
+
+    // Selections, on the main connection or one of their own while it is
+    // busy (MsqlDriverSelection.cpp).
+    SelectionDefinition* defineSelection(AssociatedClass* anAssociated) override;
+    DBDriverSelection* fetch(Class* aClass, SelectionDefinition* aDefinition) override;
+
+protected:
+    // Forgets the verified ids.
+    void transactionEnded() override { myVerifiedIDs.clear(); }
+    // Makes the table under a temporary name, copies the rows and renames
+    // it (MsqlTableReplacement).
+    void replaceTable(const String& aTable, const String& aCreateTable,
+                      const std::vector<SqlNewColumn>& aColumns) override;
+    // Each schema operation is committed on its own.
+    void schemaStepDone() override { commitWork(); }
+
 private:
     friend class MsqlDriverSelection;
 
-    // Commits the main connection and forgets the verified ids; failures
-    // are thrown.
-    void commitWork();
-    // Bootstrap of open().
-    void createModelTable();
-    void createObjectIDTable();
     // A connection of its own for a cursor, connected like the main one
     // but in autocommit mode; owned by the caller.
     SQLConnection* newCursorConnection();
@@ -131,42 +124,17 @@ private:
     // "INSERT INTO"/"DELETE FROM" text of a link table row.
     String linkText(bool anInsert, Instance* aFirst, const String& aFirstRole, Instance* aSecond,
                     const String& aSecondRole, Association* anAssociation);
-    // Keeps a failure's message as the last error; false.
-    bool failed(const Exception& aFailure);
-    bool failed(const char* aMessage);
-    // Runs aWork (void, or bool for its own verdict); a failure it throws
-    // becomes the last error and false.
-    template <typename Work>
-    bool attempt(Work&& aWork);
 
-    String myLastError;
     String myHost;
     String myDatabase;
     String myUser;
     String myPassword;
     bool myConnectionBusy;
-    SQLEnvironment myEnvironment;
-    SQLConnection* myConnection;
     MsqlIDManager* myIDManager;
-    int myStatus;
     ValValHashtable<String, String> myInsertCalls;
     ValValHashtable<String, String> myUpdateCalls;
     ValValHashtable<unsigned long, char> myVerifiedIDs;
 };
-
-template <typename Work>
-bool MsqlDriver::attempt(Work&& aWork) {
-    try {
-        if constexpr (std::is_void_v<decltype(aWork())>) {
-            aWork();
-            return true;
-        } else {
-            return aWork();
-        }
-    } catch (const Exception& failure) {
-        return failed(failure);
-    }
-}
 
 }  // namespace Kov
 

@@ -151,9 +151,10 @@ SelectionDefinition* MsqlDriver::defineSelection(AssociatedClass* anAssociated) 
 DBDriverSelection* MsqlDriver::fetch(Class* aClass, SelectionDefinition* aDefinition) {
     auto selection = std::make_unique<MsqlDriverSelection>(this);
     try {
-        SQLConnection* connection = myConnectionBusy ? newCursorConnection() : myConnection;
+        SQLConnection* connection =
+            myConnectionBusy ? newCursorConnection() : myConnection.get();
         selection->execute(connection, aClass, aDefinition);
-        if (connection == myConnection) myConnectionBusy = true;
+        if (connection == myConnection.get()) myConnectionBusy = true;
     } catch (const Exception& failure) {
         trace(selection->getSQL());
         Exception report(Exception::Error, "SELFAIL", "Selection::next", failure.asString());

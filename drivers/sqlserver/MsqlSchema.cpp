@@ -9,7 +9,6 @@
 
 #include <drivers/sqlserver/MsqlCreateHandler.h>
 #include <drivers/sqlserver/MsqlTableReplacement.h>
-#include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
 
 #include <db/Association.h>
@@ -35,8 +34,7 @@ bool MsqlDriver::createClass(Class* aClass) {
         // Every field list is checked before any statement runs.
         const std::vector<String> declared =
             sqlDeclaredIndices(aClass, "BADNAME", "MsqlDriver::createClass");
-        MsqlTableReplacement(*this, aClass->getName())
-            .run(texts->getCreateTable(), texts->getNewColumns());
+        replaceTable(aClass->getName(), texts->getCreateTable(), texts->getNewColumns());
         execute(texts->getPrimaryKeyIndex(), false);
         for (const String& index : texts->getIndexStatements()) execute(index, false);
         for (const String& index : declared) execute(index, false);
@@ -56,22 +54,9 @@ bool MsqlDriver::createView(Class* aClass) {
     });
 }
 
-bool MsqlDriver::createAssociation(Association* anAssociation) {
-    return attempt([&] {
-        // An association with a one side keeps its links in the one-link
-        // columns of the class tables: no storage of its own.
-        if (anAssociation->getPluralityFor(anAssociation->getOneRole()) != Association::Many ||
-            anAssociation->getPluralityFor(anAssociation->getOtherRole()) != Association::Many) {
-            return;
-        }
-        const SqlLinkTable texts = sqlCheckedLinkTable(anAssociation, "NUMERIC(10)", "BADNAME",
-                                                       "MsqlManyToManyAssociationHandler");
-        MsqlTableReplacement(*this, texts.name).run(texts.createTable, texts.newColumns);
-        execute(texts.primaryKeyIndex, false);
-        execute(texts.oneIndex, false);
-        execute(texts.otherIndex, false);
-        commitWork();
-    });
+void MsqlDriver::replaceTable(const String& aTable, const String& aCreateTable,
+                              const std::vector<SqlNewColumn>& aColumns) {
+    MsqlTableReplacement(*this, aTable).run(aCreateTable, aColumns);
 }
 
 bool MsqlDriver::dropClassProcedures(Class* aClass) {

@@ -1,0 +1,144 @@
+// SqlDriver.cpp: the main connection's texts, versions, bookkeeping tables,
+// link tables and transactions of the ODBC drivers.
+#include <drivers/sqlsupport/SqlDriver.h>
+
+#include <drivers/sqlsupport/SqlLinkTable.h>
+#include <drivers/sqlsupport/SqlNames.h>
+
+#include <db/Association.h>
+
+namespace Kov {
+
+SqlDriver::SqlDriver(const SQLDialect& aDialect, OdbcApi& anApi, const char* anIdType,
+                     const Refusals& aRefusals)
+    : myStatus(StatusNone),
+      myEnvironment(aDialect, anApi),
+      myConnection(new SQLConnection(&myEnvironment)),
+      myIdType(anIdType),
+      myRefusals(aRefusals) {}
+
+SqlDriver::~SqlDriver() = default;
+
+bool SqlDriver::failed(const Exception& aFailure) {
+    myLastError = aFailure.getMessage();
+    return false;
+}
+
+bool SqlDriver::failed(const char* aMessage) {
+    myLastError = aMessage;
+    return false;
+}
+
+void SqlDriver::execute(const String& aSql, bool anIgnoreErrors) {
+    trace(aSql);
+    try {
+        beforeWrite();
+        myConnection->execute(aSql);
+    } catch (const Exception&) {
+        if (!anIgnoreErrors) throw;
+    }
+}
+
+SQLStatement SqlDriver::query(const String& aSql) {
+    trace(aSql);
+    return myConnection->execute(aSql);
+}
+
+bool SqlDriver::tableExists(const String& aName) {
+    try {
+        query("select distinct 1 from " + aName);
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+void SqlDriver::createModelTable() {
+    if (tableExists("kovmodel")) return;
+    execute("CREATE TABLE kovmodel(name VARCHAR(30) NOT NULL,object VARCHAR(10) NOT NULL,"
+            "version " + String(myIdType) + " NOT NULL)",
+            false);
+    execute("CREATE UNIQUE INDEX kovmodel_pk ON kovmodel (name,object)", false);
+}
+
+bool SqlDriver::createObjectIDTable() {
+    if (tableExists("kovobjectid")) return false;
+    execute("CREATE TABLE kovobjectid(id " + String(myIdType) + " NOT NULL)", false);
+    execute("CREATE UNIQUE INDEX kovobjectid_ind ON kovobjectid(id)", false);
+    execute("INSERT INTO kovobjectid(id) VALUES(1)", false);
+    return true;
+}
+
+int SqlDriver::getVersion(const String& aName, const String& aKind) {
+    try {
+        SQLStatement statement = query("SELECT version FROM kovmodel WHERE name = " +
+                                       sqlStringLiteral(aName) +
+                                       " AND object = " + sqlStringLiteral(aKind));
+        int version = 0;
+        if (statement.fetch()) statement.get(version);
+        return version;
+    } catch (const Exception& e) {
+        myLastError = e.asString();
+        return 0;
+    }
+}
+
+// A version of 0 is the same as none stored: nothing is written for it, so
+// a row once stored is always there to update.
+bool SqlDriver::setVersion(const String& aName, const String& aKind, int aVersion) {
+    const int stored = getVersion(aName, aKind);
+    if (stored == aVersion) return true;
+    const String name = sqlStringLiteral(aName);
+    const String kind = sqlStringLiteral(aKind);
+    try {
+        if (stored != 0) {
+            execute("UPDATE kovmodel SET version = " + String(aVersion) + " WHERE name = " + name +
+                        " AND object = " + kind,
+                    false);
+        } else {
+            execute("INSERT INTO kovmodel(name,object,version) VALUES(" + name + "," + kind + "," +
+                        String(aVersion) + ")",
+                    false);
+        }
+        return true;
+    } catch (const Exception& e) {
+        myLastError = e.asString();
+        return false;
+    }
+}
+
+bool SqlDriver::createAssociation(Association* anAssociation) {
+    return attempt([&] {
+        // An association with a one side keeps its links in the one-link
+        // columns of the class tables: no storage of its own.
+        if (anAssociation->getPluralityFor(anAssociation->getOneRole()) != Association::Many ||
+            anAssociation->getPluralityFor(anAssociation->getOtherRole()) != Association::Many) {
+            return;
+        }
+        const SqlLinkTable texts = sqlCheckedLinkTable(anAssociation, myIdType,
+                                                       myRefusals.linkCode, myRefusals.linkContext);
+        replaceTable(texts.name, texts.createTable, texts.newColumns);
+        execute(texts.primaryKeyIndex, false);
+        execute(texts.oneIndex, false);
+        execute(texts.otherIndex, false);
+        schemaStepDone();
+    });
+}
+
+void SqlDriver::commitWork() {
+    myConnection->commit();
+    transactionEnded();
+}
+
+bool SqlDriver::commit() {
+    return attempt([&] { commitWork(); });
+}
+
+bool SqlDriver::rollback() {
+    return attempt([&] {
+        myConnection->rollback();
+        transactionEnded();
+    });
+}
+
+}  // namespace Kov

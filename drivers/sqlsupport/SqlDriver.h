@@ -1,0 +1,126 @@
+// SqlDriver.h: what the ODBC storage drivers do the same way.
+//
+// Each keeps the model in a database reached through one main connection
+// (autocommit off) that carries the model's transaction, and the same
+// bookkeeping tables:
+//   kovmodel (name, object, version)   the stored versions of the model and
+//                                      its classes and associations;
+//   kovobjectid (id)                   the next object id.
+// SqlDriver owns the ODBC environment and the main connection, runs texts on
+// it (every one traced first), reads and writes the versions, makes the
+// bookkeeping tables, the link tables of many-to-many associations, and
+// ends transactions.  A failure leaves its message as the last error
+// (getErrorMessage) and the operation answers false.
+//
+// A driver derives from it and adds the rest of the interface; it may hook
+//   beforeWrite()          called before every text execute() runs;
+//   transactionEnded()     after every commit and rollback;
+//   replaceTable(...)      how a table of a new layout takes an old one's
+//                          place, keeping its rows (createAssociation);
+//   schemaStepDone()       after each schema operation (a driver that commits
+//                          them one by one).
+//
+// Thread-safety: a driver is used by one model at a time, on its thread.
+#ifndef KOV_DRIVERS_SQLSUPPORT_SQL_DRIVER_H
+#define KOV_DRIVERS_SQLSUPPORT_SQL_DRIVER_H
+
+#include <drivers/sqlsupport/OdbcApi.h>
+#include <drivers/sqlsupport/SQLConnection.h>
+#include <drivers/sqlsupport/SQLEnvironment.h>
+#include <drivers/sqlsupport/SqlTableCopy.h>
+
+#include <db/DBDriver.h>
+#include <db/Exception.h>
+#include <db/String.h>
+
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace Kov {
+
+class SqlDriver : public DBDriver {
+public:
+    // The names a driver's own refusals carry.
+    struct Refusals {
+        const char* linkCode;     // a bad name in a link table
+        const char* linkContext;
+    };
+
+    // anIdType: the database's column type of object ids and versions.
+    SqlDriver(const SQLDialect& aDialect, OdbcApi& anApi, const char* anIdType,
+              const Refusals& aRefusals);
+    ~SqlDriver() override;
+
+    // Versions (kovmodel): 0 when none is stored.
+    int getVersion(const String& aName, const String& aKind) override;
+    bool setVersion(const String& aName, const String& aKind, int aVersion) override;
+
+    // The link table of a many-to-many association; nothing for another.
+    bool createAssociation(Association* anAssociation) override;
+
+    const String& getErrorMessage() override { return myLastError; }
+    int& getStatus() override { return myStatus; }
+    bool commit() override;
+    bool rollback() override;
+
+    // Runs a text without markers on the main connection, traced first.  A
+    // failure is thrown, or dropped when anIgnoreErrors is true.
+    void execute(const String& aSql, bool anIgnoreErrors);
+    // Runs a query without markers on the main connection, traced first;
+    // failures are thrown.  The caller reads its rows.
+    SQLStatement query(const String& aSql);
+    // Whether a table or view of that name can be read ("select distinct 1
+    // from <name>"); any failure counts as missing.
+    bool tableExists(const String& aName);
+
+protected:
+    virtual void beforeWrite() {}
+    virtual void transactionEnded() {}
+    virtual void replaceTable(const String& aTable, const String& aCreateTable,
+                              const std::vector<SqlNewColumn>& aColumns) = 0;
+    virtual void schemaStepDone() {}
+
+    // Commits the main connection; failures are thrown.
+    void commitWork();
+    // kovmodel, when it is not there.
+    void createModelTable();
+    // kovobjectid holding 1, when it is not there: whether it was made.
+    bool createObjectIDTable();
+
+    // Keeps a failure's message as the last error; false.
+    bool failed(const Exception& aFailure);
+    bool failed(const char* aMessage);
+    // Runs aWork (void, or bool for its own verdict); a failure it throws
+    // becomes the last error and false.
+    template <typename Work>
+    bool attempt(Work&& aWork);
+
+    String myLastError;
+    int myStatus;
+    SQLEnvironment myEnvironment;
+    // The main connection; it goes before the environment it was made on.
+    std::unique_ptr<SQLConnection> myConnection;
+
+private:
+    const char* myIdType;
+    Refusals myRefusals;
+};
+
+template <typename Work>
+bool SqlDriver::attempt(Work&& aWork) {
+    try {
+        if constexpr (std::is_void_v<decltype(aWork())>) {
+            aWork();
+            return true;
+        } else {
+            return aWork();
+        }
+    } catch (const Exception& failure) {
+        return failed(failure);
+    }
+}
+
+}  // namespace Kov
+
+#endif
