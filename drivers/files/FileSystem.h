@@ -2,7 +2,7 @@
 // seam.
 //
 // The store touches the disk only through a FileSystem: reading a whole
-// file, holding one open, creating, appending to, cutting and writing one,
+// file, holding one open and reading the end of a held one, creating, appending to, cutting and writing one,
 // flushing it to disk, renaming, removing, flushing a directory, listing one
 // and locking it.  The driver uses the platform's implementation
 // (posixFileSystem); tests substitute one that fails a chosen operation, to
@@ -85,6 +85,10 @@ public:
     virtual bool hold(const std::string& aPath, int& aHandle, FileStamp& aStamp,
                       std::string& anError) = 0;
     virtual void release(int aHandle) = 0;
+    // The bytes of a held file from anOffset to its end as it is now (none
+    // when it is shorter).  The handle must hold an existing file.
+    virtual bool readFrom(int aHandle, uint64_t anOffset, std::string& aBytes,
+                          std::string& anError) = 0;
     // Waits for the advisory lock of a directory: exclusive for a process
     // that changes the store, shared for one that reads several of its files
     // and needs them from one commit.

@@ -278,10 +278,8 @@ bool FilesDriver::reserveObjectIDs() {
     header.nextObjectID = storedNextID(end);
     if (header.files.empty()) recordClassFiles(header);
     if (!writeHeaderLocked(header, error)) {
-        myDisk->forget();
         return fail("FILES DRIVER: no object id can be reserved in the store: " + error);
     }
-    if (!myDisk->reload(error)) myDisk->forget();
     myNextObjectID = next;
     myReservedEnd = end;
     myReservationSize = std::min(myReservationSize * 2, kLargestReservation);

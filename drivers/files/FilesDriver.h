@@ -149,10 +149,16 @@ private:
     bool writeStore();
     // Under the exclusive lock, with the view current: the header written
     // alone, as a journal entry when the journal holds any (its last entry's
-    // header is the store's), else in place of the header file.
+    // header is the store's), else in place of the header file.  The view
+    // is current again afterwards, or forgotten.
     bool writeHeaderLocked(const FilesHeader& aHeader, std::string& anError);
-    // Appends a commit to the journal; false when it is not on disk.
-    bool appendToJournal(FilesJournalEntry& anEntry, std::string& anError);
+    // Numbers an entry as the journal's next and encodes it.
+    bool encodeForJournal(FilesJournalEntry& anEntry, std::string& aBytes, std::string& anError);
+    // Appends a commit's entry (aBytes, the encoding of anEntry, whose
+    // header is aHeader) to the journal and hands it to the view; false
+    // when it is not on disk.
+    bool appendToJournal(FilesJournalEntry anEntry, const std::string& aBytes,
+                         const FilesHeader& aHeader, std::string& anError);
     // Whether a commit of anEntryBytes more may go to the journal rather
     // than fold it: the journal stays within a fraction of the store.
     bool journalHasRoom(uint64_t anEntryBytes);

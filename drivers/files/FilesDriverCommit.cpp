@@ -174,27 +174,42 @@ bool FilesDriver::wholeFilesOf(const std::vector<PreparedClass>& aPrepared,
     return true;
 }
 
-bool FilesDriver::appendToJournal(FilesJournalEntry& anEntry, std::string& anError) {
-    const FilesJournal& journal = myDisk->journal();
-    anEntry.sequence = static_cast<uint32_t>(journal.entries.size()) + 1;
-    std::string bytes;
-    return encodeJournalEntry(anEntry, bytes, anError) &&
-           myStore->appendLocked(myStore->journalName(), journal.completeLength, bytes, anError);
+bool FilesDriver::encodeForJournal(FilesJournalEntry& anEntry, std::string& aBytes,
+                                   std::string& anError) {
+    anEntry.sequence = static_cast<uint32_t>(myDisk->journal().entries.size()) + 1;
+    return encodeJournalEntry(anEntry, aBytes, anError);
+}
+
+bool FilesDriver::appendToJournal(FilesJournalEntry anEntry, const std::string& aBytes,
+                                  const FilesHeader& aHeader, std::string& anError) {
+    if (!myStore->appendLocked(myStore->journalName(), myDisk->journal().completeLength, aBytes,
+                               anError)) {
+        return false;
+    }
+    // The view takes in what was just appended instead of reading it back;
+    // should that fail, it is read again at the next use.
+    std::string ignored;
+    if (!myDisk->adopt(std::move(anEntry), aHeader, aBytes.size(), ignored)) myDisk->forget();
+    return true;
 }
 
 bool FilesDriver::writeHeaderLocked(const FilesHeader& aHeader, std::string& anError) {
-    bool written;
     if (myDisk->journal().entries.empty()) {
-        written = myStore->replaceLocked(myStore->headerName(), encodeHeader(aHeader), anError);
-    } else {
-        FilesJournalEntry entry;
-        entry.header = encodeHeader(aHeader);
-        written = appendToJournal(entry, anError);
+        const bool written =
+            myStore->replaceLocked(myStore->headerName(), encodeHeader(aHeader), anError);
+        std::string ignored;
+        if (!myDisk->reload(ignored)) myDisk->forget();
+        return written;
     }
-    // Either way the view is read again.
-    std::string ignored;
-    if (!myDisk->reload(ignored)) myDisk->forget();
-    return written;
+    FilesJournalEntry entry;
+    entry.header = encodeHeader(aHeader);
+    std::string bytes;
+    if (encodeForJournal(entry, bytes, anError) &&
+        appendToJournal(std::move(entry), bytes, aHeader, anError)) {
+        return true;
+    }
+    myDisk->forget();
+    return false;
 }
 
 bool FilesDriver::journalHasRoom(uint64_t anEntryBytes) {
@@ -264,8 +279,10 @@ bool FilesDriver::writeStore() {
         FilesJournalEntry entry;
         if (!journalEntryOf(prepared, header, entry)) return false;
         std::string bytes;
-        if (encodeJournalEntry(entry, bytes, error) && journalHasRoom(bytes.size())) {
-            if (!appendToJournal(entry, error)) return fail(theUnwritten + error);
+        if (encodeForJournal(entry, bytes, error) && journalHasRoom(bytes.size())) {
+            if (!appendToJournal(std::move(entry), bytes, header, error)) {
+                return fail(theUnwritten + error);
+            }
             journaled = true;
         }
     }
@@ -273,10 +290,11 @@ bool FilesDriver::writeStore() {
         std::vector<std::pair<std::string, std::string>> files;
         if (!wholeFilesOf(prepared, header, files)) return false;
         if (!myStore->commitLocked(files, error)) return fail(theUnwritten + error);
+        // The store now holds what was written.
+        if (!myDisk->reload(error)) myDisk->forget();
     }
 
-    // The store now holds what was written; the tables count from it.
-    if (!myDisk->reload(error)) myDisk->forget();
+    // The tables count from what the store now holds.
     for (PreparedClass& done : prepared) {
         if (done.merged) {
             dropTable(done.name);

@@ -1,5 +1,6 @@
-// FilesHeaderView.cpp: reading the header under the store's lock and
-// telling cheaply whether it was replaced since.
+// FilesHeaderView.cpp: reading the header and the journal under the
+// store's lock, telling cheaply whether they changed since, and reading
+// only what a journal gained.
 #include <drivers/files/FilesHeaderView.h>
 
 namespace Kov {
@@ -12,50 +13,37 @@ bool FilesHeaderView::isCurrent() {
            myStore.stamp(myStore.journalName(), now) && now == myJournalStamp;
 }
 
-bool FilesHeaderView::readJournal(FilesJournal& aJournal, FileStamp& aStamp,
-                                  std::string& anError) {
-    const std::string path = myStore.pathOf(myStore.journalName());
+void FilesHeaderView::forget() {
+    if (myHandle >= 0) myStore.fileSystem().release(myHandle);
+    if (myJournalHandle >= 0) myStore.fileSystem().release(myJournalHandle);
+    myHandle = -1;
+    myJournalHandle = -1;
+    myKnown = false;
+}
+
+bool FilesHeaderView::lastHeaderOf(const FilesJournal& aJournal, FilesHeader& aHeader,
+                                   std::string& anError) {
+    if (aJournal.entries.empty()) return true;
     std::string reason;
-    if (!myStore.stamp(myStore.journalName(), aStamp)) {
-        anError = "the commit journal " + path + " can not be looked at";
-        return false;
-    }
-    std::string bytes;
-    switch (myStore.read(myStore.journalName(), bytes, reason)) {
-    case FileSystem::ReadResult::Missing: aStamp = FileStamp(); return true;
-    case FileSystem::ReadResult::Failed:
-        anError = "the commit journal " + path + " can not be read: " + reason;
-        return false;
-    case FileSystem::ReadResult::Ok: break;
-    }
-    // Under the caller's lock the journal does not change between the two.
-    aStamp.size = bytes.size();
-    if (!decodeJournal(bytes, aJournal, reason)) {
-        anError = "the commit journal " + path + " is damaged (" + reason + ")";
+    if (!decodeHeader(aJournal.entries.back().header, aHeader, reason)) {
+        anError = "the commit journal " + myStore.pathOf(myStore.journalName()) +
+                  " is damaged (the header of its last entry: " + reason + ")";
         return false;
     }
     return true;
 }
 
-bool FilesHeaderView::refresh(std::string& anError) {
-    return isCurrent() || reload(anError);
-}
-
-void FilesHeaderView::forget() {
-    if (myHandle >= 0) myStore.fileSystem().release(myHandle);
-    myHandle = -1;
-    myKnown = false;
-}
-
+// Held first and read second: under the caller's lock nobody replaces the
+// files in between, so the stamps are those of the bytes read.  The view
+// changes only once both read.
 bool FilesHeaderView::reload(std::string& anError) {
     forget();
+    FileSystem& files = myStore.fileSystem();
     const std::string path = myStore.pathOf(myStore.headerName());
     std::string reason;
-    // Held first and read second: under the caller's lock nobody replaces
-    // the file in between, so the stamp is that of the bytes read.
     int handle = -1;
     FileStamp stamp;
-    if (!myStore.fileSystem().hold(path, handle, stamp, reason)) {
+    if (!files.hold(path, handle, stamp, reason)) {
         anError = "the database " + path + " can not be read: " + reason;
         return false;
     }
@@ -64,32 +52,110 @@ bool FilesHeaderView::reload(std::string& anError) {
         return false;
     }
     std::string bytes;
-    const FileSystem::ReadResult read = myStore.read(myStore.headerName(), bytes, reason);
     FilesHeader header;
     FilesJournal journal;
     FileStamp journalStamp;
-    if (read != FileSystem::ReadResult::Ok) {
-        anError = "the database " + path + " can not be read" +
-                  (reason.empty() ? std::string() : ": " + reason);
+    int journalHandle = -1;
+    if (!files.readFrom(handle, 0, bytes, reason)) {
+        anError = "the database " + path + " can not be read: " + reason;
     } else if (!decodeHeader(bytes, header, reason)) {
         anError = "the database " + path + " is damaged (" + reason + ")";
-    } else if (!readJournal(journal, journalStamp, anError)) {
-        // anError says why
-    } else if (!journal.entries.empty() &&
-               !decodeHeader(journal.entries.back().header, header, reason)) {
-        anError = "the commit journal " + myStore.pathOf(myStore.journalName()) +
-                  " is damaged (the header of its last entry: " + reason + ")";
-    } else {
+    } else if (readJournal(journal, journalStamp, journalHandle, anError) &&
+               lastHeaderOf(journal, header, anError)) {
         myHeader = std::move(header);
         myJournal = std::move(journal);
-        myJournalStamp = journalStamp;
         myStamp = stamp;
+        myJournalStamp = journalStamp;
         myHandle = handle;
+        myJournalHandle = journalHandle;
         myKnown = true;
         return true;
     }
-    myStore.fileSystem().release(handle);
+    files.release(handle);
+    if (journalHandle >= 0) files.release(journalHandle);
     return false;
+}
+
+bool FilesHeaderView::readJournal(FilesJournal& aJournal, FileStamp& aStamp, int& aHandle,
+                                  std::string& anError) {
+    FileSystem& files = myStore.fileSystem();
+    const std::string path = myStore.pathOf(myStore.journalName());
+    std::string reason;
+    if (!files.hold(path, aHandle, aStamp, reason)) {
+        anError = "the commit journal " + path + " can not be read: " + reason;
+        return false;
+    }
+    if (!aStamp.exists) return true;  // a store that never journaled
+    std::string bytes;
+    if (!files.readFrom(aHandle, 0, bytes, reason)) {
+        anError = "the commit journal " + path + " can not be read: " + reason;
+        return false;
+    }
+    // Under the caller's lock the journal does not change between the two;
+    // what was read is what the view stands for.
+    aStamp.size = bytes.size();
+    if (!decodeJournal(bytes, aJournal, reason)) {
+        anError = "the commit journal " + path + " is damaged (" + reason + ")";
+        return false;
+    }
+    return true;
+}
+
+bool FilesHeaderView::readJournalTail(std::string& anError) {
+    FileStamp now;
+    if (!myStore.stamp(myStore.journalName(), now)) return reload(anError);
+    if (now == myJournalStamp && myJournalStamp.size == myJournal.completeLength) return true;
+    // Anything but the held journal with its whole entries still in place
+    // is read afresh; so is a tail that does not read, to say what is
+    // wrong with the whole file.
+    if (myJournalHandle < 0 || !now.exists || now.device != myJournalStamp.device ||
+        now.inode != myJournalStamp.inode || now.size < myJournal.completeLength) {
+        return reload(anError);
+    }
+    std::string bytes;
+    std::string reason;
+    FilesJournal tail;
+    const uint64_t from = myJournal.completeLength;
+    const uint32_t next = static_cast<uint32_t>(myJournal.entries.size()) + 1;
+    if (!myStore.fileSystem().readFrom(myJournalHandle, from, bytes, reason) ||
+        !decodeJournalTail(bytes, next, from, tail, reason)) {
+        return reload(anError);
+    }
+    FilesHeader header = myHeader;
+    if (!lastHeaderOf(tail, header, anError)) {
+        forget();
+        return false;
+    }
+    for (FilesJournalEntry& entry : tail.entries) myJournal.entries.push_back(std::move(entry));
+    myJournal.completeLength = from + tail.completeLength;
+    myJournalStamp = now;
+    myJournalStamp.size = from + bytes.size();
+    myHeader = std::move(header);
+    return true;
+}
+
+bool FilesHeaderView::refresh(std::string& anError) {
+    if (!myKnown) return reload(anError);
+    // A fold or a commit of whole files replaces the header file.
+    FileStamp now;
+    if (!myStore.stamp(myStore.headerName(), now) || !(now == myStamp)) return reload(anError);
+    return readJournalTail(anError);
+}
+
+bool FilesHeaderView::adopt(FilesJournalEntry anEntry, const FilesHeader& aHeader,
+                            uint64_t aLength, std::string& anError) {
+    FileStamp now;
+    if (!myKnown || myJournalHandle < 0 || !myStore.stamp(myStore.journalName(), now) ||
+        !now.exists || now.device != myJournalStamp.device ||
+        now.inode != myJournalStamp.inode || now.size != myJournal.completeLength + aLength ||
+        anEntry.sequence != myJournal.entries.size() + 1) {
+        return reload(anError);
+    }
+    myJournal.entries.push_back(std::move(anEntry));
+    myJournal.completeLength = now.size;
+    myJournalStamp = now;
+    myHeader = aHeader;
+    return true;
 }
 
 }  // namespace Kov

@@ -7,15 +7,22 @@
 // header as that commit left it (FilesJournalFormat.h).  The store's header
 // is the last journal entry's, or the header file's when the journal holds
 // no entry.  Folding the journal into the class files replaces the header
-// file and empties the journal.
+// file and the journal.
 //
-// The view keeps the header file it read open, so that its identity on
-// disk (device and inode) cannot pass to another file.  As long as the
-// header on disk is still that file and the journal still has the length
-// and stamp it had, nothing was committed since, and the view is current
-// without reading anything.  A journal that ended in an append cut short
-// when it was read is never current: the next commit cuts it off, which
-// could leave the length as it was.
+// The view keeps the header file and the journal it read open, so that
+// their identities on disk (device and inode) cannot pass to other files.
+// As long as the header on disk is still that file and the journal still
+// has the length and stamp it had, nothing was committed since, and the
+// view is current without reading anything.  A journal that ended in an
+// append cut short when it was read is never current: the next commit cuts
+// it off, which could leave the length as it was.
+//
+// While the header file is the one read, no fold happened since (a fold
+// replaces it), so the journal is still the file read, or was appended to,
+// or lost an append cut short after its whole entries: the view then reads
+// only what follows the entries it holds.  A journal that is another file
+// or shorter than those entries is read afresh.  A commit of this driver's
+// own hands its entry to the view (adopt), which reads nothing then.
 //
 // Thread-safety: none; owned by one driver.
 #ifndef KOV_DRIVERS_FILES_FILES_HEADER_VIEW_H
@@ -39,13 +46,22 @@ public:
     // Whether the header on disk is still the one read; false when that
     // cannot be told.
     bool isCurrent();
-    // Under a lock the caller holds: reads the header again unless the view
-    // is current.  False, with a message, when it is missing, cannot be read
-    // or is damaged; the view is then unknown.
+    // Under a lock the caller holds: brings the view up to the store, by
+    // reading what was appended to the journal when that is all that
+    // changed, otherwise by reading both afresh.  False, with a message,
+    // when the header or the journal is missing, cannot be read or is
+    // damaged; the view is then unknown.
     bool refresh(std::string& anError);
-    // The same, reading it in any case.
+    // The same, reading both in any case.
     bool reload(std::string& anError);
-    // Lets the header file go; the view is unknown until the next reload.
+    // Under the exclusive lock the caller held since the view was last
+    // current: takes in the entry the caller has just appended to the
+    // journal (anEntry, whose header is aHeader, in aLength bytes).  Reads
+    // the store afresh when the journal on disk is not the view's with the
+    // entry after it; false, with a message, when that fails too.
+    bool adopt(FilesJournalEntry anEntry, const FilesHeader& aHeader, uint64_t aLength,
+               std::string& anError);
+    // Lets the files go; the view is unknown until the next reload.
     void forget();
 
     const FilesHeader& header() const { return myHeader; }
@@ -56,7 +72,13 @@ public:
     uint64_t journalSize() const { return myJournalStamp.size; }
 
 private:
-    bool readJournal(FilesJournal& aJournal, FileStamp& aStamp, std::string& anError);
+    // The whole journal, held open (aHandle -1 when it is missing).
+    bool readJournal(FilesJournal& aJournal, FileStamp& aStamp, int& aHandle,
+                     std::string& anError);
+    bool readJournalTail(std::string& anError);
+    // aHeader becomes the header of the journal's last entry, when it has
+    // one.
+    bool lastHeaderOf(const FilesJournal& aJournal, FilesHeader& aHeader, std::string& anError);
 
     FilesStore& myStore;
     FilesHeader myHeader;
@@ -64,6 +86,7 @@ private:
     FileStamp myStamp;
     FileStamp myJournalStamp;
     int myHandle = -1;
+    int myJournalHandle = -1;
     bool myKnown = false;
 };
 

@@ -128,6 +128,11 @@ bool encodeJournalEntry(const FilesJournalEntry& anEntry, std::string& aBytes,
 }
 
 bool decodeJournal(std::string_view aBytes, FilesJournal& aJournal, std::string& anError) {
+    return decodeJournalTail(aBytes, 1, 0, aJournal, anError);
+}
+
+bool decodeJournalTail(std::string_view aBytes, uint32_t aFirstSequence, uint64_t anOffset,
+                       FilesJournal& aTail, std::string& anError) {
     FilesJournal journal;
     size_t at = 0;
     while (aBytes.size() - at >= 8) {
@@ -144,20 +149,20 @@ bool decodeJournal(std::string_view aBytes, FilesJournal& aJournal, std::string&
             // bytes after it that fails its checksum is damage, and reading
             // past it would drop the commits that follow without a word.
             if (aBytes.size() - at - 8 > length) {
-                anError = "the journal entry at byte " + std::to_string(at) +
+                anError = "the journal entry at byte " + std::to_string(anOffset + at) +
                           " does not match its checksum";
                 return false;
             }
             break;  // cut short
         }
         FilesJournalEntry entry;
-        const uint32_t expected = static_cast<uint32_t>(journal.entries.size()) + 1;
+        const uint32_t expected = aFirstSequence + static_cast<uint32_t>(journal.entries.size());
         if (!decodeBody(body, entry)) {
-            anError = "the journal entry at byte " + std::to_string(at) + " is damaged";
+            anError = "the journal entry at byte " + std::to_string(anOffset + at) + " is damaged";
             return false;
         }
         if (entry.sequence != expected) {
-            anError = "the journal entry at byte " + std::to_string(at) + " is number " +
+            anError = "the journal entry at byte " + std::to_string(anOffset + at) + " is number " +
                       std::to_string(entry.sequence) + " where " + std::to_string(expected) +
                       " was due";
             return false;
@@ -166,7 +171,7 @@ bool decodeJournal(std::string_view aBytes, FilesJournal& aJournal, std::string&
         at += 8 + length;
         journal.completeLength = at;
     }
-    aJournal = std::move(journal);
+    aTail = std::move(journal);
     return true;
 }
 

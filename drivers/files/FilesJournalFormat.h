@@ -74,6 +74,13 @@ bool encodeJournalEntry(const FilesJournalEntry& anEntry, std::string& aBytes,
 // The whole entries of a journal.  False, with a message and aJournal
 // untouched, when a whole entry is damaged.
 bool decodeJournal(std::string_view aBytes, FilesJournal& aJournal, std::string& anError);
+// The same for the bytes of a journal from anOffset on, where the entry
+// numbered aFirstSequence is due: what was appended since the first
+// anOffset bytes, aJournal.entries.size() + 1 entries, were read.
+// aTail.completeLength counts from anOffset; messages name the byte in the
+// whole file.
+bool decodeJournalTail(std::string_view aBytes, uint32_t aFirstSequence, uint64_t anOffset,
+                       FilesJournal& aTail, std::string& anError);
 
 }  // namespace Kov
 

@@ -67,6 +67,23 @@ bool openForOwner(const std::string& aPath, int aFlags, const char* aFailure, in
     return true;
 }
 
+// Reads an open file from anOffset to its end; false with errno set.
+bool readToEnd(int aFile, uint64_t anOffset, std::string& aBytes) {
+    char buffer[65536];
+    off_t at = static_cast<off_t>(anOffset);
+    for (;;) {
+        const ssize_t n = ::pread(aFile, buffer, sizeof buffer, at);
+        if (n > 0) {
+            aBytes.append(buffer, static_cast<size_t>(n));
+            at += n;
+        } else if (n == 0) {
+            return true;
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
 class PosixFileSystem : public FileSystem {
 public:
     Presence probe(const std::string& aPath) override {
@@ -113,6 +130,17 @@ public:
         if (aHandle >= 0) ::close(aHandle);
     }
 
+    bool readFrom(int aHandle, uint64_t anOffset, std::string& aBytes,
+                  std::string& anError) override {
+        std::string bytes;
+        if (!readToEnd(aHandle, anOffset, bytes)) {
+            anError = failure("can not read");
+            return false;
+        }
+        aBytes = std::move(bytes);
+        return true;
+    }
+
     ReadResult read(const std::string& aPath, std::string& aBytes,
                     std::string& anError) override {
         const int fd = openRetrying(aPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -122,18 +150,10 @@ public:
             return ReadResult::Failed;
         }
         std::string bytes;
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0) {
-                bytes.append(buffer, static_cast<size_t>(n));
-            } else if (n == 0) {
-                break;
-            } else if (errno != EINTR) {
-                anError = failure("can not read", aPath);
-                ::close(fd);
-                return ReadResult::Failed;
-            }
+        if (!readToEnd(fd, 0, bytes)) {
+            anError = failure("can not read", aPath);
+            ::close(fd);
+            return ReadResult::Failed;
         }
         ::close(fd);
         aBytes = std::move(bytes);

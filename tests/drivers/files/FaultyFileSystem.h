@@ -92,6 +92,10 @@ public:
         return !fault(anError) && real().hold(aPath, aHandle, aStamp, anError);
     }
     void release(int aHandle) override { real().release(aHandle); }
+    bool readFrom(int aHandle, uint64_t anOffset, std::string& aBytes,
+                  std::string& anError) override {
+        return !fault(anError) && real().readFrom(aHandle, anOffset, aBytes, anError);
+    }
     bool lock(const std::string& aDirectory, LockKind aKind, int& aLock,
               std::string& anError) override {
         return !fault(anError) && real().lock(aDirectory, aKind, aLock, anError);

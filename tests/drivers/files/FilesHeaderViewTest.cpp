@@ -1,0 +1,227 @@
+// Tests of the view of a store's header and journal that another program
+// keeps while a writer commits: after every kind of change to the journal
+// (appends, an append cut short and cut off, ids reserved, a fold, a
+// journal cut back, damage) the view brought up to date by reading what
+// was appended must be exactly the view read afresh, messages included;
+// and a refresh that fails at any file operation leaves a view that the
+// next refresh brings right.
+#include "FaultyFileSystem.h"
+#include "FilesDriverFixture.h"
+
+#include <drivers/files/FilesHeaderView.h>
+#include <drivers/files/FilesJournalFormat.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+using kovtest::FaultyFileSystem;
+using kovtest::setField;
+
+// What a view stands for, with the outcome of bringing it up to date.
+struct Seen {
+    bool ok = false;
+    std::string error;
+    std::string header;
+    Kov::FilesJournal journal;
+    uint64_t journalSize = 0;
+};
+
+bool operator==(const Seen& a, const Seen& b) {
+    return a.ok == b.ok && a.error == b.error && a.header == b.header &&
+           a.journal.entries == b.journal.entries &&
+           a.journal.completeLength == b.journal.completeLength &&
+           a.journalSize == b.journalSize;
+}
+
+std::ostream& operator<<(std::ostream& aStream, const Seen& aSeen) {
+    return aStream << (aSeen.ok ? "read" : "failed: " + aSeen.error) << ", "
+                   << aSeen.journal.entries.size() << " entries in "
+                   << aSeen.journal.completeLength << " of " << aSeen.journalSize << " bytes";
+}
+
+class FilesHeaderViewTest : public kovtest::FilesDriverFixture {
+protected:
+    void SetUp() override {
+        FilesDriverFixture::SetUp();
+        myWriter = openDriver();
+        ASSERT_TRUE(myWriter);
+        // The tag class gets its files: its later changes go to the journal.
+        myTag = object(myModel.getTagClass(), myWriter->newObjectID());
+        setField<String>(myTag, "Name", "tag");
+        ASSERT_TRUE(myWriter->add(myTag));
+        ASSERT_TRUE(myWriter->commit()) << errorOf(*myWriter);
+        myStore = std::make_unique<Kov::FilesStore>(myFiles, database());
+        myView = std::make_unique<Kov::FilesHeaderView>(*myStore);
+        ASSERT_TRUE(seen(*myView, false).ok);
+    }
+
+    std::string journal() const { return database() + ".journal"; }
+
+    // One committed change of the tag's name.
+    void rename(const std::string& aName) {
+        setField<String>(myTag, "Name", aName.c_str());
+        ASSERT_TRUE(myWriter->update(myTag));
+        ASSERT_TRUE(myWriter->commit()) << errorOf(*myWriter);
+    }
+
+    // The next entry of the journal on disk, made whole and ready to append.
+    std::string nextEntry() {
+        Kov::FilesJournal entries;
+        std::string error;
+        EXPECT_TRUE(Kov::decodeJournal(kovtest::readFile(journal()), entries, error)) << error;
+        Kov::FilesJournalEntry entry;
+        entry.sequence = static_cast<uint32_t>(entries.entries.size()) + 1;
+        entry.header = entries.entries.empty() ? kovtest::readFile(database())
+                                               : entries.entries.back().header;
+        std::string bytes;
+        EXPECT_TRUE(Kov::encodeJournalEntry(entry, bytes, error)) << error;
+        return bytes;
+    }
+
+    void append(const std::string& aBytes) {
+        kovtest::writeFile(journal(), kovtest::readFile(journal()) + aBytes);
+    }
+
+    // A view brought up to date under the store's shared lock, refreshed or
+    // read afresh.
+    Seen seen(Kov::FilesHeaderView& aView, bool aRefresh) {
+        Seen result;
+        Kov::FilesStore::Lock lock;
+        if (!myStore->lockShared(lock, result.error)) return result;
+        result.ok = aRefresh ? aView.refresh(result.error) : aView.reload(result.error);
+        if (result.ok) {
+            result.header = Kov::encodeHeader(aView.header());
+            result.journal = aView.journal();
+            result.journalSize = aView.journalSize();
+        }
+        return result;
+    }
+    Seen afresh() {
+        Kov::FilesHeaderView fresh(*myStore);
+        return seen(fresh, false);
+    }
+
+    FaultyFileSystem myFiles;
+    std::unique_ptr<Kov::FilesDriver> myWriter;
+    Kov::Instance* myTag = nullptr;
+    std::unique_ptr<Kov::FilesStore> myStore;
+    std::unique_ptr<Kov::FilesHeaderView> myView;
+};
+
+TEST_F(FilesHeaderViewTest, AViewReadingOnlyWhatWasAppendedSeesWhatAFreshReadSees) {
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool damaged;
+    } steps[] = {
+        {"nothing changed", [] {}, false},
+        {"a first commit of records starts the journal",
+         [this] { rename("one"); }, false},
+        {"two commits append two entries",
+         [this] {
+             rename("two");
+             rename("three");
+         },
+         false},
+        {"a writer killed inside its append left half an entry",
+         [this] {
+             const std::string entry = nextEntry();
+             append(entry.substr(0, entry.size() / 2));
+         },
+         false},
+        {"the next commit cuts it off and appends its own",
+         [this] { rename("four"); }, false},
+        {"reserving object ids appends the header alone",
+         [this] {
+             for (int i = 0; i < 40; ++i) myWriter->newObjectID();
+         },
+         false},
+        {"a whole entry appended by hand", [this] { append(nextEntry()); },
+         false},
+        {"the close folds the journal",
+         [this] {
+             ASSERT_TRUE(myWriter->close());
+             myWriter = openDriver();
+             ASSERT_TRUE(myWriter);
+         },
+         false},
+        {"a commit after the fold starts the journal anew",
+         [this] {
+             rename("five");
+             rename("six");
+         },
+         false},
+        {"the journal cut back below the entries read",
+         [this] {
+             Kov::FilesJournal entries;
+             std::string error;
+             ASSERT_TRUE(Kov::decodeJournal(kovtest::readFile(journal()), entries, error));
+             ASSERT_EQ(entries.entries.size(), 2u);
+             // In place (the same file), to the end of its first entry.
+             std::string first;
+             ASSERT_TRUE(Kov::encodeJournalEntry(entries.entries[0], first, error));
+             std::filesystem::resize_file(journal(), first.size());
+         },
+         false},
+        {"a commit of another program after that",
+         [this] {
+             // Not this writer, whose table holds the commit cut off.
+             myWriter = openDriver();
+             ASSERT_TRUE(myWriter);
+             rename("seven");
+         },
+         false},
+        {"a whole entry that fails its checksum, with an entry after it",
+         [this] {
+             std::string bad = nextEntry();
+             bad[bad.size() - 5] ^= 0x20;
+             append(bad + bad);
+         },
+         true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        if (HasFatalFailure()) return;
+        const Seen refreshed = seen(*myView, true);
+        const Seen fresh = afresh();
+        EXPECT_EQ(refreshed, fresh);
+        EXPECT_EQ(refreshed.ok, !step.damaged) << refreshed.error;
+        if (step.damaged) {
+            EXPECT_NE(refreshed.error.find("the commit journal " + journal() + " is damaged"),
+                      std::string::npos)
+                << refreshed.error;
+        } else {
+            // Up to date, unless an append cut short is still there.
+            EXPECT_EQ(myView->isCurrent(),
+                      refreshed.journal.completeLength == refreshed.journalSize);
+        }
+    }
+}
+
+TEST_F(FilesHeaderViewTest, ARefreshThatFailsAtAnyFileOperationIsRightTheNextTime) {
+    for (auto mode : {FaultyFileSystem::Mode::FailOne, FaultyFileSystem::Mode::CrashFrom}) {
+        for (int failing = 1;; ++failing) {
+            SCOPED_TRACE("failing from operation " + std::to_string(failing));
+            rename("name " + std::to_string(failing));
+            myFiles.arm(mode, failing);
+            std::string error;
+            bool refreshed;
+            {
+                Kov::FilesStore::Lock lock;
+                refreshed = myStore->lockShared(lock, error) && myView->refresh(error);
+            }
+            const int operations = myFiles.count();
+            myFiles.arm(FaultyFileSystem::Mode::Off, 0);
+            if (!refreshed) {
+                EXPECT_FALSE(error.empty());
+            }
+            EXPECT_EQ(seen(*myView, true), afresh());
+            if (failing > operations) break;  // nothing failed this time
+        }
+    }
+}
+
+}  // namespace
