@@ -15,6 +15,7 @@ FObject* FTable::find(uint32_t anID) const {
 
 void FTable::insert(FObject&& aRecord) {
     const uint32_t id = aRecord.getID();
+    ++myVersion;
     const auto [entry, added] = myObjects.insert_or_assign(id, std::move(aRecord));
     // A replaced record keeps its entry, and so its place in the order; a
     // new one goes last when its id is the highest.
@@ -29,6 +30,7 @@ void FTable::insert(FObject&& aRecord) {
 bool FTable::erase(uint32_t anID) {
     auto found = myObjects.find(anID);
     if (found == myObjects.end()) return false;
+    ++myVersion;
     if (myOrdered) {
         auto place = std::lower_bound(
             myOrder.begin(), myOrder.end(), anID,

@@ -45,9 +45,17 @@ public:
     // Takes the record of an id out and deletes it; false when absent.
     bool erase(uint32_t anID);
     size_t size() const { return myObjects.size(); }
+    // Changes whenever a record is entered or erased, or room is made
+    // (not when one is changed in place): a record pointer from find()
+    // stays valid, and still the record of its id, while the version stays
+    // the same.
+    uint64_t version() const { return myVersion; }
     // Room for aCount records in all, so that entering them does not
     // rehash the table again and again.
-    void reserve(size_t aCount) { myObjects.reserve(aCount); }
+    void reserve(size_t aCount) {
+        ++myVersion;
+        myObjects.reserve(aCount);
+    }
 
     // The class file this table was read from or last written to: whether
     // it existed, and its generation in the header (0 for none).
@@ -102,6 +110,7 @@ private:
     // records(), when myOrdered says it is up to date.
     mutable std::vector<const FObject*> myOrder;
     mutable bool myOrdered = false;
+    uint64_t myVersion = 0;
 };
 
 }  // namespace Kov

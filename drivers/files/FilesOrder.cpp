@@ -2,7 +2,9 @@
 #include <drivers/files/FilesOrder.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace Kov {
 
@@ -46,6 +48,52 @@ int valueOrder(const FValue& aLeft, const FValue& aRight, FKind aKind) {
     return 0;
 }
 
+// A number that sorts as valueOrder sorts doubles: NaN (0) first, then by
+// value, -0.0 the same as 0.0.
+uint64_t floatingLead(double aValue) {
+    if (std::isnan(aValue)) return 0;
+    if (aValue == 0) aValue = 0;
+    const uint64_t bits = std::bit_cast<uint64_t>(aValue);
+    constexpr uint64_t kSign = uint64_t{1} << 63;
+    return (bits & kSign) != 0 ? ~bits : bits | kSign;
+}
+
+uint64_t signedLead(int32_t aValue) {
+    return static_cast<uint32_t>(aValue) ^ uint32_t{0x80000000};
+}
+
+// The first eight bytes of a text, big-endian, zeros after its end: a
+// shorter text's lead is below a longer one's with the same bytes.
+uint64_t textLead(const char* aText) {
+    uint64_t lead = 0;
+    for (int i = 0; i < 8 && aText[i] != 0; ++i) {
+        lead |= uint64_t{static_cast<unsigned char>(aText[i])} << (56 - 8 * i);
+    }
+    return lead;
+}
+
+// A number that sorts as valueOrder sorts values of aKind: equal numbers
+// are equal values, except for texts, which are only equal in their first
+// eight bytes.
+uint64_t leadOf(const FValue& aValue, FKind aKind) {
+    switch (aKind) {
+    case FKind::ULong:
+    case FKind::UInt: return *std::get_if<uint32_t>(&aValue);
+    case FKind::Long:
+    case FKind::Int: return signedLead(*std::get_if<int32_t>(&aValue));
+    case FKind::String: return textLead(std::get_if<FText>(&aValue)->c_str());
+    case FKind::Bool: return *std::get_if<bool>(&aValue) ? 1 : 0;
+    case FKind::Float: return floatingLead(*std::get_if<float>(&aValue));
+    case FKind::Double: return floatingLead(*std::get_if<double>(&aValue));
+    case FKind::Timestamp: {
+        const FTimestamp& stamp = *std::get_if<FTimestamp>(&aValue);
+        return signedLead(stamp.days) << 32 | signedLead(stamp.seconds);
+    }
+    case FKind::Blob: break;
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool FOrder::bind(const FLayout& aLayout, const std::vector<FSortKey>& aKeys,
@@ -69,8 +117,9 @@ bool FOrder::bind(const FLayout& aLayout, const std::vector<FSortKey>& aKeys,
     return true;
 }
 
-int FOrder::compare(const FObject& aLeft, const FObject& aRight) const {
-    for (const Key& key : myKeys) {
+int FOrder::compare(const FObject& aLeft, const FObject& aRight, size_t aFirst) const {
+    for (size_t k = aFirst; k < myKeys.size(); ++k) {
+        const Key& key = myKeys[k];
         const int result =
             valueOrder(aLeft.values()[key.position], aRight.values()[key.position], key.kind);
         if (result != 0) return key.ascending ? result : -result;
@@ -78,11 +127,39 @@ int FOrder::compare(const FObject& aLeft, const FObject& aRight) const {
     return 0;
 }
 
+void FOrder::noteLeads(std::vector<FCandidate>& aCandidates) const {
+    const Key& first = myKeys.front();
+    for (FCandidate& candidate : aCandidates) {
+        const FValue& value = candidate.record->values()[first.position];
+        const uint64_t lead = leadOf(value, first.kind);
+        candidate.lead = first.ascending ? lead : ~lead;
+        candidate.text = first.kind == FKind::String ? std::get_if<FText>(&value)->c_str() : nullptr;
+    }
+}
+
 void FOrder::sort(std::vector<FCandidate>& aCandidates) const {
+    if (myKeys.empty()) {
+        std::sort(aCandidates.begin(), aCandidates.end(),
+                  [](const FCandidate& aLeft, const FCandidate& aRight) {
+                      return aLeft.rank < aRight.rank;
+                  });
+        return;
+    }
+    noteLeads(aCandidates);
+    const bool ascending = myKeys.front().ascending;
+    const bool more = myKeys.size() > 1;
     std::sort(aCandidates.begin(), aCandidates.end(),
-              [this](const FCandidate& aLeft, const FCandidate& aRight) {
-                  if (!myKeys.empty()) {
-                      const int result = compare(*aLeft.record, *aRight.record);
+              [this, ascending, more](const FCandidate& aLeft, const FCandidate& aRight) {
+                  if (aLeft.lead != aRight.lead) return aLeft.lead < aRight.lead;
+                  // Texts with the same eight leading bytes: the rest
+                  // decides, unless they ended within those (then equal).
+                  const uint64_t lead = ascending ? aLeft.lead : ~aLeft.lead;
+                  if (aLeft.text != nullptr && (lead & 0xFF) != 0) {
+                      const int result = std::strcmp(aLeft.text + 8, aRight.text + 8);
+                      if (result != 0) return ascending ? result < 0 : result > 0;
+                  }
+                  if (more) {
+                      const int result = compare(*aLeft.record, *aRight.record, 1);
                       if (result != 0) return result < 0;
                   }
                   return aLeft.rank < aRight.rank;

@@ -12,6 +12,12 @@
 // every sort order keep their rank: the order the cursor would deliver
 // them in without sort orders, both ascending and descending.
 //
+// Sorting first notes, beside each record, its first sort order's value as
+// one unsigned 64-bit number that sorts the same way (a text's first eight
+// bytes), and its text; most comparisons then end on that number, without
+// reaching into the records, and a text's tie on its leading bytes is
+// settled by comparing the noted texts.
+//
 // Thread-safety: one order per cursor start, on the model's thread.
 #ifndef KOV_DRIVERS_FILES_FILES_ORDER_H
 #define KOV_DRIVERS_FILES_FILES_ORDER_H
@@ -31,6 +37,10 @@ struct FCandidate {
     const FObject* record;
     uint32_t id;
     uint32_t rank;
+    // Set by FOrder::sort: the first sort order's value as a number in its
+    // direction, and the text of a String one.
+    uint64_t lead = 0;
+    const char* text = nullptr;
 };
 
 class FOrder {
@@ -50,8 +60,11 @@ private:
         bool ascending;
     };
 
-    // Negative, zero or positive as aLeft sorts before, with or after aRight.
-    int compare(const FObject& aLeft, const FObject& aRight) const;
+    // Negative, zero or positive as aLeft sorts before, with or after
+    // aRight on the sort orders from aFirst on.
+    int compare(const FObject& aLeft, const FObject& aRight, size_t aFirst = 0) const;
+    // Notes each candidate's lead and text for the first sort order.
+    void noteLeads(std::vector<FCandidate>& aCandidates) const;
 
     std::vector<Key> myKeys;
 };

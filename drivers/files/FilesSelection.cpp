@@ -76,6 +76,8 @@ FilesDriverSelection::FilesDriverSelection(FilesDriver* aDriver, Class* aClass,
       myClassName(text(aClass->getName())),
       myQuery(aDefinition.query()),
       myStarted(false),
+      myPickedTable(nullptr),
+      myPickedVersion(0),
       myNext(0),
       myTable(nullptr),
       myTableGeneration(0) {}
@@ -220,7 +222,19 @@ bool FilesDriverSelection::start() {
     }
     myIDs.clear();
     myIDs.reserve(candidates.size());
-    for (const FCandidate& candidate : candidates) myIDs.push_back(candidate.id);
+    myRecords.clear();
+    myRecords.reserve(candidates.size());
+    for (const FCandidate& candidate : candidates) {
+        myIDs.push_back(candidate.id);
+        myRecords.push_back(candidate.record);
+    }
+    // The candidates are records of this table (tables were only added
+    // since it was looked up): while it stays the delivery table,
+    // unchanged in what it holds, they need no lookup.
+    myTable = myDriver->getTable(myClass);
+    myTableGeneration = myDriver->getTableGeneration();
+    myPickedTable = myTable;
+    myPickedVersion = myTable != nullptr ? myTable->version() : 0;
     return true;
 }
 
@@ -228,6 +242,8 @@ FTable* FilesDriverSelection::deliveryTable() {
     if (myTable == nullptr || myTableGeneration != myDriver->getTableGeneration()) {
         myTableGeneration = myDriver->getTableGeneration();
         myTable = myDriver->getTable(myClass);
+        // Another table, even at the same address, holds other records.
+        myPickedTable = nullptr;
     }
     return myTable;
 }
@@ -240,11 +256,14 @@ bool FilesDriverSelection::next() {
         myStarted = true;
     }
     while (myNext < myIDs.size()) {
-        const uint32_t id = myIDs[myNext++];
+        const size_t place = myNext++;
         FTable* table = deliveryTable();
         if (table == nullptr) return fail(text(myDriver->getErrorMessage()));
         // Objects removed since the cursor started are passed over.
-        if (const FObject* record = table->find(id)) {
+        const FObject* record = table == myPickedTable && table->version() == myPickedVersion
+                                    ? myRecords[place]
+                                    : table->find(myIDs[place]);
+        if (record != nullptr) {
             deliver(*record, table->layout());
             return true;
         }

@@ -25,9 +25,11 @@
 // until the cursor moves on, so no collection can free it meanwhile.
 //
 // The condition and the order are those of the store when the cursor
-// starts; each noted id is looked up again when it is reached, so an object
-// removed since is passed over, and a table that a rollback (or a newer
-// file) replaced since is read again rather than used after it is gone.  A
+// starts.  While its class's table holds the same records, the cursor
+// delivers the records it noted; once records came or went, each noted id
+// is looked up again when it is reached, so an object removed since is
+// passed over, and a table that a rollback (or a newer file) replaced since
+// is read again rather than used after it is gone.  A
 // cursor reads its class's table again when it starts if the class has no
 // uncommitted changes and another driver or program replaced its file.  A
 // cursor whose model was closed delivers nothing more.
@@ -155,6 +157,11 @@ private:
     std::shared_ptr<const FilesQuery> myQuery;
     bool myStarted;
     std::vector<uint32_t> myIDs;
+    // The records of myIDs, valid while the table they were picked from is
+    // the delivery table, at the version it had then.
+    std::vector<const FObject*> myRecords;
+    const FTable* myPickedTable;
+    uint64_t myPickedVersion;
     size_t myNext;
     FTable* myTable;
     uint64_t myTableGeneration;

@@ -1,6 +1,7 @@
-// Tests of a class's in-memory table: lookups by id, and the ascending id
+// Tests of a class's in-memory table: lookups by id, the ascending id
 // order that class files are written in, kept up to date through inserts,
-// replacements and erasures in any order.
+// replacements and erasures in any order, and the version that tells a
+// cursor whether the records it picked are still where they were.
 #include <drivers/files/FTable.h>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,32 @@ TEST(FTable, RecordsComeInAscendingIdOrderWhateverTheChanges) {
     ASSERT_NE(table.find(5), nullptr);
     EXPECT_EQ(table.find(5)->getID(), 5u);
     EXPECT_EQ(table.find(2), nullptr);
+}
+
+TEST(FTable, TheVersionMovesWhenRecordsComeOrGoButNotWhenOneChangesInPlace) {
+    Kov::FTable table(idAndName());
+    put(table, 1, "a");
+    put(table, 2, "b");
+    struct Step {
+        const char* what;
+        bool (*change)(Kov::FTable&);  // false: the step itself failed
+        bool moves;
+    };
+    const Step steps[] = {
+        {"a changed value", [](Kov::FTable& t) { return t.change(1) != nullptr; }, false},
+        {"a lookup", [](Kov::FTable& t) { return t.find(2) != nullptr; }, false},
+        {"erasing a missing id", [](Kov::FTable& t) { return !t.erase(9); }, false},
+        {"a new record", [](Kov::FTable& t) { put(t, 3, "c"); return true; }, true},
+        {"a replaced record", [](Kov::FTable& t) { put(t, 3, "C"); return true; }, true},
+        {"an erased record", [](Kov::FTable& t) { return t.erase(2); }, true},
+        {"a removed record", [](Kov::FTable& t) { return t.removeRecord(1); }, true},
+        {"room made", [](Kov::FTable& t) { t.reserve(1000); return true; }, true},
+    };
+    for (const Step& step : steps) {
+        const uint64_t before = table.version();
+        EXPECT_TRUE(step.change(table)) << step.what;
+        EXPECT_EQ(table.version() != before, step.moves) << step.what;
+    }
 }
 
 }  // namespace
