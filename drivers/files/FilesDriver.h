@@ -107,6 +107,10 @@ public:
     // The same, read again first when the class has no uncommitted changes
     // and another driver or program committed it since.
     FTable* getFreshTable(Class* aClass);
+    // getFreshTable for each of aClasses, looking at the store once for
+    // them all (one instant, as a cursor starts); false, with the error
+    // message set, at the first class whose file cannot be used.
+    bool getFreshTables(const std::vector<Class*>& aClasses);
     // The table of a class if it is loaded, without loading it.
     FTable* findTable(Class* aClass) const;
     // Changes whenever a loaded table is dropped or replaced (by a rollback,
@@ -115,6 +119,9 @@ public:
     uint64_t getTableGeneration() const { return myTableGeneration; }
 
 private:
+    // getFreshTable; aLooked says whether the store was looked at already
+    // in the same step, and is set once it was.
+    FTable* freshTable(Class* aClass, bool& aLooked);
     // What the store holds of one class, read under its lock.
     struct StoredClass {
         FTable::Origin origin;

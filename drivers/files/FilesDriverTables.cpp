@@ -201,16 +201,30 @@ void FilesDriver::storeLayout(Class* aClass, FTable& aTable) {
 }
 
 FTable* FilesDriver::getFreshTable(Class* aClass) {
+    bool looked = false;
+    return freshTable(aClass, looked);
+}
+
+bool FilesDriver::getFreshTables(const std::vector<Class*>& aClasses) {
+    bool looked = false;
+    for (Class* each : aClasses) {
+        if (freshTable(each, looked) == nullptr) return false;
+    }
+    return true;
+}
+
+FTable* FilesDriver::freshTable(Class* aClass, bool& aLooked) {
     FTable* table = findTable(aClass);
     if (table != nullptr && !isDirty(aClass)) {
         std::string error;
-        if (!myDisk->isCurrent()) {
+        if (!aLooked && !myDisk->isCurrent()) {
             FilesStore::Lock lock;
             if (!myStore->lockShared(lock, error) || !myDisk->refresh(error)) {
                 fail("FILES DRIVER: " + error);
                 return nullptr;
             }
         }
+        aLooked = true;
         const std::string name = text(aClass->getName());
         if (!(originOf(name, myDisk->header()) == table->origin())) dropTable(name);
     }

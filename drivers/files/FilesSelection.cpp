@@ -96,11 +96,7 @@ bool FilesDriverSelection::refreshTables(const FQuery* aQuery) {
         PtrListIterator<Class> subclasses(concrete);
         while (subclasses.next()) classes.push_back(subclasses.value());
     }
-    for (Class* each : classes) {
-        if (myDriver->getFreshTable(each) == nullptr) {
-            return fail(text(myDriver->getErrorMessage()));
-        }
-    }
+    if (!myDriver->getFreshTables(classes)) return fail(text(myDriver->getErrorMessage()));
     return true;
 }
 

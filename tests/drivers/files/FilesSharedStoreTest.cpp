@@ -136,6 +136,27 @@ TEST_F(FilesSharedStoreTest, CommitsOfTwoDriversKeepEachOthersObjectsAndLinks) {
     EXPECT_EQ(storedTags().size(), 3u);
 }
 
+// A cursor looks at the store once for every table it uses: each of them
+// that another driver committed since is still read again.
+TEST_F(FilesSharedStoreTest, OneLookAtTheStoreReadsAgainEveryTableAnotherDriverCommitted) {
+    auto reader = openDriver();
+    auto writer = openDriver();
+    ASSERT_TRUE(reader && writer);
+    std::vector<Kov::Class*> classes{myModel.getTagClass(), myModel.getShelfClass(),
+                                     myModel.getMemberClass()};
+    ASSERT_TRUE(reader->getFreshTables(classes)) << errorOf(*reader);
+    EXPECT_EQ(reader->getTable(myModel.getTagClass())->size(), 0u);
+
+    ASSERT_TRUE(writer->add(tag(*writer, "new")));
+    ASSERT_TRUE(writer->add(object(myModel.getShelfClass(), writer->newObjectID())));
+    ASSERT_TRUE(writer->commit()) << errorOf(*writer);
+
+    ASSERT_TRUE(reader->getFreshTables(classes)) << errorOf(*reader);
+    EXPECT_EQ(reader->getTable(myModel.getTagClass())->size(), 1u);
+    EXPECT_EQ(reader->getTable(myModel.getShelfClass())->size(), 1u);
+    EXPECT_EQ(reader->getTable(myModel.getMemberClass())->size(), 0u);
+}
+
 // Each case: the objects both drivers read, what the first commits, and what
 // the second then tries; the second commit fails, names the object and
 // changes no file, and after the engine's rollback the second driver reads
