@@ -27,7 +27,12 @@ namespace Kov {
 namespace {
 
 constexpr uint64_t kLastObjectID = 0xFFFFFFFFu;
+// Each reservation writes the header durably: a driver that makes many
+// objects reserves blocks eight times larger each time, so that a bulk
+// insert of n objects writes it about log8(n / 16) times, while one that
+// makes a few (or crashes) keeps few ids from the others.
 constexpr uint64_t kFirstReservation = 16;
+constexpr uint64_t kReservationGrowth = 8;
 constexpr uint64_t kLargestReservation = 65536;
 
 uint32_t defaultPasswordIterations() {
@@ -282,7 +287,7 @@ bool FilesDriver::reserveObjectIDs() {
     }
     myNextObjectID = next;
     myReservedEnd = end;
-    myReservationSize = std::min(myReservationSize * 2, kLargestReservation);
+    myReservationSize = std::min(myReservationSize * kReservationGrowth, kLargestReservation);
     return true;
 }
 
