@@ -31,6 +31,10 @@ void raise(const std::string& aMessage) {
     Exception(Exception::Error, "SELFAIL", "Selection::next", aMessage.c_str()).handle();
 }
 
+// Up to this many partners, a link made twice is found by looking back
+// along the list, which costs less than a sorted copy.
+constexpr size_t kFewPartners = 32;
+
 // "The partner at a role equals this stored object": walked through the
 // partner's link list.
 bool isPartnerWalk(const FQuery* aQuery) {
@@ -136,11 +140,16 @@ bool FilesDriverSelection::partnerCandidates(const FQuery& aQuery,
             if (links.partner() != 0) take(links.partner());
         } else if (links.partners().size() == 1) {
             take(links.partners().front());
-        } else {
+        } else if (links.partners().size() <= kFewPartners) {
             // A link made twice still names its object once: each id is
-            // taken at its first place in link order.  The ids are looked
-            // up in a sorted copy, which costs two allocations however
-            // many partners there are.
+            // taken at its first place in link order.
+            const std::vector<uint32_t>& ids = links.partners();
+            for (auto each = ids.begin(); each != ids.end(); ++each) {
+                if (std::find(ids.begin(), each, *each) == each) take(*each);
+            }
+        } else {
+            // The same, the ids looked up in a sorted copy, which costs two
+            // allocations however many partners there are.
             std::vector<uint32_t> distinct(links.partners());
             std::sort(distinct.begin(), distinct.end());
             distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());

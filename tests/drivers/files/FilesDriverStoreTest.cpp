@@ -7,6 +7,7 @@
 
 #include <drivers/files/FilesJournalFormat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sys/stat.h>
@@ -349,6 +350,46 @@ TEST_F(FilesDriverStoreTest, AnObjectLinkedTwiceIsSelectedOnceThroughItsPartner)
     std::vector<unsigned long> ids;
     while (works.next()) ids.push_back(works.value()->getObjectID());
     EXPECT_EQ(ids, (std::vector<unsigned long>{1, 2}));
+    library.close();
+}
+
+// Past a few dozen links the repeated ones are found another way: still
+// each object once, at its first place in link order.
+TEST_F(FilesDriverStoreTest, ManyObjectsLinkedTwiceAreSelectedOnceAtTheirFirstPlace) {
+    std::vector<unsigned long> expected{1, 2};
+    {
+        auto driver = openDriver();
+        ASSERT_TRUE(driver);
+        fillLibrary(*driver);
+        std::vector<Kov::Instance*> books;
+        for (int i = 0; i < 40; ++i) {
+            books.push_back(object(myModel.getBookClass(), driver->newObjectID()));
+            ASSERT_TRUE(driver->add(books.back())) << errorOf(*driver);
+        }
+        // Linked from the last to the first, then each again.
+        for (auto book = books.rbegin(); book != books.rend(); ++book) {
+            ASSERT_TRUE(link(*driver, myAuthor, "works", *book, "authors", "Writes"));
+            expected.push_back((*book)->getObjectID());
+        }
+        for (Kov::Instance* book : books) {
+            ASSERT_TRUE(link(*driver, myAuthor, "works", book, "authors", "Writes"));
+        }
+        ASSERT_TRUE(link(*driver, myAuthor, "works", myBook, "authors", "Writes"));
+        ASSERT_TRUE(driver->commit()) << errorOf(*driver);
+        ASSERT_TRUE(driver->close());
+    }
+    Library library;
+    library.open("kovflsm13", "u1", "pw", database().c_str(), "");
+    Kov::Instance* author = library.getInstance(5, library.getAuthorClass());
+    ASSERT_NE(author, nullptr);
+    Kov::Selection works(library.getItemClass());
+    works.where(works("Writes", "authors") == author);
+    std::vector<unsigned long> ids;
+    while (works.next()) ids.push_back(works.value()->getObjectID());
+    // The Book cursor delivers before the RareBook one.
+    expected.erase(std::find(expected.begin(), expected.end(), 2ul));
+    expected.push_back(2);
+    EXPECT_EQ(ids, expected);
     library.close();
 }
 
