@@ -10,6 +10,7 @@
 #ifndef KOV_DB_ASSOCIATED_CLASS_H
 #define KOV_DB_ASSOCIATED_CLASS_H
 
+#include <db/DeepPtr.h>
 #include <db/Export.h>
 #include <db/Lists.h>
 #include <db/String.h>
@@ -42,7 +43,7 @@ public:
 private:
     Class* myClass;
     String myAlias;
-    Condition* myCondition;
+    DeepPtr<Condition> myCondition;
     PtrList<SortOrder> mySortOrders;
 };
 

@@ -33,7 +33,7 @@ public:
     const String& getName() const;
     Class* getClass() const;
 
-    // Destroys this attribute; the conditions release their copies so.
+    // Destroys this attribute, a copy made with new.
     void deleteThis();
 
     AttributeCondition<unsigned long> operator==(unsigned long aValue) const;

@@ -20,6 +20,7 @@
 #define KOV_DB_CONDITION_H
 
 #include <db/Blob.h>
+#include <db/DeepPtr.h>
 #include <db/Export.h>
 #include <db/Pointer.h>
 #include <db/String.h>
@@ -71,7 +72,7 @@ protected:
 template <class T>
 class KOV_API AttributeCondition : public Condition {
 public:
-    // Takes ownership of anAttribute (released through deleteThis).
+    // Takes ownership of anAttribute.
     AttributeCondition(Attribute* anAttribute, AttributeOperator anOperator,
                        const T& aValue);
     AttributeCondition(const AttributeCondition& anOther);
@@ -80,12 +81,12 @@ public:
     void translate(ConditionTranslator* aTranslator) override;
     Condition* getNew() const override;
 
-    const Attribute* getAttribute() const { return myAttribute; }
+    const Attribute* getAttribute() const { return myAttribute.get(); }
     AttributeOperator getOperator() const { return myOperator; }
     const T& getValue() const { return myValue; }
 
 private:
-    Attribute* myAttribute;
+    DeepPtr<Attribute> myAttribute;
     AttributeOperator myOperator;
     T myValue;
 };
@@ -112,13 +113,13 @@ public:
     void translate(ConditionTranslator* aTranslator) override;
     Condition* getNew() const override;
 
-    const Condition* getLeft() const { return myLeft; }
-    const Condition* getRight() const { return myRight; }
+    const Condition* getLeft() const { return myLeft.get(); }
+    const Condition* getRight() const { return myRight.get(); }
     LogicalOperator getOperator() const { return myOperator; }
 
 private:
-    Condition* myLeft;
-    Condition* myRight;
+    DeepPtr<Condition> myLeft;
+    DeepPtr<Condition> myRight;
     LogicalOperator myOperator;
 };
 
@@ -136,12 +137,12 @@ public:
     void translate(ConditionTranslator* aTranslator) override;
     Condition* getNew() const override;
 
-    const Role* getRole() const { return myRole; }
+    const Role* getRole() const { return myRole.get(); }
     AssociationOperator getOperator() const { return myOperator; }
     Instance* getPartner() const { return myPartner; }
 
 private:
-    Role* myRole;
+    DeepPtr<Role> myRole;
     AssociationOperator myOperator;
     Pointer<Instance> myPartner;
 };
@@ -159,14 +160,14 @@ public:
     void translate(ConditionTranslator* aTranslator) override;
     Condition* getNew() const override;
 
-    const Role* getRole() const { return myRole; }
+    const Role* getRole() const { return myRole.get(); }
     AssociationOperator getOperator() const { return myOperator; }
-    AssociatedClass* getAssociated() const { return myAssociated; }
+    AssociatedClass* getAssociated() const { return myAssociated.get(); }
 
 private:
-    Role* myRole;
+    DeepPtr<Role> myRole;
     AssociationOperator myOperator;
-    AssociatedClass* myAssociated;
+    DeepPtr<AssociatedClass> myAssociated;
 };
 
 }  // namespace Kov

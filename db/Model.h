@@ -39,6 +39,7 @@
 #include <db/String.h>
 #include <db/ThreadCheck.h>
 
+#include <memory>
 #include <ostream>
 
 namespace Kov {
@@ -176,9 +177,9 @@ private:
     ValPtrHashtable<String, Class> myClasses;
     ValPtrHashtable<String, Association> myAssociations;
     int myVersion;
-    DBDriver* myDriver;
-    Transaction* myTransaction;
-    Cache* myCache;
+    std::unique_ptr<DBDriver> myDriver;
+    std::unique_ptr<Transaction> myTransaction;
+    std::unique_ptr<Cache> myCache;
     std::ostream* myTraceStream;
     ThreadCheck myThreadCheck;
     // How often the model was closed: a selection started before a close

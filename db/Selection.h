@@ -45,6 +45,8 @@
 #include <db/String.h>
 #include <db/Vectors.h>
 
+#include <memory>
+
 namespace Kov {
 
 class AssociatedClass;
@@ -120,15 +122,15 @@ private:
     Association* lookUpAssociation(const String& anAssociation) const;
 
     Class* myClass;
-    SelectionDefinition* myDefinition;
+    std::unique_ptr<SelectionDefinition> myDefinition;
     PtrVector<DBDriverSelection> myCursors;
     PtrList<SortOrder> mySortOrders;
     int myCurrentIndex;
-    SortHandler* mySorter;
+    std::unique_ptr<SortHandler> mySorter;
     Pointer<Instance> myCurrent;
-    Condition* myCondition;
+    std::unique_ptr<Condition> myCondition;
     String myAlias;
-    AssociatedClass* mySnapshot;
+    std::unique_ptr<AssociatedClass> mySnapshot;
     // True once every concrete class has its cursor.
     bool myStarted;
     // True while a merge step has moved its cursor but not yet delivered:

@@ -46,25 +46,27 @@ Model::Model(const String& aName, int aCacheSize)
     : myClasses(String::hash, kNameTableBuckets, kNameTableBuckets),
       myAssociations(String::hash, kNameTableBuckets, kNameTableBuckets),
       myVersion(0),
-      myDriver(nullptr),
-      myTransaction(new Transaction()),
-      myCache(new Cache(aCacheSize)),
+      myTransaction(std::make_unique<Transaction>()),
+      myCache(std::make_unique<Cache>(aCacheSize)),
       myTraceStream(nullptr),
       myClosings(0) {
     myName = aName;
 }
 
 Model::~Model() {
-    // Objects first: their destructors may still reach their classes.
-    delete myCache;
+    // Objects first: their destructors may still reach their classes.  The
+    // emptying nulls every registered pointer, which unregisters itself
+    // through the model: the cache must still be reachable meanwhile.
+    myCache->clear();
+    myCache.reset();
     myClasses.clearAndDelete();
     myRetiredClasses.clearAndDelete();
     myAssociations.clearAndDelete();
     myRetiredAssociations.clearAndDelete();
-    delete myTransaction;
+    myTransaction.reset();
     // Applications close a model before destroying it; one still open loses
     // its driver without a close and without the driver cache.
-    delete myDriver;
+    myDriver.reset();
 }
 
 Class* Model::addClass(const String& aName, int aVersion, Factory aFactory) {

@@ -101,7 +101,7 @@ void Model::open(const String& aDriverName, const String& aUser, const String& a
 
     if (DBDriver* cached = getCachedDriver()) {
         // A cached driver is open and up to date already.
-        myDriver = cached;
+        myDriver.reset(cached);
         if (myTraceStream != nullptr) myDriver->traceSQLTo(*myTraceStream);
         return;
     }
@@ -127,7 +127,7 @@ void Model::open(const String& aDriverName, const String& aUser, const String& a
         raiseError("DBOPENERR", theOpenContext, newer);
         return;
     }
-    myDriver = fresh.release();
+    myDriver = std::move(fresh);
     if (myTraceStream != nullptr) myDriver->traceSQLTo(*myTraceStream);
 
     if (storedVersion < myVersion) upgradeStore();
@@ -138,7 +138,7 @@ void Model::open(const String& aDriverName, const String& aUser, const String& a
 // so does an upgrade that an installed handler let run on past a failed
 // step.  The model stays open on the rolled-back store either way.
 void Model::upgradeStore() {
-    DBDriver* driver = myDriver;
+    DBDriver* driver = myDriver.get();
     bool complete = false;
     bool committed = false;
     try {
@@ -162,7 +162,7 @@ void Model::upgradeStore() {
 void Model::close() {
     myThreadCheck.doit();
     ++myClosings;
-    DBDriver* driver = myDriver;
+    DBDriver* driver = myDriver.get();
     // Work still queued refers to objects the cache is about to delete, and
     // a cached driver must not carry it to the next model.
     bool rollbackRefused = false;
@@ -174,24 +174,24 @@ void Model::close() {
     myTransaction->discard();
     myCache->clear();
     myTransaction->clearHistory();
-    myDriver = nullptr;
-    if (driver == nullptr) return;
+    std::unique_ptr<DBDriver> closing = std::move(myDriver);
+    if (!closing) return;
     if (rollbackRefused) {
         // A driver that kept uncommitted work is not handed on.
-        delete driver;
+        closing.reset();
         raiseError("ROLLFAIL", "Model::close", rollbackText);
         return;
     }
-    cacheDriver(driver);
+    cacheDriver(closing.release());
 }
 
 bool Model::isOpen() const { return myDriver != nullptr; }
 
-DBDriver* Model::getDriver() const { return myDriver; }
+DBDriver* Model::getDriver() const { return myDriver.get(); }
 
 DBDriver* Model::requireDriver(const char* aContext) const {
     if (myDriver == nullptr) raiseError("NOTOPEN", aContext, "The model is not open");
-    return myDriver;
+    return myDriver.get();
 }
 
 void Model::traceSQLTo(std::ostream& aStream) {

@@ -25,6 +25,7 @@ AssociatedClass::AssociatedClass(Selection& aSelection)
       myAlias(aSelection.getAlias()),
       myCondition(aSelection.getCondition()),
       mySortOrders() {
+    // The selection lets go of its condition: this snapshot owns it now.
     aSelection.setCondition(nullptr);
     copySortOrders(aSelection.getSortOrders(), mySortOrders);
 }
@@ -32,15 +33,12 @@ AssociatedClass::AssociatedClass(Selection& aSelection)
 AssociatedClass::AssociatedClass(const AssociatedClass& anOther)
     : myClass(anOther.myClass),
       myAlias(anOther.myAlias),
-      myCondition(anOther.myCondition ? anOther.myCondition->getNew() : nullptr),
+      myCondition(anOther.myCondition),
       mySortOrders() {
     copySortOrders(anOther.mySortOrders, mySortOrders);
 }
 
-AssociatedClass::~AssociatedClass() {
-    delete myCondition;
-    mySortOrders.clearAndDelete();
-}
+AssociatedClass::~AssociatedClass() { mySortOrders.clearAndDelete(); }
 
 Class* AssociatedClass::getClass() const { return myClass; }
 
@@ -48,7 +46,7 @@ const String& AssociatedClass::getAlias() const { return myAlias; }
 
 void AssociatedClass::setAlias(const String& anAlias) { myAlias = anAlias; }
 
-Condition* AssociatedClass::getCondition() const { return myCondition; }
+Condition* AssociatedClass::getCondition() const { return myCondition.get(); }
 
 PtrList<SortOrder> AssociatedClass::getSortOrders() const { return mySortOrders; }
 

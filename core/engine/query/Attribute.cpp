@@ -12,16 +12,11 @@ Attribute::Attribute() : myName(), myClass(nullptr) {}
 
 Attribute::Attribute(Class* aClass, const String& aName) : myName(aName), myClass(aClass) {}
 
-Attribute::Attribute(const Attribute& anOther)
-    : myName(anOther.myName), myClass(anOther.myClass) {}
+Attribute::Attribute(const Attribute&) = default;
 
-Attribute& Attribute::operator=(const Attribute& anOther) {
-    myName = anOther.myName;
-    myClass = anOther.myClass;
-    return *this;
-}
+Attribute& Attribute::operator=(const Attribute&) = default;
 
-Attribute::~Attribute() {}
+Attribute::~Attribute() = default;
 
 const String& Attribute::getName() const { return myName; }
 

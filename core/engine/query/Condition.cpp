@@ -1,8 +1,9 @@
 // Condition.cpp: the nodes of a selection's condition tree.
 //
-// Each node owns its parts and copies them deeply, so a tree built from
-// temporaries (the builders and && / || return by value) stays valid after
-// the temporaries are gone.  translate() is one half of a double dispatch:
+// Each node owns its parts in DeepPtrs, so the default copy is deep and the
+// default destructor frees them: a tree built from temporaries (the
+// builders and && / || return by value) stays valid after the temporaries
+// are gone.  translate() is one half of a double dispatch:
 // each node calls exactly one overload of the translator with its own parts
 // and leaves it to the translator whether and when to visit any operands.
 #include <db/AssociatedClass.h>
@@ -31,20 +32,14 @@ AttributeCondition<T>::AttributeCondition(Attribute* anAttribute, AttributeOpera
     : Condition(), myAttribute(anAttribute), myOperator(anOperator), myValue(aValue) {}
 
 template <class T>
-AttributeCondition<T>::AttributeCondition(const AttributeCondition& anOther)
-    : Condition(anOther),
-      myAttribute(new Attribute(*anOther.myAttribute)),
-      myOperator(anOther.myOperator),
-      myValue(anOther.myValue) {}
+AttributeCondition<T>::AttributeCondition(const AttributeCondition&) = default;
 
 template <class T>
-AttributeCondition<T>::~AttributeCondition() {
-    myAttribute->deleteThis();
-}
+AttributeCondition<T>::~AttributeCondition() = default;
 
 template <class T>
 void AttributeCondition<T>::translate(ConditionTranslator* aTranslator) {
-    aTranslator->translate(myAttribute, myOperator, myValue);
+    aTranslator->translate(myAttribute.get(), myOperator, myValue);
 }
 
 template <class T>
@@ -68,19 +63,12 @@ CombinationCondition::CombinationCondition(Condition* aLeft, LogicalOperator anO
                                            Condition* aRight)
     : Condition(), myLeft(aLeft), myRight(aRight), myOperator(anOperator) {}
 
-CombinationCondition::CombinationCondition(const CombinationCondition& anOther)
-    : Condition(anOther),
-      myLeft(anOther.myLeft->getNew()),
-      myRight(anOther.myRight->getNew()),
-      myOperator(anOther.myOperator) {}
+CombinationCondition::CombinationCondition(const CombinationCondition&) = default;
 
-CombinationCondition::~CombinationCondition() {
-    delete myLeft;
-    delete myRight;
-}
+CombinationCondition::~CombinationCondition() = default;
 
 void CombinationCondition::translate(ConditionTranslator* aTranslator) {
-    aTranslator->translate(myLeft, myOperator, myRight);
+    aTranslator->translate(myLeft.get(), myOperator, myRight.get());
 }
 
 Condition* CombinationCondition::getNew() const { return new CombinationCondition(*this); }
@@ -91,16 +79,12 @@ OneAssociatedCondition::OneAssociatedCondition(Role* aRole, AssociationOperator 
                                                Instance* aPartner)
     : Condition(), myRole(aRole), myOperator(anOperator), myPartner(aPartner) {}
 
-OneAssociatedCondition::OneAssociatedCondition(const OneAssociatedCondition& anOther)
-    : Condition(anOther),
-      myRole(new Role(*anOther.myRole)),
-      myOperator(anOther.myOperator),
-      myPartner(anOther.myPartner) {}
+OneAssociatedCondition::OneAssociatedCondition(const OneAssociatedCondition&) = default;
 
-OneAssociatedCondition::~OneAssociatedCondition() { delete myRole; }
+OneAssociatedCondition::~OneAssociatedCondition() = default;
 
 void OneAssociatedCondition::translate(ConditionTranslator* aTranslator) {
-    aTranslator->translate(myRole, myOperator, static_cast<Instance*>(myPartner));
+    aTranslator->translate(myRole.get(), myOperator, static_cast<Instance*>(myPartner));
 }
 
 Condition* OneAssociatedCondition::getNew() const { return new OneAssociatedCondition(*this); }
@@ -111,19 +95,12 @@ ManyAssociatedCondition::ManyAssociatedCondition(Role* aRole, AssociationOperato
                                                  AssociatedClass* anAssociated)
     : Condition(), myRole(aRole), myOperator(anOperator), myAssociated(anAssociated) {}
 
-ManyAssociatedCondition::ManyAssociatedCondition(const ManyAssociatedCondition& anOther)
-    : Condition(anOther),
-      myRole(new Role(*anOther.myRole)),
-      myOperator(anOther.myOperator),
-      myAssociated(new AssociatedClass(*anOther.myAssociated)) {}
+ManyAssociatedCondition::ManyAssociatedCondition(const ManyAssociatedCondition&) = default;
 
-ManyAssociatedCondition::~ManyAssociatedCondition() {
-    delete myRole;
-    delete myAssociated;
-}
+ManyAssociatedCondition::~ManyAssociatedCondition() = default;
 
 void ManyAssociatedCondition::translate(ConditionTranslator* aTranslator) {
-    aTranslator->translate(myRole, myOperator, myAssociated);
+    aTranslator->translate(myRole.get(), myOperator, myAssociated.get());
 }
 
 Condition* ManyAssociatedCondition::getNew() const { return new ManyAssociatedCondition(*this); }

@@ -36,32 +36,32 @@ namespace Kov {
 template class PtrVector<DBDriverSelection>;
 
 Selection::Selection(Class* aClass)
-    : myClass(aClass), myDefinition(nullptr), myCursors(10, 10), myCurrentIndex(0),
-      mySorter(nullptr), myCondition(nullptr), myAlias("t"), mySnapshot(nullptr),
+    : myClass(aClass), myCursors(10, 10), myCurrentIndex(0), myAlias("t"),
       myStarted(false), myMergePending(false), myModelClosings(0) {}
 
 Selection::~Selection() {
-    delete myDefinition;
-    delete mySorter;
-    delete mySnapshot;
-    delete myCondition;
+    // In the order the drivers rely on, not the members' order.
+    myDefinition.reset();
+    mySorter.reset();
+    mySnapshot.reset();
+    myCondition.reset();
     myCursors.clearAndDelete();
     mySortOrders.clearAndDelete();
 }
 
 Selection& Selection::where(const Condition& aCondition) {
-    Condition* copy = aCondition.getNew();
-    delete myCondition;
-    myCondition = copy;
+    myCondition.reset(aCondition.getNew());
     return *this;
 }
 
 void Selection::setCondition(Condition* aCondition) {
-    myCondition = aCondition;
+    // An earlier condition is not freed: whoever took it over owns it.
+    (void)myCondition.release();
+    myCondition.reset(aCondition);
 }
 
 Condition* Selection::getCondition() const {
-    return myCondition;
+    return myCondition.get();
 }
 
 void Selection::orderBy(const Attribute& anAttribute, bool anAscending) {
@@ -112,9 +112,9 @@ bool Selection::start() {
     // A first next() that failed earlier has its snapshot and maybe its
     // definition already; only the cursors are made afresh, so that every
     // concrete class is fetched exactly once and from its first instance.
-    if (mySnapshot == nullptr) mySnapshot = new AssociatedClass(*this);
+    if (mySnapshot == nullptr) mySnapshot = std::make_unique<AssociatedClass>(*this);
     if (myDefinition == nullptr) {
-        myDefinition = model->defineSelection(mySnapshot);
+        myDefinition.reset(model->defineSelection(mySnapshot.get()));
         if (myDefinition == nullptr) return false;
     }
     myCursors.clearAndDelete();
@@ -124,7 +124,7 @@ bool Selection::start() {
     PtrList<Class> concrete = myClass->getConcreteClasses();
     PtrListIterator<Class> classes(concrete);
     while (classes.next()) {
-        DBDriverSelection* cursor = model->fetch(classes.value(), myDefinition);
+        DBDriverSelection* cursor = model->fetch(classes.value(), myDefinition.get());
         if (cursor == nullptr) continue;
         // Kept before its first move, so that a failing driver leaves it to
         // the selection to free.
@@ -132,7 +132,7 @@ bool Selection::start() {
         if (!cursor->next()) delete myCursors.remove(cursor);
     }
     if (mySorter == nullptr && mySortOrders.size() > 0 && concrete.size() > 1) {
-        mySorter = new SortHandler();
+        mySorter = std::make_unique<SortHandler>();
         mySorter->init(mySortOrders);
     }
     myStarted = true;
@@ -154,7 +154,7 @@ void Selection::merge() {
     int best = 0;
     try {
         for (int i = 0; i < myCursors.size(); ++i) {
-            myCursors.at(i)->value()->handle(mySorter);
+            myCursors.at(i)->value()->handle(mySorter.get());
             if (mySorter->isBetter()) best = i;
         }
     } catch (...) {

@@ -8,14 +8,9 @@ namespace Kov {
 SortOrder::SortOrder(const Attribute& anAttribute, bool anAscending)
     : myAttribute(anAttribute), myAscending(anAscending) {}
 
-SortOrder::SortOrder(const SortOrder& anOther)
-    : myAttribute(anOther.myAttribute), myAscending(anOther.myAscending) {}
+SortOrder::SortOrder(const SortOrder&) = default;
 
-SortOrder& SortOrder::operator=(const SortOrder& anOther) {
-    myAttribute = anOther.myAttribute;
-    myAscending = anOther.myAscending;
-    return *this;
-}
+SortOrder& SortOrder::operator=(const SortOrder&) = default;
 
 const Attribute& SortOrder::getAttribute() const { return myAttribute; }
 

@@ -36,7 +36,7 @@ bool step(DBDriver* aDriver, bool aSucceeded, const char* aCode) {
 }  // namespace
 
 bool Model::updateModel() {
-    DBDriver* driver = myDriver;
+    DBDriver* driver = myDriver.get();
     bool complete = true;
 
     enum ClassPass { DropProcedures, CreateStorage, CreateProcedures };
