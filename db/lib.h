@@ -31,6 +31,7 @@
 #include <db/String.h>
 #include <db/Vectors.h>
 #include <db/Blob.h>
+#include <db/DeepPtr.h>
 
 // The application interface.
 #include <db/Model.h>

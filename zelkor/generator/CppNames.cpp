@@ -39,7 +39,7 @@ const char* const kLibraryNames[] = {
     "Association", "AssociationEvent", "Attribute", "AttributeCondition", "Blob",
     "BlobData", "Cache", "ChainedHashtable", "ChainedHashtableIterator", "Class",
     "CombinationCondition", "Condition", "ConditionTranslator", "DBDriver",
-    "DBDriverInstantiator", "DBDriverManager", "DBDriverSelection", "DriverCache",
+    "DBDriverInstantiator", "DBDriverManager", "DBDriverSelection", "DeepPtr", "DriverCache",
     "DummyAssociatedMany", "Exception", "Handler", "Index", "InitAssocHandler",
     "InspectHandler", "Instance", "InstanceEvent", "LinkedChain", "LinkedChainIterator",
     "Listener", "ManyAssociatedCondition", "ManyAssociatedInstances", "ManyHolder",
