@@ -74,7 +74,7 @@ void Model::add(Instance* anInstance) {
         anInstance->setObjectID(0);
         return;
     }
-    myTransaction->add(new ObjectAction(Action::Add, anInstance));
+    myTransaction->add(std::make_unique<ObjectAction>(Action::Add, anInstance));
 }
 
 void Model::update(Instance* anInstance) {
@@ -85,23 +85,24 @@ void Model::update(Instance* anInstance) {
     // insert) of a transaction the queued action already writes the latest
     // values, and no action need be made only to be merged away.
     if (myTransaction->absorbChange(anInstance)) return;
-    myTransaction->add(new ObjectAction(Action::Change, anInstance));
+    myTransaction->add(std::make_unique<ObjectAction>(Action::Change, anInstance));
 }
 
 void Model::remove(Instance* anInstance) {
     if (anInstance->getObjectID() == 0) return;
-    myTransaction->add(new ObjectAction(Action::Remove, anInstance));
+    myTransaction->add(std::make_unique<ObjectAction>(Action::Remove, anInstance));
 }
 
 void Model::add(Instance* a, const String& aRole, Instance* b, const String& bRole,
                 Association* anAssociation) {
-    myTransaction->add(new AssociationAction(Action::Add, a, aRole, b, bRole, anAssociation));
+    myTransaction->add(
+        std::make_unique<AssociationAction>(Action::Add, a, aRole, b, bRole, anAssociation));
 }
 
 void Model::remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
                    Association* anAssociation) {
     myTransaction->add(
-        new AssociationAction(Action::Remove, a, aRole, b, bRole, anAssociation));
+        std::make_unique<AssociationAction>(Action::Remove, a, aRole, b, bRole, anAssociation));
 }
 
 void Model::refresh(Instance* anInstance) {

@@ -7,6 +7,7 @@
 #include <db/Instance.h>
 #include <db/Model.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -20,28 +21,12 @@ namespace {
 
 constexpr int kDefaultMaxUndoSize = 128;
 
-// Deletes the actions of an ended transaction however their walk ends (a
-// listener may throw).
-class ActionsDeleter {
-public:
-    explicit ActionsDeleter(std::vector<Action*>& anActions) : myActions(anActions) {}
-    ~ActionsDeleter() {
-        for (Action* action : myActions) delete action;
-    }
-
-private:
-    std::vector<Action*>& myActions;
-};
-
-UndoAction* makeUndo(Action* anAction) {
-    UndoAction* step;
-    if (anAction->getType() == Action::ObjectType) {
-        step = new InstanceUndoAction();
-    } else {
-        step = new AssociationUndoAction();
-    }
-    step->record(*anAction);
-    return step;
+// The group at anIndex of aStack, taken out of it.
+std::unique_ptr<UndoGroup> takeAt(std::deque<std::unique_ptr<UndoGroup>>& aStack,
+                                  std::size_t anIndex) {
+    std::unique_ptr<UndoGroup> group = std::move(aStack[anIndex]);
+    aStack.erase(aStack.begin() + static_cast<std::ptrdiff_t>(anIndex));
+    return group;
 }
 
 }  // namespace
@@ -51,8 +36,7 @@ Transaction::Transaction()
       myMaxUndoSize(kDefaultMaxUndoSize) {}
 
 Transaction::~Transaction() {
-    for (Action* action : queued()) delete action;
-    forgetQueue();
+    takeQueue();
     deleteGroups(myUndoStack);
     deleteGroups(myRedoStack);
 }
@@ -61,8 +45,8 @@ void Transaction::start() {
     myActive = true;
     deleteGroups(myRedoStack);
     trim(myMaxUndoSize);
-    if (myUndoStack.size() == 0 || myUndoStack.at(0)->size() > 0) {
-        myUndoStack.insert(new UndoGroup(), 0);
+    if (myUndoStack.empty() || myUndoStack.front()->size() > 0) {
+        myUndoStack.push_front(std::make_unique<UndoGroup>());
     }
 }
 
@@ -78,17 +62,16 @@ Transaction::Involvement* Transaction::findInvolvement(Instance* anInstance) {
 UndoGroup* Transaction::newestGroup() {
     // Actions queued before any transaction was ever started have no group
     // to join: they get one of their own.
-    if (myUndoStack.size() == 0) myUndoStack.insert(new UndoGroup(), 0);
-    return myUndoStack.at(0);
+    if (myUndoStack.empty()) myUndoStack.push_front(std::make_unique<UndoGroup>());
+    return myUndoStack.front().get();
 }
 
-UndoAction* Transaction::takeUndo(Action* anAction) {
+std::unique_ptr<UndoAction> Transaction::takeUndo(Action* anAction) {
     UndoAction* step = anAction->getUndo();
     if (step == nullptr) return nullptr;
     anAction->setUndo(nullptr);
-    PtrListIterator<UndoGroup> groups(myUndoStack);
-    while (groups.next()) {
-        if (groups.value()->remove(step)) return step;
+    for (std::unique_ptr<UndoGroup>& group : myUndoStack) {
+        if (std::unique_ptr<UndoAction> taken = group->take(step)) return taken;
     }
     return nullptr;
 }
@@ -96,15 +79,16 @@ UndoAction* Transaction::takeUndo(Action* anAction) {
 std::vector<Action*> Transaction::queued() const {
     std::vector<Action*> live;
     live.reserve(myQueuedCount);
-    for (Action* action : myActions) {
-        if (action != nullptr) live.push_back(action);
+    for (const std::unique_ptr<Action>& action : myActions) {
+        if (action != nullptr) live.push_back(action.get());
     }
     return live;
 }
 
-void Transaction::append(Action* anAction) {
+void Transaction::append(std::unique_ptr<Action> anOwned) {
+    Action* anAction = anOwned.get();
     anAction->setPosition(myActions.size());
-    myActions.push_back(anAction);
+    myActions.push_back(std::move(anOwned));
     ++myQueuedCount;
     if (anAction->getType() == Action::ObjectType) {
         involvementOf(static_cast<ObjectAction*>(anAction)->getInstance()).objects.push_back(anAction);
@@ -119,13 +103,13 @@ void Transaction::append(Action* anAction) {
     }
 }
 
-void Transaction::unqueue(Action* anAction) {
-    myActions[anAction->getPosition()] = nullptr;
+std::unique_ptr<Action> Transaction::unqueue(Action* anAction) {
+    std::unique_ptr<Action> taken = std::move(myActions[anAction->getPosition()]);
     --myQueuedCount;
     if (anAction->getType() == Action::ObjectType) {
         Involvement* on = findInvolvement(static_cast<ObjectAction*>(anAction)->getInstance());
         if (on != nullptr) on->objects.erase(anAction);
-        return;
+        return taken;
     }
     AssociationAction* link = static_cast<AssociationAction*>(anAction);
     if (Involvement* one = findInvolvement(link->getOne())) {
@@ -133,12 +117,19 @@ void Transaction::unqueue(Action* anAction) {
         one->links.erase(anAction);
     }
     if (Involvement* other = findInvolvement(link->getOther())) other->links.erase(anAction);
+    return taken;
 }
 
-void Transaction::forgetQueue() {
+std::vector<std::unique_ptr<Action>> Transaction::takeQueue() {
+    std::vector<std::unique_ptr<Action>> taken;
+    taken.reserve(myQueuedCount);
+    for (std::unique_ptr<Action>& action : myActions) {
+        if (action != nullptr) taken.push_back(std::move(action));
+    }
     myActions.clear();
     myQueuedCount = 0;
     myIndex.clear();
+    return taken;
 }
 
 std::vector<Action*> Transaction::sameAs(Action* anAction) {
@@ -184,10 +175,12 @@ void Transaction::reclaim(Instance* anInstance) {
     for (Action* action : on->links) action->claim();
 }
 
-void Transaction::add(Action* anAction) {
-    std::unique_ptr<Action> incoming(anAction);
+void Transaction::add(std::unique_ptr<Action> incoming) {
+    Action* anAction = incoming.get();
     relate(anAction);
     std::vector<Action*> dropped;
+    // The undo step of a change that a removal replaces, kept for the removal.
+    std::unique_ptr<UndoAction> carried;
     bool cancelled = false;
     for (Action* earlier : sameAs(anAction)) {
         int was = earlier->getKind();
@@ -201,7 +194,7 @@ void Transaction::add(Action* anAction) {
         if ((was == Action::Add && now == Action::Remove) ||
             (was == Action::Remove && now == Action::Add)) {
             // The two cancel out: nothing of either reaches the store.
-            delete takeUndo(earlier);
+            takeUndo(earlier);
             dropped.push_back(earlier);
             cancelled = true;
             break;
@@ -209,19 +202,24 @@ void Transaction::add(Action* anAction) {
         if (was == Action::Change && now == Action::Remove) {
             // Only the removal is written; undoing it brings the object
             // back with its values from before the change.
-            UndoAction* step = takeUndo(earlier);
-            if (step != nullptr) {
-                static_cast<InstanceUndoAction*>(step)->setInverseKind(Action::Add);
-                anAction->setUndo(step);
+            carried = takeUndo(earlier);
+            if (carried != nullptr) {
+                static_cast<InstanceUndoAction*>(carried.get())->setInverseKind(Action::Add);
             }
             dropped.push_back(earlier);
         }
     }
-    for (Action* gone : dropped) unqueue(gone);
+    // Freed when add() returns, after the flags below are set again.
+    std::vector<std::unique_ptr<Action>> unqueued;
+    for (Action* gone : dropped) unqueued.push_back(unqueue(gone));
     if (!cancelled) {
-        if (anAction->getUndo() == nullptr) anAction->setUndo(makeUndo(anAction));
-        newestGroup()->addNewest(anAction->getUndo());
-        append(incoming.release());
+        if (carried != nullptr) {
+            anAction->setUndo(carried.get());
+            newestGroup()->addNewest(std::move(carried));
+        } else {
+            recordUndoInto(*anAction, *newestGroup());
+        }
+        append(std::move(incoming));
     }
     // The in-transaction flags of the instances whose actions went are set
     // again from what stays queued.
@@ -235,7 +233,6 @@ void Transaction::add(Action* anAction) {
             reclaim(static_cast<AssociationAction*>(action)->getOther());
         }
     }
-    for (Action* action : dropped) delete action;
 }
 
 bool Transaction::absorbChange(Instance* anInstance) {
@@ -273,36 +270,35 @@ void Transaction::revertQueued(DBDriver* aDriver) {
 
 void Transaction::rollback(DBDriver* aDriver) {
     revertQueued(aDriver);
-    for (Action* action : queued()) delete takeUndo(action);
+    for (Action* action : queued()) takeUndo(action);
+    dropEmptyNewestGroup();
+}
+
+void Transaction::dropEmptyNewestGroup() {
     // The transaction's own group goes too once it holds nothing; without a
     // transaction the newest group is a committed one and stays.
-    if (myActive && myUndoStack.size() > 0 && myUndoStack.at(0)->size() == 0) {
-        delete myUndoStack.removeAt(0);
+    if (myActive && !myUndoStack.empty() && myUndoStack.front()->size() == 0) {
+        myUndoStack.pop_front();
     }
 }
 
 void Transaction::end(bool aCommitted) {
-    std::vector<Action*> ended = queued();
-    ActionsDeleter deleter(ended);
-    forgetQueue();
+    // Freed however the walk below ends (a listener may throw).
+    std::vector<std::unique_ptr<Action>> ended = takeQueue();
     myActive = false;
-    for (Action* action : ended) action->release();
+    for (std::unique_ptr<Action>& action : ended) action->release();
     if (!aCommitted) return;
     ++myCommittedCount;
-    for (Action* action : ended) action->notify();
+    for (std::unique_ptr<Action>& action : ended) action->notify();
 }
 
 void Transaction::discard() {
-    std::vector<Action*> discarded = queued();
-    ActionsDeleter deleter(discarded);
-    forgetQueue();
-    for (Action* action : discarded) {
+    std::vector<std::unique_ptr<Action>> discarded = takeQueue();
+    for (std::unique_ptr<Action>& action : discarded) {
         action->release();
-        delete takeUndo(action);
+        takeUndo(action.get());
     }
-    if (myActive && myUndoStack.size() > 0 && myUndoStack.at(0)->size() == 0) {
-        delete myUndoStack.removeAt(0);
-    }
+    dropEmptyNewestGroup();
     myActive = false;
 }
 
@@ -314,20 +310,19 @@ bool Transaction::hasQueuedActions() const {
     return myQueuedCount > 0;
 }
 
-void Transaction::deleteGroup(UndoGroup* aGroup) {
-    for (Action* action : myActions) {
+void Transaction::deleteGroup(std::unique_ptr<UndoGroup> aGroup) {
+    for (const std::unique_ptr<Action>& action : myActions) {
         if (action != nullptr && aGroup->contains(action->getUndo())) action->setUndo(nullptr);
     }
-    delete aGroup;
 }
 
 void Transaction::deleteGroups(UndoStack& aStack) {
-    while (aStack.size() > 0) deleteGroup(aStack.removeAt(0));
+    while (!aStack.empty()) deleteGroup(takeAt(aStack, 0));
 }
 
 void Transaction::trim(int aSize) {
-    if (aSize < 0) aSize = 0;
-    while (myUndoStack.size() > aSize) deleteGroup(myUndoStack.removeAt(aSize));
+    const std::size_t kept = aSize < 0 ? 0 : static_cast<std::size_t>(aSize);
+    while (myUndoStack.size() > kept) deleteGroup(takeAt(myUndoStack, kept));
 }
 
 void Transaction::clearHistory() {
@@ -368,23 +363,22 @@ void Transaction::redo(Model* aModel) {
 }
 
 void Transaction::replay(UndoStack& aFrom, UndoStack& anInto, Model* aModel) {
-    if (aFrom.size() == 0) return;
+    if (aFrom.empty()) return;
     myActive = true;
-    UndoGroup* replayed = aFrom.at(0);
-    std::unique_ptr<UndoGroup> steps(new UndoGroup());
+    UndoGroup* replayed = aFrom.front().get();
+    auto steps = std::make_unique<UndoGroup>();
     const char* failure = nullptr;
     try {
         for (UndoAction* undoing : replayed->newestFirst()) {
-            Action* inverse = undoing->perform(aModel);
+            // Replayed actions are neither merged nor related, and their
+            // steps go to the new group only.
+            std::unique_ptr<Action> inverse = undoing->perform(aModel, *steps);
             if (inverse == nullptr) {
                 failure = "Somebody else has removed or changed one of the objects you want "
                           "to undo or redo, Transaction is aborted";
                 break;
             }
-            // Replayed actions are neither merged nor related, and their
-            // steps go to the new group only.
-            append(inverse);
-            steps->addNewest(inverse->getUndo());
+            append(std::move(inverse));
         }
     } catch (...) {
         revertQueued(aModel->getDriver());
@@ -413,12 +407,14 @@ void Transaction::replay(UndoStack& aFrom, UndoStack& anInto, Model* aModel) {
         clearHistory();
         return;
     }
-    anInto.insert(steps.release(), 0);
+    anInto.push_front(std::move(steps));
     // A listener may have started a transaction meanwhile and changed the
     // history: the replayed group is looked for, not assumed first.
-    if (aFrom.remove(replayed) != nullptr) {
-        deleteGroup(replayed);
-    }
+    auto found = std::find_if(aFrom.begin(), aFrom.end(),
+                              [replayed](const std::unique_ptr<UndoGroup>& group) {
+                                  return group.get() == replayed;
+                              });
+    if (found != aFrom.end()) deleteGroup(takeAt(aFrom, found - aFrom.begin()));
 }
 
 }  // namespace Kov

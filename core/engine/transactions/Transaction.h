@@ -22,13 +22,13 @@
 #ifndef KOV_CORE_ENGINE_TRANSACTION_H
 #define KOV_CORE_ENGINE_TRANSACTION_H
 
-#include <db/Lists.h>
-
 #include "core/engine/objects/OpenTable.h"
 #include "core/engine/objects/SmallList.h"
 #include "core/engine/transactions/UndoGroup.h"
 
 #include <cstddef>
+#include <deque>
+#include <memory>
 #include <vector>
 
 namespace Kov {
@@ -48,8 +48,8 @@ public:
 
     // Begins a transaction: clears redo, trims undo, opens an undo group.
     void start();
-    // Takes ownership; queues, merges or drops the action.
-    void add(Action* anAction);
+    // Queues, merges or drops the action.
+    void add(std::unique_ptr<Action> anAction);
     // What add() does with a change of anInstance that a queued insert,
     // update or removal of it already writes, without an action being made
     // for it: true when there is such a queued action, false (nothing done)
@@ -82,17 +82,20 @@ public:
     void redo(Model* aModel);
 
 private:
-    typedef PtrList<UndoGroup> UndoStack;
+    // Newest first.
+    typedef std::deque<std::unique_ptr<UndoGroup>> UndoStack;
 
     // The group new undo steps go to; made when the history is empty.
     UndoGroup* newestGroup();
     // Takes anAction's undo step out of whichever undo group holds it;
     // null when none does.
-    UndoAction* takeUndo(Action* anAction);
+    std::unique_ptr<UndoAction> takeUndo(Action* anAction);
     // Deletes a group and its steps; queued actions pointing to one of them
     // forget it first.
-    void deleteGroup(UndoGroup* aGroup);
+    void deleteGroup(std::unique_ptr<UndoGroup> aGroup);
     void deleteGroups(UndoStack& aStack);
+    // Deletes the newest group of the history when it holds no step.
+    void dropEmptyNewestGroup();
     // Keeps the aSize newest groups.
     void trim(int aSize);
     // What the queue holds about one instance, in queue order: the object
@@ -122,10 +125,11 @@ private:
     // The queued actions, oldest first.
     std::vector<Action*> queued() const;
     // Appends to the queue and the index.
-    void append(Action* anAction);
-    // Takes a queued action out of the queue and the index (not deleted).
-    void unqueue(Action* anAction);
-    void forgetQueue();
+    void append(std::unique_ptr<Action> anAction);
+    // Takes a queued action out of the queue and the index.
+    std::unique_ptr<Action> unqueue(Action* anAction);
+    // Empties the queue and the index; answers the actions, oldest first.
+    std::vector<std::unique_ptr<Action>> takeQueue();
     // The queued actions on the same instance or link as anAction, oldest
     // first.
     std::vector<Action*> sameAs(Action* anAction);
@@ -148,7 +152,7 @@ private:
     unsigned long myCommittedCount;
     // The queue in slots: a slot emptied by a merge stays null until the
     // transaction ends, so that every action keeps its slot.
-    std::vector<Action*> myActions;
+    std::vector<std::unique_ptr<Action>> myActions;
     std::size_t myQueuedCount;
     // Every instance the queue refers to, so that merging a new action
     // looks at the actions on the same instance only.  A bulk insert enters

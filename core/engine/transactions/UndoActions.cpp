@@ -10,8 +10,9 @@
 #include <db/Pointer.h>
 #include <db/TypedHandler.h>
 
-#include "core/engine/transactions/Actions.h"
 #include "core/engine/objects/Links.h"
+#include "core/engine/transactions/Actions.h"
+#include "core/engine/transactions/UndoGroup.h"
 
 namespace Kov {
 
@@ -61,6 +62,23 @@ private:
 
 UndoAction::~UndoAction() {}
 
+std::unique_ptr<UndoAction> recordUndo(Action& anAction) {
+    std::unique_ptr<UndoAction> step;
+    if (anAction.getType() == Action::ObjectType) {
+        step = std::make_unique<InstanceUndoAction>();
+    } else {
+        step = std::make_unique<AssociationUndoAction>();
+    }
+    step->record(anAction);
+    return step;
+}
+
+void recordUndoInto(Action& anAction, UndoGroup& aGroup) {
+    std::unique_ptr<UndoAction> step = recordUndo(anAction);
+    anAction.setUndo(step.get());
+    aGroup.addNewest(std::move(step));
+}
+
 InstanceUndoAction::InstanceUndoAction()
     : UndoAction(InstanceType), myInverseKind(Action::Remove), myObjectID(0),
       myClass(nullptr) {}
@@ -85,7 +103,7 @@ void InstanceUndoAction::record(Action& anAction) {
     instance->handle(&backup);
 }
 
-Action* InstanceUndoAction::perform(Model* aModel) {
+std::unique_ptr<Action> InstanceUndoAction::perform(Model* aModel, UndoGroup& aSteps) {
     Pointer<Instance> instance(aModel->getInstance(myObjectID, myClass));
     if (myInverseKind == Action::Add) {
         if (instance == nullptr) {
@@ -105,10 +123,8 @@ Action* InstanceUndoAction::perform(Model* aModel) {
         }
     }
     if (instance == nullptr) return nullptr;
-    ObjectAction* action = new ObjectAction(myInverseKind, instance);
-    InstanceUndoAction* step = new InstanceUndoAction();
-    step->record(*action);
-    action->setUndo(step);
+    auto action = std::make_unique<ObjectAction>(myInverseKind, instance);
+    recordUndoInto(*action, aSteps);
     if (myInverseKind == Action::Remove) {
         instance->setRemoved(true);
     } else {
@@ -136,16 +152,14 @@ void AssociationUndoAction::record(Action& anAction) {
     myAssociation = link.getAssociation();
 }
 
-Action* AssociationUndoAction::perform(Model* aModel) {
+std::unique_ptr<Action> AssociationUndoAction::perform(Model* aModel, UndoGroup& aSteps) {
     Pointer<Instance> one(aModel->getInstance(myOneObjectID, myOneClass));
     if (one == nullptr) return nullptr;
     Pointer<Instance> other(aModel->getInstance(myOtherObjectID, myOtherClass));
     if (other == nullptr) return nullptr;
-    AssociationAction* action =
-        new AssociationAction(myInverseKind, one, myOneRole, other, myOtherRole, myAssociation);
-    AssociationUndoAction* step = new AssociationUndoAction();
-    step->record(*action);
-    action->setUndo(step);
+    auto action = std::make_unique<AssociationAction>(myInverseKind, one, myOneRole, other,
+                                                     myOtherRole, myAssociation);
+    recordUndoInto(*action, aSteps);
     bool add = myInverseKind == Action::Add;
     changeLinkEnd(one, myAssociation->getName(), myOneRole, other, add);
     changeLinkEnd(other, myAssociation->getName(), myOtherRole, one, add);

@@ -8,8 +8,8 @@
 // the association.  Steps hold no pointers to instances: performing a step
 // finds the instance again through the model, from the cache or the store.
 // perform() builds the inverse change in memory and answers the action that
-// writes it to the store (with a new step of its own), or null when an
-// instance cannot be found.
+// writes it to the store (its own new step recorded into the replay's
+// group), or null when an instance cannot be found.
 //
 // Internal to the engine.
 //
@@ -22,6 +22,7 @@
 #include <db/Timestamp.h>
 
 #include <cstddef>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -46,8 +47,9 @@ public:
     // Stores what is needed to invert anAction, which was just queued and
     // not yet applied to its instance.
     virtual void record(Action& anAction) = 0;
-    // The inverse change, or null when an instance is gone.
-    virtual Action* perform(Model* aModel) = 0;
+    // The inverse change, or null when an instance is gone.  The inverse
+    // action's own step goes to aSteps.
+    virtual std::unique_ptr<Action> perform(Model* aModel, UndoGroup& aSteps) = 0;
 
     int getType() const { return myType; }
 
@@ -59,6 +61,12 @@ private:
     UndoGroup* myGroup = nullptr;
     std::size_t mySlot = 0;
 };
+
+// A step that inverts anAction (an instance step or a link step, as the
+// action is), recorded now: before the action changes its instance.
+std::unique_ptr<UndoAction> recordUndo(Action& anAction);
+// Records anAction's step into aGroup and points the action to it.
+void recordUndoInto(Action& anAction, UndoGroup& aGroup);
 
 // An object's attribute values in the order its handle reports them,
 // without object id and version.
@@ -90,7 +98,7 @@ public:
     InstanceUndoAction();
 
     void record(Action& anAction) override;
-    Action* perform(Model* aModel) override;
+    std::unique_ptr<Action> perform(Model* aModel, UndoGroup& aSteps) override;
 
     // A change followed by a removal in one transaction is undone by
     // bringing the object back with its values from before the change.
@@ -108,7 +116,7 @@ public:
     AssociationUndoAction();
 
     void record(Action& anAction) override;
-    Action* perform(Model* aModel) override;
+    std::unique_ptr<Action> perform(Model* aModel, UndoGroup& aSteps) override;
 
 private:
     int myInverseKind;

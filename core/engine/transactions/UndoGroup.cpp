@@ -13,24 +13,22 @@ constexpr std::size_t kFewSlots = 32;
 
 }  // namespace
 
-UndoGroup::~UndoGroup() {
-    for (UndoAction* step : mySteps) delete step;
-}
+UndoGroup::~UndoGroup() = default;
 
-void UndoGroup::addNewest(UndoAction* aStep) {
+void UndoGroup::addNewest(std::unique_ptr<UndoAction> aStep) {
     aStep->myGroup = this;
     aStep->mySlot = mySteps.size();
-    mySteps.push_back(aStep);
+    mySteps.push_back(std::move(aStep));
     ++myCount;
 }
 
-bool UndoGroup::remove(UndoAction* aStep) {
-    if (!contains(aStep)) return false;
-    mySteps[aStep->mySlot] = nullptr;
+std::unique_ptr<UndoAction> UndoGroup::take(UndoAction* aStep) {
+    if (!contains(aStep)) return nullptr;
+    std::unique_ptr<UndoAction> taken = std::move(mySteps[aStep->mySlot]);
     aStep->myGroup = nullptr;
     --myCount;
     if (mySteps.size() > kFewSlots && myCount * 2 < mySteps.size()) closeGaps();
-    return true;
+    return taken;
 }
 
 bool UndoGroup::contains(const UndoAction* aStep) const {
@@ -41,17 +39,17 @@ std::vector<UndoAction*> UndoGroup::newestFirst() const {
     std::vector<UndoAction*> steps;
     steps.reserve(myCount);
     for (auto step = mySteps.rbegin(); step != mySteps.rend(); ++step) {
-        if (*step != nullptr) steps.push_back(*step);
+        if (*step != nullptr) steps.push_back(step->get());
     }
     return steps;
 }
 
 void UndoGroup::closeGaps() {
     std::size_t kept = 0;
-    for (UndoAction* step : mySteps) {
+    for (std::unique_ptr<UndoAction>& step : mySteps) {
         if (step == nullptr) continue;
         step->mySlot = kept;
-        mySteps[kept++] = step;
+        mySteps[kept++] = std::move(step);
     }
     mySteps.resize(kept);
 }

@@ -15,6 +15,7 @@
 #define KOV_CORE_ENGINE_UNDO_GROUP_H
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace Kov {
@@ -28,10 +29,10 @@ public:
     UndoGroup(const UndoGroup&) = delete;
     UndoGroup& operator=(const UndoGroup&) = delete;
 
-    // Takes ownership; the step becomes the newest.
-    void addNewest(UndoAction* aStep);
-    // Gives up a step this group holds (not deleted); false for another's.
-    bool remove(UndoAction* aStep);
+    // The step becomes the newest.
+    void addNewest(std::unique_ptr<UndoAction> aStep);
+    // Hands over a step this group holds; null for another's.
+    std::unique_ptr<UndoAction> take(UndoAction* aStep);
     bool contains(const UndoAction* aStep) const;
     int size() const { return static_cast<int>(myCount); }
     // The steps, newest first.
@@ -41,7 +42,7 @@ private:
     void closeGaps();
 
     // Oldest first; null where a step was taken out.
-    std::vector<UndoAction*> mySteps;
+    std::vector<std::unique_ptr<UndoAction>> mySteps;
     std::size_t myCount = 0;
 };
 
