@@ -24,11 +24,6 @@ ObjectAction::ObjectAction(int aKind, Instance* anInstance)
     claim();
 }
 
-bool ObjectAction::isSame(const Action& anOther) const {
-    return anOther.getType() == ObjectType &&
-           static_cast<const ObjectAction&>(anOther).myInstance == myInstance;
-}
-
 bool ObjectAction::execute(DBDriver* aDriver) {
     switch (getKind()) {
         case Add:
@@ -84,12 +79,10 @@ AssociationAction::AssociationAction(int aKind, Instance* aOne, const String& aO
     claim();
 }
 
-bool AssociationAction::isSame(const Action& anOther) const {
-    if (anOther.getType() != LinkType) return false;
-    const AssociationAction& link = static_cast<const AssociationAction&>(anOther);
-    if (link.myAssociation != myAssociation) return false;
-    Instance* one = link.myOne;
-    Instance* other = link.myOther;
+bool AssociationAction::isSameLink(const AssociationAction& anOther) const {
+    if (anOther.myAssociation != myAssociation) return false;
+    Instance* one = anOther.myOne;
+    Instance* other = anOther.myOther;
     return (one == myOne && other == myOther) || (one == myOther && other == myOne);
 }
 

@@ -54,8 +54,6 @@ public:
     Action(const Action&) = delete;
     Action& operator=(const Action&) = delete;
 
-    // Whether anOther concerns the same instance or the same link.
-    virtual bool isSame(const Action& anOther) const = 0;
     // Performs the change on the store; false when the driver refuses it.
     virtual bool execute(DBDriver* aDriver) = 0;
     // Repairs the objects in memory after the driver rolled back.
@@ -86,7 +84,6 @@ public:
     // Sets the instance's in-transaction flag.
     ObjectAction(int aKind, Instance* anInstance);
 
-    bool isSame(const Action& anOther) const override;
     bool execute(DBDriver* aDriver) override;
     void revert(const RevertContext& aContext) override;
     void notify() override;
@@ -106,7 +103,10 @@ public:
     AssociationAction(int aKind, Instance* aOne, const String& aOneRole, Instance* anOther,
                       const String& anOtherRole, Association* anAssociation);
 
-    bool isSame(const Action& anOther) const override;
+    // Whether anOther adds or removes the same link (either way round).
+    // Object actions need no such test: the queue's index finds those on
+    // the same instance.
+    bool isSameLink(const AssociationAction& anOther) const;
     bool execute(DBDriver* aDriver) override;
     void revert(const RevertContext& aContext) override;
     void notify() override;

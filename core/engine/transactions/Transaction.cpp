@@ -148,7 +148,9 @@ std::vector<Action*> Transaction::sameAs(Action* anAction) {
     const SmallList<Action*>& candidates =
         one->links.size() <= other->links.size() ? one->links : other->links;
     for (Action* candidate : candidates) {
-        if (candidate->isSame(*anAction)) same.push_back(candidate);
+        if (static_cast<AssociationAction*>(candidate)->isSameLink(*link)) {
+            same.push_back(candidate);
+        }
     }
     return same;
 }
