@@ -57,52 +57,47 @@ template class AttributeCondition<float>;
 template class AttributeCondition<double>;
 template class AttributeCondition<Timestamp>;
 
-// --- CombinationCondition ---------------------------------------------------
+// --- The nodes' own parts -------------------------------------------------
 
 CombinationCondition::CombinationCondition(Condition* aLeft, LogicalOperator anOperator,
                                            Condition* aRight)
     : Condition(), myLeft(aLeft), myRight(aRight), myOperator(anOperator) {}
 
-CombinationCondition::CombinationCondition(const CombinationCondition&) = default;
-
-CombinationCondition::~CombinationCondition() = default;
-
 void CombinationCondition::translate(ConditionTranslator* aTranslator) {
     aTranslator->translate(myLeft.get(), myOperator, myRight.get());
 }
 
-Condition* CombinationCondition::getNew() const { return new CombinationCondition(*this); }
-
-// --- OneAssociatedCondition -------------------------------------------------
-
+// The partner is held by a registered pointer; the translator gets it bare.
 OneAssociatedCondition::OneAssociatedCondition(Role* aRole, AssociationOperator anOperator,
                                                Instance* aPartner)
     : Condition(), myRole(aRole), myOperator(anOperator), myPartner(aPartner) {}
-
-OneAssociatedCondition::OneAssociatedCondition(const OneAssociatedCondition&) = default;
-
-OneAssociatedCondition::~OneAssociatedCondition() = default;
 
 void OneAssociatedCondition::translate(ConditionTranslator* aTranslator) {
     aTranslator->translate(myRole.get(), myOperator, static_cast<Instance*>(myPartner));
 }
 
-Condition* OneAssociatedCondition::getNew() const { return new OneAssociatedCondition(*this); }
-
-// --- ManyAssociatedCondition ------------------------------------------------
-
 ManyAssociatedCondition::ManyAssociatedCondition(Role* aRole, AssociationOperator anOperator,
                                                  AssociatedClass* anAssociated)
     : Condition(), myRole(aRole), myOperator(anOperator), myAssociated(anAssociated) {}
-
-ManyAssociatedCondition::ManyAssociatedCondition(const ManyAssociatedCondition&) = default;
-
-ManyAssociatedCondition::~ManyAssociatedCondition() = default;
 
 void ManyAssociatedCondition::translate(ConditionTranslator* aTranslator) {
     aTranslator->translate(myRole.get(), myOperator, myAssociated.get());
 }
 
+// --- Copying and freeing ----------------------------------------------------
+// The DeepPtr parts copy deeply and free themselves, so every node copies and
+// goes as the compiler makes it; defined here, where the parts are complete.
+
+CombinationCondition::CombinationCondition(const CombinationCondition&) = default;
+OneAssociatedCondition::OneAssociatedCondition(const OneAssociatedCondition&) = default;
+ManyAssociatedCondition::ManyAssociatedCondition(const ManyAssociatedCondition&) = default;
+
+CombinationCondition::~CombinationCondition() = default;
+OneAssociatedCondition::~OneAssociatedCondition() = default;
+ManyAssociatedCondition::~ManyAssociatedCondition() = default;
+
+Condition* CombinationCondition::getNew() const { return new CombinationCondition(*this); }
+Condition* OneAssociatedCondition::getNew() const { return new OneAssociatedCondition(*this); }
 Condition* ManyAssociatedCondition::getNew() const { return new ManyAssociatedCondition(*this); }
 
 }  // namespace Kov
