@@ -50,6 +50,32 @@ void takeFromPreviousHolder(Instance* aNewHolder, const Link& aLink, Instance* a
     }
 }
 
+// Adds aPartner to, or removes it from, aHolder's many-member, keeps the
+// partner's end in step and queues the link.  The partner comes first in
+// the queued link: in a one-to-many association it holds the one-member,
+// in whose record the store keeps the link.
+void changeManyMember(Instance* aHolder, ManyAssociatedInstances& aMember, Instance* aPartner,
+                      bool anAdding, const char* aContext) {
+    Pointer<Instance> self(aHolder);
+    Pointer<Instance> partner(aPartner);
+    Link link;
+    if (!resolveLink(aHolder, &aMember, aContext, link)) return;
+    if (!acceptPartner(link, aPartner, aContext)) return;
+    Model* model = aHolder->getClass()->getModel();
+    if (anAdding) {
+        if (aMember.isFetched()) aMember.add(aPartner);
+        takeFromPreviousHolder(aHolder, link, aPartner);
+    } else if (aMember.isFetched()) {
+        aMember.remove(aPartner);
+    }
+    changeLinkEnd(aPartner, link.member.association, link.partnerRole, aHolder, anAdding);
+    if (anAdding) {
+        model->add(aPartner, link.partnerRole, aHolder, link.member.role, link.association);
+    } else {
+        model->remove(aPartner, link.partnerRole, aHolder, link.member.role, link.association);
+    }
+}
+
 }  // namespace
 
 void Instance::set(OneAssociatedInstance& aMember, Instance* aPartner) {
@@ -82,30 +108,11 @@ void Instance::set(OneAssociatedInstance& aMember, Instance* aPartner) {
 }
 
 void Instance::add(ManyAssociatedInstances& aMember, Instance* aPartner) {
-    Pointer<Instance> self(this);
-    Pointer<Instance> partner(aPartner);
-    Link link;
-    if (!resolveLink(this, &aMember, "Instance::add", link)) return;
-    if (!acceptPartner(link, aPartner, "Instance::add")) return;
-    if (aMember.isFetched()) aMember.add(aPartner);
-    takeFromPreviousHolder(this, link, aPartner);
-    changeLinkEnd(aPartner, link.member.association, link.partnerRole, this, true);
-    // The partner comes first: in a one-to-many association it holds the
-    // one-member, in whose record the store keeps the link.
-    myClass->getModel()->add(aPartner, link.partnerRole, this, link.member.role,
-                             link.association);
+    changeManyMember(this, aMember, aPartner, true, "Instance::add");
 }
 
 void Instance::remove(ManyAssociatedInstances& aMember, Instance* aPartner) {
-    Pointer<Instance> self(this);
-    Pointer<Instance> partner(aPartner);
-    Link link;
-    if (!resolveLink(this, &aMember, "Instance::remove", link)) return;
-    if (!acceptPartner(link, aPartner, "Instance::remove")) return;
-    if (aMember.isFetched()) aMember.remove(aPartner);
-    changeLinkEnd(aPartner, link.member.association, link.partnerRole, this, false);
-    myClass->getModel()->remove(aPartner, link.partnerRole, this, link.member.role,
-                                link.association);
+    changeManyMember(this, aMember, aPartner, false, "Instance::remove");
 }
 
 void Instance::remove() {

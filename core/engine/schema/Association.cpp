@@ -100,22 +100,32 @@ void Association::removeListener(Listener* aListener) {
     ListenerList::remove(myListeners, aListener);
 }
 
-void Association::fireAssociationAdded(Instance* aOne, Instance* anOther) {
-    std::vector<Listener*> listeners = ListenerList::snapshot(myListeners);
-    aOne->fireAssociationAdded(this, anOther);
-    anOther->fireAssociationAdded(this, aOne);
+namespace {
+
+// One link event: both instances hear it first, then the association's
+// listeners registered when it started.
+void fireLinkEvent(Association* anAssociation, PtrList<Listener>* someListeners,
+                   Instance* aOne, Instance* anOther,
+                   void (Instance::*anInstanceFire)(Association*, Instance*),
+                   void (Listener::*aHook)(const AssociationEvent&)) {
+    std::vector<Listener*> listeners = ListenerList::snapshot(someListeners);
+    (aOne->*anInstanceFire)(anAssociation, anOther);
+    (anOther->*anInstanceFire)(anAssociation, aOne);
     ListenerList::deliver(listeners, [&](Listener* aListener) {
-        aListener->associationAdded(AssociationEvent(aOne, anOther, this));
+        (aListener->*aHook)(AssociationEvent(aOne, anOther, anAssociation));
     });
 }
 
+}  // namespace
+
+void Association::fireAssociationAdded(Instance* aOne, Instance* anOther) {
+    fireLinkEvent(this, myListeners, aOne, anOther, &Instance::fireAssociationAdded,
+                  &Listener::associationAdded);
+}
+
 void Association::fireAssociationRemoved(Instance* aOne, Instance* anOther) {
-    std::vector<Listener*> listeners = ListenerList::snapshot(myListeners);
-    aOne->fireAssociationRemoved(this, anOther);
-    anOther->fireAssociationRemoved(this, aOne);
-    ListenerList::deliver(listeners, [&](Listener* aListener) {
-        aListener->associationRemoved(AssociationEvent(aOne, anOther, this));
-    });
+    fireLinkEvent(this, myListeners, aOne, anOther, &Instance::fireAssociationRemoved,
+                  &Listener::associationRemoved);
 }
 
 }  // namespace Kov

@@ -133,22 +133,41 @@ void Model::lock(Instance* anInstance) {
     raiseError("LOCKFAIL", "Instance::lock", failure);
 }
 
-void Model::undo() {
-    myThreadCheck.doit();
-    if (!myTransaction->isUndoable()) {
-        raiseError("MDLUNDO", "Model::undo", "Nothing to undo");
+namespace {
+
+// Undo and redo differ only in the history they take from and the error
+// when it is empty.
+struct HistoryStep {
+    bool (Transaction::*available)() const;
+    void (Transaction::*replay)(Model*);
+    const char* code;
+    const char* context;
+    const char* nothing;
+};
+
+constexpr HistoryStep theUndo{&Transaction::isUndoable, &Transaction::undo, "MDLUNDO",
+                              "Model::undo", "Nothing to undo"};
+constexpr HistoryStep theRedo{&Transaction::isRedoable, &Transaction::redo, "MDLREDO",
+                              "Model::redo", "Nothing to redo"};
+
+void takeStep(const HistoryStep& aStep, Transaction& aTransaction, Model* aModel) {
+    if (!(aTransaction.*aStep.available)()) {
+        raiseError(aStep.code, aStep.context, aStep.nothing);
         return;
     }
-    myTransaction->undo(this);
+    (aTransaction.*aStep.replay)(aModel);
+}
+
+}  // namespace
+
+void Model::undo() {
+    myThreadCheck.doit();
+    takeStep(theUndo, *myTransaction, this);
 }
 
 void Model::redo() {
     myThreadCheck.doit();
-    if (!myTransaction->isRedoable()) {
-        raiseError("MDLREDO", "Model::redo", "Nothing to redo");
-        return;
-    }
-    myTransaction->redo(this);
+    takeStep(theRedo, *myTransaction, this);
 }
 
 bool Model::isUndoable() const {
