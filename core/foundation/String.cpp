@@ -416,12 +416,9 @@ String String::replace(const char* aFrom, const char* aTo, int aStart) const {
 }
 
 String String::replaceLast(const char* aFrom, const char* aTo) const {
+    // Searching from the last occurrence finds that occurrence itself.
     int p = indexOfLast(aFrom);
-    if (p == -1) return *this;
-    Splice splice(myData->myText, p, std::strlen(orEmpty(aFrom)), orEmpty(aTo));
-    StringData* data = StringData::make(splice.length());
-    splice.copyTo(data->myText);
-    return String(data, Adopt{});
+    return p == -1 ? *this : replace(aFrom, aTo, p);
 }
 
 String String::replaceAll(const char* aFrom, const char* aTo) const {

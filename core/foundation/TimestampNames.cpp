@@ -28,22 +28,23 @@ void fill(ValVector<String>& aTable, const char* const (&aNames)[N]) {
     for (const char* name : aNames) aTable.add(String(name));
 }
 
-// Callers hold the tables' lock.
-void replaceWithTexts(ValVector<String>& aTable, const ValVector<String>& aNames) {
+// Each takes the tables' lock for the whole of its work.
+void replaceWithTexts(Mutex& aLock, ValVector<String>& aTable, const ValVector<String>& aNames) {
+    MutexGuard guard(aLock);
     aTable.clear();
     for (int i = 0; i < aNames.size(); ++i) {
         aTable.add(String(static_cast<const char*>(aNames[i])));
     }
 }
 
-// Callers hold the tables' lock.
-String textAt(const ValVector<String>& aTable, int n) {
+String textAt(Mutex& aLock, const ValVector<String>& aTable, int n) {
+    MutexGuard guard(aLock);
     if (n < 1 || n > aTable.size()) return String();
     return String(static_cast<const char*>(aTable[n - 1]));
 }
 
-// Callers hold the tables' lock.
-int numberOf(const ValVector<String>& aTable, const String& aName) {
+int numberOf(Mutex& aLock, const ValVector<String>& aTable, const String& aName) {
+    MutexGuard guard(aLock);
     for (int i = 0; i < aTable.size(); ++i) {
         if (aTable[i] == aName) return i + 1;
     }
@@ -70,63 +71,43 @@ TimestampInitializer::TimestampInitializer() {
 }
 
 void Timestamp::setLongMonthNames(const ValVector<String>& aNames) {
-    MutexGuard guard(myMutex);
-    replaceWithTexts(longMonthName, aNames);
+    replaceWithTexts(myMutex, longMonthName, aNames);
 }
 
 void Timestamp::setShortMonthNames(const ValVector<String>& aNames) {
-    MutexGuard guard(myMutex);
-    replaceWithTexts(shortMonthName, aNames);
+    replaceWithTexts(myMutex, shortMonthName, aNames);
 }
 
 void Timestamp::setLongDayNames(const ValVector<String>& aNames) {
-    MutexGuard guard(myMutex);
-    replaceWithTexts(longDayName, aNames);
+    replaceWithTexts(myMutex, longDayName, aNames);
 }
 
 void Timestamp::setShortDayNames(const ValVector<String>& aNames) {
-    MutexGuard guard(myMutex);
-    replaceWithTexts(shortDayName, aNames);
+    replaceWithTexts(myMutex, shortDayName, aNames);
 }
 
-String Timestamp::getLongMonthName(int n) {
-    MutexGuard guard(myMutex);
-    return textAt(longMonthName, n);
-}
+String Timestamp::getLongMonthName(int n) { return textAt(myMutex, longMonthName, n); }
 
-String Timestamp::getShortMonthName(int n) {
-    MutexGuard guard(myMutex);
-    return textAt(shortMonthName, n);
-}
+String Timestamp::getShortMonthName(int n) { return textAt(myMutex, shortMonthName, n); }
 
-String Timestamp::getLongDayName(int n) {
-    MutexGuard guard(myMutex);
-    return textAt(longDayName, n);
-}
+String Timestamp::getLongDayName(int n) { return textAt(myMutex, longDayName, n); }
 
-String Timestamp::getShortDayName(int n) {
-    MutexGuard guard(myMutex);
-    return textAt(shortDayName, n);
-}
+String Timestamp::getShortDayName(int n) { return textAt(myMutex, shortDayName, n); }
 
 int Timestamp::parseLongMonthName(const String& aName) {
-    MutexGuard guard(myMutex);
-    return numberOf(longMonthName, aName);
+    return numberOf(myMutex, longMonthName, aName);
 }
 
 int Timestamp::parseShortMonthName(const String& aName) {
-    MutexGuard guard(myMutex);
-    return numberOf(shortMonthName, aName);
+    return numberOf(myMutex, shortMonthName, aName);
 }
 
 int Timestamp::parseLongDayName(const String& aName) {
-    MutexGuard guard(myMutex);
-    return numberOf(longDayName, aName);
+    return numberOf(myMutex, longDayName, aName);
 }
 
 int Timestamp::parseShortDayName(const String& aName) {
-    MutexGuard guard(myMutex);
-    return numberOf(shortDayName, aName);
+    return numberOf(myMutex, shortDayName, aName);
 }
 
 int Timestamp::findNameAtStartOf(const ValVector<String>& aTable, const char* aText,

@@ -146,63 +146,58 @@ void Timestamp::parseString(const char* aText, const char* aFormat) {
     // The text before the first directive stands in aText one for one.
     long f = findPercent(0);
     long t = f;
+    // A number field of aWidth digits at t; t moves past it.
+    auto number = [&](int aWidth) {
+        int value = readNumber(text, textLength, t, aWidth);
+        t += aWidth;
+        return value;
+    };
     while (f != -1) {
+        // A directive is two characters of the format.
+        long directiveLength = 2;
         switch (format[f + 1]) {
             case 'b':
                 monthName(shortMonthName, t, "indicated short month name not found");
-                f += 2;
                 break;
             case 'B':
                 monthName(longMonthName, t, "indicated long month name not found");
-                f += 2;
                 break;
             case 'd': {
-                int day = readNumber(text, textLength, t, 2);
+                int day = number(2);
                 if (day == 0) raise("indicated day of month is invalid");
                 // Reached with 0 only when a handler returned: the day before
                 // the first, the last of the previous month.
                 date.setDate(day);
-                f += 2;
-                t += 2;
                 break;
             }
             case 'm': {
-                int month = readNumber(text, textLength, t, 2);
+                int month = number(2);
                 if (month == 0 || month > 12) raise("indicated month is invalid");
                 // After a handler returned, month 0 means January and a month
                 // above 12 leaves the month as it was.
                 if (month <= 12) date.setMonth(month);
-                f += 2;
-                t += 2;
                 break;
             }
             case 'H':
-                setHour(readNumber(text, textLength, t, 2));
-                f += 2;
-                t += 2;
+                setHour(number(2));
                 break;
             case 'M':
-                setMinute(readNumber(text, textLength, t, 2));
-                f += 2;
-                t += 2;
+                setMinute(number(2));
                 break;
             case 'S':
-                setSecond(readNumber(text, textLength, t, 2));
-                f += 2;
-                t += 2;
+                setSecond(number(2));
                 break;
             case 'Y':
-                date.setYear(readNumber(text, textLength, t, 4));
-                f += 2;
-                t += 4;
+                date.setYear(number(4));
                 break;
             default:
                 // Not a field (day names, "%%", anything else): the "%" is a
                 // plain character and the search goes on after it.
-                f += 1;
+                directiveLength = 1;
                 t += 1;
                 break;
         }
+        f += directiveLength;
         // Literal characters up to the next directive are skipped one for one.
         long next = findPercent(f);
         if (next == -1) break;
