@@ -22,6 +22,8 @@
 #include <db/Lists.h>
 #include <db/String.h>
 
+#include <memory>
+
 namespace Kov {
 
 class Class;
@@ -95,7 +97,7 @@ private:
     Plurality myOnePlurality;
     Plurality myOtherPlurality;
     ConsistencyRule myRule;
-    PtrList<Listener>* myListeners;
+    std::unique_ptr<PtrList<Listener>> myListeners;
 };
 
 }  // namespace Kov

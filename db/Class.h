@@ -21,6 +21,8 @@
 #include <db/Lists.h>
 #include <db/String.h>
 
+#include <memory>
+
 namespace Kov {
 
 class Association;
@@ -88,7 +90,7 @@ private:
     PtrList<Association> myAssociations;
     Class* mySuperClass;
     PtrList<Class> mySubClasses;
-    PtrList<Listener>* myListeners;
+    std::unique_ptr<PtrList<Listener>> myListeners;
     ValList<Index> myIndices;
 };
 

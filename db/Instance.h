@@ -25,6 +25,8 @@
 #include <db/Export.h>
 #include <db/Lists.h>
 
+#include <memory>
+
 namespace Kov {
 
 class Association;
@@ -111,7 +113,7 @@ private:
     bool myRemoved : 1;
     bool myVisited : 1;
     bool myInTransaction : 1;
-    PtrList<Listener>* myListeners;
+    std::unique_ptr<PtrList<Listener>> myListeners;
 };
 
 }  // namespace Kov

@@ -12,7 +12,7 @@ void Listener::associationRemoved(const AssociationEvent&) {}
 
 namespace ListenerList {
 
-std::vector<Listener*> snapshot(const PtrList<Listener>* aList) {
+std::vector<Listener*> snapshot(const Registrations& aList) {
     std::vector<Listener*> listeners;
     if (aList == nullptr) return listeners;
     listeners.reserve(aList->size());
@@ -21,18 +21,15 @@ std::vector<Listener*> snapshot(const PtrList<Listener>* aList) {
     return listeners;
 }
 
-void add(PtrList<Listener>*& aList, Listener* aListener) {
-    if (aList == nullptr) aList = new PtrList<Listener>();
+void add(Registrations& aList, Listener* aListener) {
+    if (aList == nullptr) aList = std::make_unique<PtrList<Listener>>();
     if (!aList->contains(aListener)) aList->add(aListener);
 }
 
-void remove(PtrList<Listener>*& aList, Listener* aListener) {
+void remove(Registrations& aList, Listener* aListener) {
     if (aList == nullptr) return;
     aList->remove(aListener);
-    if (aList->size() == 0) {
-        delete aList;
-        aList = nullptr;
-    }
+    if (aList->size() == 0) aList.reset();
 }
 
 }  // namespace ListenerList

@@ -16,19 +16,23 @@
 #include <db/Listener.h>
 #include <db/Lists.h>
 
+#include <memory>
 #include <vector>
 
 namespace Kov {
 namespace ListenerList {
 
+// An owner's registrations: no list while none is registered.
+typedef std::unique_ptr<PtrList<Listener>> Registrations;
+
 // Creates the list on first use; a listener already registered is not
 // added again.
-void add(PtrList<Listener>*& aList, Listener* aListener);
+void add(Registrations& aList, Listener* aListener);
 // Drops the listener, and the list when it becomes empty.
-void remove(PtrList<Listener>*& aList, Listener* aListener);
+void remove(Registrations& aList, Listener* aListener);
 
 // The listeners registered now, in registration order; none without a list.
-std::vector<Listener*> snapshot(const PtrList<Listener>* aList);
+std::vector<Listener*> snapshot(const Registrations& aList);
 
 // Calls aDeliver(listener) for every listener of a snapshot, in order.
 template <class Deliver>
@@ -39,7 +43,7 @@ void deliver(const std::vector<Listener*>& aListeners, Deliver aDeliver) {
 // Calls aDeliver(listener) for every listener registered when it starts, in
 // registration order.
 template <class Deliver>
-void fire(const PtrList<Listener>* aList, Deliver aDeliver) {
+void fire(const Registrations& aList, Deliver aDeliver) {
     deliver(snapshot(aList), aDeliver);
 }
 

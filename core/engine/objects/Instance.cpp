@@ -22,11 +22,9 @@ namespace Kov {
 
 Instance::Instance(Class* aClass)
     : myClass(aClass), myObjectID(0), myVersion(0), myRemoved(false), myVisited(false),
-      myInTransaction(false), myListeners(nullptr) {}
+      myInTransaction(false) {}
 
-Instance::~Instance() {
-    delete myListeners;
-}
+Instance::~Instance() {}
 
 // The literals go through Handler's text operations, which make no String
 // per call.
@@ -82,8 +80,7 @@ void Instance::fireInstanceRemoved() {
         aListener->instanceRemoved(InstanceEvent(myClass, this));
     });
     // Every registration on a removed object ends here.
-    delete myListeners;
-    myListeners = nullptr;
+    myListeners.reset();
 }
 
 void Instance::fireAssociationAdded(Association* anAssociation, Instance* aPartner) {

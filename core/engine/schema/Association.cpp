@@ -17,15 +17,13 @@ Association::Association(const String& aName, Class* aOneClass, const String& aO
                          ConsistencyRule aRule)
     : myOneClass(aOneClass), myOtherClass(anOtherClass), myName(aName),
       myOneRole(aOneRole), myOtherRole(anOtherRole), myOnePlurality(aOnePlurality),
-      myOtherPlurality(anOtherPlurality), myRule(aRule), myListeners(nullptr) {}
+      myOtherPlurality(anOtherPlurality), myRule(aRule) {}
 
 Association::Association(const String& aName, Class* aOneClass, const String& aOneRole,
                          Plurality aOnePlurality, ConsistencyRule aRule)
     : Association(aName, aOneClass, aOneRole, aOnePlurality, nullptr, "", One, aRule) {}
 
-Association::~Association() {
-    delete myListeners;
-}
+Association::~Association() {}
 
 void Association::initializeOtherClass(Class* aClass, const String& aRole,
                                        Plurality aPlurality, ConsistencyRule aRule) {
@@ -104,8 +102,9 @@ namespace {
 
 // One link event: both instances hear it first, then the association's
 // listeners registered when it started.
-void fireLinkEvent(Association* anAssociation, PtrList<Listener>* someListeners,
-                   Instance* aOne, Instance* anOther,
+void fireLinkEvent(Association* anAssociation,
+                   const ListenerList::Registrations& someListeners, Instance* aOne,
+                   Instance* anOther,
                    void (Instance::*anInstanceFire)(Association*, Instance*),
                    void (Listener::*aHook)(const AssociationEvent&)) {
     std::vector<Listener*> listeners = ListenerList::snapshot(someListeners);

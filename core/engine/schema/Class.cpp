@@ -22,11 +22,9 @@ namespace Kov {
 
 Class::Class(const String& aName, int aVersion, Model* aModel, Factory aFactory)
     : myName(aName), myVersion(aVersion), myAbstract(false), myModel(aModel),
-      myFactory(aFactory), mySuperClass(nullptr), myListeners(nullptr) {}
+      myFactory(aFactory), mySuperClass(nullptr) {}
 
-Class::~Class() {
-    delete myListeners;
-}
+Class::~Class() {}
 
 const String& Class::getName() const { return myName; }
 int Class::getVersion() const { return myVersion; }
@@ -89,33 +87,30 @@ Instance* Class::getDummy() {
 }
 
 Instance* Class::newInstance() {
-    Instance* made = myFactory(this);
+    // Owned here until the cache takes it over: an object that add() did
+    // not hand to the cache would be deleted by nobody else.
+    std::unique_ptr<Instance> made(myFactory(this));
     if (made == nullptr) {
         raiseError("DEFERR", "Class::newInstance",
                    "The factory of class " + myName + " made no object");
         return nullptr;
     }
-    Pointer<Instance> hold(made);
+    // Goes before the object does (declared after it).
+    Pointer<Instance> hold(made.get());
     // Empty values, association members fetched.
     EmptyValuesHandler prepare;
     made->handle(&prepare);
     try {
         made->add();
     } catch (...) {
-        // Not handed to the cache: nobody else would ever delete it.
-        if (myModel->get(made->getObjectID()) != made) {
-            hold.makeNull();
-            delete made;
-        }
+        // Cached already: the cache owns it.
+        if (myModel->get(made->getObjectID()) == made.get()) (void)made.release();
         throw;
     }
-    if (myModel->get(made->getObjectID()) != made) {
-        // An installed handler returned from the error that stopped add().
-        hold.makeNull();
-        delete made;
-        return nullptr;
-    }
-    return made;
+    // Not cached when an installed handler returned from the error that
+    // stopped add().
+    if (myModel->get(made->getObjectID()) != made.get()) return nullptr;
+    return made.release();
 }
 
 void Class::addAssociation(Association* anAssociation) {
