@@ -54,16 +54,11 @@ template class SortValue<float>;
 template class SortValue<double>;
 template class SortValue<Timestamp>;
 
-template class PtrVector<SortValueBase>;
 
 SortHandler::SortHandler()
-    : myNames(10, 10), myBestValues(10, 10), myCandidateValues(10, 10),
-      myAscending(10, 10), myFresh(true) {}
+    : myNames(10, 10), myAscending(10, 10), myFresh(true) {}
 
-SortHandler::~SortHandler() {
-    myBestValues.clearAndDelete();
-    myCandidateValues.clearAndDelete();
-}
+SortHandler::~SortHandler() {}
 
 void SortHandler::init(const PtrList<SortOrder>& anOrders) {
     myFresh = true;
@@ -72,8 +67,8 @@ void SortHandler::init(const PtrList<SortOrder>& anOrders) {
         SortOrder* order = orders.value();
         myNames.add(order->getAttribute().getName());
         myAscending.add(order->isAscending());
-        myBestValues.add(nullptr);
-        myCandidateValues.add(nullptr);
+        myBestValues.emplace_back();
+        myCandidateValues.emplace_back();
     }
 }
 
@@ -83,8 +78,7 @@ void SortHandler::record(const String& aName, const T& aValue) {
     if (index == -1) return;
     // Make the new value before dropping the old one, so that a failed
     // allocation leaves the entry as it was.
-    SortValueBase* value = new SortValue<T>(aValue);
-    delete myCandidateValues.setAt(value, index);
+    myCandidateValues[index] = std::make_unique<SortValue<T>>(aValue);
 }
 
 template <class T>
@@ -101,8 +95,8 @@ void SortHandler::onAttribute(const String& aName, bool&) {
 
 int SortHandler::isHandledBetter() {
     for (int i = 0; i < myNames.size(); ++i) {
-        SortValueBase* best = myBestValues.at(i);
-        SortValueBase* candidate = myCandidateValues.at(i);
+        SortValueBase* best = myBestValues[i].get();
+        SortValueBase* candidate = myCandidateValues[i].get();
         if (best == nullptr || candidate == nullptr) return 0;
         int order = best->compare(candidate);
         if (order == 0) continue;
@@ -118,10 +112,7 @@ bool SortHandler::isBetter() {
     bool taken = myFresh || isHandledBetter() == 1;
     if (taken) {
         myFresh = false;
-        for (int i = 0; i < myNames.size(); ++i) {
-            delete myBestValues.setAt(myCandidateValues.at(i), i);
-            myCandidateValues.setAt(nullptr, i);
-        }
+        for (int i = 0; i < myNames.size(); ++i) myBestValues[i] = std::move(myCandidateValues[i]);
     } else {
         deleteValues(myCandidateValues);
     }
@@ -134,8 +125,8 @@ void SortHandler::reinit() {
     myFresh = true;
 }
 
-void SortHandler::deleteValues(PtrVector<SortValueBase>& aValues) {
-    for (int i = 0; i < aValues.size(); ++i) delete aValues.setAt(nullptr, i);
+void SortHandler::deleteValues(Values& aValues) {
+    for (std::unique_ptr<SortValueBase>& value : aValues) value.reset();
 }
 
 }  // namespace Kov

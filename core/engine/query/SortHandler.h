@@ -32,6 +32,9 @@
 #include <db/Timestamp.h>
 #include <db/Vectors.h>
 
+#include <memory>
+#include <vector>
+
 namespace Kov {
 
 class SortOrder;
@@ -75,8 +78,6 @@ extern template class SortValue<float>;
 extern template class SortValue<double>;
 extern template class SortValue<Timestamp>;
 
-extern template class PtrVector<SortValueBase>;
-
 class SortHandler : public TypedHandler<SortHandler> {
 public:
     SortHandler();
@@ -115,12 +116,15 @@ private:
     template <class T>
     void record(const String& aName, const T& aValue);
 
-    // Deletes the values of every entry of aValues and sets them to null.
-    static void deleteValues(PtrVector<SortValueBase>& aValues);
+    // One value per sort order; null where none is recorded.
+    typedef std::vector<std::unique_ptr<SortValueBase>> Values;
+
+    // Frees the values of every entry of aValues and sets them to null.
+    static void deleteValues(Values& aValues);
 
     ValVector<String> myNames;
-    PtrVector<SortValueBase> myBestValues;
-    PtrVector<SortValueBase> myCandidateValues;
+    Values myBestValues;
+    Values myCandidateValues;
     ValVector<bool> myAscending;
     bool myFresh;
 };
