@@ -159,6 +159,9 @@ private:
     // header is the store's), else in place of the header file.  The view
     // is current again afterwards, or forgotten.
     bool writeHeaderLocked(const FilesHeader& aHeader, std::string& anError);
+    // Puts into anEntry the header a commit leaves, as a change to the
+    // view's when it can be one.
+    void headerOfEntry(const FilesHeader& aHeader, FilesJournalEntry& anEntry) const;
     // Numbers an entry as the journal's next and encodes it.
     bool encodeForJournal(FilesJournalEntry& anEntry, std::string& aBytes, std::string& anError);
     // Appends a commit's entry (aBytes, the encoding of anEntry, whose

@@ -1,7 +1,7 @@
 // FilesDriverCommit.cpp: commit and rollback of a flat-file store.
 //
 // A commit runs under the store's exclusive lock, against the header as it
-// is on disk then (the journal's last entry's, or the header file's), not
+// is on disk then (the header file's with the journal's entries on top), not
 // as this driver read it:
 //   1. the versions set since the last commit go onto the header's, unless
 //      another program recorded other versions meanwhile (two upgrades at
@@ -13,7 +13,8 @@
 //   3. a commit that only changes records of classes whose class and
 //      layout files exist appends one entry to the journal: the changed and
 //      new records, the removed ids and the header with each class's
-//      generation counted up (FilesJournalFormat.h), flushed once;
+//      generation counted up, as a change to the header before it when it
+//      can be one (FilesJournalFormat.h), flushed once;
 //   4. any other commit (an upgrade, a class's first file, a store written
 //      before generations) or one that would grow the journal past its
 //      limit replaces the layout files still to be written, the class files,
@@ -118,7 +119,7 @@ bool FilesDriver::canJournal(const std::vector<PreparedClass>& aPrepared) const 
 
 bool FilesDriver::journalEntryOf(const std::vector<PreparedClass>& aPrepared,
                                  const FilesHeader& aHeader, FilesJournalEntry& anEntry) {
-    anEntry.header = encodeHeader(aHeader);
+    headerOfEntry(aHeader, anEntry);
     for (const PreparedClass& prepared : aPrepared) {
         FilesJournalClass changed;
         changed.name = prepared.name;
@@ -174,6 +175,13 @@ bool FilesDriver::wholeFilesOf(const std::vector<PreparedClass>& aPrepared,
     return true;
 }
 
+void FilesDriver::headerOfEntry(const FilesHeader& aHeader, FilesJournalEntry& anEntry) const {
+    // What changed is enough, and keeps the user and the password verifier
+    // out of every entry.
+    anEntry.headerChange = encodeHeaderChange(myDisk->header(), aHeader, anEntry.header);
+    if (!anEntry.headerChange) anEntry.header = encodeHeader(aHeader);
+}
+
 bool FilesDriver::encodeForJournal(FilesJournalEntry& anEntry, std::string& aBytes,
                                    std::string& anError) {
     anEntry.sequence = static_cast<uint32_t>(myDisk->journal().entries.size()) + 1;
@@ -202,7 +210,7 @@ bool FilesDriver::writeHeaderLocked(const FilesHeader& aHeader, std::string& anE
         return written;
     }
     FilesJournalEntry entry;
-    entry.header = encodeHeader(aHeader);
+    headerOfEntry(aHeader, entry);
     std::string bytes;
     if (encodeForJournal(entry, bytes, anError) &&
         appendToJournal(std::move(entry), bytes, aHeader, anError)) {

@@ -1,39 +1,41 @@
-// FilesHeaderFormat.cpp: writing and strictly reading the header file.
+// FilesHeaderFormat.cpp: writing and strictly reading the header file,
+// and the header changes of the commit journal.
 #include <drivers/files/FilesHeaderFormat.h>
 
 #include <drivers/files/FilesStream.h>
 
 namespace Kov {
 
-std::string encodeHeader(const FilesHeader& aHeader) {
-    FilesWriter writer;
-    writer.writeText(aHeader.user);
-    writer.writeText(aHeader.passwordField);
-    writer.writeUInt(aHeader.nextObjectID);
-    // One list, in key order, as the reader sees it.
+namespace {
+
+// The header's versions and generations as one list, in key order, as the
+// reader sees it.
+std::map<std::string, int32_t> entriesOf(const FilesHeader& aHeader) {
     std::map<std::string, int32_t> entries = aHeader.versions;
     for (const auto& [name, generation] : aHeader.files) {
         entries[name + kFilesGenerationSuffix] = generation;
     }
-    writer.writeInt(static_cast<int32_t>(entries.size()));
-    for (const auto& [key, value] : entries) {
-        writer.writeText(key);
-        writer.writeInt(value);
-    }
-    return writer.bytes();
+    return entries;
 }
 
-bool decodeHeader(std::string_view aBytes, FilesHeader& aHeader, std::string& anError) {
-    FilesReader reader(aBytes);
-    FilesHeader header;
+void writeEntries(FilesWriter& aWriter, const std::map<std::string, int32_t>& anEntries) {
+    aWriter.writeInt(static_cast<int32_t>(anEntries.size()));
+    for (const auto& [key, value] : anEntries) {
+        aWriter.writeText(key);
+        aWriter.writeInt(value);
+    }
+}
+
+// Reads the entry count and the entries onto aHeader; the bytes must end
+// with them.
+bool readEntries(FilesReader& aReader, FilesHeader& aHeader, std::string& anError) {
     int32_t count;
-    if (!reader.readText(header.user) || !reader.readText(header.passwordField) ||
-        !reader.readUInt(header.nextObjectID) || !reader.readInt(count)) {
+    if (!aReader.readInt(count)) {
         anError = "the header is cut off before its version entries";
         return false;
     }
     // An entry takes at least a NUL and an int32.
-    if (count < 0 || static_cast<size_t>(count) > reader.remaining() / 5) {
+    if (count < 0 || static_cast<size_t>(count) > aReader.remaining() / 5) {
         anError = "the version count " + std::to_string(count) +
                   " does not fit the size of the header";
         return false;
@@ -41,7 +43,7 @@ bool decodeHeader(std::string_view aBytes, FilesHeader& aHeader, std::string& an
     for (int32_t n = 0; n < count; ++n) {
         std::string key;
         int32_t version;
-        if (!reader.readText(key) || !reader.readInt(version)) {
+        if (!aReader.readText(key) || !aReader.readInt(version)) {
             anError = "version entry " + std::to_string(n + 1) + " of " +
                       std::to_string(count) + " is cut off";
             return false;
@@ -49,15 +51,72 @@ bool decodeHeader(std::string_view aBytes, FilesHeader& aHeader, std::string& an
         const std::string_view suffix = kFilesGenerationSuffix;
         if (key.size() > suffix.size() &&
             key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            header.files[key.substr(0, key.size() - suffix.size())] = version;
+            aHeader.files[key.substr(0, key.size() - suffix.size())] = version;
         } else {
-            header.versions[key] = version;
+            aHeader.versions[key] = version;
         }
     }
-    if (!reader.atEnd()) {
-        anError = std::to_string(reader.remaining()) + " bytes follow the last version entry";
+    if (!aReader.atEnd()) {
+        anError = std::to_string(aReader.remaining()) + " bytes follow the last version entry";
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+std::string encodeHeader(const FilesHeader& aHeader) {
+    FilesWriter writer;
+    writer.writeText(aHeader.user);
+    writer.writeText(aHeader.passwordField);
+    writer.writeUInt(aHeader.nextObjectID);
+    writeEntries(writer, entriesOf(aHeader));
+    return writer.bytes();
+}
+
+bool decodeHeader(std::string_view aBytes, FilesHeader& aHeader, std::string& anError) {
+    FilesReader reader(aBytes);
+    FilesHeader header;
+    if (!reader.readText(header.user) || !reader.readText(header.passwordField) ||
+        !reader.readUInt(header.nextObjectID)) {
+        anError = "the header is cut off before its version entries";
+        return false;
+    }
+    if (!readEntries(reader, header, anError)) return false;
+    aHeader = std::move(header);
+    return true;
+}
+
+bool encodeHeaderChange(const FilesHeader& aBefore, const FilesHeader& anAfter,
+                        std::string& aBytes) {
+    if (aBefore.user != anAfter.user || aBefore.passwordField != anAfter.passwordField) {
+        return false;
+    }
+    const std::map<std::string, int32_t> before = entriesOf(aBefore);
+    const std::map<std::string, int32_t> after = entriesOf(anAfter);
+    std::map<std::string, int32_t> changed;
+    for (const auto& [key, value] : before) {
+        if (after.find(key) == after.end()) return false;
+    }
+    for (const auto& [key, value] : after) {
+        auto old = before.find(key);
+        if (old == before.end() || old->second != value) changed[key] = value;
+    }
+    FilesWriter writer;
+    writer.writeUInt(anAfter.nextObjectID);
+    writeEntries(writer, changed);
+    aBytes = writer.take();
+    return true;
+}
+
+bool applyHeaderChange(std::string_view aBytes, FilesHeader& aHeader, std::string& anError) {
+    FilesReader reader(aBytes);
+    FilesHeader header = aHeader;
+    if (!reader.readUInt(header.nextObjectID)) {
+        anError = "the header change is cut off before its next object id";
+        return false;
+    }
+    if (!readEntries(reader, header, anError)) return false;
     aHeader = std::move(header);
     return true;
 }

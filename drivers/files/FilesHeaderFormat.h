@@ -18,6 +18,14 @@
 // make it fail with a message.  An entry whose key repeats an earlier one
 // replaces it.
 //
+// A header change says what a commit changed in a header, for the commit
+// journal, whose entries would otherwise each carry the whole header (user
+// and password verifier included): the next object id (int32), then the
+// number n of entries (int32) and the n entries (key and number, as above,
+// in key order) that were added or got another number.  It cannot say that
+// the user or the password field changed or that an entry went: such a
+// header is written whole.
+//
 // Thread-safety: pure functions.
 #ifndef KOV_DRIVERS_FILES_FILES_HEADER_FORMAT_H
 #define KOV_DRIVERS_FILES_FILES_HEADER_FORMAT_H
@@ -43,6 +51,14 @@ inline constexpr const char* kFilesGenerationSuffix = "_FILE";
 
 std::string encodeHeader(const FilesHeader& aHeader);
 bool decodeHeader(std::string_view aBytes, FilesHeader& aHeader, std::string& anError);
+
+// The change from aBefore to anAfter; false when only the whole header can
+// say it.
+bool encodeHeaderChange(const FilesHeader& aBefore, const FilesHeader& anAfter,
+                        std::string& aBytes);
+// Puts a change onto aHeader.  False, with a message and aHeader untouched,
+// when the change is not well formed.
+bool applyHeaderChange(std::string_view aBytes, FilesHeader& aHeader, std::string& anError);
 
 }  // namespace Kov
 

@@ -21,15 +21,28 @@ void FilesHeaderView::forget() {
     myKnown = false;
 }
 
-bool FilesHeaderView::lastHeaderOf(const FilesJournal& aJournal, FilesHeader& aHeader,
-                                   std::string& anError) {
-    if (aJournal.entries.empty()) return true;
-    std::string reason;
-    if (!decodeHeader(aJournal.entries.back().header, aHeader, reason)) {
-        anError = "the commit journal " + myStore.pathOf(myStore.journalName()) +
-                  " is damaged (the header of its last entry: " + reason + ")";
-        return false;
+bool FilesHeaderView::headerAfter(const FilesJournal& aJournal, FilesHeader& aHeader,
+                                  std::string& anError) {
+    // From the last entry that holds the whole header, if any.
+    size_t from = aJournal.entries.size();
+    while (from > 0 && aJournal.entries[from - 1].headerChange) --from;
+    if (from > 0) --from;
+    FilesHeader header = aHeader;
+    for (size_t n = from; n < aJournal.entries.size(); ++n) {
+        const FilesJournalEntry& entry = aJournal.entries[n];
+        std::string reason;
+        if (!(entry.headerChange ? applyHeaderChange(entry.header, header, reason)
+                                 : decodeHeader(entry.header, header, reason))) {
+            anError = "the commit journal " + myStore.pathOf(myStore.journalName()) +
+                      " is damaged (the header of its " +
+                      (n + 1 == aJournal.entries.size()
+                           ? std::string("last entry")
+                           : "entry " + std::to_string(entry.sequence)) +
+                      ": " + reason + ")";
+            return false;
+        }
     }
+    aHeader = std::move(header);
     return true;
 }
 
@@ -61,7 +74,7 @@ bool FilesHeaderView::reload(std::string& anError) {
     } else if (!decodeHeader(bytes, header, reason)) {
         anError = "the database " + path + " is damaged (" + reason + ")";
     } else if (readJournal(journal, journalStamp, journalHandle, anError) &&
-               lastHeaderOf(journal, header, anError)) {
+               headerAfter(journal, header, anError)) {
         myHeader = std::move(header);
         myJournal = std::move(journal);
         myStamp = stamp;
@@ -122,7 +135,7 @@ bool FilesHeaderView::readJournalTail(std::string& anError) {
         return reload(anError);
     }
     FilesHeader header = myHeader;
-    if (!lastHeaderOf(tail, header, anError)) {
+    if (!headerAfter(tail, header, anError)) {
         forget();
         return false;
     }

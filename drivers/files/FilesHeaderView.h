@@ -3,10 +3,10 @@
 //
 // Every commit that changes what the store holds either replaces the header
 // file (it carries the generation of each class file, and the next object
-// id) or appends an entry to the commit journal, which carries the whole
-// header as that commit left it (FilesJournalFormat.h).  The store's header
-// is the last journal entry's, or the header file's when the journal holds
-// no entry.  Folding the journal into the class files replaces the header
+// id) or appends an entry to the commit journal, which carries the header
+// as that commit left it, whole or as a change to the one before
+// (FilesJournalFormat.h).  The store's header is the header file's with
+// the journal's entries put on top.  Folding the journal into the class files replaces the header
 // file and the journal.
 //
 // The view keeps the header file and the journal it read open, so that
@@ -76,9 +76,9 @@ private:
     bool readJournal(FilesJournal& aJournal, FileStamp& aStamp, int& aHandle,
                      std::string& anError);
     bool readJournalTail(std::string& anError);
-    // aHeader becomes the header of the journal's last entry, when it has
-    // one.
-    bool lastHeaderOf(const FilesJournal& aJournal, FilesHeader& aHeader, std::string& anError);
+    // aHeader, the header before aJournal's entries, becomes the header
+    // after them.
+    bool headerAfter(const FilesJournal& aJournal, FilesHeader& aHeader, std::string& anError);
 
     FilesStore& myStore;
     FilesHeader myHeader;

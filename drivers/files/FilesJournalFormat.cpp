@@ -15,6 +15,7 @@ namespace Kov {
 namespace {
 
 constexpr const char* kMagic = "KOVJOURNAL1";
+constexpr const char* kChangeMagic = "KOVJOURNAL2";
 constexpr const char* kEnd = "END";
 constexpr size_t kMaxInt32 = static_cast<size_t>(std::numeric_limits<int32_t>::max());
 // The least body: the magic, a sequence number, an empty header, no
@@ -69,7 +70,9 @@ bool decodeBody(std::string_view aBody, FilesJournalEntry& anEntry) {
     FilesReader reader(aBody);
     std::string text;
     int32_t count;
-    if (!reader.readText(text) || text != kMagic || !reader.readUInt(anEntry.sequence) ||
+    if (!reader.readText(text) || (text != kMagic && text != kChangeMagic)) return false;
+    anEntry.headerChange = text == kChangeMagic;
+    if (!reader.readUInt(anEntry.sequence) ||
         !readSized(reader, anEntry.header) || !reader.readInt(count) || count < 0 ||
         static_cast<size_t>(count) > reader.remaining() / 10) {
         return false;
@@ -95,7 +98,7 @@ uint32_t filesChecksum(std::string_view aBytes) {
 bool encodeJournalEntry(const FilesJournalEntry& anEntry, std::string& aBytes,
                         std::string& anError) {
     FilesWriter body;
-    body.writeText(kMagic);
+    body.writeText(anEntry.headerChange ? kChangeMagic : kMagic);
     body.writeUInt(anEntry.sequence);
     if (!writeSized(body, anEntry.header, "the header", anError)) return false;
     if (anEntry.classes.size() > kMaxInt32) {

@@ -7,11 +7,13 @@
 //   uint32 n         the length of the body
 //   uint32 checksum  the CRC-32 of the body
 //   body (n bytes):
-//     text "KOVJOURNAL1"
+//     text "KOVJOURNAL1" or "KOVJOURNAL2"
 //     uint32         the entry's sequence number: 1 for the first entry of
 //                    a journal, one more for each next one
-//     int32 h, h bytes  the whole header as the commit left it
-//                       (FilesHeaderFormat.h)
+//     int32 h, h bytes  after "KOVJOURNAL1" the whole header as the commit
+//                       left it, after "KOVJOURNAL2" what the commit
+//                       changed in the header before it (a header change,
+//                       FilesHeaderFormat.h)
 //     int32 c        the number of classes the commit changed, then for each
 //       text         the class name
 //       int32 r, r bytes  its new and changed records, encoded as a class
@@ -51,7 +53,9 @@ struct FilesJournalClass {
 
 struct FilesJournalEntry {
     uint32_t sequence = 1;
-    std::string header;  // header-file encoding
+    // The header-file encoding, or with headerChange a header change.
+    std::string header;
+    bool headerChange = false;
     std::vector<FilesJournalClass> classes;
 
     bool operator==(const FilesJournalEntry&) const = default;

@@ -487,6 +487,61 @@ TEST_F(FilesDriverStoreTest, AnAppendCutShortIsIgnoredAndCutOffByTheNextCommit) 
     EXPECT_EQ(getField<String>(again, "Name"), String("Annie"));
 }
 
+// A commit's entry carries what it changed in the header, not the user
+// and the password verifier; a journal whose entries carry whole headers,
+// as the journals of earlier programs do, reads the same, also with new
+// entries after them.
+TEST_F(FilesDriverStoreTest, EntriesWithWholeHeadersAndWithHeaderChangesReadAlike) {
+    auto driver = openDriver();
+    ASSERT_TRUE(driver);
+    fillLibrary(*driver);
+    ASSERT_TRUE(driver->commit());
+    setField<String>(myAnn, "Name", "Anne");
+    ASSERT_TRUE(driver->update(myAnn));
+    ASSERT_TRUE(driver->commit());
+    driver.reset();  // not closed: the journal stays
+
+    const std::string journal = database() + ".journal";
+    Kov::FilesHeader header;
+    Kov::FilesJournal entries;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeHeader(kovtest::readFile(database()), header, error)) << error;
+    ASSERT_TRUE(Kov::decodeJournal(kovtest::readFile(journal), entries, error)) << error;
+    ASSERT_EQ(entries.entries.size(), 1u);
+    Kov::FilesJournalEntry& entry = entries.entries[0];
+    ASSERT_TRUE(entry.headerChange);
+    EXPECT_EQ(entry.header.find(header.passwordField), std::string::npos);
+    // Written again as an earlier program wrote it: the whole header.
+    ASSERT_TRUE(Kov::applyHeaderChange(entry.header, header, error)) << error;
+    EXPECT_EQ(header.files["Member"], 2);
+    entry.header = Kov::encodeHeader(header);
+    entry.headerChange = false;
+    std::string whole;
+    ASSERT_TRUE(Kov::encodeJournalEntry(entry, whole, error)) << error;
+    kovtest::writeFile(journal, whole);
+
+    auto other = openDriver();
+    ASSERT_TRUE(other);
+    Kov::Instance* ann = object(myModel.getMemberClass(), 3);
+    ASSERT_TRUE(other->refresh(ann)) << errorOf(*other);
+    EXPECT_EQ(getField<String>(ann, "Name"), String("Anne"));
+    setField<String>(ann, "Name", "Annie");
+    ASSERT_TRUE(other->update(ann));
+    ASSERT_TRUE(other->commit()) << errorOf(*other);
+    ASSERT_TRUE(other->close());
+
+    Kov::FilesHeader folded;
+    ASSERT_TRUE(Kov::decodeHeader(kovtest::readFile(database()), folded, error)) << error;
+    EXPECT_EQ(folded.files["Member"], 3);
+    EXPECT_EQ(folded.passwordField, header.passwordField);
+    EXPECT_EQ(folded.user, "u1");
+    auto third = openDriver();
+    ASSERT_TRUE(third);
+    Kov::Instance* again = object(myModel.getMemberClass(), 3);
+    ASSERT_TRUE(third->refresh(again)) << errorOf(*third);
+    EXPECT_EQ(getField<String>(again, "Name"), String("Annie"));
+}
+
 // Folding writes the class file whole, as the class file format has it.
 TEST_F(FilesDriverStoreTest, AddingOneObjectToAThousandRewritesTheWholeClassAtTheFold) {
     {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -351,6 +352,61 @@ TEST(FilesHeaderFormat, ARepeatedKeyReplacesTheEarlierEntry) {
         read, error));
     EXPECT_EQ(read.versions.size(), 1u);
     EXPECT_EQ(read.versions["M_MODEL"], 2);
+}
+
+// A commit's journal entry says what it changed in the header: the next
+// object id and the entries added or counted up; anything else needs the
+// whole header.
+TEST(FilesHeaderFormat, AHeaderChangeCarriesTheNextIDAndTheEntriesThatChanged) {
+    Kov::FilesHeader before;
+    before.user = "u";
+    before.passwordField = "$verifier$";
+    before.nextObjectID = 17;
+    before.versions["M_MODEL"] = 1;
+    before.files["Book"] = 4;
+    Kov::FilesHeader after = before;
+    after.files["Book"] = 5;
+    after.files["Tag"] = 1;
+    std::string change;
+    ASSERT_TRUE(Kov::encodeHeaderChange(before, after, change));
+    EXPECT_EQ(change,
+              Bytes().i32(17).i32(2).text("Book_FILE").i32(5).text("Tag_FILE").i32(1).str());
+
+    const struct {
+        const char* what;
+        std::function<void(Kov::FilesHeader&)> change;
+        bool expressible;
+    } cases[] = {
+        {"nothing", [](Kov::FilesHeader&) {}, true},
+        {"the next object id", [](Kov::FilesHeader& h) { h.nextObjectID = 1024; }, true},
+        {"a class file's generation", [](Kov::FilesHeader& h) { h.files["Book"] = 9; }, true},
+        {"a new version entry", [](Kov::FilesHeader& h) { h.versions["Book_CLASS"] = 2; }, true},
+        {"the user", [](Kov::FilesHeader& h) { h.user = "v"; }, false},
+        {"the password field", [](Kov::FilesHeader& h) { h.passwordField = "other"; }, false},
+        {"an entry gone", [](Kov::FilesHeader& h) { h.files.erase("Book"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Kov::FilesHeader changed = before;
+        c.change(changed);
+        std::string bytes;
+        ASSERT_EQ(Kov::encodeHeaderChange(before, changed, bytes), c.expressible);
+        if (!c.expressible) continue;
+        Kov::FilesHeader applied = before;
+        std::string error;
+        ASSERT_TRUE(Kov::applyHeaderChange(bytes, applied, error)) << error;
+        EXPECT_EQ(Kov::encodeHeader(applied), Kov::encodeHeader(changed));
+    }
+
+    // Cut short anywhere or followed by more: refused, the header untouched.
+    for (size_t length = 0; length <= change.size(); ++length) {
+        const std::string damaged = length < change.size() ? change.substr(0, length) : change + "x";
+        Kov::FilesHeader applied = before;
+        std::string error;
+        EXPECT_FALSE(Kov::applyHeaderChange(damaged, applied, error)) << length;
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(Kov::encodeHeader(applied), Kov::encodeHeader(before));
+    }
 }
 
 TEST(FilesCommitMarker, NamesRoundTripAndOnlyPlainNamesAreAccepted) {

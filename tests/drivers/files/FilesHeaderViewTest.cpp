@@ -73,8 +73,7 @@ protected:
         EXPECT_TRUE(Kov::decodeJournal(kovtest::readFile(journal()), entries, error)) << error;
         Kov::FilesJournalEntry entry;
         entry.sequence = static_cast<uint32_t>(entries.entries.size()) + 1;
-        entry.header = entries.entries.empty() ? kovtest::readFile(database())
-                                               : entries.entries.back().header;
+        entry.header = afresh().header;  // whole
         std::string bytes;
         EXPECT_TRUE(Kov::encodeJournalEntry(entry, bytes, error)) << error;
         return bytes;

@@ -62,6 +62,39 @@ TEST(FilesJournalFormat, AnEntryIsItsLengthChecksumAndBody) {
     EXPECT_EQ(encoded(one), framed(body));
 }
 
+// An entry that carries a change to the header rather than the whole
+// header says so by its magic; entries of both kinds read back in one
+// journal.
+TEST(FilesJournalFormat, AnEntryWithAHeaderChangeHasItsOwnMagic) {
+    Kov::FilesJournalEntry changed;
+    changed.sequence = 2;
+    changed.header = "CHG";
+    changed.headerChange = true;
+    changed.classes.push_back({"Book", "RS", {}});
+    const std::string body = Bytes()
+                                 .text("KOVJOURNAL2")
+                                 .i32(2)
+                                 .i32(3)
+                                 .raw("CHG")
+                                 .i32(1)
+                                 .text("Book")
+                                 .i32(2)
+                                 .raw("RS")
+                                 .i32(0)
+                                 .text("END")
+                                 .str();
+    EXPECT_EQ(encoded(changed), framed(body));
+
+    const std::string bytes = encoded(entry(1, "Book")) + encoded(changed);
+    Kov::FilesJournal journal;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeJournal(bytes, journal, error)) << error;
+    ASSERT_EQ(journal.entries.size(), 2u);
+    EXPECT_EQ(journal.entries[0], entry(1, "Book"));
+    EXPECT_FALSE(journal.entries[0].headerChange);
+    EXPECT_EQ(journal.entries[1], changed);
+}
+
 TEST(FilesJournalFormat, WholeEntriesReadBackInOrder) {
     const std::string bytes = encoded(entry(1, "Book")) + encoded(entry(2, "Author"));
     Kov::FilesJournal journal;

@@ -9,6 +9,7 @@
 //   3  commit marker
 //   4  layout file
 //   5  commit journal
+//   6  header change (a journal entry's), put onto a small header
 // Whatever a reader accepts must write back and read again to the very
 // same bytes; any difference, crash or sanitizer report is a finding.
 #include <drivers/files/FilesClassFormat.h>
@@ -140,6 +141,28 @@ void journal(std::string_view aBytes) {
     require(again.entries == decoded.entries && again.completeLength == first.size());
 }
 
+// A change that applies writes back, against the header it was put on, as
+// a change that makes the very same header.
+void headerChange(std::string_view aBytes) {
+    Kov::FilesHeader base;
+    base.user = "u";
+    base.passwordField = "p";
+    base.nextObjectID = 17;
+    base.versions["M_MODEL"] = 1;
+    base.files["Book"] = 4;
+    Kov::FilesHeader applied = base;
+    std::string error;
+    if (!Kov::applyHeaderChange(aBytes, applied, error)) {
+        require(!error.empty() && Kov::encodeHeader(applied) == Kov::encodeHeader(base));
+        return;
+    }
+    std::string change;
+    require(Kov::encodeHeaderChange(base, applied, change));
+    Kov::FilesHeader again = base;
+    require(Kov::applyHeaderChange(change, again, error));
+    require(Kov::encodeHeader(again) == Kov::encodeHeader(applied));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
@@ -147,13 +170,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
     const std::string_view bytes(reinterpret_cast<const char*>(aData) + 1, aSize - 1);
     static const Kov::FLayout theEveryKind = everyKind();
     static const Kov::FLayout theNamed = named();
-    switch (aData[0] % 6) {
+    switch (aData[0] % 7) {
     case 0: header(bytes); break;
     case 1: classFile(bytes, theEveryKind); break;
     case 2: classFile(bytes, theNamed); break;
     case 3: marker(bytes); break;
     case 4: layout(bytes); break;
     case 5: journal(bytes); break;
+    case 6: headerChange(bytes); break;
     }
     return 0;
 }
