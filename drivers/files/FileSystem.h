@@ -25,13 +25,16 @@
 namespace Kov {
 
 // What tells one version of a file from another: replacing a file by
-// renaming a new one over it always changes the inode.
+// renaming a new one over it always changes the inode, and takes the old
+// file's last link (and changes its status time).
 struct FileStamp {
     bool exists = false;
     uint64_t device = 0;
     uint64_t inode = 0;
     uint64_t size = 0;
     int64_t modified = 0;  // nanoseconds
+    int64_t changed = 0;   // status change, nanoseconds
+    uint64_t links = 0;    // names the file has in directories
 
     bool operator==(const FileStamp&) const = default;
 };
@@ -85,6 +88,10 @@ public:
     virtual bool hold(const std::string& aPath, int& aHandle, FileStamp& aStamp,
                       std::string& anError) = 0;
     virtual void release(int aHandle) = 0;
+    // The stamp of a held file (or one open for writing) as it is now,
+    // without looking its path up: while its links and status time are
+    // those it had, it is still the file its path names.
+    virtual bool stampHeld(int aHandle, FileStamp& aStamp) = 0;
     // The bytes of a held file from anOffset to its end as it is now (none
     // when it is shorter).  The handle must hold an existing file.
     virtual bool readFrom(int aHandle, uint64_t anOffset, std::string& aBytes,

@@ -5,12 +5,24 @@
 
 namespace Kov {
 
-bool FilesHeaderView::isCurrent() {
-    if (!myKnown) return false;
+bool FilesHeaderView::headerUnchanged() {
     FileStamp now;
-    if (!myStore.stamp(myStore.headerName(), now) || !(now == myStamp)) return false;
-    return myJournalStamp.size == myJournal.completeLength &&
-           myStore.stamp(myStore.journalName(), now) && now == myJournalStamp;
+    return myKnown && myStore.fileSystem().stampHeld(myHandle, now) && now.links > 0 &&
+           now == myStamp;
+}
+
+bool FilesHeaderView::journalNow(FileStamp& aStamp) {
+    // The held journal while it keeps the links it had (it is then still the
+    // file its path names); a journal missing when read, by its path.
+    if (myJournalHandle < 0) return myStore.stamp(myStore.journalName(), aStamp);
+    return myStore.fileSystem().stampHeld(myJournalHandle, aStamp) && aStamp.links > 0 &&
+           aStamp.links == myJournalStamp.links;
+}
+
+bool FilesHeaderView::isCurrent() {
+    FileStamp now;
+    return headerUnchanged() && myJournalStamp.size == myJournal.completeLength &&
+           journalNow(now) && now == myJournalStamp;
 }
 
 void FilesHeaderView::forget() {
@@ -116,13 +128,16 @@ bool FilesHeaderView::readJournal(FilesJournal& aJournal, FileStamp& aStamp, int
 
 bool FilesHeaderView::readJournalTail(std::string& anError) {
     FileStamp now;
-    if (!myStore.stamp(myStore.journalName(), now)) return reload(anError);
-    if (now == myJournalStamp && myJournalStamp.size == myJournal.completeLength) return true;
-    // Anything but the held journal with its whole entries still in place
-    // is read afresh; so is a tail that does not read, to say what is
-    // wrong with the whole file.
-    if (myJournalHandle < 0 || !now.exists || now.device != myJournalStamp.device ||
-        now.inode != myJournalStamp.inode || now.size < myJournal.completeLength) {
+    if (journalNow(now) && now == myJournalStamp &&
+        myJournalStamp.size == myJournal.completeLength) {
+        return true;
+    }
+    // Anything but the held journal, still named by its path, with its
+    // whole entries still in place is read afresh; so is a tail that does
+    // not read, to say what is wrong with the whole file.
+    if (myJournalHandle < 0 || !myStore.stamp(myStore.journalName(), now) || !now.exists ||
+        now.device != myJournalStamp.device || now.inode != myJournalStamp.inode ||
+        now.size < myJournal.completeLength) {
         return reload(anError);
     }
     std::string bytes;
@@ -148,19 +163,16 @@ bool FilesHeaderView::readJournalTail(std::string& anError) {
 }
 
 bool FilesHeaderView::refresh(std::string& anError) {
-    if (!myKnown) return reload(anError);
     // A fold or a commit of whole files replaces the header file.
-    FileStamp now;
-    if (!myStore.stamp(myStore.headerName(), now) || !(now == myStamp)) return reload(anError);
-    return readJournalTail(anError);
+    return headerUnchanged() ? readJournalTail(anError) : reload(anError);
 }
 
 bool FilesHeaderView::adopt(FilesJournalEntry anEntry, const FilesHeader& aHeader,
                             uint64_t aLength, std::string& anError) {
+    // Under the lock nobody else replaced the journal: the held one is it.
     FileStamp now;
-    if (!myKnown || myJournalHandle < 0 || !myStore.stamp(myStore.journalName(), now) ||
-        !now.exists || now.device != myJournalStamp.device ||
-        now.inode != myJournalStamp.inode || now.size != myJournal.completeLength + aLength ||
+    if (!myKnown || myJournalHandle < 0 || !journalNow(now) ||
+        now.size != myJournal.completeLength + aLength ||
         anEntry.sequence != myJournal.entries.size() + 1) {
         return reload(anError);
     }

@@ -10,10 +10,12 @@
 // file and the journal.
 //
 // The view keeps the header file and the journal it read open, so that
-// their identities on disk (device and inode) cannot pass to other files.
-// As long as the header on disk is still that file and the journal still
-// has the length and stamp it had, nothing was committed since, and the
-// view is current without reading anything.  A journal that ended in an
+// their identities on disk (device and inode) cannot pass to other files,
+// and so that it can tell from the open files alone, without looking their
+// paths up, that they were not replaced: replacing a file takes its last
+// link.  As long as the header on disk is still that file and the journal
+// still has the length and stamp it had, nothing was committed since, and
+// the view is current without reading anything.  A journal that ended in an
 // append cut short when it was read is never current: the next commit cuts
 // it off, which could leave the length as it was.
 //
@@ -72,6 +74,10 @@ public:
     uint64_t journalSize() const { return myJournalStamp.size; }
 
 private:
+    // Whether the header file read is still the store's, by its held file.
+    bool headerUnchanged();
+    // The journal's stamp now; false when it cannot be told cheaply.
+    bool journalNow(FileStamp& aStamp);
     // The whole journal, held open (aHandle -1 when it is missing).
     bool readJournal(FilesJournal& aJournal, FileStamp& aStamp, int& aHandle,
                      std::string& anError);

@@ -114,9 +114,12 @@ bool FilesStore::replaceLocked(const std::string& aName, const std::string& aByt
 bool FilesStore::appendLocked(const std::string& aName, uint64_t aKeep, std::string_view aBytes,
                               std::string& anError) {
     const std::string path = pathOf(aName);
-    const bool created = myFileSystem.probe(path) == FileSystem::Presence::Missing;
     int file;
     if (!myFileSystem.openAppend(path, file, anError)) return false;
+    // A file that was empty may have just been created: its directory entry
+    // is flushed too (needlessly for one a fold left empty, once per fold).
+    FileStamp opened;
+    const bool created = !myFileSystem.stampHeld(file, opened) || opened.size == 0;
     std::string reason;
     if (myFileSystem.truncate(file, aKeep, reason) && myFileSystem.write(file, aBytes, reason) &&
         myFileSystem.sync(file, reason)) {

@@ -37,6 +37,9 @@ FileStamp stampOf(const struct stat& anInfo) {
     stamp.size = static_cast<uint64_t>(anInfo.st_size);
     stamp.modified = static_cast<int64_t>(anInfo.st_mtim.tv_sec) * 1000000000 +
                      anInfo.st_mtim.tv_nsec;
+    stamp.changed = static_cast<int64_t>(anInfo.st_ctim.tv_sec) * 1000000000 +
+                    anInfo.st_ctim.tv_nsec;
+    stamp.links = static_cast<uint64_t>(anInfo.st_nlink);
     return stamp;
 }
 
@@ -130,6 +133,13 @@ public:
         if (aHandle >= 0) ::close(aHandle);
     }
 
+    bool stampHeld(int aHandle, FileStamp& aStamp) override {
+        struct stat info;
+        if (::fstat(aHandle, &info) != 0) return false;
+        aStamp = stampOf(info);
+        return true;
+    }
+
     bool readFrom(int aHandle, uint64_t anOffset, std::string& aBytes,
                   std::string& anError) override {
         std::string bytes;
@@ -169,6 +179,12 @@ public:
     }
 
     bool truncate(int aFile, uint64_t aSize, std::string& anError) override {
+        // Nothing to cut, as after every append that was not cut short:
+        // ftruncate would still update the file's times.
+        struct stat info;
+        if (::fstat(aFile, &info) == 0 && static_cast<uint64_t>(info.st_size) == aSize) {
+            return true;
+        }
         int result;
         do {
             result = ::ftruncate(aFile, static_cast<off_t>(aSize));

@@ -92,6 +92,9 @@ public:
         return !fault(anError) && real().hold(aPath, aHandle, aStamp, anError);
     }
     void release(int aHandle) override { real().release(aHandle); }
+    bool stampHeld(int aHandle, Kov::FileStamp& aStamp) override {
+        return real().stampHeld(aHandle, aStamp);
+    }
     bool readFrom(int aHandle, uint64_t anOffset, std::string& aBytes,
                   std::string& anError) override {
         return !fault(anError) && real().readFrom(aHandle, anOffset, aBytes, anError);

@@ -1,7 +1,8 @@
 // Tests of the view of a store's header and journal that another program
-// keeps while a writer commits: after every kind of change to the journal
+// keeps while a writer commits: every kind of change to the journal
 // (appends, an append cut short and cut off, ids reserved, a fold, a
-// journal cut back, damage) the view brought up to date by reading what
+// journal cut back, damage) or to the header's links makes the view out of
+// date, and the view brought up to date by reading what
 // was appended must be exactly the view read afresh, messages included;
 // and a refresh that fails at any file operation leaves a view that the
 // next refresh brings right.
@@ -139,6 +140,8 @@ TEST_F(FilesHeaderViewTest, AViewReadingOnlyWhatWasAppendedSeesWhatAFreshReadSee
          false},
         {"a whole entry appended by hand", [this] { append(nextEntry()); },
          false},
+        {"the header file gets a second name, as a backup by links would give it",
+         [this] { std::filesystem::create_hard_link(database(), database() + ".bak"); }, false},
         {"the close folds the journal",
          [this] {
              ASSERT_TRUE(myWriter->close());
@@ -184,6 +187,7 @@ TEST_F(FilesHeaderViewTest, AViewReadingOnlyWhatWasAppendedSeesWhatAFreshReadSee
         SCOPED_TRACE(step.what);
         step.change();
         if (HasFatalFailure()) return;
+        EXPECT_EQ(myView->isCurrent(), std::string(step.what) == "nothing changed");
         const Seen refreshed = seen(*myView, true);
         const Seen fresh = afresh();
         EXPECT_EQ(refreshed, fresh);
