@@ -188,7 +188,8 @@ private:
     };
     bool prepareClass(Class* aClass, FilesHeader& aHeader, PreparedClass& aPrepared);
     // Whether these changes can go to the journal (record changes of
-    // classes whose class and layout files exist).
+    // classes whose class and layout files exist, none changing both more
+    // than 1024 records and more than a quarter of its class).
     bool canJournal(const std::vector<PreparedClass>& aPrepared) const;
     bool journalEntryOf(const std::vector<PreparedClass>& aPrepared, const FilesHeader& aHeader,
                         FilesJournalEntry& anEntry);

@@ -43,6 +43,9 @@ namespace {
 
 const char* const theUnwritten = "FILES DRIVER: the store could not be written and is left as it was: ";
 
+// A commit may journal this many changed records of a class in any case.
+constexpr size_t kJournalRecords = 1024;
+
 int32_t nextGeneration(int32_t aGeneration) {
     return aGeneration >= std::numeric_limits<int32_t>::max() || aGeneration < 1 ? 1
                                                                                   : aGeneration + 1;
@@ -113,6 +116,11 @@ bool FilesDriver::canJournal(const std::vector<PreparedClass>& aPrepared) const 
         if (!prepared.existed || prepared.table->rebuilt() || !prepared.written->layoutStored()) {
             return false;
         }
+        // Changing a large part of a class costs about what rewriting it
+        // does, and would fill the journal at once: it is not encoded for
+        // the journal only to find no room there.
+        const size_t changed = prepared.table->changes().size();
+        if (changed > kJournalRecords && changed > prepared.written->size() / 4) return false;
     }
     return true;
 }

@@ -564,6 +564,47 @@ TEST_F(FilesDriverStoreTest, AddingOneObjectToAThousandRewritesTheWholeClassAtTh
     EXPECT_EQ(header.substr(header.size() - 13), Bytes().text("Tag_FILE").i32(2).str());
 }
 
+// A commit that changes a large part of a class (more than 1024 records
+// and more than a quarter of the class) rewrites it rather than journal
+// it; a smaller one goes to the journal.
+TEST_F(FilesDriverStoreTest, ACommitChangingMuchOfAClassRewritesItInsteadOfJournaling) {
+    const struct {
+        int stored;  // tags in the class before
+        int added;   // by the commit
+        bool journaled;
+    } cases[] = {
+        {1, 1100, false},
+        {1, 1024, true},
+        {3000, 1100, false},
+        {4000, 1100, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.added) + " added to " + std::to_string(c.stored));
+        kovtest::TempDirectory directory;
+        const std::string database = directory.file("database.kov");
+        Kov::FilesDriver driver;
+        driver.setPasswordIterations(kovtest::kTestIterations);
+        ASSERT_TRUE(driver.open("u1", "pw", database.c_str(), ""));
+        for (int i = 0; i < c.stored; ++i) {
+            ASSERT_TRUE(driver.add(object(myModel.getTagClass(), driver.newObjectID())));
+        }
+        ASSERT_TRUE(driver.commit());
+        const ino_t tags = inodeOf(directory.file("Tag.cls"));
+        for (int i = 0; i < c.added; ++i) {
+            ASSERT_TRUE(driver.add(object(myModel.getTagClass(), driver.newObjectID())));
+        }
+        ASSERT_TRUE(driver.commit());
+        const std::string journal = kovtest::fileExists(database + ".journal")
+                                        ? kovtest::readFile(database + ".journal")
+                                        : std::string();
+        EXPECT_EQ(journal.size() > 1000, c.journaled);
+        EXPECT_EQ(inodeOf(directory.file("Tag.cls")) == tags, c.journaled);
+        ASSERT_TRUE(driver.close());
+        EXPECT_EQ(kovtest::readFile(directory.file("Tag.cls")).substr(0, 4),
+                  Bytes().i32(static_cast<uint32_t>(c.stored + c.added)).str());
+    }
+}
+
 TEST_F(FilesDriverStoreTest, AClassWhoseFileCannotBeUsedIsRefusedAndNeverRewritten) {
     const std::string tag = Bytes().i32(1).i32(5).i32(0).string("abc").byte(1).str();
     struct Case {
