@@ -119,6 +119,7 @@ bool FilesDriver::open(const String& aUser, const String& aPassword, const Strin
     }
     myStore = std::move(store);
     myDisk = std::make_unique<FilesHeaderView>(*myStore);
+    myClassBytes.reset();
     std::string error;
     if (!openStore(*myStore, text(aUser), text(aPassword), error)) {
         myDisk.reset();

@@ -43,6 +43,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -210,6 +211,8 @@ private:
     bool myOpen;
     uint32_t myPasswordIterations;
     uint64_t myJournalLimit;
+    // The bytes of the class files, and the header reading they go with.
+    std::optional<std::pair<uint64_t, uint64_t>> myClassBytes;
     std::string myDatabase;
     std::string myUser;
     // The password field the next header write keeps, and the one the

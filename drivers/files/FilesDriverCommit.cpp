@@ -234,15 +234,20 @@ bool FilesDriver::journalHasRoom(uint64_t anEntryBytes) {
     // reading the classes and folding it is paid for by many commits.
     const uint64_t size = myDisk->journal().completeLength + anEntryBytes;
     if (size <= myJournalLimit) return true;
-    std::vector<std::string> names;
-    std::string error;
-    if (!myStore->list(names, error)) return false;
-    uint64_t classBytes = 0;
-    for (const std::string& name : names) {
-        FileStamp stamp;
-        if (name.ends_with(".cls") && myStore->stamp(name, stamp)) classBytes += stamp.size;
+    // The class files change only together with the header file: their
+    // size is looked at again only once that was read again.
+    if (!myClassBytes || myClassBytes->first != myDisk->headerReadings()) {
+        std::vector<std::string> names;
+        std::string error;
+        if (!myStore->list(names, error)) return false;
+        uint64_t classBytes = 0;
+        for (const std::string& name : names) {
+            FileStamp stamp;
+            if (name.ends_with(".cls") && myStore->stamp(name, stamp)) classBytes += stamp.size;
+        }
+        myClassBytes.emplace(myDisk->headerReadings(), classBytes);
     }
-    return size <= classBytes / 4;
+    return size <= myClassBytes->second / 4;
 }
 
 void FilesDriver::foldJournal() {

@@ -94,6 +94,7 @@ bool FilesHeaderView::reload(std::string& anError) {
         myHandle = handle;
         myJournalHandle = journalHandle;
         myKnown = true;
+        ++myHeaderReadings;
         return true;
     }
     files.release(handle);

@@ -72,6 +72,9 @@ public:
     // The length of the journal file as read (its whole entries, and any
     // append cut short after them).
     uint64_t journalSize() const { return myJournalStamp.size; }
+    // Counts the times the header file was read: the class files may have
+    // been replaced only when it changes (they are replaced with it).
+    uint64_t headerReadings() const { return myHeaderReadings; }
 
 private:
     // Whether the header file read is still the store's, by its held file.
@@ -94,6 +97,7 @@ private:
     int myHandle = -1;
     int myJournalHandle = -1;
     bool myKnown = false;
+    uint64_t myHeaderReadings = 0;
 };
 
 }  // namespace Kov
