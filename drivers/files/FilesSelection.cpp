@@ -225,13 +225,10 @@ bool FilesDriverSelection::start() {
         if (!matchingCandidates(candidates)) return false;
         order.sort(candidates);
     }
-    myIDs.clear();
-    myIDs.reserve(candidates.size());
-    myRecords.clear();
-    myRecords.reserve(candidates.size());
+    myPicked.clear();
+    myPicked.reserve(candidates.size());
     for (const FCandidate& candidate : candidates) {
-        myIDs.push_back(candidate.id);
-        myRecords.push_back(candidate.record);
+        myPicked.push_back(Picked{candidate.record, candidate.id});
     }
     // The candidates are records of this table (tables were only added
     // since it was looked up): while it stays the delivery table,
@@ -260,14 +257,14 @@ bool FilesDriverSelection::next() {
         if (!start()) return false;
         myStarted = true;
     }
-    while (myNext < myIDs.size()) {
+    while (myNext < myPicked.size()) {
         const size_t place = myNext++;
         FTable* table = deliveryTable();
         if (table == nullptr) return fail(text(myDriver->getErrorMessage()));
         // Objects removed since the cursor started are passed over.
         const FObject* record = table == myPickedTable && table->version() == myPickedVersion
-                                    ? myRecords[place]
-                                    : table->find(myIDs[place]);
+                                    ? myPicked[place].record
+                                    : table->find(myPicked[place].id);
         if (record != nullptr) {
             deliver(*record, table->layout());
             return true;

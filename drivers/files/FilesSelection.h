@@ -156,10 +156,14 @@ private:
     std::string myClassName;
     std::shared_ptr<const FilesQuery> myQuery;
     bool myStarted;
-    std::vector<uint32_t> myIDs;
-    // The records of myIDs, valid while the table they were picked from is
-    // the delivery table, at the version it had then.
-    std::vector<const FObject*> myRecords;
+    // The picked records in delivery order with their ids; the records are
+    // valid while the table they were picked from is the delivery table,
+    // at the version it had then.
+    struct Picked {
+        const FObject* record;
+        uint32_t id;
+    };
+    std::vector<Picked> myPicked;
     const FTable* myPickedTable;
     uint64_t myPickedVersion;
     size_t myNext;
