@@ -133,7 +133,14 @@ void FOrder::noteLeads(std::vector<FCandidate>& aCandidates) const {
         const FValue& value = candidate.record->values()[first.position];
         const uint64_t lead = leadOf(value, first.kind);
         candidate.lead = first.ascending ? lead : ~lead;
-        candidate.text = first.kind == FKind::String ? std::get_if<FText>(&value)->c_str() : nullptr;
+        candidate.text = nullptr;
+        candidate.nextLead = 0;
+        if (first.kind == FKind::String) {
+            candidate.text = std::get_if<FText>(&value)->c_str();
+            // Past the end of a shorter text the next bytes are zeros.
+            const uint64_t next = (lead & 0xFF) != 0 ? textLead(candidate.text + 8) : 0;
+            candidate.nextLead = first.ascending ? next : ~next;
+        }
     }
 }
 
@@ -151,12 +158,18 @@ void FOrder::sort(std::vector<FCandidate>& aCandidates) const {
     std::sort(aCandidates.begin(), aCandidates.end(),
               [this, ascending, more](const FCandidate& aLeft, const FCandidate& aRight) {
                   if (aLeft.lead != aRight.lead) return aLeft.lead < aRight.lead;
-                  // Texts with the same eight leading bytes: the rest
-                  // decides, unless they ended within those (then equal).
-                  const uint64_t lead = ascending ? aLeft.lead : ~aLeft.lead;
-                  if (aLeft.text != nullptr && (lead & 0xFF) != 0) {
-                      const int result = std::strcmp(aLeft.text + 8, aRight.text + 8);
-                      if (result != 0) return ascending ? result < 0 : result > 0;
+                  if (aLeft.text != nullptr) {
+                      if (aLeft.nextLead != aRight.nextLead) {
+                          return aLeft.nextLead < aRight.nextLead;
+                      }
+                      // Texts with the same sixteen leading bytes: the
+                      // rest decides, unless they ended within those (then
+                      // they are equal).
+                      const uint64_t next = ascending ? aLeft.nextLead : ~aLeft.nextLead;
+                      if ((next & 0xFF) != 0) {
+                          const int result = std::strcmp(aLeft.text + 16, aRight.text + 16);
+                          if (result != 0) return ascending ? result < 0 : result > 0;
+                      }
                   }
                   if (more) {
                       const int result = compare(*aLeft.record, *aRight.record, 1);

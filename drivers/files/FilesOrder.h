@@ -14,9 +14,10 @@
 //
 // Sorting first notes, beside each record, its first sort order's value as
 // one unsigned 64-bit number that sorts the same way (a text's first eight
-// bytes), and its text; most comparisons then end on that number, without
-// reaching into the records, and a text's tie on its leading bytes is
-// settled by comparing the noted texts.
+// bytes, and its next eight beside it), and its text; most comparisons then
+// end on those numbers, without reaching into the records, and a tie of
+// texts on their sixteen leading bytes is settled on the rest of the noted
+// texts.
 //
 // Thread-safety: one order per cursor start, on the model's thread.
 #ifndef KOV_DRIVERS_FILES_FILES_ORDER_H
@@ -40,6 +41,7 @@ struct FCandidate {
     // Set by FOrder::sort: the first sort order's value as a number in its
     // direction, and the text of a String one.
     uint64_t lead = 0;
+    uint64_t nextLead = 0;  // a text's next eight bytes
     const char* text = nullptr;
 };
 

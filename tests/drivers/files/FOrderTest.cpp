@@ -1,6 +1,6 @@
 // Tests of sorting stored records by sort orders: every kind in both
-// directions at the edges of its range (texts sharing their first eight
-// bytes or ending within them, bytes above 127, the smallest and largest
+// directions at the edges of its range (texts sharing their first eight or
+// sixteen bytes or ending within them, bytes above 127, the smallest and largest
 // integers, NaN, -0.0 and infinities, days before the epoch), ties kept in
 // rank order, and a second sort order deciding what the first leaves equal.
 #include <drivers/files/FilesOrder.h>
@@ -35,8 +35,9 @@ const OrderCase theOrderCases[] = {
     {"texts by unsigned bytes, shared leading bytes and short texts",
      FKind::String,
      {text("name-abc-2"), text("name-abc-10"), text(""), text("b"), text("name-abc-1"),
-      text("\xc3\x89mile"), text("name-ab"), text("name-abc-1"), text("name-abc")},
-     "2 3 6 8 4 7 1 0 5", "5 0 1 4 7 8 6 3 2"},
+      text("\xc3\x89mile"), text("name-ab"), text("name-abc-1"), text("name-abc"),
+      text("name-abc-1234567-b"), text("name-abc-1234567"), text("name-abc-1234567-a")},
+     "2 3 6 8 4 7 1 10 11 9 0 5", "5 0 9 11 10 1 4 7 8 6 3 2"},
     {"int across its whole range", FKind::Int,
      {int32_t{5}, int32_t{-1}, std::numeric_limits<int32_t>::min(),
       std::numeric_limits<int32_t>::max(), int32_t{0}, int32_t{-1}},
