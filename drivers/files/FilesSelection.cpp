@@ -129,6 +129,7 @@ bool FilesDriverSelection::partnerCandidates(const FQuery& aQuery,
                         " has no association end " + aQuery.partnerKey);
         }
         const FAssociation& links = partner->ends()[end];
+        aCandidates.reserve(links.isOneEnd() ? 1 : links.partners().size());
         auto take = [&](uint32_t anID) {
             // Ids of other concrete classes are passed over.
             if (const FObject* record = selected->find(anID)) {
@@ -194,6 +195,8 @@ bool FilesDriverSelection::matchingCandidates(std::vector<FCandidate>& aCandidat
     if (!matcher.bind(*myDriver, myClass, myQuery->condition.get(), error)) return fail(error);
     const FTable* table = myDriver->getTable(myClass);
     if (table == nullptr) return fail(text(myDriver->getErrorMessage()));
+    // Without a condition every record is taken.
+    if (myQuery->condition == nullptr) aCandidates.reserve(table->size());
     table->forEach([&](const FObject& aRecord) {
         if (matcher.matches(aRecord)) {
             aCandidates.push_back(FCandidate{&aRecord, aRecord.getID(), aRecord.getID()});
