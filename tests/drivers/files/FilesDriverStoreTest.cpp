@@ -47,6 +47,23 @@ class FilesDriverStoreTest : public kovtest::FilesDriverFixture {
 protected:
     Kov::Association* association(const char* aName) { return myModel.getAssociation(aName); }
 
+    // Through the engine: the ids of the items a selection delivers as the
+    // works of the author with id 5, in delivery order.
+    std::vector<unsigned long> selectedWorks() {
+        Library library;
+        library.open("kovflsm13", "u1", "pw", database().c_str(), "");
+        std::vector<unsigned long> ids;
+        Kov::Instance* author = library.getInstance(5, library.getAuthorClass());
+        EXPECT_NE(author, nullptr);
+        if (author != nullptr) {
+            Kov::Selection works(library.getItemClass());
+            works.where(works("Writes", "authors") == author);
+            while (works.next()) ids.push_back(works.value()->getObjectID());
+        }
+        library.close();
+        return ids;
+    }
+
     bool link(Kov::FilesDriver& aDriver, Kov::Instance* a, const char* aRole, Kov::Instance* b,
               const char* bRole, const char* anAssociation) {
         return aDriver.add(a, aRole, b, bRole, association(anAssociation), false);
@@ -340,17 +357,8 @@ TEST_F(FilesDriverStoreTest, AnObjectLinkedTwiceIsSelectedOnceThroughItsPartner)
         ASSERT_TRUE(driver->commit()) << errorOf(*driver);
         ASSERT_TRUE(driver->close());
     }
-    Library library;
-    library.open("kovflsm13", "u1", "pw", database().c_str(), "");
-    Kov::Instance* author = library.getInstance(5, library.getAuthorClass());
-    ASSERT_NE(author, nullptr);
     // Stored works: 1, 2, 1, 2.
-    Kov::Selection works(library.getItemClass());
-    works.where(works("Writes", "authors") == author);
-    std::vector<unsigned long> ids;
-    while (works.next()) ids.push_back(works.value()->getObjectID());
-    EXPECT_EQ(ids, (std::vector<unsigned long>{1, 2}));
-    library.close();
+    EXPECT_EQ(selectedWorks(), (std::vector<unsigned long>{1, 2}));
 }
 
 // Past a few dozen links the repeated ones are found another way: still
@@ -378,19 +386,10 @@ TEST_F(FilesDriverStoreTest, ManyObjectsLinkedTwiceAreSelectedOnceAtTheirFirstPl
         ASSERT_TRUE(driver->commit()) << errorOf(*driver);
         ASSERT_TRUE(driver->close());
     }
-    Library library;
-    library.open("kovflsm13", "u1", "pw", database().c_str(), "");
-    Kov::Instance* author = library.getInstance(5, library.getAuthorClass());
-    ASSERT_NE(author, nullptr);
-    Kov::Selection works(library.getItemClass());
-    works.where(works("Writes", "authors") == author);
-    std::vector<unsigned long> ids;
-    while (works.next()) ids.push_back(works.value()->getObjectID());
     // The Book cursor delivers before the RareBook one.
     expected.erase(std::find(expected.begin(), expected.end(), 2ul));
     expected.push_back(2);
-    EXPECT_EQ(ids, expected);
-    library.close();
+    EXPECT_EQ(selectedWorks(), expected);
 }
 
 TEST_F(FilesDriverStoreTest, RollbackForgetsChangedTablesAndKeepsObjectIDs) {
