@@ -18,7 +18,7 @@
 // The schema (one table per concrete class, a "_C" view per class with
 // subclasses, a link table per many-to-many association) is created by the
 // engine's upgrade (MsxsSchema.cpp); an existing table keeps its rows when
-// its layout changes (MsxsTableReplacement).  Object and link operations
+// its layout changes (MsxsTableReplacement.cpp).  Object and link operations
 // (MsxsObjects.cpp) run prepared statements that are kept per class in
 // seven caches; optimistic locking rests on the kovversion column.
 // Selections (MsxsSelection.h) run one SELECT per concrete class.
@@ -111,7 +111,7 @@ protected:
     void beforeWrite() override;
     void transactionEnded() override { myWriting = false; }
     // Copies the rows out, makes the table anew and copies them back
-    // (MsxsTableReplacement).
+    // (MsxsTableReplacement.cpp).
     void replaceTable(const String& aTable, const String& aCreateTable,
                       const std::vector<SqlNewColumn>& aColumns) override;
 

@@ -11,10 +11,12 @@
 #include <drivers/access/MsxsDriver.h>
 
 #include <drivers/access/MsxsColumnHandler.h>
-#include <drivers/access/MsxsHandlers.h>
 #include <drivers/access/MsxsRestrictedHandler.h>
 #include <drivers/access/MsxsUpdateHandler.h>
+#include <drivers/sqlsupport/SqlGetHandler.h>
 #include <drivers/sqlsupport/SqlNames.h>
+#include <drivers/sqlsupport/SqlParameterHandler.h>
+#include <drivers/sqlsupport/SqlSetHandler.h>
 
 #include <db/Association.h>
 #include <db/Class.h>

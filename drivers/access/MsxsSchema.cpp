@@ -4,7 +4,6 @@
 #include <drivers/access/MsxsDriver.h>
 
 #include <drivers/access/MsxsCreateHandler.h>
-#include <drivers/access/MsxsTableReplacement.h>
 
 #include <db/Association.h>
 #include <db/Class.h>
@@ -42,11 +41,6 @@ bool MsxsDriver::createView(Class* aClass) {
         execute(texts->getCreateView(), false);
         return true;
     });
-}
-
-void MsxsDriver::replaceTable(const String& aTable, const String& aCreateTable,
-                              const std::vector<SqlNewColumn>& aColumns) {
-    MsxsTableReplacement(*this, aTable).run(aCreateTable, aColumns);
 }
 
 // The Access database keeps no stored code.

@@ -33,7 +33,7 @@
 #define KOV_DRIVERS_ACCESS_MSXS_SELECTION_H
 
 #include <drivers/access/MsxsColumnHandler.h>
-#include <drivers/access/MsxsHandlers.h>
+#include <drivers/sqlsupport/SqlGetHandler.h>
 #include <drivers/sqlsupport/GenSqlSelectionDefinition.h>
 #include <drivers/sqlsupport/GenSqlTranslator.h>
 #include <drivers/sqlsupport/SQLStatement.h>

@@ -35,25 +35,28 @@ void OraManyToManyAssociationHandler::buildParameters() {
 }
 
 void OraManyToManyAssociationHandler::buildPackageSpec() {
-    myPackageSpec = "CREATE OR REPLACE PACKAGE " + myEnds.table + "_pkg AS \nPROCEDURE add" +
-                    myParameters + "; \nPROCEDURE remove" + myParameters + "; \nEND " + myEnds.table +
+    const String& name = myEnds.table;
+    myPackageSpec = "CREATE OR REPLACE PACKAGE " + name + "_pkg AS \nPROCEDURE add" +
+                    myParameters + "; \nPROCEDURE remove" + myParameters + "; \nEND " + name +
                     "_pkg; \n";
 }
 
 void OraManyToManyAssociationHandler::buildPackageBody() {
-    myInsert = "INSERT INTO " + myEnds.table + "(" + myEnds.oneColumn + ", " + myEnds.otherColumn +
-               ")\nVALUES(" + myEnds.oneRole + "_p, " + myEnds.otherRole + "_p);\n";
-    myDelete = "DELETE FROM " + myEnds.table + "\nWHERE " + myEnds.oneColumn + " = " + myEnds.oneRole +
-               "_p\nAND " + myEnds.otherColumn + " = " + myEnds.otherRole + "_p;\n";
-    myPackageBody = "CREATE OR REPLACE PACKAGE BODY " + myEnds.table + "_pkg AS \n" + "PROCEDURE add" +
-                    myParameters + " AS \nBEGIN \n" + myInsert +
+    const SqlLinkEnds& e = myEnds;
+    myInsert = "INSERT INTO " + e.table + "(" + e.oneColumn + ", " + e.otherColumn +
+               ")\nVALUES(" + e.oneRole + "_p, " + e.otherRole + "_p);\n";
+    myDelete = "DELETE FROM " + e.table + "\nWHERE " + e.oneColumn + " = " + e.oneRole +
+               "_p\nAND " + e.otherColumn + " = " + e.otherRole + "_p;\n";
+    myPackageBody = "CREATE OR REPLACE PACKAGE BODY " + e.table + "_pkg AS \n" +
+                    "PROCEDURE add" + myParameters + " AS \nBEGIN \n" + myInsert +
                     "EXCEPTION\n  WHEN dup_val_on_index THEN\n    NULL;\nEND add; \n" +
                     "PROCEDURE remove" + myParameters + " AS \nBEGIN \n" + myDelete +
-                    "END remove; \nEND " + myEnds.table + "_pkg; \n";
+                    "END remove; \nEND " + e.table + "_pkg; \n";
 }
 
 std::vector<std::string> OraManyToManyAssociationHandler::getColumns() const {
-    return {static_cast<const char*>(myEnds.oneColumn), static_cast<const char*>(myEnds.otherColumn)};
+    return {static_cast<const char*>(myEnds.oneColumn),
+            static_cast<const char*>(myEnds.otherColumn)};
 }
 
 }  // namespace Kov

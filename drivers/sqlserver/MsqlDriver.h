@@ -21,7 +21,7 @@
 // "MSSQLSERVER DRIVER: ".  Names from the model go into the SQL unquoted
 // and must be plain identifiers; values from the model and the
 // application stay inside their literals.  A schema upgrade that replaces
-// a table keeps its rows (MsqlTableReplacement.h).
+// a table keeps its rows (MsqlTableReplacement.cpp).
 //
 // Every statement of the main connection passes through trace() (a
 // selection's after it ran).
@@ -92,7 +92,7 @@ protected:
     // Forgets the verified ids.
     void transactionEnded() override { myVerifiedIDs.clear(); }
     // Makes the table under a temporary name, copies the rows and renames
-    // it (MsqlTableReplacement).
+    // it (MsqlTableReplacement.cpp).
     void replaceTable(const String& aTable, const String& aCreateTable,
                       const std::vector<SqlNewColumn>& aColumns) override;
     // Each schema operation is committed on its own.

@@ -18,7 +18,7 @@
 #ifndef KOV_DRIVERS_SQLSERVER_MSQL_DRIVER_SELECTION_H
 #define KOV_DRIVERS_SQLSERVER_MSQL_DRIVER_SELECTION_H
 
-#include <drivers/sqlserver/MsqlHandlers.h>
+#include <drivers/sqlsupport/SqlGetHandler.h>
 #include <drivers/sqlsupport/SQLStatement.h>
 
 #include <db/DBDriverSelection.h>

@@ -10,8 +10,10 @@
 // link to them.
 #include <drivers/sqlserver/MsqlDriver.h>
 
-#include <drivers/sqlserver/MsqlHandlers.h>
+#include <drivers/sqlsupport/SqlGetHandler.h>
 #include <drivers/sqlsupport/SqlNames.h>
+#include <drivers/sqlsupport/SqlParameterHandler.h>
+#include <drivers/sqlsupport/SqlSetHandler.h>
 
 #include <db/Association.h>
 #include <db/Class.h>

@@ -8,7 +8,6 @@
 #include <drivers/sqlserver/MsqlDriver.h>
 
 #include <drivers/sqlserver/MsqlCreateHandler.h>
-#include <drivers/sqlserver/MsqlTableReplacement.h>
 #include <drivers/sqlsupport/SqlNames.h>
 
 #include <db/Association.h>
@@ -52,11 +51,6 @@ bool MsqlDriver::createView(Class* aClass) {
         execute(texts->getCreateView(), false);
         commitWork();
     });
-}
-
-void MsqlDriver::replaceTable(const String& aTable, const String& aCreateTable,
-                              const std::vector<SqlNewColumn>& aColumns) {
-    MsqlTableReplacement(*this, aTable).run(aCreateTable, aColumns);
 }
 
 bool MsqlDriver::dropClassProcedures(Class* aClass) {

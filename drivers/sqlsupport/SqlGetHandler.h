@@ -14,7 +14,7 @@
 // transaction).  The flag is on at construction.
 //
 // Shared by the ODBC drivers; each names it with its own prefix
-// (MsqlGetHandler, MsxsGetHandler).
+// (MsqlGetHandler, MsxsGetHandler, declared below).
 //
 // Thread-safety: one handler per statement, on the model's thread.
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_GET_HANDLER_H
@@ -66,6 +66,10 @@ private:
     SQLStatement myStatement;
     bool myStore;
 };
+
+// The names the SQL Server and Access drivers give it.
+using MsqlGetHandler = SqlGetHandler;
+using MsxsGetHandler = SqlGetHandler;
 
 }  // namespace Kov
 

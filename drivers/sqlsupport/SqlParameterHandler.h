@@ -14,7 +14,7 @@
 // is the ODBC layer's affair (SQLDialect).
 //
 // Shared by the ODBC drivers; each names it with its own prefix
-// (MsqlParameterHandler, MsxsParameterHandler).
+// (MsqlParameterHandler, MsxsParameterHandler, declared below).
 //
 // Thread-safety: one handler per statement, on the model's thread.
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_PARAMETER_HANDLER_H
@@ -64,6 +64,10 @@ private:
 
     String myParameters;
 };
+
+// The names the SQL Server and Access drivers give it.
+using MsqlParameterHandler = SqlParameterHandler;
+using MsxsParameterHandler = SqlParameterHandler;
 
 }  // namespace Kov
 

@@ -12,7 +12,7 @@
 // stored.
 //
 // Shared by the ODBC drivers; each names it with its own prefix
-// (MsqlSetHandler, MsxsSetHandler).
+// (MsqlSetHandler, MsxsSetHandler, declared below).
 //
 // Thread-safety: one handler per statement, on the model's thread.
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_SET_HANDLER_H
@@ -47,6 +47,10 @@ private:
 
     SQLStatement myStatement;
 };
+
+// The names the SQL Server and Access drivers give it.
+using MsqlSetHandler = SqlSetHandler;
+using MsxsSetHandler = SqlSetHandler;
 
 }  // namespace Kov
 

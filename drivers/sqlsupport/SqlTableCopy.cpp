@@ -12,6 +12,16 @@ bool sqlHasColumn(const std::vector<String>& anOldColumns, const String& aName) 
     return false;
 }
 
+bool sqlRowsCopyable(const std::vector<SqlNewColumn>& aNewColumns,
+                     const std::vector<String>& anOldColumns) {
+    for (const SqlNewColumn& column : aNewColumns) {
+        if (column.emptyValue.size() == 0 && !sqlHasColumn(anOldColumns, column.name)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 String sqlCopyStatement(const String& aSource, const String& aTarget,
                         const std::vector<SqlNewColumn>& aNewColumns,
                         const std::vector<String>& anOldColumns) {

@@ -33,6 +33,12 @@ String sqlCopyStatement(const String& aSource, const String& aTarget,
                         const std::vector<SqlNewColumn>& aNewColumns,
                         const std::vector<String>& anOldColumns);
 
+// Whether the rows of a table of anOldColumns can be carried into the
+// layout of aNewColumns: every new column without an empty value (the two
+// columns of a link table) is among the old ones.
+bool sqlRowsCopyable(const std::vector<SqlNewColumn>& aNewColumns,
+                     const std::vector<String>& anOldColumns);
+
 // Whether anOldColumns holds aName, letter case aside.
 bool sqlHasColumn(const std::vector<String>& anOldColumns, const String& aName);
 
