@@ -82,7 +82,8 @@ public:
     // when that fails); a failure of both is thrown unless the name is gone.
     void drop(const String& aName);
 
-    // Rows and links, through the cached statements (MsxsObjects.cpp).
+    // Rows, each through its cached statement, and links, through plain
+    // ones (MsxsObjects.cpp).
     bool add(Instance* anInstance) override;
     bool update(Instance* anInstance) override;
     bool remove(Instance* anInstance) override;

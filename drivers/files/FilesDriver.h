@@ -59,30 +59,45 @@ public:
     explicit FilesDriver(FileSystem& aFileSystem = posixFileSystem());
     ~FilesDriver() override;
 
+    // The store: its lock, header and ids (FilesDriver.cpp).
     bool open(const String& aUser, const String& aPassword, const String& aDatabase,
               const String& aHost) override;
     bool close() override;
     int getVersion(const String& aName, const String& aKind) override;
     bool setVersion(const String& aName, const String& aKind, int aVersion) override;
-    bool createClass(Class* aClass) override;
-    bool dropClassProcedures(Class* aClass) override;
-    bool createClassProcedures(Class* aClass) override;
-    bool createView(Class* aClass) override;
-    bool createAssociation(Association* anAssociation) override;
+    unsigned long newObjectID() override;
     const String& getErrorMessage() override;
     int& getStatus() override;
-    unsigned long newObjectID() override;
-    bool commit() override;
-    bool rollback() override;
-    bool add(Instance* a, const String& aRole, Instance* b, const String& bRole,
-             Association* anAssociation, bool aWritten) override;
-    bool add(Instance* anInstance) override;
-    bool update(Instance* anInstance) override;
-    bool remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
-                Association* anAssociation, bool aWritten) override;
-    bool remove(Instance* anInstance) override;
+
+    // Views, procedures and link tables are nothing to a flat-file store
+    // (links live in the records): these answer true at once
+    // (FilesDriver.cpp).
+    bool createAssociation(Association* anAssociation) override;
+    bool createView(Class* aClass) override;
+    bool dropClassProcedures(Class* aClass) override;
+    bool createClassProcedures(Class* aClass) override;
+    // A class's file and layout (FilesDriverTables.cpp).
+    bool createClass(Class* aClass) override;
+
+    // Records, changed in the loaded tables until commit
+    // (FilesDriverObjects.cpp).
     bool refresh(Instance* anInstance) override;
     bool lock(Instance* anInstance) override;
+    bool add(Instance* anInstance) override;
+    bool update(Instance* anInstance) override;
+    bool remove(Instance* anInstance) override;
+    // Links, kept in the link fields of the records at their ends
+    // (FilesDriverObjects.cpp).
+    bool add(Instance* a, const String& aRole, Instance* b, const String& bRole,
+             Association* anAssociation, bool aWritten) override;
+    bool remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
+                Association* anAssociation, bool aWritten) override;
+    // The changed tables written, through the journal or whole
+    // (FilesDriverCommit.cpp), or dropped.
+    bool commit() override;
+    bool rollback() override;
+
+    // Selections over a loaded table (FilesSelection.cpp).
     SelectionDefinition* defineSelection(AssociatedClass* anAssociated) override;
     DBDriverSelection* fetch(Class* aClass, SelectionDefinition* aDefinition) override;
 

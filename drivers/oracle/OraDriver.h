@@ -51,36 +51,46 @@ public:
     explicit OraDriver(StreamBackend& aBackend);
     ~OraDriver() override;
 
+    // The session, the bookkeeping tables and the id sequence
+    // (OraDriver.cpp, OraBootstrap.cpp).
     bool open(const String& aUser, const String& aPassword, const String& aDatabase,
               const String& aHost) override;
     bool close() override;
-    int getVersion(const String& aName, const String& aKind) override;
-    bool setVersion(const String& aName, const String& aKind, int aVersion) override;
-    bool createClass(Class* aClass) override;
-    bool dropClassProcedures(Class* aClass) override;
-    bool createClassProcedures(Class* aClass) override;
-    bool createView(Class* aClass) override;
-    bool createAssociation(Association* anAssociation) override;
-    const String& getErrorMessage() override;
-    int& getStatus() override;
-    unsigned long newObjectID() override;
     bool commit() override;
     bool rollback() override;
-    bool add(Instance* a, const String& aRole, Instance* b, const String& bRole,
-             Association* anAssociation, bool aWritten) override;
+    unsigned long newObjectID() override;
+    int getVersion(const String& aName, const String& aKind) override;
+    bool setVersion(const String& aName, const String& aKind, int aVersion) override;
+    // The text and status of the last failure; setError and setRefusal
+    // below set them.
+    const String& getErrorMessage() override;
+    int& getStatus() override;
+
+    // The table, view and package of a class and the link table of a
+    // many-to-many association (OraClassStorage.cpp).
+    bool createClass(Class* aClass) override;
+    bool createView(Class* aClass) override;
+    bool createClassProcedures(Class* aClass) override;
+    bool dropClassProcedures(Class* aClass) override;
+    bool createAssociation(Association* anAssociation) override;
+
+    // Rows and links through the packages' subprograms (OraDriverObjects.cpp).
     bool add(Instance* anInstance) override;
     bool update(Instance* anInstance) override;
-    bool remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
-                Association* anAssociation, bool aWritten) override;
     bool remove(Instance* anInstance) override;
     bool refresh(Instance* anInstance) override;
     bool lock(Instance* anInstance) override;
-    SelectionDefinition* defineSelection(AssociatedClass* anAssociated) override;
-    DBDriverSelection* fetch(Class* aClass, SelectionDefinition* aDefinition) override;
-
     // Finds and locks the stored row of an object for this transaction:
     // true when it is there.
     virtual bool find(Instance* anInstance);
+    bool add(Instance* a, const String& aRole, Instance* b, const String& bRole,
+             Association* anAssociation, bool aWritten) override;
+    bool remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
+                Association* anAssociation, bool aWritten) override;
+
+    // Selections (OraSelection.cpp).
+    SelectionDefinition* defineSelection(AssociatedClass* anAssociated) override;
+    DBDriverSelection* fetch(Class* aClass, SelectionDefinition* aDefinition) override;
 
     // Runs a text on the main connection (traced first); a failure throws
     // StreamError unless anIgnoreErrors.

@@ -64,20 +64,21 @@ public:
     // free, any other is closed and deleted.
     void releaseConnection(SQLConnection* aConnection);
 
-    // Tables, views and the procedures of each class, each operation
-    // committed (MsqlSchema.cpp).
+    // Tables and views, each operation committed (MsqlSchema.cpp).
     bool createClass(Class* aClass) override;
     bool createView(Class* aClass) override;
+    // The six procedures of each class that carry the version checks
+    // (MsqlSchema.cpp; their texts in MsqlProcedureTexts.cpp).
     bool dropClassProcedures(Class* aClass) override;
     bool createClassProcedures(Class* aClass) override;
 
-    // Rows through the class's procedures, links through the one-link
-    // columns and the link tables (MsqlObjects.cpp).
+    // Rows, through the class's procedures (MsqlObjects.cpp).
     bool add(Instance* anInstance) override;
     bool update(Instance* anInstance) override;
     bool remove(Instance* anInstance) override;
     bool refresh(Instance* anInstance) override;
     bool lock(Instance* anInstance) override;
+    // Links, in the one-link columns and the link tables (MsqlObjects.cpp).
     bool add(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
              const String& aSecondRole, Association* anAssociation, bool aWritten) override;
     bool remove(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
