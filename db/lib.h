@@ -55,6 +55,7 @@
 
 // The driver interface.
 #include <db/ConditionTranslator.h>
+#include <db/TypedConditionTranslator.h>
 #include <db/SelectionDefinition.h>
 #include <db/DBDriverSelection.h>
 #include <db/DBDriver.h>

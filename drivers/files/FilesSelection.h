@@ -44,16 +44,17 @@
 #ifndef KOV_DRIVERS_FILES_FILES_SELECTION_H
 #define KOV_DRIVERS_FILES_FILES_SELECTION_H
 
-#include <db/ConditionTranslator.h>
 #include <db/DBDriverSelection.h>
 #include <db/Pointer.h>
 #include <db/SelectionDefinition.h>
+#include <db/TypedConditionTranslator.h>
 #include <drivers/files/FilesOrder.h>
 #include <drivers/files/FilesQuery.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Kov {
@@ -65,7 +66,7 @@ class FObject;
 class FTable;
 class FilesDriver;
 
-class FilesTranslator : public ConditionTranslator {
+class FilesTranslator : public TypedConditionTranslator<FilesTranslator> {
 public:
     void translate(Condition* aLeft, Condition::LogicalOperator anOperator,
                    Condition* aRight) override;
@@ -73,24 +74,9 @@ public:
                    AssociatedClass* anInner) override;
     void translate(Role* aRole, Condition::AssociationOperator anOperator,
                    Instance* aPartner) override;
-    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                   double aValue) override;
-    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                   float aValue) override;
-    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                   bool aValue) override;
-    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                   const Timestamp& aValue) override;
-    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                   const String& aValue) override;
-    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                   int aValue) override;
-    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                   unsigned int aValue) override;
-    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                   long aValue) override;
-    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                   unsigned long aValue) override;
+    // Attribute comparisons: TypedConditionTranslator's, through
+    // onComparison below.
+    using TypedConditionTranslator<FilesTranslator>::translate;
 
     // Translates aCondition (null: none) into a new query; on a fault the
     // query holds no condition and says what was wrong.
@@ -99,6 +85,30 @@ public:
 private:
     // The tree of aCondition; null once a fault was found.
     std::unique_ptr<FQuery> translated(Condition* aCondition);
+    friend class TypedConditionTranslator<FilesTranslator>;
+
+    // An attribute comparison node; the value as the query holds it (whole
+    // numbers as 64-bit, float as double, Timestamp as days and seconds,
+    // String as text), with the name of its type.
+    template <class T>
+    void onComparison(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                      const T& aValue, const char* aType) {
+        attribute(anAttribute, anOperator, queryValue(aValue), aType);
+    }
+    static FQueryValue queryValue(const Timestamp& aValue);
+    static FQueryValue queryValue(const String& aValue);
+    template <class T>
+    static FQueryValue queryValue(const T& aValue) {
+        if constexpr (std::is_same_v<T, bool>) {
+            return aValue;
+        } else if constexpr (std::is_floating_point_v<T>) {
+            return static_cast<double>(aValue);
+        } else if constexpr (std::is_signed_v<T>) {
+            return static_cast<int64_t>(aValue);
+        } else {
+            return static_cast<uint64_t>(aValue);
+        }
+    }
     void attribute(Attribute* anAttribute, Condition::AttributeOperator anOperator,
                    FQueryValue aValue, const char* aType);
     // A node of aKind on aRole's ends of its association; null after a

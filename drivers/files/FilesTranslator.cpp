@@ -131,53 +131,12 @@ void FilesTranslator::attribute(Attribute* anAttribute, Condition::AttributeOper
     myResult = std::move(node);
 }
 
-void FilesTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                double aValue) {
-    attribute(anAttribute, anOperator, aValue, "double");
+FQueryValue FilesTranslator::queryValue(const Timestamp& aValue) {
+    return FQueryTime{static_cast<int64_t>(aValue.getAllDays()),
+                      static_cast<int64_t>(aValue.getAllSeconds())};
 }
 
-void FilesTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                float aValue) {
-    attribute(anAttribute, anOperator, static_cast<double>(aValue), "float");
-}
-
-void FilesTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                bool aValue) {
-    attribute(anAttribute, anOperator, aValue, "bool");
-}
-
-void FilesTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                const Timestamp& aValue) {
-    attribute(anAttribute, anOperator,
-              FQueryTime{static_cast<int64_t>(aValue.getAllDays()),
-                         static_cast<int64_t>(aValue.getAllSeconds())},
-              "Timestamp");
-}
-
-void FilesTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                const String& aValue) {
-    attribute(anAttribute, anOperator, text(aValue), "String");
-}
-
-void FilesTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                int aValue) {
-    attribute(anAttribute, anOperator, static_cast<int64_t>(aValue), "int");
-}
-
-void FilesTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                unsigned int aValue) {
-    attribute(anAttribute, anOperator, static_cast<uint64_t>(aValue), "unsigned int");
-}
-
-void FilesTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                long aValue) {
-    attribute(anAttribute, anOperator, static_cast<int64_t>(aValue), "long");
-}
-
-void FilesTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                unsigned long aValue) {
-    attribute(anAttribute, anOperator, static_cast<uint64_t>(aValue), "unsigned long");
-}
+FQueryValue FilesTranslator::queryValue(const String& aValue) { return text(aValue); }
 
 FilesSelectionDefinition::FilesSelectionDefinition(AssociatedClass* aSnapshot)
     : myClass(aSnapshot->getClass()) {

@@ -30,59 +30,6 @@ void GenSqlTranslator::translate(Condition* aLeft, Condition::LogicalOperator an
     myCondition += ")";
 }
 
-template <class T>
-void GenSqlTranslator::appendComparison(Attribute* anAttribute,
-                                        Condition::AttributeOperator anOperator, const T& aValue) {
-    appendAttribute(anAttribute);
-    appendOperator(anOperator);
-    appendValue(aValue);
-}
-
-void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                 double aValue) {
-    appendComparison(anAttribute, anOperator, aValue);
-}
-
-void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                 float aValue) {
-    appendComparison(anAttribute, anOperator, aValue);
-}
-
-void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                 bool aValue) {
-    appendComparison(anAttribute, anOperator, aValue);
-}
-
-void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                 const Timestamp& aValue) {
-    appendComparison(anAttribute, anOperator, aValue);
-}
-
-void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                 const String& aValue) {
-    appendComparison(anAttribute, anOperator, aValue);
-}
-
-void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                 int aValue) {
-    appendComparison(anAttribute, anOperator, aValue);
-}
-
-void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                 unsigned int aValue) {
-    appendComparison(anAttribute, anOperator, aValue);
-}
-
-void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                 long aValue) {
-    appendComparison(anAttribute, anOperator, aValue);
-}
-
-void GenSqlTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                                 unsigned long aValue) {
-    appendComparison(anAttribute, anOperator, aValue);
-}
-
 void GenSqlTranslator::appendValue(double aValue) { myCondition += String(aValue); }
 
 void GenSqlTranslator::appendValue(float aValue) { myCondition += String(aValue); }

@@ -42,9 +42,9 @@
 #define KOV_DRIVERS_SQLSUPPORT_GEN_SQL_TRANSLATOR_H
 
 #include <db/Condition.h>
-#include <db/ConditionTranslator.h>
 #include <db/String.h>
 #include <db/Timestamp.h>
+#include <db/TypedConditionTranslator.h>
 
 namespace Kov {
 
@@ -55,11 +55,15 @@ class Class;
 class Instance;
 class Role;
 
-class GenSqlTranslator : public ConditionTranslator {
+class GenSqlTranslator : public TypedConditionTranslator<GenSqlTranslator> {
 public:
     // Gives anAssociated the alias "t".
     explicit GenSqlTranslator(AssociatedClass* anAssociated);
     ~GenSqlTranslator() override;
+
+    // Attribute comparisons: TypedConditionTranslator's, through onComparison
+    // below (column reference, operator, literal).
+    using TypedConditionTranslator<GenSqlTranslator>::translate;
 
     // "(" left " AND " / " OR " right ")".
     void translate(Condition* aLeft, Condition::LogicalOperator anOperator,
@@ -70,25 +74,6 @@ public:
     // The partner is the given instance (or not); null means none.
     void translate(Role* aRole, Condition::AssociationOperator anOperator,
                    Instance* aPartner) override;
-    // Column reference, operator, literal.
-    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                   double aValue) override;
-    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                   float aValue) override;
-    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                   bool aValue) override;
-    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                   const Timestamp& aValue) override;
-    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                   const String& aValue) override;
-    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                   int aValue) override;
-    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                   unsigned int aValue) override;
-    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                   long aValue) override;
-    void translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                   unsigned long aValue) override;
 
     // Literals, appended to the condition text.
     virtual void appendValue(const Timestamp& aValue) = 0;
@@ -121,10 +106,17 @@ protected:
     bool myJoined;
 
 private:
-    // Column reference, operator text and the literal of aValue's type.
+    friend class TypedConditionTranslator<GenSqlTranslator>;
+
+    // An attribute comparison of any type: column reference, operator text
+    // and the literal of aValue's type.
     template <class T>
-    void appendComparison(Attribute* anAttribute, Condition::AttributeOperator anOperator,
-                          const T& aValue);
+    void onComparison(Attribute* anAttribute, Condition::AttributeOperator anOperator,
+                      const T& aValue, const char*) {
+        appendAttribute(anAttribute);
+        appendOperator(anOperator);
+        appendValue(aValue);
+    }
     // The association of aRole; raises SELFAIL when the role has none.
     Association* associationOf(Role* aRole) const;
     // The partner is none: a test of the one-link column or a NOT EXISTS

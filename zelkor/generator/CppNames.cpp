@@ -48,8 +48,8 @@ const char* const kLibraryNames[] = {
     "PointerBase", "PtrList", "PtrListIterator", "PtrListNode", "PtrVector",
     "PtrVectorIterator", "Role", "Selection", "SelectionDefinition", "SortHandler",
     "SortOrder", "String", "StringData", "Test", "ThreadCheck", "Timestamp",
-    "TimestampInitializer", "Transaction", "TypedHandler", "ValList", "ValListIterator",
-    "ValListNode",
+    "TimestampInitializer", "Transaction", "TypedConditionTranslator", "TypedHandler",
+    "ValList", "ValListIterator", "ValListNode",
     "ValPtrAssoc", "ValPtrHashtable", "ValPtrHashtableIterator", "ValValAssoc",
     "ValValHashtable", "ValValHashtableIterator", "ValVector", "ValVectorIterator"};
 
