@@ -127,7 +127,7 @@ void SQLConnection::endTransaction(SQLUSMALLINT aType) {
 }
 
 SQLStatement SQLConnection::createStatement() {
-    SQLStatement statement(this);
+    SQLStatement statement(myEnvironment, myHandle);
     SQLHSTMT handle = SQL_NULL_HSTMT;
     SQLCheck(&statement).verify(myEnvironment->getApi().allocStmt(myHandle, &handle));
     statement.adoptHandle(handle);

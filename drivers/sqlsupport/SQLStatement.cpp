@@ -7,15 +7,15 @@
 
 #include <drivers/sqlsupport/OdbcApi.h>
 #include <drivers/sqlsupport/SQLCheck.h>
-#include <drivers/sqlsupport/SQLConnection.h>
 #include <drivers/sqlsupport/SQLEnvironment.h>
 #include <drivers/sqlsupport/StmtData.h>
 
 #include <sqlext.h>
 
-SQLStatement::SQLStatement() : myData(new StmtData(nullptr)) {}
+SQLStatement::SQLStatement() : myData(new StmtData(nullptr, SQL_NULL_HDBC)) {}
 
-SQLStatement::SQLStatement(SQLConnection* aConnection) : myData(new StmtData(aConnection)) {}
+SQLStatement::SQLStatement(SQLEnvironment* anEnvironment, SQLHDBC aConnection)
+    : myData(new StmtData(anEnvironment, aConnection)) {}
 
 SQLStatement::SQLStatement(const SQLStatement& anOther) : myData(anOther.myData) {
     ++myData->references;
@@ -36,7 +36,7 @@ SQLStatement::~SQLStatement() {
 
 void SQLStatement::reset() {
     release();
-    myData = new StmtData(nullptr);
+    myData = new StmtData(nullptr, SQL_NULL_HDBC);
 }
 
 void SQLStatement::adoptHandle(SQLHSTMT aHandle) {
@@ -60,17 +60,11 @@ void SQLStatement::release() {
 }
 
 OdbcApi& SQLStatement::api() const {
-    return myData->connection ? myData->connection->getEnvironment()->getApi()
-                              : OdbcApi::system();
+    return myData->environment ? myData->environment->getApi() : OdbcApi::system();
 }
 
 const SQLDialect& SQLStatement::dialect() const {
-    return myData->connection ? myData->connection->getEnvironment()->getDialect()
-                              : SQLDialect::sqlServer();
-}
-
-SQLConnection* SQLStatement::getConnection() const {
-    return myData->connection;
+    return myData->environment ? myData->environment->getDialect() : SQLDialect::sqlServer();
 }
 
 SQLHSTMT SQLStatement::getHandle() const {
@@ -78,13 +72,11 @@ SQLHSTMT SQLStatement::getHandle() const {
 }
 
 OdbcHandles SQLStatement::odbcHandles() const {
-    SQLConnection* connection = myData->connection;
-    if (connection == nullptr) {
+    SQLEnvironment* environment = myData->environment;
+    if (environment == nullptr) {
         return {OdbcApi::system(), SQL_NULL_HENV, SQL_NULL_HDBC, myData->handle};
     }
-    OdbcHandles handles = connection->odbcHandles();
-    handles.statement = myData->handle;
-    return handles;
+    return {environment->getApi(), environment->getHandle(), myData->connection, myData->handle};
 }
 
 int SQLStatement::getParameterCount() const {

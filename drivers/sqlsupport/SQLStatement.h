@@ -60,6 +60,7 @@
 class OdbcApi;
 class SQLConnection;
 class SQLDialect;
+class SQLEnvironment;
 struct StmtData;
 
 class SQLStatement {
@@ -132,7 +133,6 @@ public:
     // Lets go of the shared state and starts a new empty one.
     void reset();
 
-    SQLConnection* getConnection() const;
     SQLHSTMT getHandle() const;
     // What a failed call on the statement is checked with; a statement
     // without a connection has null handles and the system's ODBC.
@@ -141,7 +141,9 @@ public:
 private:
     friend class SQLConnection;
 
-    explicit SQLStatement(SQLConnection* aConnection);
+    // An empty statement of the connection aConnection of anEnvironment;
+    // the connection gives it its handle (adoptHandle).
+    SQLStatement(SQLEnvironment* anEnvironment, SQLHDBC aConnection);
     void adoptHandle(SQLHSTMT aHandle);
     void release();
     OdbcApi& api() const;

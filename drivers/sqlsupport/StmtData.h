@@ -17,13 +17,16 @@
 #include <memory>
 #include <vector>
 
-class SQLConnection;
+class SQLEnvironment;
 
 struct StmtData {
-    explicit StmtData(SQLConnection* aConnection) : connection(aConnection) {}
+    StmtData(SQLEnvironment* anEnvironment, SQLHDBC aConnection)
+        : environment(anEnvironment), connection(aConnection) {}
 
-    // None for an empty statement; not owned.
-    SQLConnection* connection;
+    // The environment and the connection handle the statement was made on;
+    // none for an empty statement.  Not owned.
+    SQLEnvironment* environment;
+    SQLHDBC connection;
     // Null for an empty statement and after close(true).
     SQLHSTMT handle = SQL_NULL_HSTMT;
     int references = 1;
