@@ -3,8 +3,8 @@
 
 #include <zelkor/gui/Artwork.h>
 #include <zelkor/gui/ErrorBoxes.h>
+#include <zelkor/gui/ListIcons.h>
 #include <zelkor/gui/ModelListCtrl.h>
-#include <zelkor/gui/ZelkorApp.h>
 
 #include <wx/config.h>
 #include <wx/layout.h>
@@ -83,7 +83,7 @@ MainFrame::~MainFrame() {
     list->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
     list->SetImageList(nullptr, wxIMAGE_LIST_NORMAL);
   }
-  wxGetApp().releaseImageLists();
+  ListIcons::shared().release();
   // Writes pending settings.  Taken out of wxWidgets' hands first, so that
   // its own clean-up at exit does not delete it a second time.
   delete wxConfigBase::Set(nullptr);
@@ -153,8 +153,8 @@ void MainFrame::buildLists() {
     ModelListCtrl* list = new ModelListCtrl(myPanel, anId, wxPoint(0, 0), wxSize(400, 200),
                                             style, wxDefaultValidator, "listCtrl");
     list->myFrame = this;
-    list->SetImageList(wxGetApp().myImageListSmall, wxIMAGE_LIST_SMALL);
-    list->SetImageList(wxGetApp().myImageListLarge, wxIMAGE_LIST_NORMAL);
+    list->SetImageList(ListIcons::shared().small(), wxIMAGE_LIST_SMALL);
+    list->SetImageList(ListIcons::shared().large(), wxIMAGE_LIST_NORMAL);
     return list;
   };
   myClassList = make(ClassListId);

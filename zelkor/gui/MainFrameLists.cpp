@@ -6,10 +6,10 @@
 #include <zelkor/gui/MainFrame.h>
 
 #include <zelkor/gui/ErrorBoxes.h>
+#include <zelkor/gui/ListIcons.h>
 #include <zelkor/gui/ModelListCtrl.h>
 #include <zelkor/gui/SortedList.h>
 #include <zelkor/gui/Text.h>
-#include <zelkor/gui/ZelkorApp.h>
 #include <zelkor/model/DesignLabels.h>
 #include <zelkor/model/Members.h>
 
@@ -29,11 +29,11 @@ void insertItem(wxListCtrl* aList, const String& aLabel, int anIcon, Instance* a
 }
 
 int classIcon(ZKClass* aClass) {
-  return aClass->getAbstract() ? ZelkorApp::AbstractClassIcon : ZelkorApp::ClassIcon;
+  return aClass->getAbstract() ? ListIcons::AbstractClassIcon : ListIcons::ClassIcon;
 }
 
 int endIcon(ZKRole* aRole) {
-  return partnerIsMany(aRole) ? ZelkorApp::ManyEndIcon : ZelkorApp::OneEndIcon;
+  return partnerIsMany(aRole) ? ListIcons::ManyEndIcon : ListIcons::OneEndIcon;
 }
 
 template <class T>
@@ -98,7 +98,7 @@ void MainFrame::onClassSelected(wxListEvent& anEvent) {
 
 void MainFrame::fillClassDetails(ZKClass* aClass) {
   for (ZKAttribute* attribute : elementsOf(aClass->getAttributes())) {
-    insertItem(myAttributeList, attributeLabel(attribute), ZelkorApp::AttributeIcon, attribute);
+    insertItem(myAttributeList, attributeLabel(attribute), ListIcons::AttributeIcon, attribute);
   }
   for (ZKRole* role : elementsOf(aClass->getRoles())) {
     insertItem(myAssociationList, associationLabel(role), endIcon(role), role);
@@ -146,7 +146,7 @@ void MainFrame::addClassItem(ZKClass* aClass) {
 void MainFrame::addAttributeItem(ZKAttribute* anAttribute) {
   if (myClass == nullptr || anAttribute->getOwner() != myClass) return;
   if (findAttributeItem(anAttribute) != -1) return;
-  insertItem(myAttributeList, attributeLabel(anAttribute), ZelkorApp::AttributeIcon,
+  insertItem(myAttributeList, attributeLabel(anAttribute), ListIcons::AttributeIcon,
              anAttribute);
 }
 

@@ -1,26 +1,14 @@
 // ZelkorApp.cpp: start-up of the design tool.
 #include <zelkor/gui/ZelkorApp.h>
 
-#include <zelkor/gui/Artwork.h>
 #include <zelkor/gui/ErrorBoxes.h>
+#include <zelkor/gui/ListIcons.h>
 #include <zelkor/gui/MainFrame.h>
 #include <zelkor/gui/WarningLog.h>
 
 #include <wx/config.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
-
-namespace {
-
-const char* const kIconNames[] = {"idclass", "idabstcls", "idattr", "idassoc", "idassocn"};
-
-wxImageList* makeImageList(int aSize) {
-  wxImageList* images = new wxImageList(aSize, aSize, true, 1);
-  for (const char* name : kIconNames) images->Add(zelkor::iconBitmap(name, aSize));
-  return images;
-}
-
-}  // namespace
 
 void ZelkorApp::prepare() {
   SetVendorName("Veltram");
@@ -31,9 +19,7 @@ void ZelkorApp::prepare() {
   wxFileName::Mkdir(wxStandardPaths::Get().GetUserConfigDir(), wxS_DIR_DEFAULT,
                     wxPATH_MKDIR_FULL);
   Exception::setExceptionHandler(warningLogHandler);
-  releaseImageLists();
-  myImageListSmall = makeImageList(16);
-  myImageListLarge = makeImageList(32);
+  ListIcons::shared().make();
 }
 
 MainFrame* ZelkorApp::openMainFrame() {
@@ -54,13 +40,6 @@ bool ZelkorApp::OnInit() {
   return true;
 }
 
-void ZelkorApp::releaseImageLists() {
-  delete myImageListSmall;
-  myImageListSmall = nullptr;
-  delete myImageListLarge;
-  myImageListLarge = nullptr;
-}
-
 // A command let an exception escape: show it and go on.
 bool ZelkorApp::OnExceptionInMainLoop() {
   zelkor::showingErrors(GetTopWindow(), "Error:", [] { throw; });
@@ -72,6 +51,6 @@ void ZelkorApp::OnUnhandledException() {
 }
 
 int ZelkorApp::OnExit() {
-  releaseImageLists();
+  ListIcons::shared().release();
   return wxApp::OnExit();
 }

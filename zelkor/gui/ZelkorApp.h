@@ -4,7 +4,7 @@
 // settings file), installs warningLogHandler in the library, makes the
 // image lists of the main frame's lists and opens the main frame where it
 // was last closed (50, 50, 650 x 400 the first time).  The frame's
-// destructor gives the image lists back (releaseImageLists) and writes the
+// destructor gives the image lists back (ListIcons) and writes the
 // settings.
 //
 // The settings live in wxWidgets' default configuration object, a file
@@ -20,27 +20,15 @@
 #define ZELKOR_GUI_ZELKOR_APP_H
 
 #include <wx/app.h>
-#include <wx/imaglist.h>
 
 class MainFrame;
 
 class ZelkorApp : public wxApp {
 public:
-  // The icon numbers of the image lists.
-  enum Icon { ClassIcon = 0, AbstractClassIcon = 1, AttributeIcon = 2, OneEndIcon = 3,
-              ManyEndIcon = 4 };
-
   bool OnInit() override;
   bool OnExceptionInMainLoop() override;
   void OnUnhandledException() override;
   int OnExit() override;
-
-  // The 16x16 and 32x32 images of the lists; null once released.
-  wxImageList* myImageListSmall = nullptr;
-  wxImageList* myImageListLarge = nullptr;
-
-  // Deletes the image lists; the main frame calls it when it goes.
-  void releaseImageLists();
 
   // Steps 1 to 3 of start-up: names, exception handler, image lists.
   void prepare();
