@@ -4,6 +4,7 @@
 #include <drivers/access/MsxsDriver.h>
 #include <drivers/sqlsupport/SQLConnection.h>
 #include <drivers/sqlsupport/SqlNames.h>
+#include <drivers/sqlsupport/SqlRowObject.h>
 
 #include <db/Class.h>
 #include <db/Exception.h>
@@ -109,29 +110,9 @@ bool MsxsDriverSelection::next() {
 }
 
 void MsxsDriverSelection::deliver(unsigned long anID) {
-    Model* model = myClass->getModel();
-    if (Instance* cached = model->get(anID)) {
-        myCurrent = cached;
-        const unsigned long version = cached->getVersion();
-        // An object of the running transaction keeps its own values; the
-        // row is read all the same.
-        myGetHandler.setStore(!cached->inTransaction());
-        try {
-            cached->handle(&myGetHandler);
-        } catch (...) {
-            myGetHandler.setStore(true);
-            throw;
-        }
-        myGetHandler.setStore(true);
-        if (cached->getVersion() != version) myClass->fireInstanceChanged(cached);
-        return;
-    }
-    std::unique_ptr<Instance> fresh(myClass->getDummy());
-    fresh->setObjectID(anID);
-    fresh->handle(&myGetHandler);
-    // Held before it enters the cache: the insertion may collect.
-    myCurrent = fresh.get();
-    model->set(fresh.release());
+    sqlReadRowObject(myClass, anID, myCurrent, [this](Instance* anInstance, bool aStore) {
+        myGetHandler.readInto(anInstance, aStore);
+    });
 }
 
 Instance* MsxsDriverSelection::value() {

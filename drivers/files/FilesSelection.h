@@ -68,19 +68,21 @@ class FilesDriver;
 
 class FilesTranslator : public TypedConditionTranslator<FilesTranslator> {
 public:
+    // Translates aCondition (null: none) into a new query; on a fault the
+    // query holds no condition and says what was wrong.
+    void translateInto(Condition* aCondition, FilesQuery& aQuery);
+
+    // What the condition's nodes call: a combination ...
     void translate(Condition* aLeft, Condition::LogicalOperator anOperator,
                    Condition* aRight) override;
+    // ... an attribute comparison (TypedConditionTranslator's, through
+    // onComparison below) ...
+    using TypedConditionTranslator<FilesTranslator>::translate;
+    // ... and a test of an association end's link fields.
     void translate(Role* aRole, Condition::AssociationOperator anOperator,
                    AssociatedClass* anInner) override;
     void translate(Role* aRole, Condition::AssociationOperator anOperator,
                    Instance* aPartner) override;
-    // Attribute comparisons: TypedConditionTranslator's, through
-    // onComparison below.
-    using TypedConditionTranslator<FilesTranslator>::translate;
-
-    // Translates aCondition (null: none) into a new query; on a fault the
-    // query holds no condition and says what was wrong.
-    void translateInto(Condition* aCondition, FilesQuery& aQuery);
 
 private:
     // The tree of aCondition; null once a fault was found.

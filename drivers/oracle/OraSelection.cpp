@@ -3,6 +3,7 @@
 #include <drivers/oracle/OraNames.h>
 #include <drivers/oracle/OraSelection.h>
 #include <drivers/oracle/OraTranslator.h>
+#include <drivers/sqlsupport/SqlRowObject.h>
 
 #include <db/Class.h>
 #include <db/Exception.h>
@@ -88,25 +89,17 @@ bool OraDriverSelection::readRow() {
     if (!myStream.isOpen() || myStream.eof()) return false;
     unsigned long id = 0;
     myStream >> id;
-    Model* model = myClass->getModel();
-    Instance* cached = model->get(id);
-    if (cached == nullptr) {
-        std::unique_ptr<Instance> fresh(myClass->getDummy());
-        fresh->setObjectID(id);
-        fresh->handle(&myGetHandler);
-        myGetHandler.readLobs();
-        // Held before it enters the cache: the insertion may collect.
-        myCurrent = fresh.get();
-        model->set(fresh.release());
-        return true;
-    }
-    myCurrent = cached;
-    const unsigned long version = cached->getVersion();
-    myGetHandler.setAssign(!cached->inTransaction());
-    cached->handle(&myGetHandler);
-    myGetHandler.readLobs();
-    myGetHandler.setAssign(true);
-    if (cached->getVersion() != version) cached->getClass()->fireInstanceChanged(cached);
+    sqlReadRowObject(myClass, id, myCurrent, [this](Instance* anInstance, bool anAssign) {
+        myGetHandler.setAssign(anAssign);
+        try {
+            anInstance->handle(&myGetHandler);
+            myGetHandler.readLobs();
+        } catch (...) {
+            myGetHandler.setAssign(true);
+            throw;
+        }
+        myGetHandler.setAssign(true);
+    });
     return true;
 }
 

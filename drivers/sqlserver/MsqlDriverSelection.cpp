@@ -7,6 +7,7 @@
 #include <drivers/sqlserver/MsqlTranslator.h>
 #include <drivers/sqlsupport/SQLConnection.h>
 #include <drivers/sqlsupport/SqlNames.h>
+#include <drivers/sqlsupport/SqlRowObject.h>
 
 #include <db/Class.h>
 #include <db/Exception.h>
@@ -95,26 +96,9 @@ void MsqlDriverSelection::execute(SQLConnection* aConnection, Class* aClass,
 void MsqlDriverSelection::readRow() {
     unsigned int id = 0;
     myStatement.get(id);
-    Model* model = myClass->getModel();
-    Instance* cached = model->get(id);
-    if (cached == nullptr) {
-        // Owned here until the cache takes it: a row that cannot be read
-        // leaves nothing behind.
-        std::unique_ptr<Instance> fresh(myClass->getDummy());
-        fresh->setObjectID(id);
-        fresh->handle(&myGetHandler);
-        model->set(fresh.get());
-        myCurrent = fresh.release();
-        return;
-    }
-    myCurrent = cached;
-    const unsigned long version = cached->getVersion();
-    // An object of the running transaction keeps its own values; the
-    // row's columns are read all the same.
-    myGetHandler.setStore(!cached->inTransaction());
-    cached->handle(&myGetHandler);
-    myGetHandler.setStore(true);
-    if (version != cached->getVersion()) cached->getClass()->fireInstanceChanged(cached);
+    sqlReadRowObject(myClass, id, myCurrent, [this](Instance* anInstance, bool aStore) {
+        myGetHandler.readInto(anInstance, aStore);
+    });
 }
 
 bool MsqlDriverSelection::next() {

@@ -5,6 +5,7 @@
 #include <drivers/sqlsupport/SqlGetHandler.h>
 
 #include <db/AssociationMembers.h>
+#include <db/Instance.h>
 
 namespace Kov {
 
@@ -34,6 +35,17 @@ void SqlGetHandler::onOneAssociated(const String&, const String&,
     unsigned int partner = static_cast<unsigned int>(aMember->getObjectID());
     read(partner);
     if (myStore) aMember->setObjectID(partner);
+}
+
+void SqlGetHandler::readInto(Instance* anInstance, bool aStore) {
+    myStore = aStore;
+    try {
+        anInstance->handle(this);
+    } catch (...) {
+        myStore = true;
+        throw;
+    }
+    myStore = true;
 }
 
 }  // namespace Kov

@@ -26,6 +26,8 @@
 
 namespace Kov {
 
+class Instance;
+
 class SqlGetHandler : public TypedHandler<SqlGetHandler> {
 public:
     // Shares aStatement, the statement whose rows are read; store on.
@@ -36,6 +38,9 @@ public:
     void setStatement(SQLStatement& aStatement);
     void setStore(bool aStore) { myStore = aStore; }
     bool isStore() const { return myStore; }
+    // Reads the current row into anInstance, its values kept unless aStore;
+    // store is on again afterwards, also when the read throws.
+    void readInto(Instance* anInstance, bool aStore);
 
 private:
     friend class TypedHandler<SqlGetHandler>;
