@@ -13,7 +13,25 @@
 #   is, installed beside the core and exported as Kov::<target>.  TEST_ONLY
 #   plug-ins exist for the tests alone: built beside the core, never
 #   installed or exported.
+#
+# kov_add_driver_library(<target> <source>...)
+#
+#   Builds <target> as a static library of a driver's code (or of code that
+#   several drivers share), for linking into plug-ins and unit tests:
+#   position-independent, every symbol hidden, so that nothing of it shows
+#   beyond the plug-in it ends up in.
 include_guard(GLOBAL)
+
+function(kov_add_driver_library target)
+  if(NOT ARGN)
+    message(FATAL_ERROR "kov_add_driver_library(${target}): no sources given")
+  endif()
+  add_library(${target} STATIC ${ARGN})
+  set_target_properties(${target} PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
 
 function(kov_add_driver_plugin target)
   cmake_parse_arguments(ARG "TEST_ONLY" "" "SOURCES;LIBS" ${ARGN})
