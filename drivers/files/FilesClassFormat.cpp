@@ -69,52 +69,52 @@ void encodeEnd(FilesWriter& aWriter, const FAssociation& anEnd) {
     aWriter.writeUInt(0);
 }
 
-// Appends the value of aField read from aReader to aValues.
-bool decodeValue(FilesReader& aReader, const FField& aField, std::vector<FValue>& aValues) {
+// Reads the value of aField from aReader into aValue.
+bool decodeValue(FilesReader& aReader, const FField& aField, FValue& aValue) {
     switch (aField.kind) {
     case FKind::ULong:
     case FKind::UInt: {
         uint32_t value;
         if (!aReader.readUInt(value)) return false;
-        aValues.emplace_back(value);
+        aValue = value;
         return true;
     }
     case FKind::Long:
     case FKind::Int: {
         int32_t value;
         if (!aReader.readInt(value)) return false;
-        aValues.emplace_back(value);
+        aValue = value;
         return true;
     }
     case FKind::Bool: {
         bool value;
         if (!aReader.readBool(value)) return false;
-        aValues.emplace_back(value);
+        aValue = value;
         return true;
     }
     case FKind::Float: {
         float value;
         if (!aReader.readFloat(value)) return false;
-        aValues.emplace_back(value);
+        aValue = value;
         return true;
     }
     case FKind::Double: {
         double value;
         if (!aReader.readDouble(value)) return false;
-        aValues.emplace_back(value);
+        aValue = value;
         return true;
     }
     case FKind::Timestamp: {
         FTimestamp time;
         if (!aReader.readInt(time.days) || !aReader.readInt(time.seconds)) return false;
-        aValues.emplace_back(time);
+        aValue = time;
         return true;
     }
     case FKind::String: {
         int32_t length;
         std::string_view text;
         if (!aReader.readInt(length) || length < 0 || !aReader.readText(text)) return false;
-        aValues.emplace_back(FText(text));
+        aValue = FText(text);
         return true;
     }
     case FKind::Blob: {
@@ -124,7 +124,7 @@ bool decodeValue(FilesReader& aReader, const FField& aField, std::vector<FValue>
             !aReader.readBytes(static_cast<size_t>(size), bytes)) {
             return false;
         }
-        aValues.emplace_back(FBlob(std::move(bytes)));
+        aValue = FBlob(std::move(bytes));
         return true;
     }
     }
@@ -195,15 +195,13 @@ bool decodeRecords(std::string_view aBytes, const FLayout& aLayout, Start aStart
     }
     aStart(static_cast<size_t>(count));
     for (int32_t n = 0; n < count; ++n) {
-        // The values are read in as they come (fields in layout order), not
-        // filled with empty ones first.
-        FObject record(aLayout, std::vector<FValue>());
-        record.values().reserve(aLayout.fields().size());
+        // Empty values (which allocate nothing), each replaced as read.
+        FObject record(aLayout);
         for (const FLayout::Item& item : aLayout.items()) {
             const bool ok = item.isEnd
                                 ? decodeEnd(reader, record.ends()[item.index])
                                 : decodeValue(reader, aLayout.fields()[item.index],
-                                              record.values());
+                                              record.values()[item.index]);
             if (!ok) {
                 const std::string what =
                     item.isEnd ? "association end " + aLayout.ends()[item.index].key

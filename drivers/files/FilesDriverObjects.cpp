@@ -68,7 +68,7 @@ bool FilesDriver::add(Instance* anInstance) {
         return fail("FILES DRIVER: an object of " + text(anInstance->getClass()->getName()) +
                     " has no object id and can not be stored");
     }
-    FObject record(table->layout(), std::move(handler.values()));
+    FObject record = std::move(handler.record());
     record.setID(handler.id());
     table->addRecord(std::move(record));
     markDirty(anInstance->getClass());
@@ -87,8 +87,8 @@ bool FilesDriver::update(Instance* anInstance) {
     FilesSetHandler handler(table->layout(), anInstance->getClass()->getName());
     if (!readValues(anInstance, handler)) return false;
     // Values in place; the link lists stay as they are.
-    table->change(static_cast<uint32_t>(anInstance->getObjectID()))->values() =
-        std::move(handler.values());
+    table->change(static_cast<uint32_t>(anInstance->getObjectID()))
+        ->takeValues(handler.record());
     markDirty(anInstance->getClass());
     return true;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
+#include <new>
 
 namespace Kov {
 
@@ -186,33 +188,138 @@ int FLayout::endIndex(const std::string& aKey) const {
     return -1;
 }
 
-FObject::FObject(const FLayout& aLayout) : myID(0) {
-    myValues.reserve(aLayout.fields().size());
-    for (const FField& field : aLayout.fields()) myValues.push_back(emptyValue(field.kind));
-    addEnds(aLayout);
+FValue* FObject::valuesOf(Block* aBlock) {
+    return aBlock != nullptr ? reinterpret_cast<FValue*>(aBlock + 1) : nullptr;
 }
 
+const FValue* FObject::valuesOf(const Block* aBlock) {
+    return aBlock != nullptr ? reinterpret_cast<const FValue*>(aBlock + 1) : nullptr;
+}
+
+FAssociation* FObject::endsOf(Block* aBlock) {
+    return aBlock != nullptr ? reinterpret_cast<FAssociation*>(valuesOf(aBlock) + aBlock->values)
+                             : nullptr;
+}
+
+const FAssociation* FObject::endsOf(const Block* aBlock) {
+    return aBlock != nullptr
+               ? reinterpret_cast<const FAssociation*>(valuesOf(aBlock) + aBlock->values)
+               : nullptr;
+}
+
+namespace {
+
+size_t blockBytes(size_t aValues, size_t anEnds, size_t aHeader) {
+    return aHeader + aValues * sizeof(FValue) + anEnds * sizeof(FAssociation);
+}
+
+}  // namespace
+
+// Moving a value, making an empty one or an end cannot fail, so a block is
+// filled once its memory is there.
+FObject::Block* FObject::make(const FLayout& aLayout, std::vector<FValue>* aValues) {
+    const size_t valueCount = aValues != nullptr ? aValues->size() : aLayout.fields().size();
+    const std::vector<FEnd>& ends = aLayout.ends();
+    if (valueCount == 0 && ends.empty()) return nullptr;
+    void* memory = ::operator new(blockBytes(valueCount, ends.size(), sizeof(Block)));
+    Block* block = new (memory)
+        Block{static_cast<uint32_t>(valueCount), static_cast<uint32_t>(ends.size())};
+    FValue* values = valuesOf(block);
+    for (size_t i = 0; i < valueCount; ++i) {
+        new (values + i)
+            FValue(aValues != nullptr ? std::move((*aValues)[i]) : emptyValue(aLayout.fields()[i].kind));
+    }
+    FAssociation* made = endsOf(block);
+    for (size_t i = 0; i < ends.size(); ++i) new (made + i) FAssociation(ends[i].oneEnd);
+    return block;
+}
+
+FObject::Block* FObject::copy(const Block* aBlock) {
+    if (aBlock == nullptr) return nullptr;
+    void* memory = ::operator new(blockBytes(aBlock->values, aBlock->ends, sizeof(Block)));
+    Block* block = new (memory) Block{0, 0};
+    // The counts grow with what is made, so that a copy that fails half
+    // way releases exactly what it made.
+    FObject made;
+    made.myBlock = block;
+    const FValue* values = valuesOf(aBlock);
+    for (uint32_t i = 0; i < aBlock->values; ++i) {
+        new (valuesOf(block) + i) FValue(values[i]);
+        ++block->values;
+    }
+    const FAssociation* ends = endsOf(aBlock);
+    for (uint32_t i = 0; i < aBlock->ends; ++i) {
+        new (endsOf(block) + i) FAssociation(ends[i]);
+        ++block->ends;
+    }
+    made.myBlock = nullptr;
+    return block;
+}
+
+void FObject::release() {
+    if (myBlock == nullptr) return;
+    for (FValue& value : values()) value.~FValue();
+    for (FAssociation& end : ends()) end.~FAssociation();
+    ::operator delete(myBlock);
+    myBlock = nullptr;
+}
+
+FObject::FObject(const FLayout& aLayout) : myBlock(make(aLayout, nullptr)), myID(0) {}
+
 FObject::FObject(const FLayout& aLayout, std::vector<FValue>&& aValues)
-    : myValues(std::move(aValues)), myID(0) {
-    addEnds(aLayout);
+    : myBlock(make(aLayout, &aValues)), myID(0) {}
+
+FObject::FObject(const FObject& anOther) : myBlock(copy(anOther.myBlock)), myID(anOther.myID) {}
+
+FObject& FObject::operator=(const FObject& anOther) {
+    if (this != &anOther) *this = FObject(anOther);
+    return *this;
+}
+
+FObject& FObject::operator=(FObject&& anOther) noexcept {
+    if (this != &anOther) {
+        release();
+        myBlock = anOther.myBlock;
+        myID = anOther.myID;
+        anOther.myBlock = nullptr;
+    }
+    return *this;
+}
+
+void FObject::setValues(std::vector<FValue>&& aValues) {
+    if (aValues.size() == valueCount()) {
+        for (size_t i = 0; i < aValues.size(); ++i) values()[i] = std::move(aValues[i]);
+        return;
+    }
+    // Another number of values: a new block, the links moved over.
+    FLayout unlinked;
+    for (const FAssociation& end : ends()) unlinked.addEnd({}, {}, end.isOneEnd());
+    Block* block = make(unlinked, &aValues);
+    for (size_t i = 0; i < endCount(); ++i) endsOf(block)[i] = std::move(ends()[i]);
+    release();
+    myBlock = block;
+}
+
+void FObject::takeValues(FObject& aRecord) {
+    if (aRecord.valueCount() != valueCount()) {
+        setValues(std::vector<FValue>(std::make_move_iterator(aRecord.values().begin()),
+                                      std::make_move_iterator(aRecord.values().end())));
+        return;
+    }
+    for (size_t i = 0; i < valueCount(); ++i) values()[i] = std::move(aRecord.values()[i]);
 }
 
 bool FObject::sameValues(const FObject& anOther) const {
-    if (myValues.size() != anOther.myValues.size()) return false;
-    for (size_t i = 0; i < myValues.size(); ++i) {
-        if (!sameValue(myValues[i], anOther.myValues[i])) return false;
+    if (valueCount() != anOther.valueCount()) return false;
+    for (size_t i = 0; i < valueCount(); ++i) {
+        if (!sameValue(values()[i], anOther.values()[i])) return false;
     }
     return true;
 }
 
 bool FObject::sameAs(const FObject& anOther) const {
-    return myID == anOther.myID && sameValues(anOther) && myEnds == anOther.myEnds;
-}
-
-void FObject::addEnds(const FLayout& aLayout) {
-    if (aLayout.ends().empty()) return;
-    myEnds.reserve(aLayout.ends().size());
-    for (const FEnd& end : aLayout.ends()) myEnds.emplace_back(end.oneEnd);
+    return myID == anOther.myID && sameValues(anOther) &&
+           std::equal(ends().begin(), ends().end(), anOther.ends().begin(), anOther.ends().end());
 }
 
 }  // namespace Kov

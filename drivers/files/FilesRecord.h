@@ -8,7 +8,8 @@
 // a layout is all it takes to read or write one.
 //
 // FObject is one record: a value per attribute and an id list per
-// association end, both by position in the layout, and the object id.  The
+// association end, both by position in the layout, and the object id; the
+// values and the ends share one heap block.  The
 // values are held in the width the store keeps (32 bits for every integer
 // kind), so a record always fits its file format; the driver refuses
 // values that do not fit before they reach a record.  A value takes 16
@@ -173,6 +174,24 @@ private:
     size_t myMinimalRecordSize = 0;
 };
 
+// The values or the ends of one record: a fixed number of items, changed in
+// place.  Valid while the record is neither assigned nor destroyed.
+template <class T>
+class FItems {
+public:
+    FItems(T* aFirst, size_t aCount) : myFirst(aFirst), myCount(aCount) {}
+
+    size_t size() const { return myCount; }
+    bool empty() const { return myCount == 0; }
+    T& operator[](size_t anIndex) const { return myFirst[anIndex]; }
+    T* begin() const { return myFirst; }
+    T* end() const { return myFirst + myCount; }
+
+private:
+    T* myFirst;
+    size_t myCount;
+};
+
 class FObject {
 public:
     // A record with the empty value of every field and no partners.
@@ -180,24 +199,56 @@ public:
     // A record with these values (one per field, in layout order) and no
     // partners.
     FObject(const FLayout& aLayout, std::vector<FValue>&& aValues);
+    FObject(const FObject& anOther);
+    FObject(FObject&& anOther) noexcept : myBlock(anOther.myBlock), myID(anOther.myID) {
+        anOther.myBlock = nullptr;
+    }
+    FObject& operator=(const FObject& anOther);
+    FObject& operator=(FObject&& anOther) noexcept;
+    ~FObject() { release(); }
 
     uint32_t getID() const { return myID; }
     void setID(uint32_t anID) { myID = anID; }
 
-    std::vector<FValue>& values() { return myValues; }
-    const std::vector<FValue>& values() const { return myValues; }
-    std::vector<FAssociation>& ends() { return myEnds; }
-    const std::vector<FAssociation>& ends() const { return myEnds; }
+    FItems<FValue> values() { return {valuesOf(myBlock), valueCount()}; }
+    FItems<const FValue> values() const { return {valuesOf(myBlock), valueCount()}; }
+    FItems<FAssociation> ends() { return {endsOf(myBlock), endCount()}; }
+    FItems<const FAssociation> ends() const { return {endsOf(myBlock), endCount()}; }
+    // Replaces the values (one per field, in layout order); the partners
+    // stay.
+    void setValues(std::vector<FValue>&& aValues);
+    // The same, with the values of aRecord (of the same layout), moved.
+    void takeValues(FObject& aRecord);
 
     // Same id, same values (sameValue) and same links.
     bool sameAs(const FObject& anOther) const;
     bool sameValues(const FObject& anOther) const;
 
 private:
-    void addEnds(const FLayout& aLayout);
+    // A table keeps every stored object of its class, so a record is one
+    // block: the counts, the values, then the ends.  A record with neither
+    // has no block.
+    struct Block {
+        uint32_t values;
+        uint32_t ends;
+    };
+    static_assert(sizeof(Block) % alignof(FValue) == 0 && sizeof(FValue) % alignof(FAssociation) == 0,
+                  "a record's items follow each other aligned");
 
-    std::vector<FValue> myValues;
-    std::vector<FAssociation> myEnds;
+    FObject() : myBlock(nullptr), myID(0) {}
+    // A block for aLayout's ends, all unlinked, and its values: aValues
+    // moved in, or the empty value of each field when aValues is null.
+    static Block* make(const FLayout& aLayout, std::vector<FValue>* aValues);
+    static Block* copy(const Block* aBlock);
+    static FValue* valuesOf(Block* aBlock);
+    static const FValue* valuesOf(const Block* aBlock);
+    static FAssociation* endsOf(Block* aBlock);
+    static const FAssociation* endsOf(const Block* aBlock);
+    size_t valueCount() const { return myBlock != nullptr ? myBlock->values : 0; }
+    size_t endCount() const { return myBlock != nullptr ? myBlock->ends : 0; }
+    void release();
+
+    Block* myBlock;
     uint32_t myID;
 };
 

@@ -11,9 +11,7 @@
 namespace Kov {
 
 FilesSetHandler::FilesSetHandler(const FLayout& aLayout, const char* aClassName)
-    : TypedHandler(aLayout, aClassName), myID(0) {
-    myValues.reserve(aLayout.fields().size());
-}
+    : TypedHandler(aLayout, aClassName), myRecord(aLayout), myID(0) {}
 
 bool FilesSetHandler::fitsInt32(const String& aName, long aValue) {
     if (aValue >= std::numeric_limits<int32_t>::min() &&

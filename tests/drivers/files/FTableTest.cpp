@@ -101,4 +101,29 @@ TEST(FTable, TheVersionMovesWhenRecordsComeOrGoButNotWhenOneChangesInPlace) {
     }
 }
 
+// What a transaction changed is noted as each record was before: a copy of
+// its own, which later changes to the values or the links do not reach.
+TEST(FTable, ANotedRecordKeepsItsStateBeforeTheFirstChange) {
+    Kov::FLayout layout = idAndName();
+    layout.addEnd("Owns", "items", false);
+    Kov::FTable table(std::move(layout));
+    put(table, 4, "before");
+    table.find(4)->ends()[0].add(9);
+
+    Kov::FObject* record = table.change(4);
+    ASSERT_NE(record, nullptr);
+    Kov::FObject renamed(table.layout(), {uint32_t{4}, std::string("after")});
+    record->takeValues(renamed);
+    record->ends()[0].add(10);
+    table.change(4)->ends()[0].remove(9);
+
+    EXPECT_EQ(std::get<Kov::FText>(table.find(4)->values()[1]).view(), "after");
+    EXPECT_EQ(table.find(4)->ends()[0].partners(), std::vector<uint32_t>{10});
+    const auto noted = table.changes().find(4);
+    ASSERT_NE(noted, table.changes().end());
+    ASSERT_TRUE(noted->second.has_value());
+    EXPECT_EQ(std::get<Kov::FText>(noted->second->values()[1]).view(), "before");
+    EXPECT_EQ(noted->second->ends()[0].partners(), std::vector<uint32_t>{9});
+}
+
 }  // namespace

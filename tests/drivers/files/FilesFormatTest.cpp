@@ -98,7 +98,7 @@ TEST(FilesClassFormat, ARecordIsItsValuesInHandleOrder) {
     const Kov::FLayout layout = nameLayout();
     Kov::FObject record(layout);
     record.setID(5);
-    record.values() = {uint32_t{5}, uint32_t{0}, std::string("abc"), true};
+    record.setValues({uint32_t{5}, uint32_t{0}, std::string("abc"), true});
     EXPECT_EQ(encode(layout, {&record}),
               Bytes().i32(1).i32(5).i32(0).i32(3).text("abc").byte(1).str());
 }
@@ -148,7 +148,7 @@ TEST(FilesClassFormat, AssociationEndsAndBlobs) {
     layout.addEnd("Shelf", "items", false);
 
     Kov::FObject linked(layout);
-    linked.values() = {uint32_t{4}, Kov::FBlob{std::string("\x01\x00\x02", 3)}};
+    linked.setValues({uint32_t{4}, Kov::FBlob{std::string("\x01\x00\x02", 3)}});
     linked.ends()[0].add(12);
     linked.ends()[1].add(7);
     linked.ends()[1].add(9);
@@ -201,9 +201,9 @@ Kov::FLayout everyKind() {
 std::string everyKindFile() {
     const Kov::FLayout layout = everyKind();
     Kov::FObject first(layout);
-    first.values() = {uint32_t{1}, uint32_t{2}, int32_t{-3}, std::string("text"), int32_t{4},
+    first.setValues({uint32_t{1}, uint32_t{2}, int32_t{-3}, std::string("text"), int32_t{4},
                       uint32_t{0xFFFFFFFF}, true, 0.25f, 1e300, Kov::FTimestamp{730000, 3600},
-                      Kov::FBlob{"blob"}};
+                      Kov::FBlob{"blob"}});
     first.ends()[0].add(2);
     first.ends()[1].add(2);
     first.ends()[1].add(1);
