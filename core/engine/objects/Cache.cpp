@@ -80,13 +80,17 @@ void Cache::set(Instance* anInstance) {
                    "Object id " + String(id) + " is already cached for another object");
         return;
     }
-    myTable.insert(id).object = anInstance;
+    myTable.insert(id, [anInstance] { return Entry(anInstance); });
     if (myTable.size() <= static_cast<std::size_t>(myCacheSize)) return;
     if (++myOverLimitCount >= myOverLimitWait) {
         // The caller has had no chance yet to hold the new object.
         Pointer<Instance> inserted(anInstance);
         garbageCollect();
     }
+}
+
+unsigned long Cache::Entry::key() const {
+    return object->getObjectID();
 }
 
 Instance* Cache::get(unsigned long anObjectID) {
@@ -147,17 +151,17 @@ std::vector<Instance*> Cache::mark() {
 }
 
 void Cache::sweep(const std::vector<Instance*>& aMarked) {
-    std::vector<Entry> unreached;
+    std::vector<Instance*> unreached;
     myTable.forEach([&unreached](const Entry& anEntry) {
-        if (!anEntry.object->isVisited()) unreached.push_back(anEntry);
+        if (!anEntry.object->isVisited()) unreached.push_back(anEntry.object);
     });
     // Every marked object survives; clearing the flags through the marked
     // list also reaches objects outside the table, whose flag would
     // otherwise stay set and hide their partners from the next mark.
     for (Instance* survivor : aMarked) survivor->setVisited(false);
-    for (const Entry& entry : unreached) {
-        myTable.erase(entry.id);
-        delete entry.object;
+    for (Instance* object : unreached) {
+        myTable.erase(object->getObjectID());
+        delete object;
     }
 }
 

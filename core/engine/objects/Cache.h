@@ -57,14 +57,15 @@ private:
     // one that left aSurvivors and freed aFreed objects.
     static int overLimitInsertionsAfter(int aSurvivors, int aFreed);
 
-    // An object under its id; free while it holds no object.
+    // An object, under its id; free while it holds no object.  The id is
+    // the object's own: a slot is one pointer, and an object's id does not
+    // change while it is cached.
     struct Entry {
         Entry() = default;
-        explicit Entry(unsigned long anID) : id(anID) {}
+        explicit Entry(Instance* anObject) : object(anObject) {}
         bool isFree() const { return object == nullptr; }
-        unsigned long key() const { return id; }
+        unsigned long key() const;
 
-        unsigned long id = 0;
         Instance* object = nullptr;
     };
 

@@ -10,7 +10,8 @@
 // entries come and go.  Order is not kept.
 //
 // Slot is the entry type: default-constructed it is free; constructed from
-// a key it is taken and answers key(); isFree() tells the two apart.  The
+// a key (or made by the caller) it is taken and answers key(); isFree()
+// tells the two apart.  The
 // key is never the one a free slot answers.  Keys are hashed by their bits
 // (integers) or address (pointers).
 //
@@ -49,11 +50,16 @@ public:
     }
 
     // The slot of aKey, made (Slot(aKey)) when there was none.
-    Slot& insert(Key aKey) {
+    Slot& insert(Key aKey) { return insert(aKey, [aKey] { return Slot(aKey); }); }
+
+    // The slot of aKey, made by aMake() when there was none; for slots that
+    // answer their key from what they hold rather than keep it.
+    template <class Make>
+    Slot& insert(Key aKey, Make&& aMake) {
         if ((mySize + 1) * 4 > mySlots.size() * 3) grow();
         Slot& slot = mySlots[search(aKey)];
         if (slot.isFree()) {
-            slot = Slot(aKey);
+            slot = aMake();
             ++mySize;
         }
         return slot;
