@@ -6,30 +6,84 @@
 
 namespace Kov {
 
+// Fibonacci hashing: consecutive ids spread over the index, and the high
+// bits pick the slot.
+size_t FTable::homeOf(uint32_t anID) const {
+    return static_cast<size_t>((uint64_t{anID} * 0x9E3779B97F4A7C15ull) >> myShift);
+}
+
+size_t FTable::search(uint32_t anID) const {
+    const size_t mask = myIndex.size() - 1;
+    size_t slot = homeOf(anID);
+    while (myIndex[slot].cell != kNoCell && myIndex[slot].id != anID) slot = (slot + 1) & mask;
+    return slot;
+}
+
+void FTable::rehash(size_t aCapacity) {
+    std::vector<Slot> old(aCapacity);
+    old.swap(myIndex);
+    myShift = 64;
+    for (size_t bits = aCapacity; bits > 1; bits >>= 1) --myShift;
+    for (const Slot& slot : old) {
+        if (slot.cell != kNoCell) myIndex[search(slot.id)] = slot;
+    }
+}
+
+void FTable::reserve(size_t aCount) {
+    ++myVersion;
+    // At most three quarters of the index in use.
+    size_t capacity = 16;
+    while (capacity * 3 < aCount * 4) capacity *= 2;
+    if (capacity > myIndex.size()) rehash(capacity);
+}
+
+uint32_t FTable::takeCell() {
+    if (!myFreeCells.empty()) {
+        const uint32_t cell = myFreeCells.back();
+        myFreeCells.pop_back();
+        return cell;
+    }
+    if (myUsedCells == myChunks.size() * kChunkCells) {
+        myChunks.push_back(std::make_unique<Cell[]>(kChunkCells));
+    }
+    return myUsedCells++;
+}
+
 FObject* FTable::find(uint32_t anID) const {
-    auto found = myObjects.find(anID);
+    if (mySize == 0) return nullptr;
+    const Slot& slot = myIndex[search(anID)];
     // The table owns its records; a const table still hands out a record
     // to change, as it did when it held them by pointer.
-    return found == myObjects.end() ? nullptr : const_cast<FObject*>(&found->second);
+    return slot.cell == kNoCell ? nullptr : &*cellAt(slot.cell);
 }
 
 void FTable::insert(FObject&& aRecord) {
     const uint32_t id = aRecord.getID();
     ++myVersion;
-    const auto [entry, added] = myObjects.insert_or_assign(id, std::move(aRecord));
-    // A replaced record keeps its entry, and so its place in the order; a
-    // new one goes last when its id is the highest.
-    if (!added || !myOrdered) return;
+    if ((mySize + 1) * 4 > myIndex.size() * 3) rehash(myIndex.empty() ? 16 : myIndex.size() * 2);
+    Slot& slot = myIndex[search(id)];
+    if (slot.cell != kNoCell) {
+        // A replaced record keeps its cell, and so its place in the order.
+        *cellAt(slot.cell) = std::move(aRecord);
+        return;
+    }
+    const uint32_t cell = takeCell();
+    cellAt(cell).emplace(std::move(aRecord));
+    slot = Slot{id, cell};
+    ++mySize;
+    // A new record goes last when its id is the highest.
+    if (!myOrdered) return;
     if (myOrder.empty() || myOrder.back()->getID() < id) {
-        myOrder.push_back(&entry->second);
+        myOrder.push_back(&*cellAt(cell));
     } else {
         myOrdered = false;
     }
 }
 
 bool FTable::erase(uint32_t anID) {
-    auto found = myObjects.find(anID);
-    if (found == myObjects.end()) return false;
+    if (mySize == 0) return false;
+    size_t hole = search(anID);
+    if (myIndex[hole].cell == kNoCell) return false;
     ++myVersion;
     if (myOrdered) {
         auto place = std::lower_bound(
@@ -37,7 +91,21 @@ bool FTable::erase(uint32_t anID) {
             [](const FObject* aRecord, uint32_t anID) { return aRecord->getID() < anID; });
         myOrder.erase(place);
     }
-    myObjects.erase(found);
+    const uint32_t cell = myIndex[hole].cell;
+    cellAt(cell).reset();
+    myFreeCells.push_back(cell);
+    // The entries after the hole that could not have their home slot move
+    // back into it, until a free slot ends their run: no tombstones.
+    const size_t mask = myIndex.size() - 1;
+    for (size_t next = (hole + 1) & mask; myIndex[next].cell != kNoCell; next = (next + 1) & mask) {
+        const size_t home = homeOf(myIndex[next].id);
+        if (((next - home) & mask) >= ((next - hole) & mask)) {
+            myIndex[hole] = myIndex[next];
+            hole = next;
+        }
+    }
+    myIndex[hole] = Slot{};
+    --mySize;
     return true;
 }
 
@@ -69,8 +137,8 @@ const std::vector<const FObject*>& FTable::records() const {
     // Sorted as (id, record) pairs: comparing ids in place, not through
     // the records, keeps the sort within one array.
     std::vector<std::pair<uint32_t, const FObject*>> entries;
-    entries.reserve(myObjects.size());
-    for (const auto& entry : myObjects) entries.emplace_back(entry.first, &entry.second);
+    entries.reserve(mySize);
+    forEach([&entries](const FObject& aRecord) { entries.emplace_back(aRecord.getID(), &aRecord); });
     std::sort(entries.begin(), entries.end(),
               [](const auto& aLeft, const auto& aRight) { return aLeft.first < aRight.first; });
     myOrder.clear();

@@ -2,8 +2,10 @@
 //
 // A table holds the class's record layout and one record per stored object
 // of exactly that class (never of its subclasses), found by object id in one
-// hash lookup.  Records live in the hash table's own entries, so a record
-// stays where it is until it is erased or replaced.  The table's order is
+// hash lookup.  A table keeps every stored object of its class, so records
+// sit in cells of fixed chunks (no allocation per record, and a record stays
+// where it is until it is erased or replaced), found through an index of
+// (id, cell) pairs kept in one array.  The table's order is
 // ascending object id: class files are written in it and whole-class
 // cursors deliver it, so the bytes of a store depend only on its contents.
 // The records in that order are kept from the first commit on: a commit
@@ -24,6 +26,7 @@
 #include <drivers/files/FilesRecord.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -44,7 +47,7 @@ public:
     void insert(FObject&& aRecord);
     // Takes the record of an id out and deletes it; false when absent.
     bool erase(uint32_t anID);
-    size_t size() const { return myObjects.size(); }
+    size_t size() const { return mySize; }
     // Changes whenever a record is entered or erased, or room is made
     // (not when one is changed in place): a record pointer from find()
     // stays valid, and still the record of its id, while the version stays
@@ -52,10 +55,7 @@ public:
     uint64_t version() const { return myVersion; }
     // Room for aCount records in all, so that entering them does not
     // rehash the table again and again.
-    void reserve(size_t aCount) {
-        ++myVersion;
-        myObjects.reserve(aCount);
-    }
+    void reserve(size_t aCount);
 
     // The class file this table was read from or last written to: whether
     // it existed, and its generation in the header (0 for none).
@@ -95,18 +95,49 @@ public:
     // Calls aVisit with every record, in no particular order.
     template <class Visit>
     void forEach(Visit aVisit) const {
-        for (const auto& entry : myObjects) aVisit(entry.second);
+        for (const auto& chunk : myChunks) {
+            for (size_t i = 0; i < kChunkCells; ++i) {
+                if (chunk[i].has_value()) aVisit(*chunk[i]);
+            }
+        }
     }
 
 private:
     void note(uint32_t anID);
+
+    // An index entry: a record's id and its cell; free when the cell is
+    // kNoCell.
+    struct Slot {
+        uint32_t id = 0;
+        uint32_t cell = kNoCell;
+    };
+    static constexpr uint32_t kNoCell = UINT32_MAX;
+    static constexpr size_t kChunkCells = 256;
+    using Cell = std::optional<FObject>;
+
+    Cell& cellAt(uint32_t aCell) const { return myChunks[aCell / kChunkCells][aCell % kChunkCells]; }
+    // The index position of anID, or of the free slot where its search
+    // ends.
+    size_t search(uint32_t anID) const;
+    size_t homeOf(uint32_t anID) const;
+    // An index of aCapacity slots (a power of two) holding every record.
+    void rehash(size_t aCapacity);
+    // A free cell, made when none is.
+    uint32_t takeCell();
 
     FLayout myLayout;
     Origin myOrigin;
     bool myLayoutStored = false;
     bool myRebuilt = false;
     Changes myChanges;
-    std::unordered_map<uint32_t, FObject> myObjects;
+    std::vector<std::unique_ptr<Cell[]>> myChunks;
+    // Cells of erased records, to be used again.
+    std::vector<uint32_t> myFreeCells;
+    uint32_t myUsedCells = 0;
+    std::vector<Slot> myIndex;
+    size_t mySize = 0;
+    // 64 less the bits of the index's size.
+    unsigned myShift = 64;
     // records(), when myOrdered says it is up to date.
     mutable std::vector<const FObject*> myOrder;
     mutable bool myOrdered = false;
