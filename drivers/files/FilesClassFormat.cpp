@@ -114,17 +114,17 @@ bool decodeValue(FilesReader& aReader, const FField& aField, FValue& aValue) {
         int32_t length;
         std::string_view text;
         if (!aReader.readInt(length) || length < 0 || !aReader.readText(text)) return false;
-        aValue = FText(text);
+        aValue = FText::borrowed(text.data(), text.size());
         return true;
     }
     case FKind::Blob: {
         int32_t size;
-        std::string bytes;
+        std::string_view bytes;
         if (!aReader.readInt(size) || size < 0 ||
             !aReader.readBytes(static_cast<size_t>(size), bytes)) {
             return false;
         }
-        aValue = FBlob(std::move(bytes));
+        aValue = FBlob::borrowed(bytes.data(), bytes.size());
         return true;
     }
     }
@@ -194,14 +194,18 @@ bool decodeRecords(std::string_view aBytes, const FLayout& aLayout, Start aStart
         return false;
     }
     aStart(static_cast<size_t>(count));
+    // One list of values and of ends, used for every record: a text or blob
+    // is read borrowed from aBytes, and the record copies it into its block.
+    std::vector<FValue> values(aLayout.fields().size());
+    std::vector<FAssociation> ends;
+    for (const FEnd& end : aLayout.ends()) ends.emplace_back(end.oneEnd);
     for (int32_t n = 0; n < count; ++n) {
-        // Empty values (which allocate nothing), each replaced as read.
-        FObject record(aLayout);
+        for (FAssociation& end : ends) end = FAssociation(end.isOneEnd());
         for (const FLayout::Item& item : aLayout.items()) {
             const bool ok = item.isEnd
-                                ? decodeEnd(reader, record.ends()[item.index])
+                                ? decodeEnd(reader, ends[item.index])
                                 : decodeValue(reader, aLayout.fields()[item.index],
-                                              record.values()[item.index]);
+                                              values[item.index]);
             if (!ok) {
                 const std::string what =
                     item.isEnd ? "association end " + aLayout.ends()[item.index].key
@@ -211,8 +215,10 @@ bool decodeRecords(std::string_view aBytes, const FLayout& aLayout, Start aStart
                 return false;
             }
         }
+        FObject record(aLayout, values);
+        for (size_t i = 0; i < ends.size(); ++i) record.ends()[i] = std::move(ends[i]);
         if (aLayout.idField() >= 0) {
-            record.setID(std::get<uint32_t>(record.values()[aLayout.idField()]));
+            record.setID(std::get<uint32_t>(values[aLayout.idField()]));
         }
         aTake(std::move(record));
     }

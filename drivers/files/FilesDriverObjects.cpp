@@ -68,7 +68,7 @@ bool FilesDriver::add(Instance* anInstance) {
         return fail("FILES DRIVER: an object of " + text(anInstance->getClass()->getName()) +
                     " has no object id and can not be stored");
     }
-    FObject record = std::move(handler.record());
+    FObject record(table->layout(), handler.values());
     record.setID(handler.id());
     table->addRecord(std::move(record));
     markDirty(anInstance->getClass());
@@ -88,7 +88,7 @@ bool FilesDriver::update(Instance* anInstance) {
     if (!readValues(anInstance, handler)) return false;
     // Values in place; the link lists stay as they are.
     table->change(static_cast<uint32_t>(anInstance->getObjectID()))
-        ->takeValues(handler.record());
+        ->setValues(handler.values());
     markDirty(anInstance->getClass());
     return true;
 }

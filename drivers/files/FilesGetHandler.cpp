@@ -13,7 +13,7 @@ void FilesGetHandler::onAttribute(const String& aName, String& aValue) {
 void FilesGetHandler::onAttribute(const String& aName, Timestamp& aValue) {
     const int index = nextField(aName, FKind::Timestamp);
     if (index < 0) return;
-    const FTimestamp& time = std::get<FTimestamp>(myRecord.values()[index]);
+    const FTimestamp time = std::get<FTimestamp>(myRecord.values()[index]);
     aValue.setAllDays(time.days);
     aValue.setAllSeconds(time.seconds);
 }

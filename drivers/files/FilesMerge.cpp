@@ -91,7 +91,7 @@ private:
             if (!theirs->sameValues(*aBase)) {
                 return collide(anID, "had its values changed by both");
             }
-            merged.setValues(std::vector<FValue>(mine->values().begin(), mine->values().end()));
+            merged.setValues(mine->valueList());
         }
         for (size_t i = 0; i < merged.ends().size(); ++i) {
             if (!mergeEnd(aBase->ends()[i], mine->ends()[i], merged.ends()[i])) {

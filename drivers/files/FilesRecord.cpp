@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <iterator>
+#include <stdexcept>
+#include <type_traits>
 #include <new>
 
 namespace Kov {
@@ -42,13 +43,47 @@ const char* kindName(FKind aKind) {
     return "unknown";
 }
 
-FText::FText(const char* aText, size_t aLength) : myText(nullptr) {
+namespace {
+
+// An own copy of aLength bytes, a NUL after them when aNul.
+const char* ownCopy(const char* aBytes, size_t aLength, bool aNul) {
+    char* copy = new char[aLength + (aNul ? 1 : 0)];
+    std::memcpy(copy, aBytes, aLength);
+    if (aNul) copy[aLength] = '\0';
+    return copy;
+}
+
+}  // namespace
+
+FText::FText(const char* aText, size_t aLength) {
     const void* nul = std::memchr(aText, '\0', aLength);
     if (nul != nullptr) aLength = static_cast<size_t>(static_cast<const char*>(nul) - aText);
     if (aLength == 0) return;
-    myText = new char[aLength + 1];
-    std::memcpy(myText, aText, aLength);
-    myText[aLength] = '\0';
+    myText = ownCopy(aText, aLength, true);
+    mySize = static_cast<uint32_t>(aLength);
+    myOwned = true;
+}
+
+FText::FText(FText&& anOther) noexcept
+    : myText(anOther.myText), mySize(anOther.mySize), myOwned(anOther.myOwned) {
+    anOther.myText = nullptr;
+    anOther.mySize = 0;
+    anOther.myOwned = false;
+}
+
+FText FText::borrowed(const char* aText, size_t aLength) {
+    FText text;
+    if (aLength == 0) return text;
+    text.myText = aText;
+    text.mySize = static_cast<uint32_t>(aLength);
+    return text;
+}
+
+void FText::release() {
+    if (myOwned) delete[] myText;
+    myText = nullptr;
+    mySize = 0;
+    myOwned = false;
 }
 
 FText& FText::operator=(const FText& anOther) {
@@ -58,20 +93,44 @@ FText& FText::operator=(const FText& anOther) {
 
 FText& FText::operator=(FText&& anOther) noexcept {
     if (this != &anOther) {
-        delete[] myText;
-        myText = anOther.myText;
-        anOther.myText = nullptr;
+        release();
+        std::swap(myText, anOther.myText);
+        std::swap(mySize, anOther.mySize);
+        std::swap(myOwned, anOther.myOwned);
     }
     return *this;
 }
 
-size_t FText::size() const { return myText != nullptr ? std::strlen(myText) : 0; }
-
 // Neither text holds a NUL of its own, so strcmp sees them whole.
 int FText::compare(const FText& anOther) const { return std::strcmp(c_str(), anOther.c_str()); }
 
-FBlob::FBlob(std::string aBytes) {
-    if (!aBytes.empty()) myBytes = std::make_unique<std::string>(std::move(aBytes));
+FBlob::FBlob(const std::string& aBytes) {
+    if (aBytes.empty()) return;
+    myBytes = ownCopy(aBytes.data(), aBytes.size(), false);
+    mySize = static_cast<uint32_t>(aBytes.size());
+    myOwned = true;
+}
+
+FBlob::FBlob(FBlob&& anOther) noexcept
+    : myBytes(anOther.myBytes), mySize(anOther.mySize), myOwned(anOther.myOwned) {
+    anOther.myBytes = nullptr;
+    anOther.mySize = 0;
+    anOther.myOwned = false;
+}
+
+FBlob FBlob::borrowed(const char* aBytes, size_t aSize) {
+    FBlob blob;
+    if (aSize == 0) return blob;
+    blob.myBytes = aBytes;
+    blob.mySize = static_cast<uint32_t>(aSize);
+    return blob;
+}
+
+void FBlob::release() {
+    if (myOwned) delete[] myBytes;
+    myBytes = nullptr;
+    mySize = 0;
+    myOwned = false;
 }
 
 FBlob& FBlob::operator=(const FBlob& anOther) {
@@ -79,8 +138,14 @@ FBlob& FBlob::operator=(const FBlob& anOther) {
     return *this;
 }
 
-std::string_view FBlob::bytes() const {
-    return myBytes != nullptr ? std::string_view(*myBytes) : std::string_view();
+FBlob& FBlob::operator=(FBlob&& anOther) noexcept {
+    if (this != &anOther) {
+        release();
+        std::swap(myBytes, anOther.myBytes);
+        std::swap(mySize, anOther.mySize);
+        std::swap(myOwned, anOther.myOwned);
+    }
+    return *this;
 }
 
 FValue emptyValue(FKind aKind) {
@@ -188,88 +253,226 @@ int FLayout::endIndex(const std::string& aKey) const {
     return -1;
 }
 
-FValue* FObject::valuesOf(Block* aBlock) {
-    return aBlock != nullptr ? reinterpret_cast<FValue*>(aBlock + 1) : nullptr;
-}
-
-const FValue* FObject::valuesOf(const Block* aBlock) {
-    return aBlock != nullptr ? reinterpret_cast<const FValue*>(aBlock + 1) : nullptr;
-}
-
-FAssociation* FObject::endsOf(Block* aBlock) {
-    return aBlock != nullptr ? reinterpret_cast<FAssociation*>(valuesOf(aBlock) + aBlock->values)
-                             : nullptr;
-}
-
-const FAssociation* FObject::endsOf(const Block* aBlock) {
-    return aBlock != nullptr
-               ? reinterpret_cast<const FAssociation*>(valuesOf(aBlock) + aBlock->values)
-               : nullptr;
-}
-
 namespace {
 
-size_t blockBytes(size_t aValues, size_t anEnds, size_t aHeader) {
-    return aHeader + aValues * sizeof(FValue) + anEnds * sizeof(FAssociation);
+// The FValue alternatives, as a record's block tags its values.
+enum Tag : unsigned char { TagUInt, TagInt, TagText, TagBool, TagFloat, TagDouble, TagTime, TagBlob };
+static_assert(std::variant_size_v<FValue> == 8, "every alternative has its tag");
+
+// The bytes a value of a tag takes in a block's fixed part.
+size_t widthOf(unsigned char aTag) {
+    switch (aTag) {
+    case TagBool: return 1;
+    case TagDouble:
+    case TagTime:
+    case TagText:
+    case TagBlob: return 8;
+    default: return 4;
+    }
+}
+
+template <class T>
+void put(unsigned char* aPlace, const T& aValue) {
+    std::memcpy(aPlace, &aValue, sizeof(T));
+}
+
+template <class T>
+T take(const unsigned char* aPlace) {
+    T value;
+    std::memcpy(&value, aPlace, sizeof(T));
+    return value;
+}
+
+// The bytes a text or blob value keeps after the fixed part (a text with
+// its NUL), 0 for the others.
+size_t tailOf(const FValue& aValue) {
+    if (const FText* text = std::get_if<FText>(&aValue)) return text->size() + 1;
+    if (const FBlob* blob = std::get_if<FBlob>(&aValue)) return blob->bytes().size();
+    return 0;
 }
 
 }  // namespace
 
-// Moving a value, making an empty one or an end cannot fail, so a block is
-// filled once its memory is there.
-FObject::Block* FObject::make(const FLayout& aLayout, std::vector<FValue>* aValues) {
-    const size_t valueCount = aValues != nullptr ? aValues->size() : aLayout.fields().size();
-    const std::vector<FEnd>& ends = aLayout.ends();
-    if (valueCount == 0 && ends.empty()) return nullptr;
-    void* memory = ::operator new(blockBytes(valueCount, ends.size(), sizeof(Block)));
-    Block* block = new (memory)
-        Block{static_cast<uint32_t>(valueCount), static_cast<uint32_t>(ends.size())};
-    FValue* values = valuesOf(block);
-    for (size_t i = 0; i < valueCount; ++i) {
-        new (values + i)
-            FValue(aValues != nullptr ? std::move((*aValues)[i]) : emptyValue(aLayout.fields()[i].kind));
+FAssociation* FObject::endsOf(Block* aBlock) {
+    return aBlock != nullptr ? reinterpret_cast<FAssociation*>(aBlock + 1) : nullptr;
+}
+
+const FAssociation* FObject::endsOf(const Block* aBlock) {
+    return aBlock != nullptr ? reinterpret_cast<const FAssociation*>(aBlock + 1) : nullptr;
+}
+
+const unsigned char* FObject::kindsOf(const Block* aBlock) {
+    return reinterpret_cast<const unsigned char*>(endsOf(aBlock) + aBlock->ends);
+}
+
+// Filling a block cannot fail once its memory is there: the values are
+// copied as bytes, and making an unlinked end allocates nothing.
+FObject::Block* FObject::make(const FValue* aValues, size_t aCount,
+                              const std::vector<bool>& anEnds) {
+    if (aCount == 0 && anEnds.empty()) return nullptr;
+    const size_t kinds = sizeof(Block) + anEnds.size() * sizeof(FAssociation);
+    size_t fixed = 0;
+    size_t tail = 0;
+    for (size_t i = 0; i < aCount; ++i) {
+        fixed += widthOf(static_cast<unsigned char>(aValues[i].index()));
+        tail += tailOf(aValues[i]);
     }
-    FAssociation* made = endsOf(block);
-    for (size_t i = 0; i < ends.size(); ++i) new (made + i) FAssociation(ends[i].oneEnd);
+    const size_t size = kinds + aCount + fixed + tail;
+    if (size > UINT32_MAX) throw std::length_error("a record of more than 4 GiB");
+    void* memory = ::operator new(size);
+    Block* block = new (memory) Block{static_cast<uint32_t>(aCount),
+                                      static_cast<uint32_t>(anEnds.size()),
+                                      static_cast<uint32_t>(size), 0};
+    FAssociation* ends = endsOf(block);
+    for (size_t i = 0; i < anEnds.size(); ++i) new (ends + i) FAssociation(anEnds[i]);
+    unsigned char* base = static_cast<unsigned char*>(memory);
+    unsigned char* tag = base + kinds;
+    unsigned char* slot = tag + aCount;
+    size_t bytesAt = kinds + aCount + fixed;
+    for (size_t i = 0; i < aCount; ++i) {
+        const FValue& value = aValues[i];
+        tag[i] = static_cast<unsigned char>(value.index());
+        std::string_view bytes;
+        switch (tag[i]) {
+        case TagUInt: put(slot, std::get<uint32_t>(value)); break;
+        case TagInt: put(slot, std::get<int32_t>(value)); break;
+        case TagBool: put(slot, std::get<bool>(value)); break;
+        case TagFloat: put(slot, std::get<float>(value)); break;
+        case TagDouble: put(slot, std::get<double>(value)); break;
+        case TagTime: put(slot, std::get<FTimestamp>(value)); break;
+        case TagText: bytes = std::get<FText>(value).view(); break;
+        case TagBlob: bytes = std::get<FBlob>(value).bytes(); break;
+        }
+        if (tag[i] == TagText || tag[i] == TagBlob) {
+            put(slot, static_cast<uint32_t>(bytesAt));
+            put(slot + 4, static_cast<uint32_t>(bytes.size()));
+            if (!bytes.empty()) std::memcpy(base + bytesAt, bytes.data(), bytes.size());
+            if (tag[i] == TagText) base[bytesAt + bytes.size()] = '\0';
+            bytesAt += tailOf(value);
+        }
+        slot += widthOf(tag[i]);
+    }
     return block;
 }
 
-FObject::Block* FObject::copy(const Block* aBlock) {
-    if (aBlock == nullptr) return nullptr;
-    void* memory = ::operator new(blockBytes(aBlock->values, aBlock->ends, sizeof(Block)));
-    Block* block = new (memory) Block{0, 0};
-    // The counts grow with what is made, so that a copy that fails half
-    // way releases exactly what it made.
-    FObject made;
-    made.myBlock = block;
-    const FValue* values = valuesOf(aBlock);
-    for (uint32_t i = 0; i < aBlock->values; ++i) {
-        new (valuesOf(block) + i) FValue(values[i]);
-        ++block->values;
+size_t FObject::offsetOf(size_t anIndex) const {
+    const unsigned char* kinds = kindsOf(myBlock);
+    size_t offset = static_cast<size_t>(kinds - reinterpret_cast<const unsigned char*>(myBlock)) +
+                    myBlock->values;
+    for (size_t i = 0; i < anIndex; ++i) offset += widthOf(kinds[i]);
+    return offset;
+}
+
+FValue FObject::value(size_t anIndex) const {
+    const unsigned char* base = reinterpret_cast<const unsigned char*>(myBlock);
+    const unsigned char* slot = base + offsetOf(anIndex);
+    switch (kindsOf(myBlock)[anIndex]) {
+    case TagUInt: return take<uint32_t>(slot);
+    case TagInt: return take<int32_t>(slot);
+    case TagBool: return take<bool>(slot);
+    case TagFloat: return take<float>(slot);
+    case TagDouble: return take<double>(slot);
+    case TagTime: return take<FTimestamp>(slot);
+    case TagText:
+        return FText::borrowed(reinterpret_cast<const char*>(base + take<uint32_t>(slot)),
+                               take<uint32_t>(slot + 4));
+    default:
+        return FBlob::borrowed(reinterpret_cast<const char*>(base + take<uint32_t>(slot)),
+                               take<uint32_t>(slot + 4));
     }
-    const FAssociation* ends = endsOf(aBlock);
-    for (uint32_t i = 0; i < aBlock->ends; ++i) {
-        new (endsOf(block) + i) FAssociation(ends[i]);
-        ++block->ends;
+}
+
+std::vector<FValue> FObject::valueList() const {
+    std::vector<FValue> values;
+    values.reserve(valueCount());
+    for (size_t i = 0; i < valueCount(); ++i) {
+        // Copied, not borrowed: the list may outlive the record's block.
+        const FValue read = value(i);
+        values.push_back(read);
     }
-    made.myBlock = nullptr;
-    return block;
+    return values;
+}
+
+void FObject::setValue(size_t anIndex, const FValue& aValue) {
+    const unsigned char tag = kindsOf(myBlock)[anIndex];
+    if (tag == aValue.index() && tag != TagText && tag != TagBlob) {
+        unsigned char* base = reinterpret_cast<unsigned char*>(myBlock);
+        std::visit(
+            [&](const auto& aHeld) {
+                using T = std::decay_t<decltype(aHeld)>;
+                if constexpr (!std::is_same_v<T, FText> && !std::is_same_v<T, FBlob>) {
+                    put(base + offsetOf(anIndex), aHeld);
+                }
+            },
+            aValue);
+        return;
+    }
+    std::vector<FValue> values = valueList();
+    values[anIndex] = aValue;
+    setValues(values);
+}
+
+std::vector<bool> FObject::endKinds() const {
+    std::vector<bool> kinds;
+    for (const FAssociation& end : ends()) kinds.push_back(end.isOneEnd());
+    return kinds;
+}
+
+void FObject::adoptEnds(Block* aFrom) {
+    FAssociation* from = endsOf(aFrom);
+    FAssociation* to = endsOf(myBlock);
+    for (size_t i = 0; i < endCount(); ++i) to[i] = std::move(from[i]);
+}
+
+void FObject::setValues(const std::vector<FValue>& aValues) {
+    Block* block = make(aValues.data(), aValues.size(), endKinds());
+    Block* former = myBlock;
+    myBlock = block;
+    if (former != nullptr) {
+        adoptEnds(former);
+        FObject old;
+        old.myBlock = former;
+    }
 }
 
 void FObject::release() {
     if (myBlock == nullptr) return;
-    for (FValue& value : values()) value.~FValue();
     for (FAssociation& end : ends()) end.~FAssociation();
     ::operator delete(myBlock);
     myBlock = nullptr;
 }
 
-FObject::FObject(const FLayout& aLayout) : myBlock(make(aLayout, nullptr)), myID(0) {}
+FObject::FObject(const FLayout& aLayout) : myBlock(nullptr), myID(0) {
+    std::vector<FValue> values;
+    values.reserve(aLayout.fields().size());
+    for (const FField& field : aLayout.fields()) values.push_back(emptyValue(field.kind));
+    std::vector<bool> ends;
+    for (const FEnd& end : aLayout.ends()) ends.push_back(end.oneEnd);
+    myBlock = make(values.data(), values.size(), ends);
+}
 
-FObject::FObject(const FLayout& aLayout, std::vector<FValue>&& aValues)
-    : myBlock(make(aLayout, &aValues)), myID(0) {}
+FObject::FObject(const FLayout& aLayout, const std::vector<FValue>& aValues)
+    : myBlock(nullptr), myID(0) {
+    std::vector<bool> ends;
+    for (const FEnd& end : aLayout.ends()) ends.push_back(end.oneEnd);
+    myBlock = make(aValues.data(), aValues.size(), ends);
+}
 
-FObject::FObject(const FObject& anOther) : myBlock(copy(anOther.myBlock)), myID(anOther.myID) {}
+FObject::FObject(const FObject& anOther) : myBlock(nullptr), myID(anOther.myID) {
+    if (anOther.myBlock == nullptr) return;
+    // The values are bytes; the ends are copied one by one, the count
+    // growing with them so that a copy that fails half way releases exactly
+    // what it made.
+    void* memory = ::operator new(anOther.myBlock->size);
+    std::memcpy(memory, anOther.myBlock, anOther.myBlock->size);
+    myBlock = static_cast<Block*>(memory);
+    const uint32_t ends = myBlock->ends;
+    myBlock->ends = 0;
+    for (uint32_t i = 0; i < ends; ++i) {
+        new (endsOf(myBlock) + i) FAssociation(endsOf(anOther.myBlock)[i]);
+        ++myBlock->ends;
+    }
+}
 
 FObject& FObject::operator=(const FObject& anOther) {
     if (this != &anOther) *this = FObject(anOther);
@@ -286,33 +489,10 @@ FObject& FObject::operator=(FObject&& anOther) noexcept {
     return *this;
 }
 
-void FObject::setValues(std::vector<FValue>&& aValues) {
-    if (aValues.size() == valueCount()) {
-        for (size_t i = 0; i < aValues.size(); ++i) values()[i] = std::move(aValues[i]);
-        return;
-    }
-    // Another number of values: a new block, the links moved over.
-    FLayout unlinked;
-    for (const FAssociation& end : ends()) unlinked.addEnd({}, {}, end.isOneEnd());
-    Block* block = make(unlinked, &aValues);
-    for (size_t i = 0; i < endCount(); ++i) endsOf(block)[i] = std::move(ends()[i]);
-    release();
-    myBlock = block;
-}
-
-void FObject::takeValues(FObject& aRecord) {
-    if (aRecord.valueCount() != valueCount()) {
-        setValues(std::vector<FValue>(std::make_move_iterator(aRecord.values().begin()),
-                                      std::make_move_iterator(aRecord.values().end())));
-        return;
-    }
-    for (size_t i = 0; i < valueCount(); ++i) values()[i] = std::move(aRecord.values()[i]);
-}
-
 bool FObject::sameValues(const FObject& anOther) const {
     if (valueCount() != anOther.valueCount()) return false;
     for (size_t i = 0; i < valueCount(); ++i) {
-        if (!sameValue(values()[i], anOther.values()[i])) return false;
+        if (!sameValue(value(i), anOther.value(i))) return false;
     }
     return true;
 }

@@ -8,13 +8,13 @@
 // a layout is all it takes to read or write one.
 //
 // FObject is one record: a value per attribute and an id list per
-// association end, both by position in the layout, and the object id; the
-// values and the ends share one heap block.  The
-// values are held in the width the store keeps (32 bits for every integer
-// kind), so a record always fits its file format; the driver refuses
-// values that do not fit before they reach a record.  A value takes 16
-// bytes: texts and blobs are held by a pointer to their own heap block, an
-// empty one by none, since a table keeps every stored object of its class.
+// association end, both by position in the layout, and the object id.  A
+// table keeps every stored object of its class, so a record is packed into
+// one heap block (see FObject's Block); values are read as FValue and
+// changed through setValue/setValues.  The values are held in the width
+// the store keeps (32 bits for every integer kind), so a record always fits
+// its file format; the driver refuses values that do not fit before they
+// reach a record.
 //
 // FAssociation is the id list of one end.  A one-end holds exactly one id,
 // 0 meaning no partner: adding replaces it and removing any id clears it.  A
@@ -50,51 +50,68 @@ struct FTimestamp {
 
 // The text of a String attribute: NUL-terminated, without NULs of its own
 // (a String cannot hold one, and a class file's text ends at its NUL).
+//
+// A text is its own copy, or borrowed: a value read from a record (or from
+// a class file's bytes) points at the bytes there, valid while those are
+// neither changed nor freed.  Copying always makes an own copy; moving
+// keeps what the text was.
 class FText {
 public:
-    FText() : myText(nullptr) {}
+    FText() = default;
     // The aLength bytes at aText, or fewer up to their first NUL.
     FText(const char* aText, size_t aLength);
     FText(std::string_view aText) : FText(aText.data(), aText.size()) {}
     FText(const std::string& aText) : FText(aText.data(), aText.size()) {}
     FText(const FText& anOther) : FText(anOther.c_str(), anOther.size()) {}
-    FText(FText&& anOther) noexcept : myText(anOther.myText) { anOther.myText = nullptr; }
+    FText(FText&& anOther) noexcept;
     FText& operator=(const FText& anOther);
     FText& operator=(FText&& anOther) noexcept;
-    ~FText() { delete[] myText; }
+    ~FText() { release(); }
+    // The aLength bytes at aText, borrowed; a NUL follows them there and
+    // none is among them.
+    static FText borrowed(const char* aText, size_t aLength);
 
     const char* c_str() const { return myText != nullptr ? myText : ""; }
-    size_t size() const;
+    size_t size() const { return mySize; }
     std::string_view view() const { return std::string_view(c_str(), size()); }
     // Byte-wise, each byte unsigned, as std::string compares: below 0, 0 or
     // above 0.
     int compare(const FText& anOther) const;
 
 private:
-    char* myText;  // null for the empty text
+    void release();
+
+    const char* myText = nullptr;  // null for the empty text
+    uint32_t mySize = 0;
+    bool myOwned = false;
 };
 
-// The bytes of a Blob attribute.
+// The bytes of a Blob attribute; own or borrowed as a text is.
 class FBlob {
 public:
     FBlob() = default;
-    explicit FBlob(std::string aBytes);
+    explicit FBlob(const std::string& aBytes);
     explicit FBlob(const char* aBytes) : FBlob(std::string(aBytes)) {}
     FBlob(const FBlob& anOther) : FBlob(std::string(anOther.bytes())) {}
-    FBlob(FBlob&&) noexcept = default;
+    FBlob(FBlob&& anOther) noexcept;
     FBlob& operator=(const FBlob& anOther);
-    FBlob& operator=(FBlob&&) noexcept = default;
+    FBlob& operator=(FBlob&& anOther) noexcept;
+    ~FBlob() { release(); }
+    static FBlob borrowed(const char* aBytes, size_t aSize);
 
-    std::string_view bytes() const;
+    std::string_view bytes() const { return std::string_view(myBytes, mySize); }
 
 private:
-    std::unique_ptr<std::string> myBytes;  // null for no bytes
+    void release();
+
+    const char* myBytes = nullptr;  // null for no bytes
+    uint32_t mySize = 0;
+    bool myOwned = false;
 };
 
 // One stored value: uint32_t for unsigned long and unsigned int, int32_t for
 // long and int, the others by their own type.
 using FValue = std::variant<uint32_t, int32_t, FText, bool, float, double, FTimestamp, FBlob>;
-static_assert(sizeof(FValue) <= 16, "a stored value takes 16 bytes");
 
 // The empty value of a kind (0, false, "", day 0, no bytes).
 FValue emptyValue(FKind aKind);
@@ -174,8 +191,9 @@ private:
     size_t myMinimalRecordSize = 0;
 };
 
-// The values or the ends of one record: a fixed number of items, changed in
-// place.  Valid while the record is neither assigned nor destroyed.
+// The ends of one record: a fixed number of id lists, changed in place.
+// Valid while the record is neither changed in its values, assigned nor
+// destroyed.
 template <class T>
 class FItems {
 public:
@@ -192,13 +210,29 @@ private:
     size_t myCount;
 };
 
+class FObject;
+
+// The values of one record, read by position; a text or blob read is
+// borrowed from the record (see FText).
+class FValues {
+public:
+    explicit FValues(const FObject& aRecord) : myRecord(&aRecord) {}
+    size_t size() const;
+    FValue operator[](size_t anIndex) const;
+
+private:
+    const FObject* myRecord;
+};
+
 class FObject {
 public:
+    // A record with no values and no ends, id 0 (an unused place).
+    FObject() : myBlock(nullptr), myID(0) {}
     // A record with the empty value of every field and no partners.
     explicit FObject(const FLayout& aLayout);
     // A record with these values (one per field, in layout order) and no
     // partners.
-    FObject(const FLayout& aLayout, std::vector<FValue>&& aValues);
+    FObject(const FLayout& aLayout, const std::vector<FValue>& aValues);
     FObject(const FObject& anOther);
     FObject(FObject&& anOther) noexcept : myBlock(anOther.myBlock), myID(anOther.myID) {
         anOther.myBlock = nullptr;
@@ -210,15 +244,21 @@ public:
     uint32_t getID() const { return myID; }
     void setID(uint32_t anID) { myID = anID; }
 
-    FItems<FValue> values() { return {valuesOf(myBlock), valueCount()}; }
-    FItems<const FValue> values() const { return {valuesOf(myBlock), valueCount()}; }
-    FItems<FAssociation> ends() { return {endsOf(myBlock), endCount()}; }
-    FItems<const FAssociation> ends() const { return {endsOf(myBlock), endCount()}; }
+    // The values, read by position: values()[i] is value(i).
+    FValues values() const { return FValues(*this); }
+    size_t valueCount() const { return myBlock != nullptr ? myBlock->values : 0; }
+    FValue value(size_t anIndex) const;
+    // Own copies of all the values, in order.
+    std::vector<FValue> valueList() const;
+    // Changes one value; a value of another kind than the one there, or a
+    // text or blob, makes the record anew (ends kept).
+    void setValue(size_t anIndex, const FValue& aValue);
     // Replaces the values (one per field, in layout order); the partners
     // stay.
-    void setValues(std::vector<FValue>&& aValues);
-    // The same, with the values of aRecord (of the same layout), moved.
-    void takeValues(FObject& aRecord);
+    void setValues(const std::vector<FValue>& aValues);
+
+    FItems<FAssociation> ends() { return {endsOf(myBlock), endCount()}; }
+    FItems<const FAssociation> ends() const { return {endsOf(myBlock), endCount()}; }
 
     // Same id, same values (sameValue) and same links.
     bool sameAs(const FObject& anOther) const;
@@ -226,31 +266,40 @@ public:
 
 private:
     // A table keeps every stored object of its class, so a record is one
-    // block: the counts, the values, then the ends.  A record with neither
-    // has no block.
+    // block, packed: the counts, the ends, a kind per value (the index of
+    // its FValue alternative), each value in its own width (4 bytes for
+    // the 32-bit kinds, 1 for a bool, 8 for a double or timestamp, 8 for a
+    // text or blob: the offset and length of its bytes), then the bytes of
+    // the texts (each with its NUL) and blobs.  A record with neither
+    // values nor ends has no block.
     struct Block {
         uint32_t values;
         uint32_t ends;
+        uint32_t size;  // the whole block's bytes
+        uint32_t unused;
     };
-    static_assert(sizeof(Block) % alignof(FValue) == 0 && sizeof(FValue) % alignof(FAssociation) == 0,
-                  "a record's items follow each other aligned");
 
-    FObject() : myBlock(nullptr), myID(0) {}
-    // A block for aLayout's ends, all unlinked, and its values: aValues
-    // moved in, or the empty value of each field when aValues is null.
-    static Block* make(const FLayout& aLayout, std::vector<FValue>* aValues);
-    static Block* copy(const Block* aBlock);
-    static FValue* valuesOf(Block* aBlock);
-    static const FValue* valuesOf(const Block* aBlock);
+    // A block with aCount values (copied) and anEnds unlinked ends of the
+    // given kinds (true: one-end).
+    static Block* make(const FValue* aValues, size_t aCount, const std::vector<bool>& anEnds);
     static FAssociation* endsOf(Block* aBlock);
     static const FAssociation* endsOf(const Block* aBlock);
-    size_t valueCount() const { return myBlock != nullptr ? myBlock->values : 0; }
+    static const unsigned char* kindsOf(const Block* aBlock);
+    // Where value anIndex starts, counted from the block's start.
+    size_t offsetOf(size_t anIndex) const;
     size_t endCount() const { return myBlock != nullptr ? myBlock->ends : 0; }
+    std::vector<bool> endKinds() const;
+    // Takes the ends of aBlock's former owner over into this record's
+    // block (same count), unlinking them there.
+    void adoptEnds(Block* aFrom);
     void release();
 
     Block* myBlock;
     uint32_t myID;
 };
+
+inline size_t FValues::size() const { return myRecord->valueCount(); }
+inline FValue FValues::operator[](size_t anIndex) const { return myRecord->value(anIndex); }
 
 }  // namespace Kov
 

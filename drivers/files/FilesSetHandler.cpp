@@ -11,7 +11,10 @@
 namespace Kov {
 
 FilesSetHandler::FilesSetHandler(const FLayout& aLayout, const char* aClassName)
-    : TypedHandler(aLayout, aClassName), myRecord(aLayout), myID(0) {}
+    : TypedHandler(aLayout, aClassName), myID(0) {
+    myValues.reserve(aLayout.fields().size());
+    for (const FField& field : aLayout.fields()) myValues.push_back(emptyValue(field.kind));
+}
 
 bool FilesSetHandler::fitsInt32(const String& aName, long aValue) {
     if (aValue >= std::numeric_limits<int32_t>::min() &&

@@ -1,10 +1,10 @@
 // FilesSetHandler.h: copies an object's attribute values into the values
 // of its record.
 //
-// Run over the object's handle(), it fills the values of a fresh record in
-// layout order (each value as its attribute is reported, into a record of
-// empty values); the caller takes them into the stored record only when the
-// whole walk succeeded, so a refused value leaves the record as it was.  The store
+// Run over the object's handle(), it fills a list of values in layout
+// order (each value as its attribute is reported, over empty ones); the
+// caller puts it into the record only when the whole walk succeeded, so a
+// refused value leaves the record as it was.  The store
 // keeps every integer in 32 bits: an unsigned long above 4294967295, or a
 // long (or a Timestamp's day or second count) outside -2147483648 to
 // 2147483647, is refused with a message rather than cut.  Association ends
@@ -30,9 +30,8 @@ class FilesSetHandler : public TypedHandler<FilesSetHandler, FilesRecordHandler>
 public:
     FilesSetHandler(const FLayout& aLayout, const char* aClassName);
 
-    // A record of the layout with the values read, in layout order, and no
-    // partners; complete only when complete().
-    FObject& record() { return myRecord; }
+    // The values read, in layout order; complete only when complete().
+    const std::vector<FValue>& values() const { return myValues; }
     uint32_t id() const { return myID; }
 
 private:
@@ -60,10 +59,10 @@ private:
     // The value of the field at anIndex, the next one in layout order.
     template <class T>
     void put(int anIndex, T&& aValue) {
-        myRecord.values()[static_cast<size_t>(anIndex)] = std::forward<T>(aValue);
+        myValues[static_cast<size_t>(anIndex)] = std::forward<T>(aValue);
     }
 
-    FObject myRecord;
+    std::vector<FValue> myValues;
     uint32_t myID;
 };
 

@@ -94,8 +94,15 @@ bool FilesReader::readDouble(double& aValue) {
 }
 
 bool FilesReader::readBytes(size_t aSize, std::string& aValue) {
+    std::string_view bytes;
+    if (!readBytes(aSize, bytes)) return false;
+    aValue.assign(bytes);
+    return true;
+}
+
+bool FilesReader::readBytes(size_t aSize, std::string_view& aValue) {
     if (remaining() < aSize) return false;
-    aValue.assign(myBytes.data() + myPosition, aSize);
+    aValue = myBytes.substr(myPosition, aSize);
     myPosition += aSize;
     return true;
 }

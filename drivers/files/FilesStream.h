@@ -78,6 +78,8 @@ public:
     bool readDouble(double& aValue);
     // Exactly aSize bytes.
     bool readBytes(size_t aSize, std::string& aValue);
+    // The same, as a view of the bytes being read.
+    bool readBytes(size_t aSize, std::string_view& aValue);
 
     size_t remaining() const { return myBytes.size() - myPosition; }
     size_t position() const { return myPosition; }

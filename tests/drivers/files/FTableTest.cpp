@@ -112,8 +112,7 @@ TEST(FTable, ANotedRecordKeepsItsStateBeforeTheFirstChange) {
 
     Kov::FObject* record = table.change(4);
     ASSERT_NE(record, nullptr);
-    Kov::FObject renamed(table.layout(), {uint32_t{4}, std::string("after")});
-    record->takeValues(renamed);
+    record->setValue(1, Kov::FText(std::string("after")));
     record->ends()[0].add(10);
     table.change(4)->ends()[0].remove(9);
 

@@ -132,7 +132,7 @@ TEST(FilesClassFormat, StringsAreCutToTheirMaximumLength) {
         Kov::FLayout layout;
         layout.addField("Text", FKind::String, c.maxLength);
         Kov::FObject record(layout);
-        record.values()[0] = c.value;
+        record.setValue(0, c.value);
         EXPECT_EQ(encode(layout, {&record}),
                   Bytes().i32(1).i32(static_cast<uint32_t>(c.written.size())).text(c.written).str())
             << c.maxLength;
@@ -153,7 +153,7 @@ TEST(FilesClassFormat, AssociationEndsAndBlobs) {
     linked.ends()[1].add(7);
     linked.ends()[1].add(9);
     Kov::FObject bare(layout);
-    bare.values()[0] = uint32_t{6};
+    bare.setValue(0, uint32_t{6});
 
     EXPECT_EQ(encode(layout, {&linked, &bare}),
               Bytes()
@@ -208,7 +208,7 @@ std::string everyKindFile() {
     first.ends()[1].add(2);
     first.ends()[1].add(1);
     Kov::FObject second(layout);
-    second.values()[0] = uint32_t{2};
+    second.setValue(0, uint32_t{2});
     return encode(layout, {&first, &second});
 }
 

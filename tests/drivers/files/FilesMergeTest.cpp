@@ -67,7 +67,7 @@ void fill(FTable& aTable, const std::vector<Row>& aRows) {
 }
 
 void rename(FTable& aTable, uint32_t anID, const char* aName) {
-    aTable.change(anID)->values()[2] = Kov::FText(std::string(aName));
+    aTable.change(anID)->setValue(2, Kov::FText(std::string(aName)));
 }
 
 struct Case {

@@ -50,7 +50,7 @@ std::optional<FValue> carried(FKind aFrom, const FValue& aValue, FKind aTo,
         if (anError != nullptr) *anError = error;
         return std::nullopt;
     }
-    return upgraded.find(7)->values()[1];
+    return upgraded.find(7)->valueList()[1];
 }
 
 FValue text(const char* aText) { return FValue(Kov::FText(std::string(aText))); }
