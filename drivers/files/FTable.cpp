@@ -31,9 +31,11 @@ void FTable::rehash(size_t aCapacity) {
 
 void FTable::reserve(size_t aCount) {
     ++myVersion;
-    // At most three quarters of the index in use.
+    // At most seven eighths of the index in use: ids hash evenly (see
+    // homeOf), so runs stay short even that full, and the index is the
+    // table's only cost per record beside the record itself.
     size_t capacity = 16;
-    while (capacity * 3 < aCount * 4) capacity *= 2;
+    while (capacity * 7 < aCount * 8) capacity *= 2;
     if (capacity > myIndex.size()) rehash(capacity);
 }
 
@@ -45,6 +47,7 @@ uint32_t FTable::takeCell() {
     }
     if (myUsedCells == myChunks.size() * kChunkCells) {
         myChunks.push_back(std::make_unique<Cell[]>(kChunkCells));
+        myInUse.resize(myChunks.size() * kChunkCells);
     }
     return myUsedCells++;
 }
@@ -54,27 +57,28 @@ FObject* FTable::find(uint32_t anID) const {
     const Slot& slot = myIndex[search(anID)];
     // The table owns its records; a const table still hands out a record
     // to change, as it did when it held them by pointer.
-    return slot.cell == kNoCell ? nullptr : &*cellAt(slot.cell);
+    return slot.cell == kNoCell ? nullptr : &cellAt(slot.cell);
 }
 
 void FTable::insert(FObject&& aRecord) {
     const uint32_t id = aRecord.getID();
     ++myVersion;
-    if ((mySize + 1) * 4 > myIndex.size() * 3) rehash(myIndex.empty() ? 16 : myIndex.size() * 2);
+    if ((mySize + 1) * 8 > myIndex.size() * 7) rehash(myIndex.empty() ? 16 : myIndex.size() * 2);
     Slot& slot = myIndex[search(id)];
     if (slot.cell != kNoCell) {
         // A replaced record keeps its cell, and so its place in the order.
-        *cellAt(slot.cell) = std::move(aRecord);
+        cellAt(slot.cell) = std::move(aRecord);
         return;
     }
     const uint32_t cell = takeCell();
-    cellAt(cell).emplace(std::move(aRecord));
+    cellAt(cell) = std::move(aRecord);
+    myInUse[cell] = true;
     slot = Slot{id, cell};
     ++mySize;
     // A new record goes last when its id is the highest.
     if (!myOrdered) return;
     if (myOrder.empty() || myOrder.back()->getID() < id) {
-        myOrder.push_back(&*cellAt(cell));
+        myOrder.push_back(&cellAt(cell));
     } else {
         myOrdered = false;
     }
@@ -92,7 +96,8 @@ bool FTable::erase(uint32_t anID) {
         myOrder.erase(place);
     }
     const uint32_t cell = myIndex[hole].cell;
-    cellAt(cell).reset();
+    cellAt(cell) = FObject();
+    myInUse[cell] = false;
     myFreeCells.push_back(cell);
     // The entries after the hole that could not have their home slot move
     // back into it, until a free slot ends their run: no tombstones.

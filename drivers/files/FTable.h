@@ -95,10 +95,8 @@ public:
     // Calls aVisit with every record, in no particular order.
     template <class Visit>
     void forEach(Visit aVisit) const {
-        for (const auto& chunk : myChunks) {
-            for (size_t i = 0; i < kChunkCells; ++i) {
-                if (chunk[i].has_value()) aVisit(*chunk[i]);
-            }
+        for (uint32_t cell = 0; cell < myUsedCells; ++cell) {
+            if (myInUse[cell]) aVisit(cellAt(cell));
         }
     }
 
@@ -113,7 +111,8 @@ private:
     };
     static constexpr uint32_t kNoCell = UINT32_MAX;
     static constexpr size_t kChunkCells = 256;
-    using Cell = std::optional<FObject>;
+    // A cell not in use holds an empty record (no block).
+    using Cell = FObject;
 
     Cell& cellAt(uint32_t aCell) const { return myChunks[aCell / kChunkCells][aCell % kChunkCells]; }
     // The index position of anID, or of the free slot where its search
@@ -133,6 +132,8 @@ private:
     std::vector<std::unique_ptr<Cell[]>> myChunks;
     // Cells of erased records, to be used again.
     std::vector<uint32_t> myFreeCells;
+    // Which cells hold a record, and how many cells were ever taken.
+    std::vector<bool> myInUse;
     uint32_t myUsedCells = 0;
     std::vector<Slot> myIndex;
     size_t mySize = 0;

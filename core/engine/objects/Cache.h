@@ -72,7 +72,9 @@ private:
     // Every object that has an id enters this table, so it is kept in one
     // array: no node per object, and growth by doubling however far beyond
     // the cache size the objects go.
-    OpenTable<unsigned long, Entry> myTable;
+    // Ids hash evenly (consecutive ones spread over the array), so the
+    // table may be seven eighths full: it holds every object with an id.
+    OpenTable<unsigned long, Entry, 7> myTable;
     // The classes whose objects, when last marked, reported no association
     // member.  A class reports the same members on every handle() call
     // (the handler contract), so the mark skips the handle() of their

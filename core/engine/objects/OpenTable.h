@@ -5,9 +5,9 @@
 // enters it and a pointer chase for every lookup; a bulk insert or load
 // enters every object into several.  This one keeps its slots in one
 // array: open addressing with linear probing, a power-of-two size, at most
-// three quarters used, doubling when fuller.  A removal moves the entries
-// after it back (no tombstones), so lookups stay short however many
-// entries come and go.  Order is not kept.
+// three quarters used (or the share a table asks for), doubling when
+// fuller.  A removal moves the entries after it back (no tombstones), so
+// lookups stay short however many entries come and go.  Order is not kept.
 //
 // Slot is the entry type: default-constructed it is free; constructed from
 // a key (or made by the caller) it is taken and answers key(); isFree()
@@ -32,7 +32,8 @@
 
 namespace Kov {
 
-template <class Key, class Slot>
+// UsedEighths: how full the array may be, in eighths, before it doubles.
+template <class Key, class Slot, unsigned UsedEighths = 6>
 class OpenTable {
 public:
     OpenTable() = default;
@@ -56,7 +57,7 @@ public:
     // answer their key from what they hold rather than keep it.
     template <class Make>
     Slot& insert(Key aKey, Make&& aMake) {
-        if ((mySize + 1) * 4 > mySlots.size() * 3) grow();
+        if ((mySize + 1) * 8 > mySlots.size() * UsedEighths) grow();
         Slot& slot = mySlots[search(aKey)];
         if (slot.isFree()) {
             slot = aMake();
