@@ -8,6 +8,7 @@
 // redirect a write.
 #include <drivers/files/FileSystem.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -72,16 +73,31 @@ bool openForOwner(const std::string& aPath, int aFlags, const char* aFailure, in
 
 // Reads an open file from anOffset to its end; false with errno set.
 bool readToEnd(int aFile, uint64_t anOffset, std::string& aBytes) {
-    char buffer[65536];
+    // Straight into the string, sized to what the file holds past the
+    // offset and a byte more (so that the end is seen without growing it):
+    // class files are read whole, and a string grown chunk by chunk would be
+    // copied again and again, each time into pages a new process touches
+    // first.
+    struct stat info;
+    const size_t expected =
+        ::fstat(aFile, &info) == 0 && static_cast<uint64_t>(info.st_size) > anOffset
+            ? static_cast<size_t>(static_cast<uint64_t>(info.st_size) - anOffset)
+            : 0;
+    const size_t start = aBytes.size();
+    size_t length = start;
+    aBytes.resize(start + std::max<size_t>(expected + 1, 4096));
     off_t at = static_cast<off_t>(anOffset);
     for (;;) {
-        const ssize_t n = ::pread(aFile, buffer, sizeof buffer, at);
+        if (length == aBytes.size()) aBytes.resize(aBytes.size() * 2);
+        const ssize_t n = ::pread(aFile, aBytes.data() + length, aBytes.size() - length, at);
         if (n > 0) {
-            aBytes.append(buffer, static_cast<size_t>(n));
+            length += static_cast<size_t>(n);
             at += n;
         } else if (n == 0) {
+            aBytes.resize(length);
             return true;
         } else if (errno != EINTR) {
+            aBytes.resize(start);
             return false;
         }
     }

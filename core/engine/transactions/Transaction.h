@@ -156,8 +156,10 @@ private:
     std::size_t myQueuedCount;
     // Every instance the queue refers to, so that merging a new action
     // looks at the actions on the same instance only.  A bulk insert enters
-    // every object: the index is kept in one array.
-    OpenTable<Instance*, Involved> myIndex;
+    // every object: the index is kept in one array, up to seven eighths
+    // full (addresses hash evenly; each slot is large, and a fresh process
+    // pays for every page of it).
+    OpenTable<Instance*, Involved, 7> myIndex;
     UndoStack myUndoStack;
     UndoStack myRedoStack;
     int myMaxUndoSize;
