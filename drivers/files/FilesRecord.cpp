@@ -308,8 +308,8 @@ const unsigned char* FObject::kindsOf(const Block* aBlock) {
 // Filling a block cannot fail once its memory is there: the values are
 // copied as bytes, and making an unlinked end allocates nothing.
 FObject::Block* FObject::make(const FValue* aValues, size_t aCount,
-                              const std::vector<bool>& anEnds) {
-    if (aCount == 0 && anEnds.empty()) return nullptr;
+                              const std::vector<bool>& anEnds, bool aBare) {
+    if (aCount == 0 && anEnds.empty() && !aBare) return nullptr;
     const size_t kinds = sizeof(Block) + anEnds.size() * sizeof(FAssociation);
     size_t fixed = 0;
     size_t tail = 0;
@@ -424,8 +424,18 @@ void FObject::adoptEnds(Block* aFrom) {
     for (size_t i = 0; i < endCount(); ++i) to[i] = std::move(from[i]);
 }
 
+void FObject::setID(uint32_t anID) {
+    if (myBlock == nullptr) {
+        if (anID == 0) return;
+        myBlock = make(nullptr, 0, {}, true);
+    }
+    myBlock->id = anID;
+}
+
 void FObject::setValues(const std::vector<FValue>& aValues) {
-    Block* block = make(aValues.data(), aValues.size(), endKinds());
+    const uint32_t id = getID();
+    Block* block = make(aValues.data(), aValues.size(), endKinds(), id != 0);
+    if (block != nullptr) block->id = id;
     Block* former = myBlock;
     myBlock = block;
     if (former != nullptr) {
@@ -442,7 +452,7 @@ void FObject::release() {
     myBlock = nullptr;
 }
 
-FObject::FObject(const FLayout& aLayout) : myBlock(nullptr), myID(0) {
+FObject::FObject(const FLayout& aLayout) : myBlock(nullptr) {
     std::vector<FValue> values;
     values.reserve(aLayout.fields().size());
     for (const FField& field : aLayout.fields()) values.push_back(emptyValue(field.kind));
@@ -452,13 +462,13 @@ FObject::FObject(const FLayout& aLayout) : myBlock(nullptr), myID(0) {
 }
 
 FObject::FObject(const FLayout& aLayout, const std::vector<FValue>& aValues)
-    : myBlock(nullptr), myID(0) {
+    : myBlock(nullptr) {
     std::vector<bool> ends;
     for (const FEnd& end : aLayout.ends()) ends.push_back(end.oneEnd);
     myBlock = make(aValues.data(), aValues.size(), ends);
 }
 
-FObject::FObject(const FObject& anOther) : myBlock(nullptr), myID(anOther.myID) {
+FObject::FObject(const FObject& anOther) : myBlock(nullptr) {
     if (anOther.myBlock == nullptr) return;
     // The values are bytes; the ends are copied one by one, the count
     // growing with them so that a copy that fails half way releases exactly
@@ -483,7 +493,6 @@ FObject& FObject::operator=(FObject&& anOther) noexcept {
     if (this != &anOther) {
         release();
         myBlock = anOther.myBlock;
-        myID = anOther.myID;
         anOther.myBlock = nullptr;
     }
     return *this;
@@ -498,7 +507,7 @@ bool FObject::sameValues(const FObject& anOther) const {
 }
 
 bool FObject::sameAs(const FObject& anOther) const {
-    return myID == anOther.myID && sameValues(anOther) &&
+    return getID() == anOther.getID() && sameValues(anOther) &&
            std::equal(ends().begin(), ends().end(), anOther.ends().begin(), anOther.ends().end());
 }
 

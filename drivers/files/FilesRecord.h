@@ -227,22 +227,22 @@ private:
 class FObject {
 public:
     // A record with no values and no ends, id 0 (an unused place).
-    FObject() : myBlock(nullptr), myID(0) {}
+    FObject() : myBlock(nullptr) {}
     // A record with the empty value of every field and no partners.
     explicit FObject(const FLayout& aLayout);
     // A record with these values (one per field, in layout order) and no
     // partners.
     FObject(const FLayout& aLayout, const std::vector<FValue>& aValues);
     FObject(const FObject& anOther);
-    FObject(FObject&& anOther) noexcept : myBlock(anOther.myBlock), myID(anOther.myID) {
+    FObject(FObject&& anOther) noexcept : myBlock(anOther.myBlock) {
         anOther.myBlock = nullptr;
     }
     FObject& operator=(const FObject& anOther);
     FObject& operator=(FObject&& anOther) noexcept;
     ~FObject() { release(); }
 
-    uint32_t getID() const { return myID; }
-    void setID(uint32_t anID) { myID = anID; }
+    uint32_t getID() const { return myBlock != nullptr ? myBlock->id : 0; }
+    void setID(uint32_t anID);
 
     // The values, read by position: values()[i] is value(i).
     FValues values() const { return FValues(*this); }
@@ -276,12 +276,14 @@ private:
         uint32_t values;
         uint32_t ends;
         uint32_t size;  // the whole block's bytes
-        uint32_t unused;
+        uint32_t id;  // the record's object id
     };
 
-    // A block with aCount values (copied) and anEnds unlinked ends of the
-    // given kinds (true: one-end).
-    static Block* make(const FValue* aValues, size_t aCount, const std::vector<bool>& anEnds);
+    // A block with aCount values (copied), anEnds unlinked ends of the
+    // given kinds (true: one-end) and id 0; null for no values and no ends
+    // unless aBare.
+    static Block* make(const FValue* aValues, size_t aCount, const std::vector<bool>& anEnds,
+                       bool aBare = false);
     static FAssociation* endsOf(Block* aBlock);
     static const FAssociation* endsOf(const Block* aBlock);
     static const unsigned char* kindsOf(const Block* aBlock);
@@ -294,8 +296,9 @@ private:
     void adoptEnds(Block* aFrom);
     void release();
 
+    // The id is in the block too: a table holds a record per stored
+    // object, and a record is this one pointer.
     Block* myBlock;
-    uint32_t myID;
 };
 
 inline size_t FValues::size() const { return myRecord->valueCount(); }
