@@ -2,41 +2,14 @@
 #include <drivers/files/FTable.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace Kov {
 
-// Fibonacci hashing: consecutive ids spread over the index, and the high
-// bits pick the slot.
-size_t FTable::homeOf(uint32_t anID) const {
-    return static_cast<size_t>((uint64_t{anID} * 0x9E3779B97F4A7C15ull) >> myShift);
-}
-
-size_t FTable::search(uint32_t anID) const {
-    const size_t mask = myIndex.size() - 1;
-    size_t slot = homeOf(anID);
-    while (myIndex[slot].cell != kNoCell && myIndex[slot].id != anID) slot = (slot + 1) & mask;
-    return slot;
-}
-
-void FTable::rehash(size_t aCapacity) {
-    std::vector<Slot> old(aCapacity);
-    old.swap(myIndex);
-    myShift = 64;
-    for (size_t bits = aCapacity; bits > 1; bits >>= 1) --myShift;
-    for (const Slot& slot : old) {
-        if (slot.cell != kNoCell) myIndex[search(slot.id)] = slot;
-    }
-}
-
 void FTable::reserve(size_t aCount) {
     ++myVersion;
-    // At most seven eighths of the index in use: ids hash evenly (see
-    // homeOf), so runs stay short even that full, and the index is the
-    // table's only cost per record beside the record itself.
-    size_t capacity = 16;
-    while (capacity * 7 < aCount * 8) capacity *= 2;
-    if (capacity > myIndex.size()) rehash(capacity);
+    myIndex.reserve(aCount);
 }
 
 uint32_t FTable::takeCell() {
@@ -53,28 +26,25 @@ uint32_t FTable::takeCell() {
 }
 
 FObject* FTable::find(uint32_t anID) const {
-    if (mySize == 0) return nullptr;
-    const Slot& slot = myIndex[search(anID)];
+    const uint32_t cell = myIndex.find(anID);
     // The table owns its records; a const table still hands out a record
     // to change, as it did when it held them by pointer.
-    return slot.cell == kNoCell ? nullptr : &cellAt(slot.cell);
+    return cell == FIdIndex::kNone ? nullptr : &cellAt(cell);
 }
 
 void FTable::insert(FObject&& aRecord) {
     const uint32_t id = aRecord.getID();
     ++myVersion;
-    if ((mySize + 1) * 8 > myIndex.size() * 7) rehash(myIndex.empty() ? 16 : myIndex.size() * 2);
-    Slot& slot = myIndex[search(id)];
-    if (slot.cell != kNoCell) {
+    uint32_t& entered = myIndex.enter(id);
+    if (entered != FIdIndex::kNone) {
         // A replaced record keeps its cell, and so its place in the order.
-        cellAt(slot.cell) = std::move(aRecord);
+        cellAt(entered) = std::move(aRecord);
         return;
     }
     const uint32_t cell = takeCell();
+    entered = cell;
     cellAt(cell) = std::move(aRecord);
     myInUse[cell] = true;
-    slot = Slot{id, cell};
-    ++mySize;
     // A new record goes last when its id is the highest.
     if (!myOrdered) return;
     if (myOrder.empty() || myOrder.back()->getID() < id) {
@@ -85,9 +55,8 @@ void FTable::insert(FObject&& aRecord) {
 }
 
 bool FTable::erase(uint32_t anID) {
-    if (mySize == 0) return false;
-    size_t hole = search(anID);
-    if (myIndex[hole].cell == kNoCell) return false;
+    const uint32_t cell = myIndex.find(anID);
+    if (cell == FIdIndex::kNone) return false;
     ++myVersion;
     if (myOrdered) {
         auto place = std::lower_bound(
@@ -95,30 +64,33 @@ bool FTable::erase(uint32_t anID) {
             [](const FObject* aRecord, uint32_t anID) { return aRecord->getID() < anID; });
         myOrder.erase(place);
     }
-    const uint32_t cell = myIndex[hole].cell;
+    myIndex.erase(anID);
     cellAt(cell) = FObject();
     myInUse[cell] = false;
     myFreeCells.push_back(cell);
-    // The entries after the hole that could not have their home slot move
-    // back into it, until a free slot ends their run: no tombstones.
-    const size_t mask = myIndex.size() - 1;
-    for (size_t next = (hole + 1) & mask; myIndex[next].cell != kNoCell; next = (next + 1) & mask) {
-        const size_t home = homeOf(myIndex[next].id);
-        if (((next - home) & mask) >= ((next - hole) & mask)) {
-            myIndex[hole] = myIndex[next];
-            hole = next;
-        }
-    }
-    myIndex[hole] = Slot{};
-    --mySize;
     return true;
 }
 
-void FTable::note(uint32_t anID) {
-    if (myChanges.count(anID) != 0) return;
-    const FObject* before = find(anID);
-    myChanges.emplace(anID, before != nullptr ? std::optional<FObject>(*before) : std::nullopt);
+const std::optional<FObject>& FTable::Changes::at(uint32_t anID) const {
+    const uint32_t position = myPositions.find(anID);
+    if (position == FIdIndex::kNone) throw std::out_of_range("no change noted for that id");
+    return myEntries[position].second;
 }
+
+void FTable::Changes::note(uint32_t anID, const FObject* aBefore) {
+    uint32_t& position = myPositions.enter(anID);
+    if (position != FIdIndex::kNone) return;
+    myEntries.emplace_back(anID, aBefore != nullptr ? std::optional<FObject>(*aBefore)
+                                                    : std::nullopt);
+    position = static_cast<uint32_t>(myEntries.size() - 1);
+}
+
+void FTable::Changes::clear() {
+    std::vector<Entry>().swap(myEntries);
+    myPositions.clear();
+}
+
+void FTable::note(uint32_t anID) { myChanges.note(anID, find(anID)); }
 
 FObject* FTable::change(uint32_t anID) {
     FObject* record = find(anID);
@@ -142,7 +114,7 @@ const std::vector<const FObject*>& FTable::records() const {
     // Sorted as (id, record) pairs: comparing ids in place, not through
     // the records, keeps the sort within one array.
     std::vector<std::pair<uint32_t, const FObject*>> entries;
-    entries.reserve(mySize);
+    entries.reserve(myIndex.size());
     forEach([&entries](const FObject& aRecord) { entries.emplace_back(aRecord.getID(), &aRecord); });
     std::sort(entries.begin(), entries.end(),
               [](const auto& aLeft, const auto& aRight) { return aLeft.first < aRight.first; });

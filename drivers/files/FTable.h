@@ -23,12 +23,12 @@
 #ifndef KOV_DRIVERS_FILES_F_TABLE_H
 #define KOV_DRIVERS_FILES_F_TABLE_H
 
+#include <drivers/files/FIdIndex.h>
 #include <drivers/files/FilesRecord.h>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace Kov {
@@ -47,7 +47,7 @@ public:
     void insert(FObject&& aRecord);
     // Takes the record of an id out and deletes it; false when absent.
     bool erase(uint32_t anID);
-    size_t size() const { return mySize; }
+    size_t size() const { return myIndex.size(); }
     // Changes whenever a record is entered or erased, or room is made
     // (not when one is changed in place): a record pointer from find()
     // stays valid, and still the record of its id, while the version stays
@@ -83,8 +83,26 @@ public:
     // Takes a record out, noting it; false when absent.
     bool removeRecord(uint32_t anID);
     // Each changed record's id and its state before the first change (none:
-    // it was not there).
-    using Changes = std::unordered_map<uint32_t, std::optional<FObject>>;
+    // it was not there), in the order of first change.  Kept in one list
+    // and an index: a bulk insert notes every record it adds.
+    class Changes {
+    public:
+        using Entry = std::pair<uint32_t, std::optional<FObject>>;
+        std::vector<Entry>::const_iterator begin() const { return myEntries.begin(); }
+        std::vector<Entry>::const_iterator end() const { return myEntries.end(); }
+        size_t size() const { return myEntries.size(); }
+        bool empty() const { return myEntries.empty(); }
+        // The state noted for anID; throws std::out_of_range when none is.
+        const std::optional<FObject>& at(uint32_t anID) const;
+        bool contains(uint32_t anID) const { return myPositions.find(anID) != FIdIndex::kNone; }
+        // Notes anID's state; a state noted earlier stays.
+        void note(uint32_t anID, const FObject* aBefore);
+        void clear();
+
+    private:
+        std::vector<Entry> myEntries;
+        FIdIndex myPositions;
+    };
     const Changes& changes() const { return myChanges; }
     // After a commit: the table as it is becomes the state changes count
     // from.
@@ -103,24 +121,11 @@ public:
 private:
     void note(uint32_t anID);
 
-    // An index entry: a record's id and its cell; free when the cell is
-    // kNoCell.
-    struct Slot {
-        uint32_t id = 0;
-        uint32_t cell = kNoCell;
-    };
-    static constexpr uint32_t kNoCell = UINT32_MAX;
     static constexpr size_t kChunkCells = 256;
     // A cell not in use holds an empty record (no block).
     using Cell = FObject;
 
     Cell& cellAt(uint32_t aCell) const { return myChunks[aCell / kChunkCells][aCell % kChunkCells]; }
-    // The index position of anID, or of the free slot where its search
-    // ends.
-    size_t search(uint32_t anID) const;
-    size_t homeOf(uint32_t anID) const;
-    // An index of aCapacity slots (a power of two) holding every record.
-    void rehash(size_t aCapacity);
     // A free cell, made when none is.
     uint32_t takeCell();
 
@@ -135,10 +140,8 @@ private:
     // Which cells hold a record, and how many cells were ever taken.
     std::vector<bool> myInUse;
     uint32_t myUsedCells = 0;
-    std::vector<Slot> myIndex;
-    size_t mySize = 0;
-    // 64 less the bits of the index's size.
-    unsigned myShift = 64;
+    // Each record's cell, by id.
+    FIdIndex myIndex;
     // records(), when myOrdered says it is up to date.
     mutable std::vector<const FObject*> myOrder;
     mutable bool myOrdered = false;

@@ -118,11 +118,11 @@ TEST(FTable, ANotedRecordKeepsItsStateBeforeTheFirstChange) {
 
     EXPECT_EQ(std::get<Kov::FText>(table.find(4)->values()[1]).view(), "after");
     EXPECT_EQ(table.find(4)->ends()[0].partners(), std::vector<uint32_t>{10});
-    const auto noted = table.changes().find(4);
-    ASSERT_NE(noted, table.changes().end());
-    ASSERT_TRUE(noted->second.has_value());
-    EXPECT_EQ(std::get<Kov::FText>(noted->second->values()[1]).view(), "before");
-    EXPECT_EQ(noted->second->ends()[0].partners(), std::vector<uint32_t>{9});
+    ASSERT_TRUE(table.changes().contains(4));
+    const std::optional<Kov::FObject>& noted = table.changes().at(4);
+    ASSERT_TRUE(noted.has_value());
+    EXPECT_EQ(std::get<Kov::FText>(noted->values()[1]).view(), "before");
+    EXPECT_EQ(noted->ends()[0].partners(), std::vector<uint32_t>{9});
 }
 
 }  // namespace
