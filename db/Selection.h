@@ -46,6 +46,7 @@
 #include <db/Vectors.h>
 
 #include <memory>
+#include <vector>
 
 namespace Kov {
 
@@ -123,7 +124,7 @@ private:
 
     Class* myClass;
     std::unique_ptr<SelectionDefinition> myDefinition;
-    PtrVector<DBDriverSelection> myCursors;
+    std::vector<std::unique_ptr<DBDriverSelection>> myCursors;
     PtrList<SortOrder> mySortOrders;
     int myCurrentIndex;
     std::unique_ptr<SortHandler> mySorter;
@@ -139,9 +140,6 @@ private:
     // The model's count of closings when the cursors were opened.
     unsigned long myModelClosings;
 };
-
-// The core library carries this instance.
-extern template class PtrVector<DBDriverSelection>;
 
 }  // namespace Kov
 

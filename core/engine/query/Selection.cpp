@@ -33,10 +33,8 @@
 
 namespace Kov {
 
-template class PtrVector<DBDriverSelection>;
-
 Selection::Selection(Class* aClass)
-    : myClass(aClass), myCursors(10, 10), myCurrentIndex(0), myAlias("t"),
+    : myClass(aClass), myCurrentIndex(0), myAlias("t"),
       myStarted(false), myMergePending(false), myModelClosings(0) {}
 
 Selection::~Selection() {
@@ -45,7 +43,7 @@ Selection::~Selection() {
     mySorter.reset();
     mySnapshot.reset();
     myCondition.reset();
-    myCursors.clearAndDelete();
+    myCursors.clear();
     mySortOrders.clearAndDelete();
 }
 
@@ -88,12 +86,12 @@ bool Selection::next() {
     if (myStarted && !modelStillOpen()) return false;
     if (!myStarted) {
         if (!start()) return false;
-    } else if (!myMergePending && myCursors.size() > 0) {
+    } else if (!myMergePending && !myCursors.empty()) {
         advanceCurrentCursor();
     }
-    if (myCursors.size() == 0) return false;
+    if (myCursors.empty()) return false;
     if (mySorter != nullptr && myCursors.size() > 1) merge();
-    myCurrent = myCursors.at(myCurrentIndex)->value();
+    myCurrent = myCursors[myCurrentIndex]->value();
     return true;
 }
 
@@ -117,7 +115,7 @@ bool Selection::start() {
         myDefinition.reset(model->defineSelection(mySnapshot.get()));
         if (myDefinition == nullptr) return false;
     }
-    myCursors.clearAndDelete();
+    myCursors.clear();
     myCurrentIndex = 0;
     myModelClosings = model->myClosings;
 
@@ -128,8 +126,8 @@ bool Selection::start() {
         if (cursor == nullptr) continue;
         // Kept before its first move, so that a failing driver leaves it to
         // the selection to free.
-        myCursors.add(cursor);
-        if (!cursor->next()) delete myCursors.remove(cursor);
+        myCursors.emplace_back(cursor);
+        if (!cursor->next()) myCursors.pop_back();
     }
     if (mySorter == nullptr && mySortOrders.size() > 0 && concrete.size() > 1) {
         mySorter = std::make_unique<SortHandler>();
@@ -140,10 +138,8 @@ bool Selection::start() {
 }
 
 void Selection::advanceCurrentCursor() {
-    DBDriverSelection* cursor = myCursors.at(myCurrentIndex);
-    if (cursor->next()) return;
-    myCursors.removeAt(myCurrentIndex);
-    delete cursor;
+    if (myCursors[myCurrentIndex]->next()) return;
+    myCursors.erase(myCursors.begin() + myCurrentIndex);
     myCurrentIndex = 0;
 }
 
@@ -153,8 +149,8 @@ void Selection::merge() {
     myMergePending = true;
     int best = 0;
     try {
-        for (int i = 0; i < myCursors.size(); ++i) {
-            myCursors.at(i)->value()->handle(mySorter.get());
+        for (int i = 0; i < static_cast<int>(myCursors.size()); ++i) {
+            myCursors[i]->value()->handle(mySorter.get());
             if (mySorter->isBetter()) best = i;
         }
     } catch (...) {
