@@ -5,11 +5,11 @@
 //
 // The objects folder (core/engine/objects/) owns persistent objects in
 // memory: Instance, links and their fetching, registered pointers, the
-// association members, the object cache and its collection, and the
-// engine's handlers over an object's values.  Of the engine's own headers
-// it includes only common/ (errors, listener lists); it reaches an object's
-// class, its model and the model's transaction through their public
-// classes in db/.  transactions/ and model/ include it.
+// association members, the object cache and its collection, new objects,
+// the events of classes and associations, and the engine's handlers over an
+// object's values.  It includes schema/ (an object's class, associations,
+// the model's register) and common/ (errors, listener lists); query/,
+// transactions/ and model/ include it.
 #include <db/Instance.h>
 
 #include <db/Class.h>

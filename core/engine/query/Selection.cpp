@@ -14,11 +14,11 @@
 // last, since they never touch the definition.
 //
 // The query folder (core/engine/query/) owns what asks the store for
-// objects: attributes and conditions, their translation for a driver,
-// selections, the snapshots of them that drivers read, their cursors, sort
-// orders and the sort handler.  Of the engine's own headers it includes
-// only common/ (errors); classes, roles, objects and the model's driver it
-// reaches through their public classes in db/.
+// objects: attributes, roles and conditions, their translation for a
+// driver, selections, the snapshots of them that drivers read, their
+// cursors, sort orders and the sort handler, and the lazy fetch of an
+// object's partners.  It includes objects/, schema/ and common/; only
+// model/ includes it.
 #include <db/AssociatedClass.h>
 #include <db/Class.h>
 #include <db/Condition.h>

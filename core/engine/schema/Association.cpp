@@ -4,7 +4,6 @@
 #include <db/Association.h>
 
 #include <db/Class.h>
-#include <db/Instance.h>
 
 #include "core/engine/common/ListenerList.h"
 #include "core/foundation/FatalError.h"
@@ -96,35 +95,6 @@ void Association::addListener(Listener* aListener) {
 
 void Association::removeListener(Listener* aListener) {
     ListenerList::remove(myListeners, aListener);
-}
-
-namespace {
-
-// One link event: both instances hear it first, then the association's
-// listeners registered when it started.
-void fireLinkEvent(Association* anAssociation,
-                   const ListenerList::Registrations& someListeners, Instance* aOne,
-                   Instance* anOther,
-                   void (Instance::*anInstanceFire)(Association*, Instance*),
-                   void (Listener::*aHook)(const AssociationEvent&)) {
-    std::vector<Listener*> listeners = ListenerList::snapshot(someListeners);
-    (aOne->*anInstanceFire)(anAssociation, anOther);
-    (anOther->*anInstanceFire)(anAssociation, aOne);
-    ListenerList::deliver(listeners, [&](Listener* aListener) {
-        (aListener->*aHook)(AssociationEvent(aOne, anOther, anAssociation));
-    });
-}
-
-}  // namespace
-
-void Association::fireAssociationAdded(Instance* aOne, Instance* anOther) {
-    fireLinkEvent(this, myListeners, aOne, anOther, &Instance::fireAssociationAdded,
-                  &Listener::associationAdded);
-}
-
-void Association::fireAssociationRemoved(Instance* aOne, Instance* anOther) {
-    fireLinkEvent(this, myListeners, aOne, anOther, &Instance::fireAssociationRemoved,
-                  &Listener::associationRemoved);
 }
 
 }  // namespace Kov

@@ -1,22 +1,18 @@
 // Class.cpp: the run-time description of a persistent class: its place in
 // the inheritance tree, its factory, its associations, indices and
-// listeners, and the making of new persistent objects.
+// listeners.  Making new objects and telling of events are in objects/
+// (NewInstance.cpp, Events.cpp): they work on the objects themselves.
 //
 // The schema folder (core/engine/schema/) owns what a model declares:
-// classes, associations, roles, indices, the association handler that
-// reads declarations from an object's handle(), and the upgrade pass that
-// brings a store to the declared versions.  Of the engine's own headers it
-// includes only common/ (errors, listener lists); it makes objects and
-// looks names up in the model through their public classes in db/.
+// classes, associations, indices, the model's register of them by name
+// (Model.cpp), the association handler that reads declarations from an
+// object's handle(), and the upgrade pass that brings a store to the
+// declared versions.  Of the engine it includes only common/ (errors,
+// listener lists) and the public headers of its own classes.
 #include <db/Class.h>
-
-#include <db/Instance.h>
-#include <db/Model.h>
-#include <db/Pointer.h>
 
 #include "core/engine/common/EngineErrors.h"
 #include "core/engine/common/ListenerList.h"
-#include "core/engine/schema/EmptyValuesHandler.h"
 
 namespace Kov {
 
@@ -86,33 +82,6 @@ Instance* Class::getDummy() {
     return myFactory(this);
 }
 
-Instance* Class::newInstance() {
-    // Owned here until the cache takes it over: an object that add() did
-    // not hand to the cache would be deleted by nobody else.
-    std::unique_ptr<Instance> made(myFactory(this));
-    if (made == nullptr) {
-        raiseError("DEFERR", "Class::newInstance",
-                   "The factory of class " + myName + " made no object");
-        return nullptr;
-    }
-    // Goes before the object does (declared after it).
-    Pointer<Instance> hold(made.get());
-    // Empty values, association members fetched.
-    EmptyValuesHandler prepare;
-    made->handle(&prepare);
-    try {
-        made->add();
-    } catch (...) {
-        // Cached already: the cache owns it.
-        if (myModel->get(made->getObjectID()) == made.get()) (void)made.release();
-        throw;
-    }
-    // Not cached when an installed handler returned from the error that
-    // stopped add().
-    if (myModel->get(made->getObjectID()) != made.get()) return nullptr;
-    return made.release();
-}
-
 void Class::addAssociation(Association* anAssociation) {
     myAssociations.add(anAssociation);
 }
@@ -127,28 +96,6 @@ void Class::addListener(Listener* aListener) {
 
 void Class::removeListener(Listener* aListener) {
     ListenerList::remove(myListeners, aListener);
-}
-
-void Class::fireInstanceAdded(Instance* anInstance) {
-    ListenerList::fire(myListeners, [&](Listener* aListener) {
-        aListener->instanceAdded(InstanceEvent(this, anInstance));
-    });
-}
-
-void Class::fireInstanceChanged(Instance* anInstance) {
-    std::vector<Listener*> listeners = ListenerList::snapshot(myListeners);
-    anInstance->fireInstanceChanged();
-    ListenerList::deliver(listeners, [&](Listener* aListener) {
-        aListener->instanceChanged(InstanceEvent(this, anInstance));
-    });
-}
-
-void Class::fireInstanceRemoved(Instance* anInstance) {
-    std::vector<Listener*> listeners = ListenerList::snapshot(myListeners);
-    anInstance->fireInstanceRemoved();
-    ListenerList::deliver(listeners, [&](Listener* aListener) {
-        aListener->instanceRemoved(InstanceEvent(this, anInstance));
-    });
 }
 
 }  // namespace Kov

@@ -17,8 +17,8 @@
 // The transactions folder (core/engine/transactions/) owns change: the
 // queue of actions, their commit, rollback and notification, the undo and
 // redo steps and groups, and the model's transaction operations.  It sits
-// above objects/ (links, the cache, the engine's tables) and common/
-// (errors); only model/ includes it.
+// above objects/ (links, the cache, the engine's tables), schema/ and
+// common/ (errors); only model/ includes it.
 #ifndef KOV_CORE_ENGINE_TRANSACTION_H
 #define KOV_CORE_ENGINE_TRANSACTION_H
 

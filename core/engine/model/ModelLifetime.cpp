@@ -1,20 +1,19 @@
-// Model.cpp: a model's construction and destruction, the declaring of its
-// classes and associations, the lookups, and its object cache.  Opening and
-// closing are in ModelOpening.cpp, transactions and the object and link
-// operations in ModelTransactions.cpp.
+// ModelLifetime.cpp: a model's construction and destruction, the declaring
+// of its classes and the check of the declarations, and its object cache.
+// Opening and closing are in ModelOpening.cpp, the lookups by name in
+// schema/Model.cpp, transactions and the object and link operations in
+// transactions/ModelTransactions.cpp.
 //
-// The model folder (core/engine/model/) owns Model itself: construction,
-// the declaring of classes and associations, lookups, opening and closing.
-// It is the top layer: it may include every other folder of the engine,
-// and no folder includes it; the others reach the model through its public
-// class in db/.
+// The model folder (core/engine/model/) owns Model's life: construction,
+// declaring, the cache, opening and closing.  It is the top layer: it may
+// include every other folder of the engine, and no folder includes it.
 #include <db/Model.h>
-#include <db/Selection.h>
 
 #include <db/Association.h>
 #include <db/Class.h>
 #include <db/DBDriver.h>
 #include <db/Instance.h>
+#include <db/Selection.h>
 
 #include <memory>
 
@@ -88,12 +87,6 @@ Class* Model::addClass(Class* aClass) {
     return aClass;
 }
 
-void Model::addAssociation(Association* anAssociation) {
-    myThreadCheck.doit();
-    Association* replaced = myAssociations.set(anAssociation->getName(), anAssociation);
-    if (replaced != nullptr && replaced != anAssociation) myRetiredAssociations.add(replaced);
-}
-
 void Model::define() {
     if (myClasses.size() == 0) defineModel();
     ValPtrHashtableIterator<String, Class> classes(myClasses);
@@ -117,21 +110,6 @@ void Model::define() {
                    "Associations declared by one class only: " + oneSided +
                        "; each partner class must declare its end too");
     }
-}
-
-void Model::setVersion(int aVersion) { myVersion = aVersion; }
-int Model::getVersion() const { return myVersion; }
-const String& Model::getName() const { return myName; }
-Class* Model::getClass(const String& aName) const { return myClasses.get(aName); }
-
-Association* Model::getAssociation(const String& aName) const {
-    return myAssociations.get(aName);
-}
-
-const ValPtrHashtable<String, Class>& Model::getClasses() const { return myClasses; }
-
-const ValPtrHashtable<String, Association>& Model::getAssociations() const {
-    return myAssociations;
 }
 
 Instance* Model::get(unsigned long anObjectID) {

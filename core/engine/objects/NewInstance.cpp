@@ -1,0 +1,44 @@
+// NewInstance.cpp: Class::newInstance, the making of a new persistent object:
+// from the class's factory, with empty values and fetched members, given an
+// object id and handed to the model's cache by add().
+#include <db/Class.h>
+
+#include <db/Instance.h>
+#include <db/Model.h>
+#include <db/Pointer.h>
+
+#include <memory>
+
+#include "core/engine/common/EngineErrors.h"
+#include "core/engine/objects/EmptyValuesHandler.h"
+
+namespace Kov {
+
+Instance* Class::newInstance() {
+    // Owned here until the cache takes it over: an object that add() did
+    // not hand to the cache would be deleted by nobody else.
+    std::unique_ptr<Instance> made(myFactory(this));
+    if (made == nullptr) {
+        raiseError("DEFERR", "Class::newInstance",
+                   "The factory of class " + myName + " made no object");
+        return nullptr;
+    }
+    // Goes before the object does (declared after it).
+    Pointer<Instance> hold(made.get());
+    // Empty values, association members fetched.
+    EmptyValuesHandler prepare;
+    made->handle(&prepare);
+    try {
+        made->add();
+    } catch (...) {
+        // Cached already: the cache owns it.
+        if (myModel->get(made->getObjectID()) == made.get()) (void)made.release();
+        throw;
+    }
+    // Not cached when an installed handler returned from the error that
+    // stopped add().
+    if (myModel->get(made->getObjectID()) != made.get()) return nullptr;
+    return made.release();
+}
+
+}  // namespace Kov
