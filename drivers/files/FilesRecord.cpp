@@ -43,47 +43,63 @@ const char* kindName(FKind aKind) {
     return "unknown";
 }
 
-namespace {
-
-// An own copy of aLength bytes, a NUL after them when aNul.
-const char* ownCopy(const char* aBytes, size_t aLength, bool aNul) {
-    char* copy = new char[aLength + (aNul ? 1 : 0)];
-    std::memcpy(copy, aBytes, aLength);
-    if (aNul) copy[aLength] = '\0';
-    return copy;
-}
-
-}  // namespace
-
-FText::FText(const char* aText, size_t aLength) {
-    const void* nul = std::memchr(aText, '\0', aLength);
-    if (nul != nullptr) aLength = static_cast<size_t>(static_cast<const char*>(nul) - aText);
-    if (aLength == 0) return;
-    myText = ownCopy(aText, aLength, true);
-    mySize = static_cast<uint32_t>(aLength);
+FBytes::FBytes(const char* aBytes, size_t aSize, bool aNul) {
+    if (aSize == 0) return;
+    char* copy = new char[aSize + (aNul ? 1 : 0)];
+    std::memcpy(copy, aBytes, aSize);
+    if (aNul) copy[aSize] = '\0';
+    myBytes = copy;
+    mySize = static_cast<uint32_t>(aSize);
     myOwned = true;
 }
 
-FText::FText(FText&& anOther) noexcept
-    : myText(anOther.myText), mySize(anOther.mySize), myOwned(anOther.myOwned) {
-    anOther.myText = nullptr;
+FBytes::FBytes(FBytes&& anOther) noexcept
+    : myBytes(anOther.myBytes), mySize(anOther.mySize), myOwned(anOther.myOwned) {
+    anOther.myBytes = nullptr;
     anOther.mySize = 0;
     anOther.myOwned = false;
 }
 
-FText FText::borrowed(const char* aText, size_t aLength) {
-    FText text;
-    if (aLength == 0) return text;
-    text.myText = aText;
-    text.mySize = static_cast<uint32_t>(aLength);
-    return text;
+FBytes& FBytes::operator=(FBytes&& anOther) noexcept {
+    if (this != &anOther) {
+        release();
+        std::swap(myBytes, anOther.myBytes);
+        std::swap(mySize, anOther.mySize);
+        std::swap(myOwned, anOther.myOwned);
+    }
+    return *this;
 }
 
-void FText::release() {
-    if (myOwned) delete[] myText;
-    myText = nullptr;
+void FBytes::borrow(const char* aBytes, size_t aSize) {
+    release();
+    if (aSize == 0) return;
+    myBytes = aBytes;
+    mySize = static_cast<uint32_t>(aSize);
+}
+
+void FBytes::release() {
+    if (myOwned) delete[] myBytes;
+    myBytes = nullptr;
     mySize = 0;
     myOwned = false;
+}
+
+namespace {
+
+// aLength, or fewer up to the first NUL among the bytes at aText.
+size_t textLength(const char* aText, size_t aLength) {
+    const void* nul = std::memchr(aText, '\0', aLength);
+    return nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - aText) : aLength;
+}
+
+}  // namespace
+
+FText::FText(const char* aText, size_t aLength) : FBytes(aText, textLength(aText, aLength), true) {}
+
+FText FText::borrowed(const char* aText, size_t aLength) {
+    FText text;
+    text.borrow(aText, aLength);
+    return text;
 }
 
 FText& FText::operator=(const FText& anOther) {
@@ -91,60 +107,17 @@ FText& FText::operator=(const FText& anOther) {
     return *this;
 }
 
-FText& FText::operator=(FText&& anOther) noexcept {
-    if (this != &anOther) {
-        release();
-        std::swap(myText, anOther.myText);
-        std::swap(mySize, anOther.mySize);
-        std::swap(myOwned, anOther.myOwned);
-    }
-    return *this;
-}
-
 // Neither text holds a NUL of its own, so strcmp sees them whole.
 int FText::compare(const FText& anOther) const { return std::strcmp(c_str(), anOther.c_str()); }
 
-FBlob::FBlob(const std::string& aBytes) {
-    if (aBytes.empty()) return;
-    myBytes = ownCopy(aBytes.data(), aBytes.size(), false);
-    mySize = static_cast<uint32_t>(aBytes.size());
-    myOwned = true;
-}
-
-FBlob::FBlob(FBlob&& anOther) noexcept
-    : myBytes(anOther.myBytes), mySize(anOther.mySize), myOwned(anOther.myOwned) {
-    anOther.myBytes = nullptr;
-    anOther.mySize = 0;
-    anOther.myOwned = false;
-}
-
 FBlob FBlob::borrowed(const char* aBytes, size_t aSize) {
     FBlob blob;
-    if (aSize == 0) return blob;
-    blob.myBytes = aBytes;
-    blob.mySize = static_cast<uint32_t>(aSize);
+    blob.borrow(aBytes, aSize);
     return blob;
-}
-
-void FBlob::release() {
-    if (myOwned) delete[] myBytes;
-    myBytes = nullptr;
-    mySize = 0;
-    myOwned = false;
 }
 
 FBlob& FBlob::operator=(const FBlob& anOther) {
     if (this != &anOther) *this = FBlob(anOther);
-    return *this;
-}
-
-FBlob& FBlob::operator=(FBlob&& anOther) noexcept {
-    if (this != &anOther) {
-        release();
-        std::swap(myBytes, anOther.myBytes);
-        std::swap(mySize, anOther.mySize);
-        std::swap(myOwned, anOther.myOwned);
-    }
     return *this;
 }
 

@@ -48,14 +48,36 @@ struct FTimestamp {
     int32_t seconds = 0;
 };
 
+// The bytes of a text or blob value: its own copy, or borrowed.  A value
+// read from a record (or from a class file's bytes) borrows: it points at
+// the bytes there, valid while those are neither changed nor freed.
+// Copying a value always makes an own copy; moving keeps what it was.
+class FBytes {
+protected:
+    FBytes() = default;
+    // An own copy of the aSize bytes at aBytes (none when aSize is 0), a
+    // NUL after them when aNul.
+    FBytes(const char* aBytes, size_t aSize, bool aNul);
+    FBytes(FBytes&& anOther) noexcept;
+    FBytes& operator=(FBytes&& anOther) noexcept;
+    ~FBytes() { release(); }
+
+    // The aSize bytes at aBytes, borrowed.
+    void borrow(const char* aBytes, size_t aSize);
+    const char* data() const { return myBytes; }
+    size_t length() const { return mySize; }
+
+private:
+    void release();
+
+    const char* myBytes = nullptr;  // null for none
+    uint32_t mySize = 0;
+    bool myOwned = false;
+};
+
 // The text of a String attribute: NUL-terminated, without NULs of its own
 // (a String cannot hold one, and a class file's text ends at its NUL).
-//
-// A text is its own copy, or borrowed: a value read from a record (or from
-// a class file's bytes) points at the bytes there, valid while those are
-// neither changed nor freed.  Copying always makes an own copy; moving
-// keeps what the text was.
-class FText {
+class FText : private FBytes {
 public:
     FText() = default;
     // The aLength bytes at aText, or fewer up to their first NUL.
@@ -63,50 +85,34 @@ public:
     FText(std::string_view aText) : FText(aText.data(), aText.size()) {}
     FText(const std::string& aText) : FText(aText.data(), aText.size()) {}
     FText(const FText& anOther) : FText(anOther.c_str(), anOther.size()) {}
-    FText(FText&& anOther) noexcept;
+    FText(FText&&) noexcept = default;
     FText& operator=(const FText& anOther);
-    FText& operator=(FText&& anOther) noexcept;
-    ~FText() { release(); }
+    FText& operator=(FText&&) noexcept = default;
     // The aLength bytes at aText, borrowed; a NUL follows them there and
     // none is among them.
     static FText borrowed(const char* aText, size_t aLength);
 
-    const char* c_str() const { return myText != nullptr ? myText : ""; }
-    size_t size() const { return mySize; }
+    const char* c_str() const { return data() != nullptr ? data() : ""; }
+    size_t size() const { return length(); }
     std::string_view view() const { return std::string_view(c_str(), size()); }
     // Byte-wise, each byte unsigned, as std::string compares: below 0, 0 or
     // above 0.
     int compare(const FText& anOther) const;
-
-private:
-    void release();
-
-    const char* myText = nullptr;  // null for the empty text
-    uint32_t mySize = 0;
-    bool myOwned = false;
 };
 
-// The bytes of a Blob attribute; own or borrowed as a text is.
-class FBlob {
+// The bytes of a Blob attribute.
+class FBlob : private FBytes {
 public:
     FBlob() = default;
-    explicit FBlob(const std::string& aBytes);
+    explicit FBlob(const std::string& aBytes) : FBytes(aBytes.data(), aBytes.size(), false) {}
     explicit FBlob(const char* aBytes) : FBlob(std::string(aBytes)) {}
-    FBlob(const FBlob& anOther) : FBlob(std::string(anOther.bytes())) {}
-    FBlob(FBlob&& anOther) noexcept;
+    FBlob(const FBlob& anOther) : FBytes(anOther.data(), anOther.length(), false) {}
+    FBlob(FBlob&&) noexcept = default;
     FBlob& operator=(const FBlob& anOther);
-    FBlob& operator=(FBlob&& anOther) noexcept;
-    ~FBlob() { release(); }
+    FBlob& operator=(FBlob&&) noexcept = default;
     static FBlob borrowed(const char* aBytes, size_t aSize);
 
-    std::string_view bytes() const { return std::string_view(myBytes, mySize); }
-
-private:
-    void release();
-
-    const char* myBytes = nullptr;  // null for no bytes
-    uint32_t mySize = 0;
-    bool myOwned = false;
+    std::string_view bytes() const { return std::string_view(data(), length()); }
 };
 
 // One stored value: uint32_t for unsigned long and unsigned int, int32_t for
