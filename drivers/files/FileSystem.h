@@ -102,7 +102,12 @@ public:
     enum class LockKind { Shared, Exclusive };
     virtual bool lock(const std::string& aDirectory, LockKind aKind, int& aLock,
                       std::string& anError) = 0;
+    // Lets go of the lock and of its handle.
     virtual void unlock(int aLock) = 0;
+    // Lets go of the lock but keeps its handle, for relock().
+    virtual void letGo(int aLock) = 0;
+    // Waits for the lock again on a handle that lock() gave.
+    virtual bool relock(int aLock, LockKind aKind, std::string& anError) = 0;
 };
 
 // The platform's file system.

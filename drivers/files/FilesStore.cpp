@@ -9,11 +9,13 @@
 
 #include <drivers/files/FilesCommitMarker.h>
 
+#include <unistd.h>
+
 namespace Kov {
 
 void FilesStore::Lock::release() {
     if (myFileSystem == nullptr) return;
-    myFileSystem->unlock(myHandle);
+    myFileSystem->letGo(myHandle);  // the store keeps the handle
     myFileSystem = nullptr;
     myHandle = -1;
 }
@@ -29,6 +31,10 @@ FilesStore::FilesStore(FileSystem& aFileSystem, const std::string& aHeaderPath)
         myDirectory = slash == 0 ? "/" : aHeaderPath.substr(0, slash);
         myHeaderName = aHeaderPath.substr(slash + 1);
     }
+}
+
+FilesStore::~FilesStore() {
+    if (myLockHandle >= 0 && myLockOwner == ::getpid()) myFileSystem.unlock(myLockHandle);
 }
 
 std::string FilesStore::pathOf(const std::string& aName) const {
@@ -191,10 +197,22 @@ bool FilesStore::removeUndecided(std::string& anError) {
 
 bool FilesStore::takeLock(FileSystem::LockKind aKind, Lock& aLock, std::string& anError) {
     aLock.release();
-    int handle = -1;
-    if (!myFileSystem.lock(myDirectory, aKind, handle, anError)) return false;
+    // Letting go of a lock on the parent's open file would let go of the
+    // parent's lock: a child leaves it alone.
+    if (myLockHandle >= 0 && myLockOwner != ::getpid()) myLockHandle = -1;
+    if (myLockHandle >= 0) {
+        if (!myFileSystem.relock(myLockHandle, aKind, anError)) {
+            anError += " (" + myDirectory + ")";
+            return false;
+        }
+    } else {
+        int handle = -1;
+        if (!myFileSystem.lock(myDirectory, aKind, handle, anError)) return false;
+        myLockHandle = handle;
+        myLockOwner = ::getpid();
+    }
     aLock.myFileSystem = &myFileSystem;
-    aLock.myHandle = handle;
+    aLock.myHandle = myLockHandle;
     return true;
 }
 

@@ -68,6 +68,9 @@ public:
     // aHeaderPath names the header file; its directory is the text before
     // the last "/" ("." when there is none, "/" when that text is empty).
     FilesStore(FileSystem& aFileSystem, const std::string& aHeaderPath);
+    ~FilesStore();
+    FilesStore(const FilesStore&) = delete;
+    FilesStore& operator=(const FilesStore&) = delete;
 
     const std::string& directory() const { return myDirectory; }
     const std::string& headerName() const { return myHeaderName; }
@@ -141,6 +144,11 @@ private:
     std::string myDirectory;
     std::string myHeaderName;
     bool myPending;
+    // The handle every lock of this store is taken on, kept between locks,
+    // and the process that opened it: a child made by fork shares the
+    // parent's open file, and so its lock, and opens one of its own.
+    int myLockHandle = -1;
+    long myLockOwner = 0;
 };
 
 }  // namespace Kov

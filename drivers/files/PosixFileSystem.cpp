@@ -293,15 +293,10 @@ public:
             anError = failure("can not open the directory", aDirectory);
             return false;
         }
-        // Each lock opens the directory anew: flock excludes other open
+        // Each handle is an open file of its own: flock excludes other open
         // files, so two drivers of one process exclude each other too.
-        const int operation = aKind == LockKind::Exclusive ? LOCK_EX : LOCK_SH;
-        int result;
-        do {
-            result = ::flock(fd, operation);
-        } while (result != 0 && errno == EINTR);
-        if (result != 0) {
-            anError = failure("can not lock the directory", aDirectory);
+        if (!relock(fd, aKind, anError)) {
+            anError += " (" + aDirectory + ")";
             ::close(fd);
             return false;
         }
@@ -312,6 +307,21 @@ public:
     void unlock(int aLock) override {
         ::flock(aLock, LOCK_UN);
         ::close(aLock);
+    }
+
+    void letGo(int aLock) override { ::flock(aLock, LOCK_UN); }
+
+    bool relock(int aLock, LockKind aKind, std::string& anError) override {
+        const int operation = aKind == LockKind::Exclusive ? LOCK_EX : LOCK_SH;
+        int result;
+        do {
+            result = ::flock(aLock, operation);
+        } while (result != 0 && errno == EINTR);
+        if (result != 0) {
+            anError = failure("can not lock the directory");
+            return false;
+        }
+        return true;
     }
 };
 

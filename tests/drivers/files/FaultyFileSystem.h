@@ -104,6 +104,10 @@ public:
         return !fault(anError) && real().lock(aDirectory, aKind, aLock, anError);
     }
     void unlock(int aLock) override { real().unlock(aLock); }
+    void letGo(int aLock) override { real().letGo(aLock); }
+    bool relock(int aLock, LockKind aKind, std::string& anError) override {
+        return !fault(anError) && real().relock(aLock, aKind, anError);
+    }
 
 private:
     static Kov::FileSystem& real() { return Kov::posixFileSystem(); }

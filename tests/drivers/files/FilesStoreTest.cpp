@@ -11,7 +11,11 @@
 
 #include <algorithm>
 #include <map>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -229,6 +233,38 @@ TEST_F(FilesStoreTest, AFailureAfterTheDecisionIsFinishedBeforeTheNextCommit) {
               (std::vector<std::string>{"A.cls", "B.cls", "database.kov"}));
     EXPECT_EQ(kovtest::readFile(header()), "h2");
     EXPECT_EQ(kovtest::readFile(myDirectory.file("A.cls")), "a2");
+}
+
+// The store keeps the open file its locks are taken on.  A child made by
+// fork that takes the lock through the store it inherited must take it on
+// a file of its own: on the parent's, the lock would outlive the child and
+// shut every other process out while the parent lives.
+TEST_F(FilesStoreTest, AForkedChildLocksOnAFileOfItsOwn) {
+    Kov::FilesStore store(Kov::posixFileSystem(), header());
+    std::string error;
+    {
+        Kov::FilesStore::Lock lock;
+        ASSERT_TRUE(store.lockExclusive(lock, error)) << error;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Dies holding the lock, as a crash would.
+        Kov::FilesStore::Lock lock;
+        std::string reason;
+        ::_exit(store.lockExclusive(lock, reason) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    const int other = ::open(myDirectory.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "the lock outlived the child";
+    ::close(other);
+    Kov::FilesStore::Lock again;
+    EXPECT_TRUE(store.lockExclusive(again, error)) << error;
 }
 
 }  // namespace
