@@ -69,6 +69,16 @@ protected:
         return aDriver.add(a, aRole, b, bRole, association(anAssociation), false);
     }
 
+    // The small library committed, then Ann renamed Anne by a commit that
+    // goes to the journal.
+    void journalAnne(Kov::FilesDriver& aDriver) {
+        fillLibrary(aDriver);
+        ASSERT_TRUE(aDriver.commit());
+        setField<String>(myAnn, "Name", "Anne");
+        ASSERT_TRUE(aDriver.update(myAnn));
+        ASSERT_TRUE(aDriver.commit());
+    }
+
     // The small library of the golden files, added and linked as the
     // engine's commit would, not yet committed.
     void fillLibrary(Kov::FilesDriver& aDriver) {
@@ -455,11 +465,7 @@ TEST_F(FilesDriverStoreTest, ACommitOfChangedRecordsOnlyAppendsToTheJournal) {
 TEST_F(FilesDriverStoreTest, AnAppendCutShortIsIgnoredAndCutOffByTheNextCommit) {
     auto driver = openDriver();
     ASSERT_TRUE(driver);
-    fillLibrary(*driver);
-    ASSERT_TRUE(driver->commit());
-    setField<String>(myAnn, "Name", "Anne");
-    ASSERT_TRUE(driver->update(myAnn));
-    ASSERT_TRUE(driver->commit());
+    ASSERT_NO_FATAL_FAILURE(journalAnne(*driver));
     const std::string journal = database() + ".journal";
     const std::string whole = kovtest::readFile(journal);
     ASSERT_FALSE(whole.empty());
@@ -493,11 +499,7 @@ TEST_F(FilesDriverStoreTest, AnAppendCutShortIsIgnoredAndCutOffByTheNextCommit) 
 TEST_F(FilesDriverStoreTest, EntriesWithWholeHeadersAndWithHeaderChangesReadAlike) {
     auto driver = openDriver();
     ASSERT_TRUE(driver);
-    fillLibrary(*driver);
-    ASSERT_TRUE(driver->commit());
-    setField<String>(myAnn, "Name", "Anne");
-    ASSERT_TRUE(driver->update(myAnn));
-    ASSERT_TRUE(driver->commit());
+    ASSERT_NO_FATAL_FAILURE(journalAnne(*driver));
     driver.reset();  // not closed: the journal stays
 
     const std::string journal = database() + ".journal";
