@@ -29,22 +29,15 @@ String MsxsDialect::connectionText(const char*, const char* aDatabase, const cha
 
 bool MsxsDialect::bindingFor(const String& aWord, MarkerBinding& aBinding) const {
     if (aWord.size() == 0) return false;
-    switch (aWord[0]) {
-    case 'c': {
-        const int length = getCharLength(aWord);
-        if (length >= 1 && length <= longestVarchar) {
-            aBinding = {SQL_C_CHAR, SQL_VARCHAR, static_cast<SQLULEN>(length)};
-        } else {
-            aBinding = {SQL_C_CHAR, SQL_LONGVARCHAR, longTextColumnSize};
-        }
+    if (aWord[0] == 'c') {
+        aBinding = textBinding(aWord, longestVarchar, longTextColumnSize);
         return true;
     }
-    case 'u':
+    if (aWord[0] == 'u') {
         aBinding = {SQL_C_ULONG, SQL_INTEGER, 10};
         return true;
-    default:
-        return SQLDialect::bindingFor(aWord, aBinding);
     }
+    return SQLDialect::bindingFor(aWord, aBinding);
 }
 
 bool MsxsDialect::readsWholeNumbersAsText() const {

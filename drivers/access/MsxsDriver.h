@@ -94,12 +94,12 @@ public:
     bool remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
                 Association* anAssociation, bool aWritten) override;
 
-    // Selections, one SELECT per concrete class (MsxsSelection.cpp).
-    SelectionDefinition* defineSelection(AssociatedClass* anAssociated) override;
-    DBDriverSelection* fetch(Class* aClass, SelectionDefinition* aDefinition) override;
-    // The cursors on the main connection, which close() lets go of first.
+    // Selections, one SELECT per concrete class (MsxsSelection.cpp), whose
+    // cursors run on the main connection, which close() lets go of first.
     void adopt(MsxsDriverSelection* aCursor) { myCursors.insert(aCursor); }
     void letGo(MsxsDriverSelection* aCursor) { myCursors.erase(aCursor); }
+    SelectionDefinition* defineSelection(AssociatedClass* anAssociated) override;
+    DBDriverSelection* fetch(Class* aClass, SelectionDefinition* aDefinition) override;
 
 protected:
     // Called before every write on the main connection.  The first write

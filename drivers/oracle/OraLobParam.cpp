@@ -33,35 +33,33 @@ void readPieces(LobStream& aLob, Take aTake) {
 
 }  // namespace
 
-OraClobParam::OraClobParam(std::unique_ptr<LobStream> aLobStream, String* aString)
-    : myLobStream(std::move(aLobStream)), myString(aString) {}
-
+template <>
 void OraClobParam::write() {
-    writePieces(*myLobStream, *myString, static_cast<std::size_t>(myString->size()));
+    writePieces(*myLobStream, *myValue, static_cast<std::size_t>(myValue->size()));
 }
 
 // The text is gathered first and made a String once, so a large CLOB is
 // not copied once per piece.
+template <>
 void OraClobParam::read(bool anAssign) {
     std::string text;
     readPieces(*myLobStream, [&](const char* aPiece, std::size_t aSize) {
         if (anAssign) text.append(aPiece, aSize);
     });
-    if (anAssign) *myString = text.c_str();
+    if (anAssign) *myValue = text.c_str();
 }
 
-OraBlobParam::OraBlobParam(std::unique_ptr<LobStream> aLobStream, Blob* aBlob)
-    : myLobStream(std::move(aLobStream)), myBlob(aBlob) {}
-
+template <>
 void OraBlobParam::write() {
-    writePieces(*myLobStream, static_cast<const char*>(myBlob->getData()),
-                static_cast<std::size_t>(myBlob->size()));
+    writePieces(*myLobStream, static_cast<const char*>(myValue->getData()),
+                static_cast<std::size_t>(myValue->size()));
 }
 
+template <>
 void OraBlobParam::read(bool anAssign) {
-    if (anAssign) myBlob->setData(nullptr, 0);
+    if (anAssign) myValue->setData(nullptr, 0);
     readPieces(*myLobStream, [&](const char* aPiece, std::size_t aSize) {
-        if (anAssign && aSize > 0) myBlob->addData(aPiece, static_cast<int>(aSize));
+        if (anAssign && aSize > 0) myValue->addData(aPiece, static_cast<int>(aSize));
     });
 }
 

@@ -33,27 +33,32 @@ public:
     virtual ~OraLobParam() = default;
 };
 
-class OraClobParam : public OraLobParam {
+// The parameter of an attribute of type V: String for a CLOB, Blob for a
+// BLOB (OraLobParam.cpp defines the two).
+template <class V>
+class OraLobValueParam : public OraLobParam {
 public:
-    OraClobParam(std::unique_ptr<LobStream> aLobStream, String* aString);
+    OraLobValueParam(std::unique_ptr<LobStream> aLobStream, V* aValue)
+        : myLobStream(std::move(aLobStream)), myValue(aValue) {}
     void write() override;
     void read(bool anAssign) override;
 
 private:
     std::unique_ptr<LobStream> myLobStream;
-    String* myString;
+    V* myValue;
 };
 
-class OraBlobParam : public OraLobParam {
-public:
-    OraBlobParam(std::unique_ptr<LobStream> aLobStream, Blob* aBlob);
-    void write() override;
-    void read(bool anAssign) override;
+using OraClobParam = OraLobValueParam<String>;
+using OraBlobParam = OraLobValueParam<Blob>;
 
-private:
-    std::unique_ptr<LobStream> myLobStream;
-    Blob* myBlob;
-};
+template <>
+void OraClobParam::write();
+template <>
+void OraClobParam::read(bool anAssign);
+template <>
+void OraBlobParam::write();
+template <>
+void OraBlobParam::read(bool anAssign);
 
 }  // namespace Kov
 

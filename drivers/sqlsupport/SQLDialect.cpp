@@ -16,6 +16,21 @@ constexpr int longestVarchar = 8000;
 // The column size declared for unbounded texts and for binary data.
 constexpr SQLULEN unboundedColumnSize = 1000000000;
 
+// The marker words whose binding their first character alone decides.
+struct FixedBinding {
+    char first;
+    MarkerBinding binding;
+};
+const FixedBinding theFixedBindings[] = {
+    {'b', {SQL_C_BIT, SQL_BIT, 1}},
+    {'d', {SQL_C_DOUBLE, SQL_DOUBLE, 15}},
+    {'f', {SQL_C_FLOAT, SQL_REAL, 7}},
+    {'i', {SQL_C_SLONG, SQL_INTEGER, 10}},
+    {'t', {SQL_C_TIMESTAMP, SQL_TIMESTAMP, 19}},
+    {'u', {SQL_C_ULONG, SQL_NUMERIC, 10}},
+    {'v', {SQL_C_BINARY, SQL_LONGVARBINARY, unboundedColumnSize}},
+};
+
 const char* orEmpty(const char* aText) {
     return aText ? aText : "";
 }
@@ -61,44 +76,30 @@ int SQLDialect::getCharLength(const Kov::String& aWord) {
     return inside.parseInt();
 }
 
+MarkerBinding SQLDialect::textBinding(const Kov::String& aWord, int aLongestVarchar,
+                                     SQLULEN aLongTextSize) {
+    const int length = getCharLength(aWord);
+    if (length >= 1 && length <= aLongestVarchar) {
+        return {SQL_C_CHAR, SQL_VARCHAR, static_cast<SQLULEN>(length)};
+    }
+    return {SQL_C_CHAR, SQL_LONGVARCHAR, aLongTextSize};
+}
+
 bool SQLDialect::bindingFor(const Kov::String& aWord, MarkerBinding& aBinding) const {
     if (aWord.size() == 0) {
         return false;
     }
-    switch (aWord[0]) {
-    case 'b':
-        aBinding = {SQL_C_BIT, SQL_BIT, 1};
+    if (aWord[0] == 'c') {
+        aBinding = textBinding(aWord, longestVarchar, unboundedColumnSize);
         return true;
-    case 'c': {
-        const int length = getCharLength(aWord);
-        if (length >= 1 && length <= longestVarchar) {
-            aBinding = {SQL_C_CHAR, SQL_VARCHAR, static_cast<SQLULEN>(length)};
-        } else {
-            aBinding = {SQL_C_CHAR, SQL_LONGVARCHAR, unboundedColumnSize};
+    }
+    for (const FixedBinding& each : theFixedBindings) {
+        if (each.first == aWord[0]) {
+            aBinding = each.binding;
+            return true;
         }
-        return true;
     }
-    case 'd':
-        aBinding = {SQL_C_DOUBLE, SQL_DOUBLE, 15};
-        return true;
-    case 'f':
-        aBinding = {SQL_C_FLOAT, SQL_REAL, 7};
-        return true;
-    case 'i':
-        aBinding = {SQL_C_SLONG, SQL_INTEGER, 10};
-        return true;
-    case 't':
-        aBinding = {SQL_C_TIMESTAMP, SQL_TIMESTAMP, 19};
-        return true;
-    case 'u':
-        aBinding = {SQL_C_ULONG, SQL_NUMERIC, 10};
-        return true;
-    case 'v':
-        aBinding = {SQL_C_BINARY, SQL_LONGVARBINARY, unboundedColumnSize};
-        return true;
-    default:
-        return false;
-    }
+    return false;
 }
 
 bool SQLDialect::readsWholeNumbersAsText() const {

@@ -76,6 +76,10 @@ public:
     // first "[" and the following "]" read as a number; 0 without brackets,
     // with empty brackets or when that text is no number.
     static int getCharLength(const Kov::String& aWord);
+    // The binding of a "char[N]" word: VARCHAR(N) for N from 1 to
+    // aLongestVarchar, otherwise a long text declared aLongTextSize long.
+    static MarkerBinding textBinding(const Kov::String& aWord, int aLongestVarchar,
+                                     SQLULEN aLongTextSize);
 };
 
 #endif

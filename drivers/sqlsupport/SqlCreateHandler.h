@@ -42,14 +42,17 @@
 
 #include <drivers/sqlsupport/SqlTableCopy.h>
 
+#include <db/Blob.h>
 #include <db/Class.h>
 #include <db/Instance.h>
 #include <db/String.h>
+#include <db/Timestamp.h>
 #include <db/TypedHandler.h>
 
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Kov {
@@ -107,17 +110,25 @@ protected:
     // The one-link's column name, and its index.
     String addLinkIndex(const String& anAssociation, const String& aRole);
 
-    // The type of a value of each kind; by reference, the value may not be
-    // set yet.
-    const SqlColumnType& typeOf(const unsigned long&) const { return myTypes.whole; }
-    const SqlColumnType& typeOf(const long&) const { return myTypes.whole; }
-    const SqlColumnType& typeOf(const unsigned int&) const { return myTypes.whole; }
-    const SqlColumnType& typeOf(const int&) const { return myTypes.whole; }
-    const SqlColumnType& typeOf(const bool&) const { return myTypes.flag; }
-    const SqlColumnType& typeOf(const float&) const { return myTypes.single; }
-    const SqlColumnType& typeOf(const double&) const { return myTypes.real; }
-    const SqlColumnType& typeOf(const Timestamp&) const { return myTypes.time; }
-    const SqlColumnType& typeOf(const Blob&) const { return myTypes.binary; }
+    // The type of a value of aValue's kind (whole numbers: the four integer
+    // types); by reference, the value may not be set yet.
+    template <class T>
+    const SqlColumnType& typeOf(const T&) const {
+        if constexpr (std::is_same_v<T, bool>) {
+            return myTypes.flag;
+        } else if constexpr (std::is_same_v<T, float>) {
+            return myTypes.single;
+        } else if constexpr (std::is_same_v<T, double>) {
+            return myTypes.real;
+        } else if constexpr (std::is_same_v<T, Timestamp>) {
+            return myTypes.time;
+        } else if constexpr (std::is_same_v<T, Blob>) {
+            return myTypes.binary;
+        } else {
+            static_assert(std::is_integral_v<T>, "an attribute type of the model");
+            return myTypes.whole;
+        }
+    }
     SqlColumnType textType(int aMaxLength) const;
 
     Class* myClass;
