@@ -3,11 +3,12 @@
 //
 // A cursor does its work in two steps.  When it starts it picks the records
 // to deliver and puts them in order, reading stored values in place, and
-// keeps only their ids.  Then each next() looks the next id up and makes
-// (or refreshes) that one object.  Before it picks, it reads again every
-// table the selection involves whose file another driver or program
-// replaced; while it picks, tables are only ever added, so the records it
-// looks at stay put.
+// keeps them with their ids.  Then each next() makes (or refreshes) the next
+// one's object: from the record it kept while its table holds the same
+// records, else from the record its id finds now.  Before it picks, it
+// reads again every table the selection involves whose file another driver
+// or program replaced, looking at the store once for them all; while it
+// picks, tables are only ever added, so the records it looks at stay put.
 #include <drivers/files/FilesSelection.h>
 
 #include <db/AssociatedClass.h>
