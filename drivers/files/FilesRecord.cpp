@@ -280,10 +280,11 @@ const unsigned char* FObject::kindsOf(const Block* aBlock) {
 
 // Filling a block cannot fail once its memory is there: the values are
 // copied as bytes, and making an unlinked end allocates nothing.
-FObject::Block* FObject::make(const FValue* aValues, size_t aCount,
-                              const std::vector<bool>& anEnds, bool aBare) {
-    if (aCount == 0 && anEnds.empty() && !aBare) return nullptr;
-    const size_t kinds = sizeof(Block) + anEnds.size() * sizeof(FAssociation);
+template <class OneEnd>
+FObject::Block* FObject::make(const FValue* aValues, size_t aCount, size_t anEnds,
+                              OneEnd aOneEnd, bool aBare) {
+    if (aCount == 0 && anEnds == 0 && !aBare) return nullptr;
+    const size_t kinds = sizeof(Block) + anEnds * sizeof(FAssociation);
     size_t fixed = 0;
     size_t tail = 0;
     for (size_t i = 0; i < aCount; ++i) {
@@ -294,10 +295,10 @@ FObject::Block* FObject::make(const FValue* aValues, size_t aCount,
     if (size > UINT32_MAX) throw std::length_error("a record of more than 4 GiB");
     void* memory = ::operator new(size);
     Block* block = new (memory) Block{static_cast<uint32_t>(aCount),
-                                      static_cast<uint32_t>(anEnds.size()),
+                                      static_cast<uint32_t>(anEnds),
                                       static_cast<uint32_t>(size), 0};
     FAssociation* ends = endsOf(block);
-    for (size_t i = 0; i < anEnds.size(); ++i) new (ends + i) FAssociation(anEnds[i]);
+    for (size_t i = 0; i < anEnds; ++i) new (ends + i) FAssociation(aOneEnd(i));
     unsigned char* base = static_cast<unsigned char*>(memory);
     unsigned char* tag = base + kinds;
     unsigned char* slot = tag + aCount;
@@ -385,12 +386,6 @@ void FObject::setValue(size_t anIndex, const FValue& aValue) {
     setValues(values);
 }
 
-std::vector<bool> FObject::endKinds() const {
-    std::vector<bool> kinds;
-    for (const FAssociation& end : ends()) kinds.push_back(end.isOneEnd());
-    return kinds;
-}
-
 void FObject::adoptEnds(Block* aFrom) {
     FAssociation* from = endsOf(aFrom);
     FAssociation* to = endsOf(myBlock);
@@ -400,14 +395,16 @@ void FObject::adoptEnds(Block* aFrom) {
 void FObject::setID(uint32_t anID) {
     if (myBlock == nullptr) {
         if (anID == 0) return;
-        myBlock = make(nullptr, 0, {}, true);
+        myBlock = make(nullptr, 0, 0, [](size_t) { return false; }, true);
     }
     myBlock->id = anID;
 }
 
 void FObject::setValues(const std::vector<FValue>& aValues) {
     const uint32_t id = getID();
-    Block* block = make(aValues.data(), aValues.size(), endKinds(), id != 0);
+    const FAssociation* ends = this->ends().begin();
+    Block* block = make(aValues.data(), aValues.size(), endCount(),
+                        [ends](size_t anEnd) { return ends[anEnd].isOneEnd(); }, id != 0);
     if (block != nullptr) block->id = id;
     Block* former = myBlock;
     myBlock = block;
@@ -429,16 +426,14 @@ FObject::FObject(const FLayout& aLayout) : myBlock(nullptr) {
     std::vector<FValue> values;
     values.reserve(aLayout.fields().size());
     for (const FField& field : aLayout.fields()) values.push_back(emptyValue(field.kind));
-    std::vector<bool> ends;
-    for (const FEnd& end : aLayout.ends()) ends.push_back(end.oneEnd);
-    myBlock = make(values.data(), values.size(), ends);
+    myBlock = make(values.data(), values.size(), aLayout.ends().size(),
+                   [&aLayout](size_t anEnd) { return aLayout.ends()[anEnd].oneEnd; });
 }
 
 FObject::FObject(const FLayout& aLayout, const std::vector<FValue>& aValues)
     : myBlock(nullptr) {
-    std::vector<bool> ends;
-    for (const FEnd& end : aLayout.ends()) ends.push_back(end.oneEnd);
-    myBlock = make(aValues.data(), aValues.size(), ends);
+    myBlock = make(aValues.data(), aValues.size(), aLayout.ends().size(),
+                   [&aLayout](size_t anEnd) { return aLayout.ends()[anEnd].oneEnd; });
 }
 
 FObject::FObject(const FObject& anOther) : myBlock(nullptr) {

@@ -285,10 +285,11 @@ private:
         uint32_t id;  // the record's object id
     };
 
-    // A block with aCount values (copied), anEnds unlinked ends of the
-    // given kinds (true: one-end) and id 0; null for no values and no ends
+    // A block with aCount values (copied), anEnds unlinked ends (end i a
+    // one-end when aOneEnd(i)) and id 0; null for no values and no ends
     // unless aBare.
-    static Block* make(const FValue* aValues, size_t aCount, const std::vector<bool>& anEnds,
+    template <class OneEnd>
+    static Block* make(const FValue* aValues, size_t aCount, size_t anEnds, OneEnd aOneEnd,
                        bool aBare = false);
     static FAssociation* endsOf(Block* aBlock);
     static const FAssociation* endsOf(const Block* aBlock);
@@ -296,7 +297,6 @@ private:
     // Where value anIndex starts, counted from the block's start.
     size_t offsetOf(size_t anIndex) const;
     size_t endCount() const { return myBlock != nullptr ? myBlock->ends : 0; }
-    std::vector<bool> endKinds() const;
     // Takes the ends of aBlock's former owner over into this record's
     // block (same count), unlinking them there.
     void adoptEnds(Block* aFrom);
