@@ -14,6 +14,7 @@
 #include <drivers/access/MsxsRestrictedHandler.h>
 #include <drivers/access/MsxsUpdateHandler.h>
 #include <drivers/sqlsupport/SqlGetHandler.h>
+#include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
 #include <drivers/sqlsupport/SqlParameterHandler.h>
 #include <drivers/sqlsupport/SqlSetHandler.h>
@@ -279,28 +280,9 @@ bool MsxsDriver::changeLink(Instance* a, const String& aRole, Instance* b, const
             myLastError = partnerGoneText;
             return false;
         }
-        const bool inOrder = a->getClass()->isA(anAssociation->getOneClass()) &&
-                             b->getClass()->isA(anAssociation->getOtherClass());
-        Class* aClass = inOrder ? anAssociation->getOneClass() : anAssociation->getOtherClass();
-        Class* bClass = inOrder ? anAssociation->getOtherClass() : anAssociation->getOneClass();
-        const String& table = anAssociation->getName();
-        for (const String* name :
-             {&table, &aRole, &bRole, &aClass->getName(), &bClass->getName()}) {
-            requireSqlIdentifier(*name, "MSXSNAME", "MsxsDriver");
-        }
-        const String first = aRole + "_" + aClass->getName();
-        const String second = bRole + "_" + bClass->getName();
-        const String aID(a->getObjectID());
-        const String bID(b->getObjectID());
-        if (anInsert) {
-            execute("INSERT INTO " + table + "(" + first + ", " + second + ") VALUES(" + aID +
-                        "," + bID + ")",
-                    false);
-        } else {
-            execute("DELETE FROM " + table + " WHERE " + first + " = " + aID + " AND " + second +
-                        " = " + bID,
-                    false);
-        }
+        execute(sqlLinkRowText(anInsert, a, aRole, b, bRole, anAssociation, "MSXSNAME",
+                               "MsxsDriver"),
+                false);
         return true;
     });
 }

@@ -122,9 +122,6 @@ private:
     // (or with someValues: object id, version); the statement comes back.
     SQLStatement call(const String& aText, Instance* anInstance);
     SQLStatement call(const String& aText, std::initializer_list<unsigned long> someValues);
-    // "INSERT INTO"/"DELETE FROM" text of a link table row.
-    String linkText(bool anInsert, Instance* aFirst, const String& aFirstRole, Instance* aSecond,
-                    const String& aSecondRole, Association* anAssociation);
 
     String myHost;
     String myDatabase;

@@ -11,6 +11,7 @@
 #include <drivers/sqlserver/MsqlDriver.h>
 
 #include <drivers/sqlsupport/SqlGetHandler.h>
+#include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
 #include <drivers/sqlsupport/SqlParameterHandler.h>
 #include <drivers/sqlsupport/SqlSetHandler.h>
@@ -179,44 +180,22 @@ bool MsqlDriver::setOneLink(Instance* aHolder, Instance* aPartner, bool aWritten
     return aWritten || update(aHolder);
 }
 
-String MsqlDriver::linkText(bool anInsert, Instance* aFirst, const String& aFirstRole,
-                            Instance* aSecond, const String& aSecondRole,
-                            Association* anAssociation) {
-    // The first object stands at the association's one side when the two
-    // classes fit that way round; the columns name the association's
-    // classes, not the objects' subclasses.
-    const bool firstAtOne = aFirst->getClass()->isA(anAssociation->getOneClass()) &&
-                            aSecond->getClass()->isA(anAssociation->getOtherClass());
-    Class* firstClass = firstAtOne ? anAssociation->getOneClass() : anAssociation->getOtherClass();
-    Class* secondClass = firstAtOne ? anAssociation->getOtherClass() : anAssociation->getOneClass();
-    for (const String* name : {&anAssociation->getName(), &aFirstRole, &aSecondRole,
-                               &firstClass->getName(), &secondClass->getName()}) {
-        requireSqlIdentifier(*name, "BADNAME", "MsqlDriver");
-    }
-    const String first = aFirstRole + "_" + firstClass->getName();
-    const String second = aSecondRole + "_" + secondClass->getName();
-    const String firstID(aFirst->getObjectID());
-    const String secondID(aSecond->getObjectID());
-    if (anInsert) {
-        return "INSERT INTO " + anAssociation->getName() + "(" + first + ", " + second +
-               ") VALUES(" + firstID + "," + secondID + ")";
-    }
-    return "DELETE FROM " + anAssociation->getName() + " WHERE " + first + " = " + firstID +
-           " AND " + second + " = " + secondID;
-}
-
 bool MsqlDriver::insertLink(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
                             const String& aSecondRole, Association* anAssociation) {
     if (!partnerCheck(aFirst) || !partnerCheck(aSecond)) return false;
     return attempt([&] {
-        execute(linkText(true, aFirst, aFirstRole, aSecond, aSecondRole, anAssociation), false);
+        execute(sqlLinkRowText(true, aFirst, aFirstRole, aSecond, aSecondRole, anAssociation,
+                               "BADNAME", "MsqlDriver"),
+                false);
     });
 }
 
 bool MsqlDriver::removeLink(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
                             const String& aSecondRole, Association* anAssociation) {
     return attempt([&] {
-        execute(linkText(false, aFirst, aFirstRole, aSecond, aSecondRole, anAssociation), false);
+        execute(sqlLinkRowText(false, aFirst, aFirstRole, aSecond, aSecondRole, anAssociation,
+                               "BADNAME", "MsqlDriver"),
+                false);
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <db/Association.h>
 #include <db/Class.h>
+#include <db/Instance.h>
 
 namespace Kov {
 
@@ -54,6 +55,29 @@ SqlLinkTable sqlCheckedLinkTable(Association* anAssociation, const char* anIdTyp
         requireSqlIdentifier(each.name, aCode, aContext);
     }
     return sqlLinkTable(ends, anIdType);
+}
+
+String sqlLinkRowText(bool anInsert, Instance* a, const String& aRole, Instance* b,
+                      const String& bRole, Association* anAssociation, const char* aCode,
+                      const char* aContext) {
+    const bool aAtOne = a->getClass()->isA(anAssociation->getOneClass()) &&
+                        b->getClass()->isA(anAssociation->getOtherClass());
+    Class* aClass = aAtOne ? anAssociation->getOneClass() : anAssociation->getOtherClass();
+    Class* bClass = aAtOne ? anAssociation->getOtherClass() : anAssociation->getOneClass();
+    const String& table = anAssociation->getName();
+    for (const String* name : {&table, &aRole, &bRole, &aClass->getName(), &bClass->getName()}) {
+        requireSqlIdentifier(*name, aCode, aContext);
+    }
+    const String first = aRole + "_" + aClass->getName();
+    const String second = bRole + "_" + bClass->getName();
+    const String aID(a->getObjectID());
+    const String bID(b->getObjectID());
+    if (anInsert) {
+        return "INSERT INTO " + table + "(" + first + ", " + second + ") VALUES(" + aID + "," +
+               bID + ")";
+    }
+    return "DELETE FROM " + table + " WHERE " + first + " = " + aID + " AND " + second + " = " +
+           bID;
 }
 
 }  // namespace Kov

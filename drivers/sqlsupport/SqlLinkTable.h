@@ -69,6 +69,18 @@ SqlLinkTable sqlLinkTable(const SqlLinkEnds& someEnds, const char* anIdType);
 SqlLinkTable sqlCheckedLinkTable(Association* anAssociation, const char* anIdType,
                                  const char* aCode, const char* aContext);
 
+class Instance;
+
+// "INSERT INTO A(C1, C2) VALUES(id1,id2)" (anInsert) or "DELETE FROM A WHERE
+// C1 = id1 AND C2 = id2": the link table row of a and b, ends aRole and
+// bRole of anAssociation.  a stands at the association's one side when the
+// two classes fit that way round; the columns name the association's
+// classes, not the objects' subclasses.  Every name is checked first
+// (requireSqlIdentifier with aCode and aContext).
+String sqlLinkRowText(bool anInsert, Instance* a, const String& aRole, Instance* b,
+                      const String& bRole, Association* anAssociation, const char* aCode,
+                      const char* aContext);
+
 }  // namespace Kov
 
 #endif
