@@ -18,7 +18,7 @@ MsxsDriver* MsxsDriver::create() {
 
 MsxsDriver::MsxsDriver(OdbcApi& anApi)
     : SqlDriver(MsxsDialect::access(), anApi, "INTEGER",
-                {"CREASS", "MsxsDriver::createAssociation"}),
+                {"CRECLS", "MsxsDriver::createClass", "CREASS", "MsxsDriver::createAssociation"}),
       myIDManager(new MsxsIDManager(&myEnvironment)),
       myWriting(false) {}
 

@@ -69,9 +69,8 @@ public:
     // The number of statements the seven caches hold (for tests).
     int cachedStatements() const;
 
-    // Tables and views, made during the engine's upgrade (MsxsSchema.cpp);
-    // none of these commits.
-    bool createClass(Class* aClass) override;
+    // Views, made during the engine's upgrade (MsxsSchema.cpp; the class
+    // tables are SqlDriver::createClass's); none of these commits.
     bool createView(Class* aClass) override;
     // Access keeps no stored code: nothing to make or drop.
     bool dropClassProcedures(Class* aClass) override;
@@ -115,6 +114,7 @@ protected:
     // (MsxsTableReplacement.cpp).
     void replaceTable(const String& aTable, const String& aCreateTable,
                       const std::vector<SqlNewColumn>& aColumns) override;
+    std::unique_ptr<SqlCreateTexts> describeClass(Class* aClass) override;
 
 private:
     // The statement of aCache for the class name, prepared from aText()

@@ -12,17 +12,8 @@
 
 namespace Kov {
 
-bool MsxsDriver::createClass(Class* aClass) {
-    return attempt([&] {
-        std::unique_ptr<MsxsCreateHandler> texts = sqlDescribeClass<MsxsCreateHandler>(aClass);
-        const std::vector<String> declared =
-            sqlDeclaredIndices(aClass, "CRECLS", "MsxsDriver::createClass");
-        replaceTable(aClass->getName(), texts->getCreateTable(), texts->getNewColumns());
-        execute(texts->getPrimaryKeyIndex(), false);
-        for (const String& index : texts->getIndexStatements()) execute(index, false);
-        for (const String& index : declared) execute(index, false);
-        return true;
-    });
+std::unique_ptr<SqlCreateTexts> MsxsDriver::describeClass(Class* aClass) {
+    return sqlDescribeClass<MsxsCreateHandler>(aClass);
 }
 
 bool MsxsDriver::createView(Class* aClass) {

@@ -31,7 +31,7 @@ DBDriver* MsqlDriver::create() { return new MsqlDriver(); }
 
 MsqlDriver::MsqlDriver(OdbcApi& anApi)
     : SqlDriver(SQLDialect::sqlServer(), anApi, "NUMERIC(10)",
-                {"BADNAME", "MsqlManyToManyAssociationHandler"}),
+                {"BADNAME", "MsqlDriver::createClass", "BADNAME", "MsqlManyToManyAssociationHandler"}),
       myConnectionBusy(false),
       myIDManager(new MsqlIDManager(&myEnvironment)),
       myInsertCalls(String::hash, 25, 25),

@@ -64,8 +64,8 @@ public:
     // free, any other is closed and deleted.
     void releaseConnection(SQLConnection* aConnection);
 
-    // Tables and views, each operation committed (MsqlSchema.cpp).
-    bool createClass(Class* aClass) override;
+    // Views, each operation committed (MsqlSchema.cpp; the class tables are
+    // SqlDriver::createClass's).
     bool createView(Class* aClass) override;
     // The six procedures of each class that carry the version checks
     // (MsqlSchema.cpp; their texts in MsqlProcedureTexts.cpp).
@@ -96,6 +96,7 @@ protected:
     // it (MsqlTableReplacement.cpp).
     void replaceTable(const String& aTable, const String& aCreateTable,
                       const std::vector<SqlNewColumn>& aColumns) override;
+    std::unique_ptr<SqlCreateTexts> describeClass(Class* aClass) override;
     // Each schema operation is committed on its own.
     void schemaStepDone() override { commitWork(); }
 

@@ -26,19 +26,8 @@ const char* const theProcedureSuffixes[] = {"_insert", "_update", "_delete",
 
 }  // namespace
 
-bool MsqlDriver::createClass(Class* aClass) {
-    return attempt([&] {
-        const std::unique_ptr<MsqlCreateHandler> texts =
-            sqlDescribeClass<MsqlCreateHandler>(aClass);
-        // Every field list is checked before any statement runs.
-        const std::vector<String> declared =
-            sqlDeclaredIndices(aClass, "BADNAME", "MsqlDriver::createClass");
-        replaceTable(aClass->getName(), texts->getCreateTable(), texts->getNewColumns());
-        execute(texts->getPrimaryKeyIndex(), false);
-        for (const String& index : texts->getIndexStatements()) execute(index, false);
-        for (const String& index : declared) execute(index, false);
-        commitWork();
-    });
+std::unique_ptr<SqlCreateTexts> MsqlDriver::describeClass(Class* aClass) {
+    return sqlDescribeClass<MsqlCreateHandler>(aClass);
 }
 
 bool MsqlDriver::createView(Class* aClass) {

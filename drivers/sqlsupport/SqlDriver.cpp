@@ -107,6 +107,20 @@ bool SqlDriver::setVersion(const String& aName, const String& aKind, int aVersio
     }
 }
 
+bool SqlDriver::createClass(Class* aClass) {
+    return attempt([&] {
+        const std::unique_ptr<SqlCreateTexts> texts = describeClass(aClass);
+        // Every field list is checked before any statement runs.
+        const std::vector<String> declared =
+            sqlDeclaredIndices(aClass, myRefusals.classCode, myRefusals.classContext);
+        replaceTable(aClass->getName(), texts->getCreateTable(), texts->getNewColumns());
+        execute(texts->getPrimaryKeyIndex(), false);
+        for (const String& index : texts->getIndexStatements()) execute(index, false);
+        for (const String& index : declared) execute(index, false);
+        schemaStepDone();
+    });
+}
+
 bool SqlDriver::createAssociation(Association* anAssociation) {
     return attempt([&] {
         // An association with a one side keeps its links in the one-link

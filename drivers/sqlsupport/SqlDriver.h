@@ -15,8 +15,9 @@
 // A driver derives from it and adds the rest of the interface; it may hook
 //   beforeWrite()          called before every text execute() runs;
 //   transactionEnded()     after every commit and rollback;
+//   describeClass(class)   the class's texts (the driver's create handler);
 //   replaceTable(...)      how a table of a new layout takes an old one's
-//                          place, keeping its rows (createAssociation);
+//                          place, keeping its rows;
 //   schemaStepDone()       after each schema operation (a driver that commits
 //                          them one by one).
 //
@@ -27,6 +28,7 @@
 #include <drivers/sqlsupport/OdbcApi.h>
 #include <drivers/sqlsupport/SQLConnection.h>
 #include <drivers/sqlsupport/SQLEnvironment.h>
+#include <drivers/sqlsupport/SqlCreateHandler.h>
 #include <drivers/sqlsupport/SqlTableCopy.h>
 
 #include <db/DBDriver.h>
@@ -43,6 +45,8 @@ class SqlDriver : public DBDriver {
 public:
     // The names a driver's own refusals carry.
     struct Refusals {
+        const char* classCode;    // a bad name in a class's table or indices
+        const char* classContext;
         const char* linkCode;     // a bad name in a link table
         const char* linkContext;
     };
@@ -56,6 +60,9 @@ public:
     int getVersion(const String& aName, const String& aKind) override;
     bool setVersion(const String& aName, const String& aKind, int aVersion) override;
 
+    // A class's table in its current layout (keeping its rows), its
+    // primary-key and one-link indices and the indices the model declares.
+    bool createClass(Class* aClass) override;
     // The link table of a many-to-many association; nothing for another.
     bool createAssociation(Association* anAssociation) override;
 
@@ -77,6 +84,7 @@ public:
 protected:
     virtual void beforeWrite() {}
     virtual void transactionEnded() {}
+    virtual std::unique_ptr<SqlCreateTexts> describeClass(Class* aClass) = 0;
     virtual void replaceTable(const String& aTable, const String& aCreateTable,
                               const std::vector<SqlNewColumn>& aColumns) = 0;
     virtual void schemaStepDone() {}
