@@ -17,7 +17,7 @@ bool isLobLength(int aMaxLength) { return aMaxLength == 0 || aMaxLength > 2000; 
 
 }  // namespace
 
-OraSetHandler::OraSetHandler(OraStream* aStream) : myStream(aStream) {}
+OraSetHandler::OraSetHandler(OraStream* aStream) : OraLobHandler(aStream) {}
 
 void OraSetHandler::onAttribute(const String&, bool& aValue) {
     *myStream << static_cast<short>(aValue ? 1 : 0);
@@ -28,19 +28,11 @@ void OraSetHandler::onString(const String&, String& aValue, int aMaxLength) {
         *myStream << static_cast<const char*>(aValue);
         return;
     }
-    auto lob = std::make_unique<LobStream>();
-    *myStream << *lob;
-    myLobParams.push_back(std::make_unique<OraClobParam>(std::move(lob), &aValue));
+    bindLob<OraClobParam>(aValue);
 }
 
 void OraSetHandler::onAttribute(const String&, Timestamp& aValue) {
     *myStream << static_cast<const char*>(aValue.asString(kTimestampFormat));
-}
-
-void OraSetHandler::onAttribute(const String&, Blob& aValue) {
-    auto lob = std::make_unique<LobStream>();
-    *myStream << *lob;
-    myLobParams.push_back(std::make_unique<OraBlobParam>(std::move(lob), &aValue));
 }
 
 void OraSetHandler::onOneAssociated(const String&, const String&,
@@ -50,12 +42,10 @@ void OraSetHandler::onOneAssociated(const String&, const String&,
 }
 
 void OraSetHandler::writeLobs() {
-    std::vector<std::unique_ptr<OraLobParam>> params;
-    params.swap(myLobParams);
-    for (auto& each : params) each->write();
+    moveLobs([](OraLobParam& aParam) { aParam.write(); });
 }
 
-OraGetHandler::OraGetHandler(OraStream* aStream) : myStream(aStream), myAssign(true) {}
+OraGetHandler::OraGetHandler(OraStream* aStream) : OraLobHandler(aStream), myAssign(true) {}
 
 void OraGetHandler::onAttribute(const String& aName, unsigned long& aValue) {
     if (aName == "KovObjectID") return;
@@ -70,9 +60,7 @@ void OraGetHandler::onAttribute(const String&, bool& aValue) {
 
 void OraGetHandler::onString(const String&, String& aValue, int aMaxLength) {
     if (isLobLength(aMaxLength)) {
-        auto lob = std::make_unique<LobStream>();
-        *myStream >> *lob;
-        myLobParams.push_back(std::make_unique<OraClobParam>(std::move(lob), &aValue));
+        bindLob<OraClobParam>(aValue);
         return;
     }
     std::string text;
@@ -86,12 +74,6 @@ void OraGetHandler::onAttribute(const String&, Timestamp& aValue) {
     if (myAssign) aValue.parseString(text.c_str(), kTimestampFormat);
 }
 
-void OraGetHandler::onAttribute(const String&, Blob& aValue) {
-    auto lob = std::make_unique<LobStream>();
-    *myStream >> *lob;
-    myLobParams.push_back(std::make_unique<OraBlobParam>(std::move(lob), &aValue));
-}
-
 void OraGetHandler::onOneAssociated(const String&, const String&,
                                     OneAssociatedInstance* aMember,
                                     Association::ConsistencyRule) {
@@ -101,9 +83,7 @@ void OraGetHandler::onOneAssociated(const String&, const String&,
 }
 
 void OraGetHandler::readLobs() {
-    std::vector<std::unique_ptr<OraLobParam>> params;
-    params.swap(myLobParams);
-    for (auto& each : params) each->read(myAssign);
+    moveLobs([this](OraLobParam& aParam) { aParam.read(myAssign); });
 }
 
 }  // namespace Kov

@@ -34,7 +34,43 @@
 
 namespace Kov {
 
-class OraSetHandler : public TypedHandler<OraSetHandler> {
+// What both handlers share: the stream and the CLOB and BLOB members bound
+// to LOBs, waiting for their contents to move once the call has run or the
+// row has been read.  Derived binds a LobStream at the stream's next place
+// through bindLobStream (writing it into the call, or reading it from the
+// row).
+template <class Derived>
+class OraLobHandler : public TypedHandler<Derived> {
+protected:
+    explicit OraLobHandler(OraStream* aStream) : myStream(aStream) {}
+
+    void onAttribute(const String&, Blob& aValue) { bindLob<OraBlobParam>(aValue); }
+
+    // Binds a new LobStream and keeps aValue waiting for its content
+    // (P is OraClobParam or OraBlobParam).
+    template <class P, class V>
+    void bindLob(V& aValue) {
+        auto lob = std::make_unique<LobStream>();
+        static_cast<Derived*>(this)->bindLobStream(*lob);
+        myLobParams.push_back(std::make_unique<P>(std::move(lob), &aValue));
+    }
+
+    // Hands every kept parameter to aMove; the list is emptied first, so a
+    // parameter that fails is not moved again.
+    template <class F>
+    void moveLobs(F aMove) {
+        std::vector<std::unique_ptr<OraLobParam>> params;
+        params.swap(myLobParams);
+        for (auto& each : params) aMove(*each);
+    }
+
+    OraStream* myStream;
+
+private:
+    std::vector<std::unique_ptr<OraLobParam>> myLobParams;
+};
+
+class OraSetHandler : public OraLobHandler<OraSetHandler> {
 public:
     explicit OraSetHandler(OraStream* aStream);
 
@@ -42,7 +78,9 @@ public:
 
 private:
     friend class TypedHandler<OraSetHandler>;
+    friend class OraLobHandler<OraSetHandler>;
 
+    using OraLobHandler::onAttribute;
     // The numbers as themselves.
     template <class T>
     void onAttribute(const String&, T& aValue) {
@@ -50,16 +88,13 @@ private:
     }
     void onAttribute(const String&, bool& aValue);
     void onAttribute(const String&, Timestamp& aValue);
-    void onAttribute(const String&, Blob& aValue);
     void onString(const String&, String& aValue, int aMaxLength);
     void onOneAssociated(const String&, const String&, OneAssociatedInstance* aMember,
                          Association::ConsistencyRule);
-
-    OraStream* myStream;
-    std::vector<std::unique_ptr<OraLobParam>> myLobParams;
+    void bindLobStream(LobStream& aLob) { *myStream << aLob; }
 };
 
-class OraGetHandler : public TypedHandler<OraGetHandler> {
+class OraGetHandler : public OraLobHandler<OraGetHandler> {
 public:
     explicit OraGetHandler(OraStream* aStream);
 
@@ -68,7 +103,9 @@ public:
 
 private:
     friend class TypedHandler<OraGetHandler>;
+    friend class OraLobHandler<OraGetHandler>;
 
+    using OraLobHandler::onAttribute;
     // The numbers as themselves.
     template <class T>
     void onAttribute(const String&, T& aValue) {
@@ -77,10 +114,10 @@ private:
     void onAttribute(const String& aName, unsigned long& aValue);
     void onAttribute(const String&, bool& aValue);
     void onAttribute(const String&, Timestamp& aValue);
-    void onAttribute(const String&, Blob& aValue);
     void onString(const String&, String& aValue, int aMaxLength);
     void onOneAssociated(const String&, const String&, OneAssociatedInstance* aMember,
                          Association::ConsistencyRule);
+    void bindLobStream(LobStream& aLob) { *myStream >> aLob; }
 
     template <class T>
     void read(T& aValue) {
@@ -89,8 +126,6 @@ private:
         if (myAssign) aValue = value;
     }
 
-    OraStream* myStream;
-    std::vector<std::unique_ptr<OraLobParam>> myLobParams;
     bool myAssign;
 };
 
