@@ -69,41 +69,30 @@ void encodeEnd(FilesWriter& aWriter, const FAssociation& anEnd) {
     aWriter.writeUInt(0);
 }
 
+// Reads one fixed-size value through aRead and makes it aValue.
+template <class T>
+bool decodeFixed(FilesReader& aReader, bool (FilesReader::*aRead)(T&), FValue& aValue) {
+    T value;
+    if (!(aReader.*aRead)(value)) return false;
+    aValue = value;
+    return true;
+}
+
 // Reads the value of aField from aReader into aValue.
 bool decodeValue(FilesReader& aReader, const FField& aField, FValue& aValue) {
     switch (aField.kind) {
     case FKind::ULong:
-    case FKind::UInt: {
-        uint32_t value;
-        if (!aReader.readUInt(value)) return false;
-        aValue = value;
-        return true;
-    }
+    case FKind::UInt:
+        return decodeFixed(aReader, &FilesReader::readUInt, aValue);
     case FKind::Long:
-    case FKind::Int: {
-        int32_t value;
-        if (!aReader.readInt(value)) return false;
-        aValue = value;
-        return true;
-    }
-    case FKind::Bool: {
-        bool value;
-        if (!aReader.readBool(value)) return false;
-        aValue = value;
-        return true;
-    }
-    case FKind::Float: {
-        float value;
-        if (!aReader.readFloat(value)) return false;
-        aValue = value;
-        return true;
-    }
-    case FKind::Double: {
-        double value;
-        if (!aReader.readDouble(value)) return false;
-        aValue = value;
-        return true;
-    }
+    case FKind::Int:
+        return decodeFixed(aReader, &FilesReader::readInt, aValue);
+    case FKind::Bool:
+        return decodeFixed(aReader, &FilesReader::readBool, aValue);
+    case FKind::Float:
+        return decodeFixed(aReader, &FilesReader::readFloat, aValue);
+    case FKind::Double:
+        return decodeFixed(aReader, &FilesReader::readDouble, aValue);
     case FKind::Timestamp: {
         FTimestamp time;
         if (!aReader.readInt(time.days) || !aReader.readInt(time.seconds)) return false;

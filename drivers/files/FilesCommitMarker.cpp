@@ -50,7 +50,7 @@ bool decodeCommitMarker(std::string_view aBytes, std::vector<std::string>& aName
         }
         names.push_back(text);
     }
-    if (!reader.readText(text) || text != kEnd || !reader.atEnd()) {
+    if (!reader.readFinalText(kEnd)) {
         anError = "it does not end like a commit marker";
         return false;
     }

@@ -147,6 +147,11 @@ private:
 
     bool fail(const std::string& aMessage);
     bool requireOpen();
+    // How update, remove and refresh start on anInstance: the status
+    // cleared, then its class's table (read again first when aFresh, as
+    // getFreshTable); null, with the error message set, when the store is
+    // not open or the table cannot be used.
+    FTable* startOn(Instance* anInstance, bool aFresh);
     bool openStore(FilesStore& aStore, const std::string& aUser, const std::string& aPassword,
                    std::string& anError);
     bool createStore(FilesStore& aStore, const std::string& aUser, const std::string& aPassword,

@@ -75,10 +75,14 @@ bool FilesDriver::add(Instance* anInstance) {
     return true;
 }
 
-bool FilesDriver::update(Instance* anInstance) {
+FTable* FilesDriver::startOn(Instance* anInstance, bool aFresh) {
     myStatus = StatusNone;
-    if (!requireOpen()) return false;
-    FTable* table = getTable(anInstance->getClass());
+    if (!requireOpen()) return nullptr;
+    return aFresh ? getFreshTable(anInstance->getClass()) : getTable(anInstance->getClass());
+}
+
+bool FilesDriver::update(Instance* anInstance) {
+    FTable* table = startOn(anInstance, false);
     if (table == nullptr) return false;
     if (recordOf(*table, anInstance) == nullptr) {
         return fail("FILES DRIVER: " + describe(anInstance) +
@@ -94,9 +98,7 @@ bool FilesDriver::update(Instance* anInstance) {
 }
 
 bool FilesDriver::remove(Instance* anInstance) {
-    myStatus = StatusNone;
-    if (!requireOpen()) return false;
-    FTable* table = getTable(anInstance->getClass());
+    FTable* table = startOn(anInstance, false);
     if (table == nullptr) return false;
     const FObject* record = recordOf(*table, anInstance);
     if (record == nullptr) return true;  // already gone
@@ -111,11 +113,9 @@ bool FilesDriver::remove(Instance* anInstance) {
 }
 
 bool FilesDriver::refresh(Instance* anInstance) {
-    myStatus = StatusNone;
-    if (!requireOpen()) return false;
     // Reads what the store holds now, also when another program committed
     // since the table was read.
-    FTable* table = getFreshTable(anInstance->getClass());
+    FTable* table = startOn(anInstance, true);
     if (table == nullptr) return false;
     const FObject* record = recordOf(*table, anInstance);
     if (record == nullptr) {

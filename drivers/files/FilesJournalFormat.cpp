@@ -45,6 +45,17 @@ bool writeSized(FilesWriter& aWriter, std::string_view aBytes, const char* aWhat
     return true;
 }
 
+// Writes aCount, the length of a list that follows; false, with anError
+// naming aWhat, when it does not fit an int32.
+bool writeCount(FilesWriter& aWriter, size_t aCount, const char* aWhat, std::string& anError) {
+    if (aCount > kMaxInt32) {
+        anError = std::string("too many ") + aWhat + " for the journal";
+        return false;
+    }
+    aWriter.writeInt(static_cast<int32_t>(aCount));
+    return true;
+}
+
 bool readSized(FilesReader& aReader, std::string& aBytes) {
     int32_t size;
     return aReader.readInt(size) && size >= 0 &&
@@ -81,7 +92,7 @@ bool decodeBody(std::string_view aBody, FilesJournalEntry& anEntry) {
     for (FilesJournalClass& changed : anEntry.classes) {
         if (!decodeClass(reader, changed)) return false;
     }
-    return reader.readText(text) && text == kEnd && reader.atEnd();
+    return reader.readFinalText(kEnd);
 }
 
 }  // namespace
@@ -101,19 +112,11 @@ bool encodeJournalEntry(const FilesJournalEntry& anEntry, std::string& aBytes,
     body.writeText(anEntry.headerChange ? kChangeMagic : kMagic);
     body.writeUInt(anEntry.sequence);
     if (!writeSized(body, anEntry.header, "the header", anError)) return false;
-    if (anEntry.classes.size() > kMaxInt32) {
-        anError = "too many classes for the journal";
-        return false;
-    }
-    body.writeInt(static_cast<int32_t>(anEntry.classes.size()));
+    if (!writeCount(body, anEntry.classes.size(), "classes", anError)) return false;
     for (const FilesJournalClass& changed : anEntry.classes) {
         body.writeText(changed.name);
         if (!writeSized(body, changed.records, "the records of a class", anError)) return false;
-        if (changed.removed.size() > kMaxInt32) {
-            anError = "too many removed records for the journal";
-            return false;
-        }
-        body.writeInt(static_cast<int32_t>(changed.removed.size()));
+        if (!writeCount(body, changed.removed.size(), "removed records", anError)) return false;
         for (uint32_t id : changed.removed) body.writeUInt(id);
     }
     body.writeText(kEnd);

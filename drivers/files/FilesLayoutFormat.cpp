@@ -82,7 +82,7 @@ bool decodeLayout(std::string_view aBytes, FLayout& aLayout, std::string& anErro
             return false;
         }
     }
-    if (!reader.readText(text) || text != kEnd || !reader.atEnd()) {
+    if (!reader.readFinalText(kEnd)) {
         anError = "it does not end like a layout file";
         return false;
     }

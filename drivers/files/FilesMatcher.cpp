@@ -170,28 +170,24 @@ bool FMatcher::bindAttribute(Class* aClass, const FLayout& aLayout, const FQuery
         aNode.text = std::get<std::string>(value);
         return true;
     }
+    // Whether the value's type suits the attribute; the error says why not.
+    const auto suits = [&](bool aSuits) {
+        if (!aSuits) anError = mismatch;
+        return aSuits;
+    };
     if (const auto* words = std::get_if<std::string>(&value)) {
-        if (kind != FKind::String) {
-            anError = mismatch;
-            return false;
-        }
+        if (!suits(kind == FKind::String)) return false;
         aNode.test = Test::Text;
         aNode.text = *words;
         return true;
     }
     if (const auto* time = std::get_if<FQueryTime>(&value)) {
-        if (kind != FKind::Timestamp) {
-            anError = mismatch;
-            return false;
-        }
+        if (!suits(kind == FKind::Timestamp)) return false;
         aNode.test = Test::Time;
         aNode.time = *time;
         return true;
     }
-    if (!isNumberKind(kind)) {
-        anError = mismatch;
-        return false;
-    }
+    if (!suits(isNumberKind(kind))) return false;
     if (const auto* number = std::get_if<double>(&value)) {
         aNode.test = Test::Floating;
         aNode.floating = *number;

@@ -70,6 +70,11 @@ bool FilesReader::readText(std::string_view& aValue) {
     return true;
 }
 
+bool FilesReader::readFinalText(std::string_view aText) {
+    std::string_view text;
+    return readText(text) && text == aText && atEnd();
+}
+
 bool FilesReader::readBool(bool& aValue) {
     if (remaining() < 1) return false;
     const unsigned char byte = static_cast<unsigned char>(myBytes[myPosition]);

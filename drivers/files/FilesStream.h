@@ -84,6 +84,9 @@ public:
     size_t remaining() const { return myBytes.size() - myPosition; }
     size_t position() const { return myPosition; }
     bool atEnd() const { return myPosition == myBytes.size(); }
+    // Whether the next text is aText and nothing follows it: how every
+    // file of the store ends.
+    bool readFinalText(std::string_view aText);
 
 private:
     bool readUInt64(uint64_t& aValue, int aByteCount);

@@ -76,6 +76,13 @@ TEST(FilesStream, ReadsNeverPassTheEndAndConsumeNothingWhenTheyFail) {
     EXPECT_EQ(flags.remaining(), 1u);
 }
 
+TEST(FilesStream, AFinalTextMustMatchAndEndTheBuffer) {
+    EXPECT_TRUE(Kov::FilesReader(std::string_view("END\0", 4)).readFinalText("END"));
+    EXPECT_FALSE(Kov::FilesReader(std::string_view("END\0x", 5)).readFinalText("END"));
+    EXPECT_FALSE(Kov::FilesReader(std::string_view("ENDS\0", 5)).readFinalText("END"));
+    EXPECT_FALSE(Kov::FilesReader(std::string_view("END", 3)).readFinalText("END"));
+}
+
 // The class of the examples: KovObjectID, KovVersion, a String Name of at
 // most 30 characters and a bool.
 Kov::FLayout nameLayout() {
