@@ -15,7 +15,7 @@
 // key is never the one a free slot answers.  Keys are hashed by their bits
 // (integers) or address (pointers).
 //
-// Slots move when the table grows or an entry is removed: a pointer to a
+// Slots move when the table grows or shrinks or an entry is removed: a pointer to a
 // slot is valid only until the next insertion or removal.
 //
 // Internal to the engine.
@@ -47,6 +47,11 @@ public:
     Slot* find(Key aKey) {
         if (mySize == 0) return nullptr;
         Slot& slot = mySlots[search(aKey)];
+        return slot.isFree() ? nullptr : &slot;
+    }
+    const Slot* find(Key aKey) const {
+        if (mySize == 0) return nullptr;
+        const Slot& slot = mySlots[search(aKey)];
         return slot.isFree() ? nullptr : &slot;
     }
 
@@ -94,6 +99,25 @@ public:
             if (!slot.isFree()) aVisit(slot);
         }
     }
+    template <class Visit>
+    void forEach(Visit&& aVisit) const {
+        for (const Slot& slot : mySlots) {
+            if (!slot.isFree()) aVisit(slot);
+        }
+    }
+
+    // The slots of the array, taken and free.
+    std::size_t capacity() const { return mySlots.size(); }
+
+    // Halves the array when its entries fit in half as many slots (as full
+    // as the table may be), for a table that had grown for entries that
+    // have gone; false when it does not.
+    bool shrink() {
+        const std::size_t half = mySlots.size() / 2;
+        if (half < kSmallest || mySize * 8 > half * UsedEighths) return false;
+        rebuild(half);
+        return true;
+    }
 
     // Frees every slot and gives the array back.
     void clear() {
@@ -125,13 +149,14 @@ private:
         return slot;
     }
 
-    void grow() {
-        const std::size_t capacity = mySlots.empty() ? kSmallest : mySlots.size() * 2;
-        std::vector<Slot> old(capacity);
+    void grow() { rebuild(mySlots.empty() ? kSmallest : mySlots.size() * 2); }
+
+    void rebuild(std::size_t aCapacity) {
+        std::vector<Slot> old(aCapacity);
         old.swap(mySlots);
         myShift = 64;
-        for (std::size_t bits = capacity; bits > 1; bits >>= 1) --myShift;
-        const std::size_t mask = capacity - 1;
+        for (std::size_t bits = aCapacity; bits > 1; bits >>= 1) --myShift;
+        const std::size_t mask = aCapacity - 1;
         for (Slot& slot : old) {
             if (slot.isFree()) continue;
             std::size_t target = homeOf(slot.key());

@@ -94,4 +94,34 @@ TEST(OpenTableTest, ClearEmptiesAndTheTableFillsAgain) {
     EXPECT_EQ(table.size(), 1u);
 }
 
+// A table that grew for entries that have gone halves, keeping every entry
+// it holds, and stops halving where the entries would overfill the half.
+TEST(OpenTableTest, ShrinkKeepsTheEntriesAndStopsWhereTheyWouldNotFit) {
+    Kov::OpenTable<unsigned long, IdSlot> table;
+    for (unsigned long id = 1; id <= 1000; ++id) table.insert(id).value = static_cast<long>(id);
+    for (unsigned long id = 101; id <= 1000; ++id) ASSERT_TRUE(table.erase(id));
+    const std::size_t grown = table.capacity();
+    while (table.shrink()) {
+    }
+    EXPECT_LT(table.capacity(), grown);
+    // Six eighths is the most the table may be full (its default).
+    EXPECT_LE(table.size() * 8, table.capacity() * 6);
+    EXPECT_GT(table.size() * 8, table.capacity() / 2 * 6);
+    EXPECT_EQ(table.size(), 100u);
+    for (unsigned long id = 1; id <= 1000; ++id) {
+        const IdSlot* found = table.find(id);
+        if (id <= 100) {
+            ASSERT_NE(found, nullptr) << id;
+            EXPECT_EQ(found->value, static_cast<long>(id));
+        } else {
+            EXPECT_EQ(found, nullptr) << id;
+        }
+    }
+    // It grows again as before.
+    for (unsigned long id = 101; id <= 300; ++id) table.insert(id).value = static_cast<long>(id);
+    EXPECT_EQ(table.size(), 300u);
+    ASSERT_NE(table.find(300), nullptr);
+    EXPECT_EQ(table.find(300)->value, 300);
+}
+
 }  // namespace
