@@ -69,6 +69,28 @@ protected:
         return aDriver.add(a, aRole, b, bRole, association(anAssociation), false);
     }
 
+    // A second driver reads Anne (member 3) from what is stored, renames her
+    // Annie and commits: the driver is returned still open.
+    void renameAnneThroughAnotherDriver(std::unique_ptr<Kov::FilesDriver>& anOther) {
+        anOther = openDriver();
+        ASSERT_TRUE(anOther);
+        Kov::Instance* ann = object(myModel.getMemberClass(), 3);
+        ASSERT_TRUE(anOther->refresh(ann)) << errorOf(*anOther);
+        EXPECT_EQ(getField<String>(ann, "Name"), String("Anne"));
+        setField<String>(ann, "Name", "Annie");
+        ASSERT_TRUE(anOther->update(ann));
+        ASSERT_TRUE(anOther->commit()) << errorOf(*anOther);
+    }
+
+    // A driver opened afresh reads member 3 as aName.
+    void expectMemberNameInAFreshDriver(const char* aName) {
+        auto fresh = openDriver();
+        ASSERT_TRUE(fresh);
+        Kov::Instance* member = object(myModel.getMemberClass(), 3);
+        ASSERT_TRUE(fresh->refresh(member)) << errorOf(*fresh);
+        EXPECT_EQ(getField<String>(member, "Name"), String(aName));
+    }
+
     // The small library committed, then Ann renamed Anne by a commit that
     // goes to the journal.
     void journalAnne(Kov::FilesDriver& aDriver) {
@@ -471,25 +493,15 @@ TEST_F(FilesDriverStoreTest, AnAppendCutShortIsIgnoredAndCutOffByTheNextCommit) 
     ASSERT_FALSE(whole.empty());
     kovtest::writeFile(journal, whole + whole.substr(0, whole.size() / 2));
 
-    auto other = openDriver();
-    ASSERT_TRUE(other);
-    Kov::Instance* ann = object(myModel.getMemberClass(), 3);
-    ASSERT_TRUE(other->refresh(ann)) << errorOf(*other);
-    EXPECT_EQ(getField<String>(ann, "Name"), String("Anne"));
-    setField<String>(ann, "Name", "Annie");
-    ASSERT_TRUE(other->update(ann));
-    ASSERT_TRUE(other->commit()) << errorOf(*other);
+    std::unique_ptr<Kov::FilesDriver> other;
+    ASSERT_NO_FATAL_FAILURE(renameAnneThroughAnotherDriver(other));
 
     Kov::FilesJournal entries;
     std::string error;
     ASSERT_TRUE(Kov::decodeJournal(kovtest::readFile(journal), entries, error)) << error;
     EXPECT_EQ(entries.entries.size(), 2u);
     EXPECT_EQ(entries.completeLength, kovtest::readFile(journal).size());
-    auto third = openDriver();
-    ASSERT_TRUE(third);
-    Kov::Instance* again = object(myModel.getMemberClass(), 3);
-    ASSERT_TRUE(third->refresh(again)) << errorOf(*third);
-    EXPECT_EQ(getField<String>(again, "Name"), String("Annie"));
+    ASSERT_NO_FATAL_FAILURE(expectMemberNameInAFreshDriver("Annie"));
 }
 
 // A commit's entry carries what it changed in the header, not the user
@@ -521,14 +533,8 @@ TEST_F(FilesDriverStoreTest, EntriesWithWholeHeadersAndWithHeaderChangesReadAlik
     ASSERT_TRUE(Kov::encodeJournalEntry(entry, whole, error)) << error;
     kovtest::writeFile(journal, whole);
 
-    auto other = openDriver();
-    ASSERT_TRUE(other);
-    Kov::Instance* ann = object(myModel.getMemberClass(), 3);
-    ASSERT_TRUE(other->refresh(ann)) << errorOf(*other);
-    EXPECT_EQ(getField<String>(ann, "Name"), String("Anne"));
-    setField<String>(ann, "Name", "Annie");
-    ASSERT_TRUE(other->update(ann));
-    ASSERT_TRUE(other->commit()) << errorOf(*other);
+    std::unique_ptr<Kov::FilesDriver> other;
+    ASSERT_NO_FATAL_FAILURE(renameAnneThroughAnotherDriver(other));
     ASSERT_TRUE(other->close());
 
     Kov::FilesHeader folded;
@@ -536,11 +542,7 @@ TEST_F(FilesDriverStoreTest, EntriesWithWholeHeadersAndWithHeaderChangesReadAlik
     EXPECT_EQ(folded.files["Member"], 3);
     EXPECT_EQ(folded.passwordField, header.passwordField);
     EXPECT_EQ(folded.user, "u1");
-    auto third = openDriver();
-    ASSERT_TRUE(third);
-    Kov::Instance* again = object(myModel.getMemberClass(), 3);
-    ASSERT_TRUE(third->refresh(again)) << errorOf(*third);
-    EXPECT_EQ(getField<String>(again, "Name"), String("Annie"));
+    ASSERT_NO_FATAL_FAILURE(expectMemberNameInAFreshDriver("Annie"));
 }
 
 // Folding writes the class file whole, as the class file format has it.
