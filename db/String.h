@@ -41,36 +41,35 @@ namespace Kov {
 class String;
 
 // The shared buffer of one or more Strings.  Only String makes, shares and
-// releases it.  The text and its StringData live in one heap block (the text
-// first, so the text pointer is the block's start): a new buffer costs one
-// allocation.
+// releases it.  The count and the text live in one heap block, the count
+// first and the text right after it: a new buffer costs one allocation and
+// two bytes beside its text, so a short text fits the allocator's smallest
+// blocks (a String per text attribute of every loaded object).
 class KOV_API StringData {
 public:
-    virtual ~StringData();
     StringData(const StringData&) = delete;
     StringData& operator=(const StringData&) = delete;
-    // Ends the StringData and frees its whole block.
-    static void operator delete(StringData* aData, std::destroying_delete_t);
 
     // The most Strings that may share one buffer.
     static constexpr std::uint16_t maximumSharers = 65535;
 
 private:
     friend class String;
+    constexpr explicit StringData(std::uint16_t aCount) : myCount(aCount) {}
     // A block with room for aLength characters and a NUL, the NUL already
     // in place at aLength; the maker is the one sharer.
     static StringData* make(std::size_t aLength);
-    // aText is the start of the block the StringData stands in.
-    explicit StringData(char* aText);
-    // A buffer that is never counted nor freed (the empty text every empty
-    // String shares, String::permanent's texts): a count of 0.
-    struct Permanent {};
-    constexpr StringData(const char* aText, Permanent)
-        : myText(const_cast<char*>(aText)), myCount(0) {}
+    // A block as make() lays it out holding the aLength bytes at aText,
+    // never counted nor freed.
+    static StringData* makePermanent(const char* aText, std::size_t aLength);
+    // Frees the block of a buffer whose last sharer let go.
+    static void free(StringData* aData);
+    // The text, right after the count.
+    char* text() { return reinterpret_cast<char*>(this) + sizeof(StringData); }
 
-    char* myText;
-    // The sharers; 0 for a permanent buffer, which is shared without being
-    // counted, so that threads may share it too.
+    // The sharers; 0 for a permanent buffer (the empty text every empty
+    // String shares, String::permanent's texts), which is shared without
+    // being counted, so that threads may share it too.
     std::uint16_t myCount;
 };
 

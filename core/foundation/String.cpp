@@ -5,15 +5,16 @@
 // second String sees it: operations that yield text build a fresh buffer,
 // finish it, and only then wrap it in a String (or swap it into the
 // receiver, releasing the old buffer last, since arguments may point into
-// it).  A buffer is one heap block, the text followed by its StringData, so
-// that making one costs a single allocation: names passed to handlers as
-// literals become Strings on every call.  Number conversions go through
+// it).  A buffer is one heap block, its count followed by the text, so that
+// making one costs a single allocation and a short text a small block: a
+// loaded object holds a buffer per text attribute.  Number conversions go through
 // ClassicLocale so that they read and write the same text in every locale.
 #include <db/String.h>
 
 #include "ClassicLocale.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -82,32 +83,27 @@ std::int32_t parseDecimal(const char* aText) {
 // ---------------------------------------------------------------------------
 // StringData
 
-namespace {
-
-// Where the StringData stands in a block whose text has aLength characters:
-// after the text and its NUL, aligned.
-std::size_t dataOffset(std::size_t aLength) {
-    constexpr std::size_t align = alignof(StringData);
-    return (aLength + 1 + align - 1) / align * align;
-}
-
-}  // namespace
-
-StringData::StringData(char* aText) : myText(aText), myCount(1) {}
-
-// The text is part of the block; operator delete frees both.
-StringData::~StringData() {}
+// The count and the text share one block; the text needs no alignment, so
+// the block is exactly the count, the text and its NUL.
+static_assert(sizeof(StringData) == sizeof(std::uint16_t));
 
 StringData* StringData::make(std::size_t aLength) {
-    char* block = static_cast<char*>(::operator new(dataOffset(aLength) + sizeof(StringData)));
-    block[aLength] = '\0';
-    return new (block + dataOffset(aLength)) StringData(block);
+    char* block = static_cast<char*>(::operator new(sizeof(StringData) + aLength + 1));
+    StringData* data = new (block) StringData(1);
+    data->text()[aLength] = '\0';
+    return data;
 }
 
-void StringData::operator delete(StringData* aData, std::destroying_delete_t) {
-    char* block = aData->myText;
+StringData* StringData::makePermanent(const char* aText, std::size_t aLength) {
+    StringData* data = make(aLength);
+    data->myCount = 0;
+    std::memcpy(data->text(), aText, aLength);
+    return data;
+}
+
+void StringData::free(StringData* aData) {
     aData->~StringData();
-    ::operator delete(block);
+    ::operator delete(static_cast<void*>(aData));
 }
 
 // ---------------------------------------------------------------------------
@@ -117,7 +113,7 @@ String::String(StringData* aData, Adopt) : myData(aData) {}
 
 StringData* String::copyOf(const char* aText, std::size_t aLength) {
     StringData* data = StringData::make(aLength);
-    std::memcpy(data->myText, aText, aLength);
+    std::memcpy(data->text(), aText, aLength);
     return data;
 }
 
@@ -128,13 +124,13 @@ StringData* String::textOf(const char* aText, std::size_t aLength) {
 StringData* String::emptyData() {
     // Constant-initialised, so that Strings made during static
     // initialisation find it, and never destroyed, so that Strings
-    // destroyed at exit still may release it.
-    union Holder {
+    // destroyed at exit still may release it.  The NUL sits where text() looks: right after the count.
+    struct Empty {
         StringData data;
-        constexpr Holder() : data("", StringData::Permanent{}) {}
-        ~Holder() {}
+        char nul;
     };
-    static constinit Holder empty;
+    static_assert(offsetof(Empty, nul) == sizeof(StringData));
+    static constinit Empty empty{StringData(0), '\0'};
     return &empty.data;
 }
 
@@ -143,7 +139,7 @@ StringData* String::shareData(StringData* aData) {
     // The count is 16 bits wide and must never wrap: past the limit the
     // copy gets a buffer of its own.
     if (aData->myCount == StringData::maximumSharers) {
-        return copyOf(aData->myText, std::strlen(aData->myText));
+        return copyOf(aData->text(), std::strlen(aData->text()));
     }
     ++aData->myCount;
     return aData;
@@ -164,12 +160,7 @@ String String::permanent(const char* aText) {
     aText = orEmpty(aText);
     const std::size_t length = std::strlen(aText);
     if (length == 0) return String();
-    // One block as make() lays it out, never freed: the StringData is
-    // made in place as a permanent one.
-    char* block = static_cast<char*>(::operator new(dataOffset(length) + sizeof(StringData)));
-    std::memcpy(block, aText, length + 1);
-    return String(new (block + dataOffset(length)) StringData(block, StringData::Permanent{}),
-                  Adopt{});
+    return String(StringData::makePermanent(aText, length), Adopt{});
 }
 
 // The formatted text lives until the delegated constructor has copied it.
@@ -191,8 +182,8 @@ String::String(const char* a, const char* b) {
     std::size_t na = std::strlen(a);
     std::size_t nb = std::strlen(b);
     myData = StringData::make(na + nb);
-    std::memcpy(myData->myText, a, na);
-    std::memcpy(myData->myText + na, b, nb);
+    std::memcpy(myData->text(), a, na);
+    std::memcpy(myData->text() + na, b, nb);
 }
 
 String::String(const char* aText, int n) {
@@ -207,7 +198,7 @@ String::~String() { removeData(); }
 void String::removeData() {
     if (myData->myCount == 0) return;
     if (myData->myCount == 1) {
-        delete myData;
+        StringData::free(myData);
     } else {
         --myData->myCount;
     }
@@ -222,7 +213,7 @@ String& String::operator=(const String& aString) {
 }
 
 String& String::operator=(const char* aText) {
-    if (aText == myData->myText) return *this;
+    if (aText == myData->text()) return *this;
     aText = orEmpty(aText);
     StringData* fresh = textOf(aText, std::strlen(aText));
     removeData();
@@ -248,10 +239,10 @@ void String::assignFormat(const char* aFormat, ...) {
 // ---------------------------------------------------------------------------
 // Concatenation
 
-String String::operator+(const char* aText) const { return String(myData->myText, aText); }
+String String::operator+(const char* aText) const { return String(myData->text(), aText); }
 
 String String::operator+(const String& aString) const {
-    return String(myData->myText, aString.myData->myText);
+    return String(myData->text(), aString.myData->text());
 }
 
 String operator+(const char* aText, const String& aString) {
@@ -259,38 +250,38 @@ String operator+(const char* aText, const String& aString) {
 }
 
 String& String::operator+=(const char* aText) {
-    String joined(myData->myText, aText);
+    String joined(myData->text(), aText);
     std::swap(myData, joined.myData);
     return *this;
 }
 
-String& String::operator+=(const String& aString) { return *this += aString.myData->myText; }
+String& String::operator+=(const String& aString) { return *this += aString.myData->text(); }
 
 // ---------------------------------------------------------------------------
 // Access and comparison
 
-int String::size() const { return int(std::strlen(myData->myText)); }
+int String::size() const { return int(std::strlen(myData->text())); }
 
-String::operator const char*() const { return myData->myText; }
+String::operator const char*() const { return myData->text(); }
 
-char String::operator[](int i) const { return myData->myText[i]; }
+char String::operator[](int i) const { return myData->text()[i]; }
 
 int String::compare(const char* aText) const {
-    return compareTexts(myData->myText, orEmpty(aText), false);
+    return compareTexts(myData->text(), orEmpty(aText), false);
 }
 
 int String::compare(const String& aString) const {
     // Strings that share a buffer (a copied name, say) are equal at once.
     if (myData == aString.myData) return 0;
-    return compare(aString.myData->myText);
+    return compare(aString.myData->text());
 }
 
 int String::compareCaseInsensitive(const char* aText) const {
-    return compareTexts(myData->myText, orEmpty(aText), true);
+    return compareTexts(myData->text(), orEmpty(aText), true);
 }
 
 int String::compareCaseInsensitive(const String& aString) const {
-    return compareCaseInsensitive(aString.myData->myText);
+    return compareCaseInsensitive(aString.myData->text());
 }
 
 bool String::operator==(const char* aText) const { return compare(aText) == 0; }
@@ -311,8 +302,8 @@ bool String::operator>=(const String& aString) const { return compare(aString) >
 
 int String::indexOf(const char* aText, int aStart) const {
     if (aStart < 0 || aStart >= size()) return -1;
-    const char* hit = std::strstr(myData->myText + aStart, orEmpty(aText));
-    return hit ? int(hit - myData->myText) : -1;
+    const char* hit = std::strstr(myData->text() + aStart, orEmpty(aText));
+    return hit ? int(hit - myData->text()) : -1;
 }
 
 int String::indexOfLast(const char* aText) const {
@@ -323,20 +314,20 @@ int String::indexOfLast(const char* aText) const {
     int p = length - 1;
     if (p > length - textLength) p = length - textLength;
     for (; p >= 0; --p) {
-        if (std::memcmp(myData->myText + p, aText, std::size_t(textLength)) == 0) return p;
+        if (std::memcmp(myData->text() + p, aText, std::size_t(textLength)) == 0) return p;
     }
     return -1;
 }
 
 bool String::contains(const char* aText) const {
-    return std::strstr(myData->myText, orEmpty(aText)) != nullptr;
+    return std::strstr(myData->text(), orEmpty(aText)) != nullptr;
 }
 
 int String::occurrencesOf(const char* aText) const {
     aText = orEmpty(aText);
     if (*aText == '\0') return 0;
     int count = 0;
-    for (const char* p = std::strstr(myData->myText, aText); p; p = std::strstr(p + 1, aText)) {
+    for (const char* p = std::strstr(myData->text(), aText); p; p = std::strstr(p + 1, aText)) {
         ++count;
     }
     return count;
@@ -348,7 +339,7 @@ int String::occurrencesOf(const char* aText) const {
 String String::substring(int aStart) const {
     if (aStart <= 0) return *this;
     if (aStart >= size()) return String();
-    return String(myData->myText + aStart);
+    return String(myData->text() + aStart);
 }
 
 String String::substring(int aStart, int anEnd) const {
@@ -357,12 +348,12 @@ String String::substring(int aStart, int anEnd) const {
     if (aStart > length) aStart = length;
     if (aStart == 0 && anEnd >= length) return *this;
     if (anEnd <= aStart) return String();
-    return String(myData->myText + aStart, anEnd - aStart);
+    return String(myData->text() + aStart, anEnd - aStart);
 }
 
 String String::before(const char* aText, int aStart) const {
     int p = indexOf(aText, aStart);
-    return p == -1 ? *this : String(myData->myText, p);
+    return p == -1 ? *this : String(myData->text(), p);
 }
 
 String String::after(const char* aText, int aStart) const {
@@ -372,7 +363,7 @@ String String::after(const char* aText, int aStart) const {
 
 String String::beforeLast(const char* aText) const {
     int p = indexOfLast(aText);
-    return p == -1 ? *this : String(myData->myText, p);
+    return p == -1 ? *this : String(myData->text(), p);
 }
 
 String String::afterLast(const char* aText) const {
@@ -409,9 +400,9 @@ struct Splice {
 String String::replace(const char* aFrom, const char* aTo, int aStart) const {
     int p = indexOf(aFrom, aStart);
     if (p == -1) return *this;
-    Splice splice(myData->myText, p, std::strlen(orEmpty(aFrom)), orEmpty(aTo));
+    Splice splice(myData->text(), p, std::strlen(orEmpty(aFrom)), orEmpty(aTo));
     StringData* data = StringData::make(splice.length());
-    splice.copyTo(data->myText);
+    splice.copyTo(data->text());
     return String(data, Adopt{});
 }
 
@@ -426,7 +417,7 @@ String String::replaceAll(const char* aFrom, const char* aTo) const {
     aTo = orEmpty(aTo);
     std::size_t fromLength = std::strlen(aFrom);
     if (fromLength == 0) return *this;
-    const char* rest = myData->myText;
+    const char* rest = myData->text();
     const char* hit = std::strstr(rest, aFrom);
     if (!hit) return *this;
     // Each search resumes after the replaced occurrence in the original
@@ -449,13 +440,13 @@ ValVector<String> String::split(const char* aSeparator) const {
         pieces.add(*this);
         return pieces;
     }
-    const char* rest = myData->myText;
+    const char* rest = myData->text();
     for (const char* hit = std::strstr(rest, aSeparator); hit;
          hit = std::strstr(rest, aSeparator)) {
         pieces.add(String(rest, int(hit - rest)));
         rest = hit + separatorLength;
     }
-    pieces.add(rest == myData->myText ? *this : String(rest));
+    pieces.add(rest == myData->text() ? *this : String(rest));
     return pieces;
 }
 
@@ -463,41 +454,41 @@ ValVector<String> String::split(const char* aSeparator) const {
 // Conversion
 
 String String::toUpper() const {
-    StringData* data = copyOf(myData->myText, std::strlen(myData->myText));
-    for (char* p = data->myText; *p; ++p) {
+    StringData* data = copyOf(myData->text(), std::strlen(myData->text()));
+    for (char* p = data->text(); *p; ++p) {
         if (*p >= 'a' && *p <= 'z') *p = char(*p - 'a' + 'A');
     }
     return String(data, Adopt{});
 }
 
 String String::toLower() const {
-    StringData* data = copyOf(myData->myText, std::strlen(myData->myText));
-    for (char* p = data->myText; *p; ++p) {
+    StringData* data = copyOf(myData->text(), std::strlen(myData->text()));
+    for (char* p = data->text(); *p; ++p) {
         if (*p >= 'A' && *p <= 'Z') *p = char(*p - 'A' + 'a');
     }
     return String(data, Adopt{});
 }
 
 String String::reverse() const {
-    std::size_t length = std::strlen(myData->myText);
+    std::size_t length = std::strlen(myData->text());
     StringData* data = StringData::make(length);
-    for (std::size_t i = 0; i < length; ++i) data->myText[i] = myData->myText[length - 1 - i];
+    for (std::size_t i = 0; i < length; ++i) data->text()[i] = myData->text()[length - 1 - i];
     return String(data, Adopt{});
 }
 
-int String::parseInt() const { return parseDecimal(myData->myText); }
+int String::parseInt() const { return parseDecimal(myData->text()); }
 
-long String::parseLong() const { return parseDecimal(myData->myText); }
+long String::parseLong() const { return parseDecimal(myData->text()); }
 
 unsigned int String::parseUnsigned() const {
-    return std::uint32_t(ClassicLocale::parseUnsignedLong(myData->myText));
+    return std::uint32_t(ClassicLocale::parseUnsignedLong(myData->text()));
 }
 
-double String::parseDouble() const { return ClassicLocale::parseDouble(myData->myText); }
+double String::parseDouble() const { return ClassicLocale::parseDouble(myData->text()); }
 
 long String::hash(const String& aString) {
     std::uint32_t h = 0;
-    const char* text = aString.myData->myText;
+    const char* text = aString.myData->text();
     for (std::uint32_t i = 0; text[i] != '\0'; ++i) {
         auto c = std::uint32_t(std::int32_t(static_cast<signed char>(text[i])));
         h = h ^ ((h << ((i + 8) % 32)) ^ c);

@@ -211,7 +211,8 @@ TEST(StringConstruction, ANullTextCountsAsEmpty) {
 TEST(StringConstruction, TextAndCountTakesNoMoreThanTheText) {
     TestString shortOfCount("ab", 1000000);
     EXPECT_STREQ(shortOfCount, "ab");
-    EXPECT_LT(allocatedBytes(static_cast<const char*>(shortOfCount)), 64u);
+    // The buffer's block starts with its count, right before the text.
+    EXPECT_LT(allocatedBytes(static_cast<const char*>(shortOfCount) - sizeof(Kov::StringData)), 64u);
 
     EXPECT_STREQ(TestString("abcdef", 3), "abc");
     EXPECT_STREQ(TestString("abc", 0), "");
