@@ -17,6 +17,17 @@
 // reaches once per name.  Past a few thousand distinct texts (names built
 // at run time, say) the process keeps no more, and each further text is
 // made per call.
+//
+// The confirmation is most of a hit's cost, so a name shorter than 16
+// bytes (nearly every name) keeps its text, terminator included, as two
+// words and a mask: the given text is read as two words and compared under
+// the mask, with no call and no loop.  Those two words may reach past the
+// given text's end, so they are read only when they lie in the text's own
+// page (memory is mapped a page at a time, so the reading cannot fault);
+// the bytes past the end are masked out.  Otherwise, and for longer names,
+// strcmp confirms.  The thread's pointer to its cache uses the
+// initial-exec model: a fixed offset from the thread pointer instead of a
+// call per lookup.
 #include <db/Handler.h>
 
 #include <array>
@@ -30,6 +41,28 @@
 namespace Kov {
 
 namespace {
+
+struct ShortText {
+    std::uint64_t words[2];
+};
+
+constexpr std::uintptr_t kPageBytes = 4096;
+
+// Whether the 16 bytes from aText lie in one page.  Pages are 4096 bytes or
+// a multiple of it.
+bool inOnePage(const char* aText) {
+    return (reinterpret_cast<std::uintptr_t>(aText) & (kPageBytes - 1)) <=
+           kPageBytes - sizeof(ShortText);
+}
+
+// The 16 bytes from aText, some of which may lie past the end of its
+// buffer (in the same page, see inOnePage): the sanitizers would report
+// those, and the caller masks them out.
+__attribute__((no_sanitize("address", "undefined"))) ShortText readShort(const char* aText) {
+    using Word = std::uint64_t __attribute__((may_alias, aligned(1)));
+    const Word* words = reinterpret_cast<const Word*>(aText);
+    return ShortText{{words[0], words[1]}};
+}
 
 // More than the names of a few large models.
 constexpr std::size_t kMostNames = 8192;
@@ -72,19 +105,34 @@ public:
     const String* find(const char* aText) {
         Slot* set = &mySlots[homeOf(aText)];
         for (std::size_t way = 0; way < kWays; ++way) {
-            if (set[way].text == aText && std::strcmp(set[way].keptText, aText) == 0) {
-                return set[way].name;
-            }
+            if (set[way].text == aText && set[way].holds(aText)) return set[way].name;
         }
         return findAndCache(aText, set);
     }
 
 private:
     struct Slot {
+        Slot() = default;
+        Slot(const char* aText, const String* aName);
+
+        // Whether aText reads as the name's own text.
+        bool holds(const char* aText) const {
+            if (shortMask[0] != 0 && inOnePage(aText)) {
+                ShortText given = readShort(aText);
+                return (((given.words[0] ^ shortText[0]) & shortMask[0]) |
+                        ((given.words[1] ^ shortText[1]) & shortMask[1])) == 0;
+            }
+            return std::strcmp(keptText, aText) == 0;
+        }
+
         const char* text = nullptr;
         const String* name = nullptr;
         // The name's own text.
         const char* keptText = nullptr;
+        // For a name shorter than 16 bytes: its bytes and terminator, zero
+        // after them, and a mask of 0xff over them; otherwise a zero mask.
+        std::uint64_t shortText[2] = {0, 0};
+        std::uint64_t shortMask[2] = {0, 0};
     };
 
     static std::size_t homeOf(const char* aText) {
@@ -108,8 +156,20 @@ const String* ThreadNames::findAndCache(const char* aText, Slot* aSet) {
     if (name == nullptr) return nullptr;
     Slot& replaced = aSet[myNextReplaced];
     myNextReplaced = (myNextReplaced + 1) % kWays;
-    replaced = {aText, name, *name};
+    replaced = Slot(aText, name);
     return name;
+}
+
+ThreadNames::Slot::Slot(const char* aText, const String* aName)
+    : text(aText), name(aName), keptText(*aName) {
+    const std::size_t length = std::strlen(keptText);
+    if (length >= sizeof(ShortText)) return;
+    unsigned char bytes[sizeof(ShortText)] = {};
+    unsigned char mask[sizeof(ShortText)] = {};
+    std::memcpy(bytes, keptText, length + 1);
+    std::memset(mask, 0xff, length + 1);
+    std::memcpy(shortText, bytes, sizeof bytes);
+    std::memcpy(shortMask, mask, sizeof mask);
 }
 
 const String* ThreadNames::keep(const char* aText) {
@@ -125,7 +185,7 @@ const String* ThreadNames::keep(const char* aText) {
 // is ending) the pointer holds kGone.  A plain pointer is reached without the guard
 // that a thread_local object with a destructor costs on every access.
 ThreadNames* const kGone = reinterpret_cast<ThreadNames*>(std::uintptr_t{1});
-thread_local ThreadNames* threadNames = nullptr;
+thread_local ThreadNames* threadNames __attribute__((tls_model("initial-exec"))) = nullptr;
 
 // Deletes the thread's cache and table (not the names) when it ends.
 struct ThreadNamesOwner {

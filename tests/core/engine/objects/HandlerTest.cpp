@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <string>
@@ -294,6 +295,55 @@ TEST(HandlerNameTest, AnAddressThatHoldsAnotherTextNowGivesThatText) {
     EXPECT_EQ(recorder.seen[0].text, "Alpha");
     EXPECT_EQ(recorder.seen[1].text, "Beta");
     EXPECT_EQ(recorder.seen[2].text, "");
+}
+
+// Short names are confirmed a word at a time against the text at the
+// address.  Texts that agree with the one the address held before up to
+// its end, a byte past it, or only in their first 8 or 15 bytes must still
+// come out as themselves; so must names of 16 bytes and more, which are
+// compared in full.  Each text is given twice, so that the second call
+// meets its own text.
+TEST(HandlerNameTest, TextsThatShareTheirStartAtOneAddressGiveThemselves) {
+    const std::vector<std::string> texts = {
+        "Name", "Names", "Nam", "Name", "",
+        "AbcdefgH", "AbcdefgHi", "AbcdefgX",         // around the first word's end
+        "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNx",        // 15 bytes: the last one that fits
+        "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOQ",      // 16 bytes: compared in full
+        "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRSTV"};
+    NameRecorder recorder;
+    Handler* handler = &recorder;
+    char buffer[32] = {};
+    int value = 0;
+    std::vector<std::string> expected;
+    for (const std::string& text : texts) {
+        std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
+        handler->handleInt(buffer, value);
+        handler->handleInt(buffer, value);
+        expected.insert(expected.end(), 2, text);
+    }
+    std::vector<std::string> given;
+    for (const auto& each : recorder.seen) given.push_back(each.text);
+    EXPECT_EQ(given, expected);
+}
+
+// A name whose buffer ends with its terminator: the word-wise comparison
+// reads past that end, which the sanitizers must not see as a fault, and
+// the bytes it reads there must not count.
+TEST(HandlerNameTest, ANameAtTheEndOfItsBufferIsFoundWithoutReadingPastIt) {
+    NameRecorder recorder;
+    Handler* handler = &recorder;
+    int value = 0;
+    for (const char* text : {"Ab", "Amount", "Category"}) {
+        const std::size_t size = std::strlen(text) + 1;
+        std::unique_ptr<char[]> exact(new char[size]);
+        std::memcpy(exact.get(), text, size);
+        handler->handleInt(exact.get(), value);
+        handler->handleInt(exact.get(), value);
+    }
+    std::vector<std::string> given;
+    for (const auto& each : recorder.seen) given.push_back(each.text);
+    EXPECT_EQ(given, (std::vector<std::string>{"Ab", "Ab", "Amount", "Amount", "Category",
+                                               "Category"}));
 }
 
 // Given "Held", looks up thousands of other names while it holds it, as a
