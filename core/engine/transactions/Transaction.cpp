@@ -50,6 +50,11 @@ void Transaction::start() {
     }
 }
 
+const SmallList<Action*>& Transaction::Involvement::noLinks() {
+    static const SmallList<Action*> none;
+    return none;
+}
+
 Transaction::Involvement& Transaction::involvementOf(Instance* anInstance) {
     return myIndex.insert(anInstance).involvement;
 }
@@ -95,11 +100,11 @@ void Transaction::append(std::unique_ptr<Action> anOwned) {
         return;
     }
     AssociationAction* link = static_cast<AssociationAction*>(anAction);
-    Involvement& one = involvementOf(link->getOne());
-    one.linksHeld.push_back(anAction);
-    one.links.push_back(anAction);
+    Involvement::Links& one = involvementOf(link->getOne()).linkLists();
+    one.held.push_back(anAction);
+    one.all.push_back(anAction);
     if (link->getOther() != link->getOne()) {
-        involvementOf(link->getOther()).links.push_back(anAction);
+        involvementOf(link->getOther()).linkLists().all.push_back(anAction);
     }
 }
 
@@ -112,11 +117,13 @@ std::unique_ptr<Action> Transaction::unqueue(Action* anAction) {
         return taken;
     }
     AssociationAction* link = static_cast<AssociationAction*>(anAction);
-    if (Involvement* one = findInvolvement(link->getOne())) {
-        one->linksHeld.erase(anAction);
-        one->links.erase(anAction);
+    if (Involvement* one = findInvolvement(link->getOne()); one != nullptr && one->links) {
+        one->links->held.erase(anAction);
+        one->links->all.erase(anAction);
     }
-    if (Involvement* other = findInvolvement(link->getOther())) other->links.erase(anAction);
+    if (Involvement* other = findInvolvement(link->getOther()); other != nullptr && other->links) {
+        other->links->all.erase(anAction);
+    }
     return taken;
 }
 
@@ -146,7 +153,7 @@ std::vector<Action*> Transaction::sameAs(Action* anAction) {
     Involvement* other = findInvolvement(link->getOther());
     if (one == nullptr || other == nullptr) return same;
     const SmallList<Action*>& candidates =
-        one->links.size() <= other->links.size() ? one->links : other->links;
+        one->allLinks().size() <= other->allLinks().size() ? one->allLinks() : other->allLinks();
     for (Action* candidate : candidates) {
         if (static_cast<AssociationAction*>(candidate)->isSameLink(*link)) {
             same.push_back(candidate);
@@ -161,7 +168,7 @@ void Transaction::relate(Action* anAction) {
         // this action's commit, whatever becomes of the action itself.
         Involvement* on = findInvolvement(static_cast<ObjectAction*>(anAction)->getInstance());
         if (on == nullptr) return;
-        for (Action* link : on->linksHeld) static_cast<AssociationAction*>(link)->setWritten();
+        for (Action* link : on->linksHeld()) static_cast<AssociationAction*>(link)->setWritten();
         return;
     }
     AssociationAction* link = static_cast<AssociationAction*>(anAction);
@@ -174,7 +181,7 @@ void Transaction::reclaim(Instance* anInstance) {
     Involvement* on = findInvolvement(anInstance);
     if (on == nullptr) return;
     for (Action* action : on->objects) action->claim();
-    for (Action* action : on->links) action->claim();
+    for (Action* action : on->allLinks()) action->claim();
 }
 
 void Transaction::add(std::unique_ptr<Action> incoming) {
@@ -243,7 +250,7 @@ bool Transaction::absorbChange(Instance* anInstance) {
     // As add() would do for a Change action on it: the links held in its
     // record are written with it, the merge keeps the queued action, and
     // the new action would have claimed the instance.
-    for (Action* link : on->linksHeld) {
+    for (Action* link : on->linksHeld()) {
         static_cast<AssociationAction*>(link)->setWritten();
     }
     anInstance->setInTransaction(true);

@@ -100,11 +100,24 @@ private:
     void trim(int aSize);
     // What the queue holds about one instance, in queue order: the object
     // actions on it, the link actions whose one instance it is, and every
-    // link action it takes part in.
+    // link action it takes part in.  The two link lists are made for the
+    // first link: the index holds an entry per instance, and the objects of
+    // a bulk insert take part in none.
     struct Involvement {
+        struct Links {
+            SmallList<Action*> held;
+            SmallList<Action*> all;
+        };
+        const SmallList<Action*>& linksHeld() const { return links ? links->held : noLinks(); }
+        const SmallList<Action*>& allLinks() const { return links ? links->all : noLinks(); }
+        Links& linkLists() {
+            if (!links) links = std::make_unique<Links>();
+            return *links;
+        }
+        static const SmallList<Action*>& noLinks();
+
         SmallList<Action*> objects;
-        SmallList<Action*> linksHeld;
-        SmallList<Action*> links;
+        std::unique_ptr<Links> links;
     };
     // An instance's entry in the index; free while it names no instance.
     struct Involved {

@@ -64,7 +64,9 @@ UndoAction::~UndoAction() {}
 
 std::unique_ptr<UndoAction> recordUndo(Action& anAction) {
     std::unique_ptr<UndoAction> step;
-    if (anAction.getType() == Action::ObjectType) {
+    if (anAction.getType() == Action::ObjectType && anAction.getKind() == Action::Add) {
+        step = std::make_unique<InsertUndoAction>();
+    } else if (anAction.getType() == Action::ObjectType) {
         step = std::make_unique<InstanceUndoAction>();
     } else {
         step = std::make_unique<AssociationUndoAction>();
@@ -132,6 +134,24 @@ std::unique_ptr<Action> InstanceUndoAction::perform(Model* aModel, UndoGroup& aS
         RestoreHandler restore(myBackup);
         instance->handle(&restore);
     }
+    return action;
+}
+
+InsertUndoAction::InsertUndoAction()
+    : UndoAction(InstanceType), myObjectID(0), myClass(nullptr) {}
+
+void InsertUndoAction::record(Action& anAction) {
+    Instance* instance = static_cast<ObjectAction&>(anAction).getInstance();
+    myObjectID = instance->getObjectID();
+    myClass = instance->getClass();
+}
+
+std::unique_ptr<Action> InsertUndoAction::perform(Model* aModel, UndoGroup& aSteps) {
+    Pointer<Instance> instance(aModel->getInstance(myObjectID, myClass));
+    if (instance == nullptr) return nullptr;
+    auto action = std::make_unique<ObjectAction>(Action::Remove, instance);
+    recordUndoInto(*action, aSteps);
+    instance->setRemoved(true);
     return action;
 }
 

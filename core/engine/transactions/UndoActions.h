@@ -111,6 +111,21 @@ private:
     Class* myClass;
 };
 
+// The step of an insert: taking it back removes the object, which needs
+// nothing but its class and id.  A bulk insert records one per object, so
+// it carries no backup.
+class InsertUndoAction : public UndoAction {
+public:
+    InsertUndoAction();
+
+    void record(Action& anAction) override;
+    std::unique_ptr<Action> perform(Model* aModel, UndoGroup& aSteps) override;
+
+private:
+    unsigned long myObjectID;
+    Class* myClass;
+};
+
 class AssociationUndoAction : public UndoAction {
 public:
     AssociationUndoAction();

@@ -31,6 +31,11 @@ TEST_F(UndoTest, AnAddedObjectIsTakenBackAndBroughtBackUnderItsId) {
     EXPECT_FALSE(tree->isRemoved());
     ASSERT_NE(stored().object(treeID), nullptr);
     EXPECT_EQ(stored().object(treeID)->className, "Tree");
+    // The redo recorded an insert step of its own: undone, it takes the
+    // object back once more.
+    myModel.undo();
+    EXPECT_TRUE(tree->isRemoved());
+    EXPECT_EQ(stored().object(treeID), nullptr);
 }
 
 TEST_F(UndoTest, AChangeIsUndoneToTheValuesBeforeTheFirstChange) {
