@@ -243,6 +243,9 @@ private:
     std::unordered_map<std::string, std::unique_ptr<FTable>> myTables;
     uint64_t myTableGeneration;
     std::vector<Class*> myDirtyClasses;
+    // The values of the object being stored: one list serves every insert
+    // and update (FilesSetHandler.h).
+    std::vector<FValue> myStoredValues;
     // Object ids reserved in the header: myNextObjectID up to, not
     // including, myReservedEnd; the next reservation takes
     // myReservationSize.

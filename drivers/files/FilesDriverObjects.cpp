@@ -62,7 +62,8 @@ bool FilesDriver::add(Instance* anInstance) {
     if (!requireOpen()) return false;
     FTable* table = getTable(anInstance->getClass());
     if (table == nullptr) return false;
-    FilesSetHandler handler(table->layout(), anInstance->getClass()->getName());
+    FilesSetHandler handler(table->layout(), anInstance->getClass()->getName(),
+                            myStoredValues);
     if (!readValues(anInstance, handler)) return false;
     if (handler.id() == 0) {
         return fail("FILES DRIVER: an object of " + text(anInstance->getClass()->getName()) +
@@ -88,7 +89,8 @@ bool FilesDriver::update(Instance* anInstance) {
         return fail("FILES DRIVER: " + describe(anInstance) +
                     " is not stored (it may have been removed); it can not be changed");
     }
-    FilesSetHandler handler(table->layout(), anInstance->getClass()->getName());
+    FilesSetHandler handler(table->layout(), anInstance->getClass()->getName(),
+                            myStoredValues);
     if (!readValues(anInstance, handler)) return false;
     // Values in place; the link lists stay as they are.
     table->change(static_cast<uint32_t>(anInstance->getObjectID()))

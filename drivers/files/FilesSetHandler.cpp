@@ -10,10 +10,12 @@
 
 namespace Kov {
 
-FilesSetHandler::FilesSetHandler(const FLayout& aLayout, const char* aClassName)
-    : TypedHandler(aLayout, aClassName), myID(0) {
-    myValues.reserve(aLayout.fields().size());
-    for (const FField& field : aLayout.fields()) myValues.push_back(emptyValue(field.kind));
+FilesSetHandler::FilesSetHandler(const FLayout& aLayout, const char* aClassName,
+                                 std::vector<FValue>& aValues)
+    : TypedHandler(aLayout, aClassName), myValues(aValues), myID(0) {
+    const std::vector<FField>& fields = aLayout.fields();
+    myValues.resize(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) myValues[i] = emptyValue(fields[i].kind);
 }
 
 bool FilesSetHandler::fitsInt32(const String& aName, long aValue) {
@@ -50,7 +52,9 @@ void FilesSetHandler::onAttribute(const String& aName, String& aValue) {
     // keeps it the same way, so this model reads what a reopened one reads.
     const std::string_view text = static_cast<const char*>(aValue);
     const int32_t maxLength = layout().fields()[index].maxLength;
-    put(index, FText(text.data(), keptTextLength(text, static_cast<size_t>(maxLength))));
+    const size_t kept = keptTextLength(text, static_cast<size_t>(maxLength));
+    // A whole text ends at the String's own NUL: it is borrowed.
+    put(index, kept == text.size() ? FText::borrowed(text.data(), kept) : FText(text.data(), kept));
 }
 
 void FilesSetHandler::onAttribute(const String& aName, bool& aValue) {

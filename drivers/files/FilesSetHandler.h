@@ -4,7 +4,10 @@
 // Run over the object's handle(), it fills a list of values in layout
 // order (each value as its attribute is reported, over empty ones); the
 // caller puts it into the record only when the whole walk succeeded, so a
-// refused value leaves the record as it was.  The store
+// refused value leaves the record as it was.  The list is the caller's, so
+// that one list serves every object a commit stores; a text kept whole is
+// borrowed from the object's String, so the list is valid only while the
+// object is unchanged (the record copies what it keeps).  The store
 // keeps every integer in 32 bits: an unsigned long above 4294967295, or a
 // long (or a Timestamp's day or second count) outside -2147483648 to
 // 2147483647, is refused with a message rather than cut.  Association ends
@@ -28,7 +31,10 @@ namespace Kov {
 
 class FilesSetHandler : public TypedHandler<FilesSetHandler, FilesRecordHandler> {
 public:
-    FilesSetHandler(const FLayout& aLayout, const char* aClassName);
+    // aValues becomes the layout's empty values; it must outlive the
+    // handler.
+    FilesSetHandler(const FLayout& aLayout, const char* aClassName,
+                    std::vector<FValue>& aValues);
 
     // The values read, in layout order; complete only when complete().
     const std::vector<FValue>& values() const { return myValues; }
@@ -62,7 +68,7 @@ private:
         myValues[static_cast<size_t>(anIndex)] = std::forward<T>(aValue);
     }
 
-    std::vector<FValue> myValues;
+    std::vector<FValue>& myValues;
     uint32_t myID;
 };
 

@@ -277,6 +277,33 @@ TEST_F(FilesDriverStoreTest, AnUpdateReplacesValuesAndKeepsLinks) {
     EXPECT_EQ(record->ends()[2].partners(), std::vector<uint32_t>{5});
 }
 
+// Texts are read from the object's Strings while its record is made: the
+// record keeps copies of its own, whatever the object does with its Strings
+// later, and a text longer than its attribute's maximum is kept cut.
+TEST_F(FilesDriverStoreTest, ARecordKeepsItsOwnTextsWhateverTheObjectDoesLater) {
+    auto driver = openDriver();
+    ASSERT_TRUE(driver);
+    fillLibrary(*driver);
+    Kov::FTable* books = driver->getTable(myModel.getBookClass());
+    ASSERT_NE(books, nullptr);
+    const auto& fields = books->layout().fields();
+    const size_t title = static_cast<size_t>(
+        std::find_if(fields.begin(), fields.end(),
+                     [](const Kov::FField& aField) { return aField.name == "Title"; }) -
+        fields.begin());
+    ASSERT_LT(title, fields.size());
+    auto storedTitle = [&] {
+        return std::string(std::get<Kov::FText>(books->find(1)->value(title)).view());
+    };
+
+    setField<String>(myBook, "Title", "Children of Dune");
+    EXPECT_EQ(storedTitle(), "Dune");
+    setField<String>(myBook, "Title", String(std::string(45, 'x').c_str()));
+    ASSERT_TRUE(driver->update(myBook)) << errorOf(*driver);
+    setField<String>(myBook, "Title", "Dune Messiah");
+    EXPECT_EQ(storedTitle(), std::string(40, 'x'));
+}
+
 TEST_F(FilesDriverStoreTest, RemovalIsRefusedOnlyWhileARestrictingManyEndHoldsPartners) {
     auto driver = openDriver();
     ASSERT_TRUE(driver);
