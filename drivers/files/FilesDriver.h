@@ -127,8 +127,12 @@ public:
     // them all (one instant, as a cursor starts); false, with the error
     // message set, at the first class whose file cannot be used.
     bool getFreshTables(const std::vector<Class*>& aClasses);
+    // The same, giving the tables too, one per class in aClasses' order
+    // (valid until getTableGeneration() changes).
+    bool getFreshTables(const std::vector<Class*>& aClasses, std::vector<FTable*>& aTables);
     // The table of a class if it is loaded, without loading it.
     FTable* findTable(Class* aClass) const;
+    FTable* findTable(const std::string& aName) const;
     // Changes whenever a loaded table is dropped or replaced (by a rollback,
     // a commit, or to be read again): a table pointer taken before is then
     // no longer valid.

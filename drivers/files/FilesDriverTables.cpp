@@ -148,7 +148,11 @@ std::unique_ptr<FTable> FilesDriver::tableOf(Class* aClass, const FLayout& aDecl
 }
 
 FTable* FilesDriver::findTable(Class* aClass) const {
-    auto found = myTables.find(text(aClass->getName()));
+    return findTable(text(aClass->getName()));
+}
+
+FTable* FilesDriver::findTable(const std::string& aName) const {
+    auto found = myTables.find(aName);
     return found == myTables.end() ? nullptr : found->second.get();
 }
 
@@ -206,28 +210,46 @@ FTable* FilesDriver::getFreshTable(Class* aClass) {
 }
 
 bool FilesDriver::getFreshTables(const std::vector<Class*>& aClasses) {
+    std::vector<FTable*> tables;
+    return getFreshTables(aClasses, tables);
+}
+
+bool FilesDriver::getFreshTables(const std::vector<Class*>& aClasses,
+                                 std::vector<FTable*>& aTables) {
+    aTables.clear();
+    aTables.reserve(aClasses.size());
+    const uint64_t generation = myTableGeneration;
     bool looked = false;
     for (Class* each : aClasses) {
-        if (freshTable(each, looked) == nullptr) return false;
+        FTable* table = freshTable(each, looked);
+        if (table == nullptr) return false;
+        aTables.push_back(table);
+    }
+    // Should a table handed out on the way have been dropped since, each
+    // is found anew.
+    if (myTableGeneration != generation) {
+        for (size_t i = 0; i < aClasses.size(); ++i) aTables[i] = findTable(aClasses[i]);
     }
     return true;
 }
 
 FTable* FilesDriver::freshTable(Class* aClass, bool& aLooked) {
-    FTable* table = findTable(aClass);
-    if (table != nullptr && !isDirty(aClass)) {
+    const std::string name = text(aClass->getName());
+    FTable* table = findTable(name);
+    if (table == nullptr) return getTable(aClass);
+    if (isDirty(aClass)) return table;
+    if (!aLooked && !myDisk->isCurrent()) {
+        FilesStore::Lock lock;
         std::string error;
-        if (!aLooked && !myDisk->isCurrent()) {
-            FilesStore::Lock lock;
-            if (!myStore->lockShared(lock, error) || !myDisk->refresh(error)) {
-                fail("FILES DRIVER: " + error);
-                return nullptr;
-            }
+        if (!myStore->lockShared(lock, error) || !myDisk->refresh(error)) {
+            fail("FILES DRIVER: " + error);
+            return nullptr;
         }
-        aLooked = true;
-        const std::string name = text(aClass->getName());
-        if (!(originOf(name, myDisk->header()) == table->origin())) dropTable(name);
     }
+    aLooked = true;
+    // A table still of the file the header names is kept as it is.
+    if (originOf(name, myDisk->header()) == table->origin()) return table;
+    dropTable(name);
     return getTable(aClass);
 }
 

@@ -52,7 +52,15 @@ bool isIDLookup(const FQuery* aQuery) {
             std::holds_alternative<uint64_t>(aQuery->value));
 }
 
-// Every class whose table the query reads besides the selected one.
+// The concrete classes of aClass, after those already in aClasses.
+void addConcrete(Class* aClass, std::vector<Class*>& aClasses) {
+    const PtrList<Class> concrete = aClass->getConcreteClasses();
+    PtrListIterator<Class> each(concrete);
+    while (each.next()) aClasses.push_back(each.value());
+}
+
+// The concrete classes of every class whose table the query reads besides
+// the selected one.
 void collectClasses(const FQuery* aQuery, std::vector<Class*>& aClasses) {
     if (aQuery == nullptr) return;
     switch (aQuery->kind) {
@@ -62,10 +70,10 @@ void collectClasses(const FQuery* aQuery, std::vector<Class*>& aClasses) {
         collectClasses(aQuery->right.get(), aClasses);
         return;
     case FQuery::Kind::Partner:
-        if (isPartnerWalk(aQuery)) aClasses.push_back(aQuery->partnerClass);
+        if (isPartnerWalk(aQuery)) addConcrete(aQuery->partnerClass, aClasses);
         return;
     case FQuery::Kind::Inner:
-        aClasses.push_back(aQuery->innerClass);
+        addConcrete(aQuery->innerClass, aClasses);
         collectClasses(aQuery->inner.get(), aClasses);
         return;
     case FQuery::Kind::Attribute: return;
@@ -92,50 +100,44 @@ bool FilesDriverSelection::fail(const std::string& aMessage) {
     return false;
 }
 
-bool FilesDriverSelection::refreshTables(const FQuery* aQuery) {
-    std::vector<Class*> involved;
-    collectClasses(aQuery, involved);
-    std::vector<Class*> classes{myClass};
-    for (Class* each : involved) {
-        const PtrList<Class> concrete = each->getConcreteClasses();
-        PtrListIterator<Class> subclasses(concrete);
-        while (subclasses.next()) classes.push_back(subclasses.value());
+bool FilesDriverSelection::refreshTables(const FQuery* aQuery, std::vector<Class*>& aClasses,
+                                         std::vector<FTable*>& aTables) {
+    // One list, room for a partner walk's classes from the start.
+    aClasses.reserve(4);
+    aClasses.push_back(myClass);
+    collectClasses(aQuery, aClasses);
+    if (!myDriver->getFreshTables(aClasses, aTables)) {
+        return fail(text(myDriver->getErrorMessage()));
     }
-    if (!myDriver->getFreshTables(classes)) return fail(text(myDriver->getErrorMessage()));
     return true;
 }
 
-bool FilesDriverSelection::partnerCandidates(const FQuery& aQuery,
-                                             std::vector<FCandidate>& aCandidates) {
-    FTable* selected = myDriver->getTable(myClass);
-    if (selected == nullptr) return fail(text(myDriver->getErrorMessage()));
-    if (selected->layout().endIndex(aQuery.key) < 0) {
+bool FilesDriverSelection::partnerCandidates(const FQuery& aQuery, const FTable& aSelected,
+                                             const std::vector<Class*>& aClasses,
+                                             const std::vector<FTable*>& aTables) {
+    if (aSelected.layout().endIndex(aQuery.key) < 0) {
         return fail("FILES DRIVER: the class " + myClassName + " has no association end " +
                     aQuery.key);
     }
     if (aQuery.partnerID > std::numeric_limits<uint32_t>::max()) return false;
     const uint32_t partnerID = static_cast<uint32_t>(aQuery.partnerID);
     // The partner's record is in the table of one of the concrete classes
-    // at the partner's end.
-    const PtrList<Class> concrete = aQuery.partnerClass->getConcreteClasses();
-    PtrListIterator<Class> classes(concrete);
-    while (classes.next()) {
-        const FTable* table = myDriver->getTable(classes.value());
-        if (table == nullptr) return fail(text(myDriver->getErrorMessage()));
+    // at the partner's end: those after the selected class in aClasses.
+    for (size_t i = 1; i < aClasses.size(); ++i) {
+        const FTable* table = aTables[i];
         const FObject* partner = table->find(partnerID);
         if (partner == nullptr) continue;
         const int end = table->layout().endIndex(aQuery.partnerKey);
         if (end < 0) {
-            return fail("FILES DRIVER: the class " + text(classes.value()->getName()) +
+            return fail("FILES DRIVER: the class " + text(aClasses[i]->getName()) +
                         " has no association end " + aQuery.partnerKey);
         }
         const FAssociation& links = partner->ends()[end];
-        aCandidates.reserve(links.isOneEnd() ? 1 : links.partners().size());
+        myPicked.reserve(links.isOneEnd() ? 1 : links.partners().size());
         auto take = [&](uint32_t anID) {
             // Ids of other concrete classes are passed over.
-            if (const FObject* record = selected->find(anID)) {
-                aCandidates.push_back(
-                    FCandidate{record, anID, static_cast<uint32_t>(aCandidates.size())});
+            if (const FObject* record = aSelected.find(anID)) {
+                myPicked.push_back(Picked{record, anID});
             }
         };
         if (links.isOneEnd()) {
@@ -210,38 +212,56 @@ bool FilesDriverSelection::start() {
     const FilesQuery& query = *myQuery;
     if (!query.error.empty()) return fail(query.error);
     const FQuery* condition = query.condition.get();
-    if (!refreshTables(condition)) return false;
+    std::vector<Class*> classes;
+    std::vector<FTable*> tables;
+    if (!refreshTables(condition, classes, tables)) return false;
 
-    FTable* table = myDriver->getTable(myClass);
-    if (table == nullptr) return fail(text(myDriver->getErrorMessage()));
+    // The tables were only added to since they were looked up (and will be
+    // while the records are picked), so the pointers stay valid.
+    FTable* table = tables.front();
     FOrder order;
     std::string error;
     if (!order.bind(table->layout(), query.sortKeys, myClassName, error)) return fail(error);
 
-    std::vector<FCandidate> candidates;
-    if (isPartnerWalk(condition)) {
-        if (!partnerCandidates(*condition, candidates)) return false;
-        // Link order, unless sort orders say otherwise.
-        if (!query.sortKeys.empty()) order.sort(candidates);
-    } else if (isIDLookup(condition)) {
-        if (!idCandidate(*condition, candidates)) return false;
-    } else {
-        if (!matchingCandidates(candidates)) return false;
-        order.sort(candidates);
-    }
     myPicked.clear();
-    myPicked.reserve(candidates.size());
-    for (const FCandidate& candidate : candidates) {
-        myPicked.push_back(Picked{candidate.record, candidate.id});
+    if (isPartnerWalk(condition)) {
+        // Link order, unless sort orders say otherwise.
+        if (!partnerCandidates(*condition, *table, classes, tables)) return false;
+        if (!query.sortKeys.empty()) {
+            std::vector<FCandidate> candidates;
+            candidates.reserve(myPicked.size());
+            for (const Picked& picked : myPicked) {
+                candidates.push_back(FCandidate{picked.record, picked.id,
+                                                static_cast<uint32_t>(candidates.size())});
+            }
+            order.sort(candidates);
+            pick(candidates);
+        }
+    } else {
+        std::vector<FCandidate> candidates;
+        if (isIDLookup(condition)) {
+            if (!idCandidate(*condition, candidates)) return false;
+        } else {
+            if (!matchingCandidates(candidates)) return false;
+            order.sort(candidates);
+        }
+        pick(candidates);
     }
-    // The candidates are records of this table (tables were only added
-    // since it was looked up): while it stays the delivery table,
-    // unchanged in what it holds, they need no lookup.
-    myTable = myDriver->getTable(myClass);
+    // The picked records are records of this table: while it stays the
+    // delivery table, unchanged in what it holds, they need no lookup.
+    myTable = table;
     myTableGeneration = myDriver->getTableGeneration();
     myPickedTable = myTable;
-    myPickedVersion = myTable != nullptr ? myTable->version() : 0;
+    myPickedVersion = myTable->version();
     return true;
+}
+
+void FilesDriverSelection::pick(const std::vector<FCandidate>& aCandidates) {
+    myPicked.clear();
+    myPicked.reserve(aCandidates.size());
+    for (const FCandidate& candidate : aCandidates) {
+        myPicked.push_back(Picked{candidate.record, candidate.id});
+    }
 }
 
 FTable* FilesDriverSelection::deliveryTable() {

@@ -150,13 +150,22 @@ private:
     // Notes the ids to deliver; false while a partner is not found, or
     // after a fault was raised.
     bool start();
-    // Reads again every table the selection uses whose file was replaced.
-    bool refreshTables(const FQuery* aQuery);
-    // The records the selection takes from the table, by rank; false while a
-    // partner is not found.
-    bool partnerCandidates(const FQuery& aQuery, std::vector<FCandidate>& aCandidates);
+    // Reads again every table the selection uses whose file was replaced:
+    // aClasses are the selected class, then the concrete classes of every
+    // class the query reads; aTables their tables, in the same order.
+    bool refreshTables(const FQuery* aQuery, std::vector<Class*>& aClasses,
+                       std::vector<FTable*>& aTables);
+    // The partner's linked records of aSelected, picked in link order (the
+    // partner looked for in the tables after the first of aTables); false
+    // while the partner is not found.
+    bool partnerCandidates(const FQuery& aQuery, const FTable& aSelected,
+                           const std::vector<Class*>& aClasses,
+                           const std::vector<FTable*>& aTables);
+    // The records the selection takes from the table, by rank.
     bool idCandidate(const FQuery& aQuery, std::vector<FCandidate>& aCandidates);
     bool matchingCandidates(std::vector<FCandidate>& aCandidates);
+    // Notes the candidates, in their order, as the records to deliver.
+    void pick(const std::vector<FCandidate>& aCandidates);
     // The class's table for delivery: the one looked up last unless the
     // driver dropped tables since.
     FTable* deliveryTable();

@@ -18,7 +18,19 @@
 #include <db/Role.h>
 #include <db/Selection.h>
 
+#include <string_view>
+
 namespace Kov {
+
+namespace {
+
+// An association end's key, association + "_" + role, built in place.
+void endKey(const std::string& anAssociation, std::string_view aRole, std::string& aKey) {
+    aKey.reserve(anAssociation.size() + 1 + aRole.size());
+    aKey.append(anAssociation).append(1, '_').append(aRole);
+}
+
+}  // namespace
 
 void FilesTranslator::fault(const std::string& aMessage) {
     if (myError.empty()) myError = aMessage;
@@ -87,8 +99,8 @@ std::unique_ptr<FQuery> FilesTranslator::roleNode(FQuery::Kind aKind, Role* aRol
     auto node = std::make_unique<FQuery>();
     node->kind = aKind;
     node->equal = anOperator == Condition::Equal;
-    node->key = name + "_" + role;
-    node->partnerKey = name + "_" + text(partnerRole);
+    endKey(name, role, node->key);
+    endKey(name, static_cast<const char*>(partnerRole), node->partnerKey);
     node->partnerClass = association->getClassFor(partnerRole);
     return node;
 }

@@ -5,8 +5,10 @@
 
 #include <db/AssociationMembers.h>
 #include <db/Class.h>
+#include <db/Condition.h>
 #include <db/Model.h>
 #include <db/Pointer.h>
+#include <db/Role.h>
 #include <db/Selection.h>
 
 #include "core/engine/objects/Links.h"
@@ -36,8 +38,12 @@ void Instance::get(ManyAssociatedInstances& aMember, bool aForce) {
     // Every object at the far end whose partner (under the far role) is this
     // object.  Partners the member already holds stay, even when the store
     // no longer links them.
+    // The link is resolved already, so the role is made from it directly
+    // (no look-up of the association by name) and the condition is handed
+    // over as it is built (no copy).
     Selection partners(link.partnerClass);
-    partners.where(partners(link.member.association, link.partnerRole) == this);
+    partners.setCondition(new OneAssociatedCondition(
+        new Role(link.partnerClass, link.partnerRole, link.association), Condition::Equal, this));
     while (partners.next()) {
         Instance* partner = partners.value();
         if (!aMember.contains(partner)) aMember.add(partner);

@@ -137,24 +137,35 @@ TEST_F(FilesSharedStoreTest, CommitsOfTwoDriversKeepEachOthersObjectsAndLinks) {
 }
 
 // A cursor looks at the store once for every table it uses: each of them
-// that another driver committed since is still read again.
+// that another driver committed since is still read again, and the tables
+// it is handed are the driver's current ones (a class named twice too).
 TEST_F(FilesSharedStoreTest, OneLookAtTheStoreReadsAgainEveryTableAnotherDriverCommitted) {
     auto reader = openDriver();
     auto writer = openDriver();
     ASSERT_TRUE(reader && writer);
     std::vector<Kov::Class*> classes{myModel.getTagClass(), myModel.getShelfClass(),
-                                     myModel.getMemberClass()};
-    ASSERT_TRUE(reader->getFreshTables(classes)) << errorOf(*reader);
-    EXPECT_EQ(reader->getTable(myModel.getTagClass())->size(), 0u);
+                                     myModel.getMemberClass(), myModel.getTagClass()};
+    std::vector<Kov::FTable*> tables;
+    auto expectCurrentTables = [&] {
+        ASSERT_EQ(tables.size(), classes.size());
+        for (size_t i = 0; i < classes.size(); ++i) {
+            EXPECT_EQ(tables[i], reader->findTable(classes[i])) << "class " << i;
+        }
+    };
+    ASSERT_TRUE(reader->getFreshTables(classes, tables)) << errorOf(*reader);
+    expectCurrentTables();
+    EXPECT_EQ(tables[0]->size(), 0u);
 
     ASSERT_TRUE(writer->add(tag(*writer, "new")));
     ASSERT_TRUE(writer->add(object(myModel.getShelfClass(), writer->newObjectID())));
     ASSERT_TRUE(writer->commit()) << errorOf(*writer);
 
-    ASSERT_TRUE(reader->getFreshTables(classes)) << errorOf(*reader);
-    EXPECT_EQ(reader->getTable(myModel.getTagClass())->size(), 1u);
-    EXPECT_EQ(reader->getTable(myModel.getShelfClass())->size(), 1u);
-    EXPECT_EQ(reader->getTable(myModel.getMemberClass())->size(), 0u);
+    ASSERT_TRUE(reader->getFreshTables(classes, tables)) << errorOf(*reader);
+    expectCurrentTables();
+    EXPECT_EQ(tables[0]->size(), 1u);
+    EXPECT_EQ(tables[1]->size(), 1u);
+    EXPECT_EQ(tables[2]->size(), 0u);
+    EXPECT_EQ(tables[3]->size(), 1u);
 }
 
 // Each case: the objects both drivers read, what the first commits, and what
