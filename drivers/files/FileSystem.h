@@ -108,6 +108,9 @@ public:
     virtual void letGo(int aLock) = 0;
     // Waits for the lock again on a handle that lock() gave.
     virtual bool relock(int aLock, LockKind aKind, std::string& anError) = 0;
+    // stamp() of a file in the directory a lock() handle was taken on, by
+    // its name there: the directory's path is not looked up again.
+    virtual bool stampIn(int aLock, const std::string& aName, FileStamp& aStamp) = 0;
 };
 
 // The platform's file system.

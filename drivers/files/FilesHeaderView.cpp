@@ -14,7 +14,7 @@ bool FilesHeaderView::headerUnchanged() {
 bool FilesHeaderView::journalNow(FileStamp& aStamp) {
     // The held journal while it keeps the links it had (it is then still the
     // file its path names); a journal missing when read, by its path.
-    if (myJournalHandle < 0) return myStore.stamp(myStore.journalName(), aStamp);
+    if (myJournalHandle < 0) return myStore.stampInDirectory(myJournalName, aStamp);
     return myStore.fileSystem().stampHeld(myJournalHandle, aStamp) && aStamp.links > 0 &&
            aStamp.links == myJournalStamp.links;
 }

@@ -40,7 +40,8 @@ namespace Kov {
 
 class FilesHeaderView {
 public:
-    explicit FilesHeaderView(FilesStore& aStore) : myStore(aStore) {}
+    explicit FilesHeaderView(FilesStore& aStore)
+        : myStore(aStore), myJournalName(aStore.journalName()) {}
     ~FilesHeaderView() { forget(); }
     FilesHeaderView(const FilesHeaderView&) = delete;
     FilesHeaderView& operator=(const FilesHeaderView&) = delete;
@@ -90,6 +91,8 @@ private:
     bool headerAfter(const FilesJournal& aJournal, FilesHeader& aHeader, std::string& anError);
 
     FilesStore& myStore;
+    // Looked at on every isCurrent() while the journal is missing.
+    const std::string myJournalName;
     FilesHeader myHeader;
     FilesJournal myJournal;
     FileStamp myStamp;

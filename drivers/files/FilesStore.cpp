@@ -55,6 +55,13 @@ bool FilesStore::stamp(const std::string& aName, FileStamp& aStamp) {
     return myFileSystem.stamp(pathOf(aName), aStamp);
 }
 
+bool FilesStore::stampInDirectory(const std::string& aName, FileStamp& aStamp) {
+    // A child made by fork may look through the parent's handle too: a
+    // look changes no lock.  (No getpid() here: it costs a system call.)
+    if (myLockHandle >= 0) return myFileSystem.stampIn(myLockHandle, aName, aStamp);
+    return stamp(aName, aStamp);
+}
+
 FileSystem::ReadResult FilesStore::read(const std::string& aName, std::string& aBytes,
                                         std::string& anError) {
     return myFileSystem.read(pathOf(aName), aBytes, anError);

@@ -82,6 +82,9 @@ public:
 
     FileSystem::Presence probe(const std::string& aName);
     bool stamp(const std::string& aName, FileStamp& aStamp);
+    // The same through the directory handle the store's locks are taken
+    // on, once there is one (no look-up of the directory's path).
+    bool stampInDirectory(const std::string& aName, FileStamp& aStamp);
     FileSystem::ReadResult read(const std::string& aName, std::string& aBytes,
                                 std::string& anError);
     bool list(std::vector<std::string>& aNames, std::string& anError);

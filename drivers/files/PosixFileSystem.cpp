@@ -44,6 +44,19 @@ FileStamp stampOf(const struct stat& anInfo) {
     return stamp;
 }
 
+// The stamp of a path (relative to aDirectory when it is relative); a
+// missing file is no failure.
+bool stampAt(int aDirectory, const std::string& aPath, FileStamp& aStamp) {
+    struct stat info;
+    if (::fstatat(aDirectory, aPath.c_str(), &info, 0) != 0) {
+        if (errno != ENOENT) return false;
+        aStamp = FileStamp();
+        return true;
+    }
+    aStamp = stampOf(info);
+    return true;
+}
+
 int openRetrying(const char* aPath, int aFlags, mode_t aMode = 0) {
     int fd;
     do {
@@ -112,14 +125,11 @@ public:
     }
 
     bool stamp(const std::string& aPath, FileStamp& aStamp) override {
-        struct stat info;
-        if (::stat(aPath.c_str(), &info) != 0) {
-            if (errno != ENOENT) return false;
-            aStamp = FileStamp();
-            return true;
-        }
-        aStamp = stampOf(info);
-        return true;
+        return stampAt(AT_FDCWD, aPath, aStamp);
+    }
+
+    bool stampIn(int aLock, const std::string& aName, FileStamp& aStamp) override {
+        return stampAt(aLock, aName, aStamp);
     }
 
     bool hold(const std::string& aPath, int& aHandle, FileStamp& aStamp,

@@ -108,6 +108,9 @@ public:
     bool relock(int aLock, LockKind aKind, std::string& anError) override {
         return !fault(anError) && real().relock(aLock, aKind, anError);
     }
+    bool stampIn(int aLock, const std::string& aName, Kov::FileStamp& aStamp) override {
+        return real().stampIn(aLock, aName, aStamp);
+    }
 
 private:
     static Kov::FileSystem& real() { return Kov::posixFileSystem(); }
