@@ -12,10 +12,10 @@ bool PointerSet::insert(PointerBase* aPointer) {
 bool PointerSet::erase(PointerBase* aPointer) {
     if (!myTable.erase(aPointer)) return false;
     // Pointers come and go in waves (a vector of them that grows holds
-    // its old and its new pointers for a moment): below three eighths
-    // full, the array halves (to at most three quarters full), so it ends
+    // its old and its new pointers for a moment): below three sixteenths
+    // full, the array halves (to at most three eighths full), so it ends
     // sized for the pointers held, not for the largest wave.
-    if (myTable.size() * 8 < myTable.capacity() * 3) myTable.shrink();
+    if (myTable.size() * 16 < myTable.capacity() * 3) myTable.shrink();
     return true;
 }
 

@@ -6,11 +6,15 @@
 // node-based set allocates and frees a node for each; this one keeps the
 // pointers in one open-addressed array (an OpenTable: a removal moves the
 // pointers after it back, so no removed pointer lingers), so registering
-// costs no allocation except when the array grows.  An application that
-// holds each object it loads in a pointer registers as many pointers as
-// the cache holds objects, so the array may be as full as the cache's
-// table: seven eighths; and it halves when below three eighths full.
-// Order is not kept.
+// costs no allocation except when the array grows.  The array is at most
+// half full, and halves when below three sixteenths full.  Unlike object
+// ids, addresses do not follow each other evenly: pointers in objects of
+// several sizes, in vectors and on the stack form runs of taken slots, and
+// an insertion or removal walks to the end of its run.  Fuller (seven
+// eighths, as the cache's table) the runs grew long enough that
+// registering and unregistering cost a sixth of a bulk insert or a load,
+// and a pointer on the stack whose slot fell in a long run paid that run
+// on every use.  Order is not kept.
 //
 // Internal to the engine; only Cache uses it.
 //
@@ -54,7 +58,7 @@ private:
         PointerBase* pointer = nullptr;
     };
 
-    OpenTable<PointerBase*, Slot, 7> myTable;
+    OpenTable<PointerBase*, Slot, 4> myTable;
 };
 
 }  // namespace Kov
