@@ -72,15 +72,16 @@ Cache::~Cache() {
 
 void Cache::set(Instance* anInstance) {
     unsigned long id = anInstance->getObjectID();
-    Instance* cached = get(id);
-    if (cached == anInstance) return;
-    if (cached != nullptr) {
+    // One search: the slot found is the cached object's or the new one's.
+    const std::size_t before = myTable.size();
+    Instance* cached = myTable.insert(id, [anInstance] { return Entry(anInstance); }).object;
+    if (cached != anInstance) {
         // Replacing it would leave the earlier object to nobody.
         raiseError("CACHEDUP", "Model::set",
                    "Object id " + String(id) + " is already cached for another object");
         return;
     }
-    myTable.insert(id, [anInstance] { return Entry(anInstance); });
+    if (myTable.size() == before) return;
     if (myTable.size() <= static_cast<std::size_t>(myCacheSize)) return;
     if (++myOverLimitCount >= myOverLimitWait) {
         // The caller has had no chance yet to hold the new object.

@@ -6,7 +6,7 @@
 // enters every object into several.  This one keeps its slots in one
 // array: open addressing with linear probing, a power-of-two size, at most
 // three quarters used (or the share a table asks for), doubling when
-// fuller.  A removal moves the entries after it back (no tombstones), so
+// fuller; integer keys that follow each other sit side by side.  A removal moves the entries after it back (no tombstones), so
 // lookups stay short however many entries come and go.  Order is not kept.
 //
 // Slot is the entry type: default-constructed it is free; constructed from
@@ -135,10 +135,22 @@ private:
         }
     }
 
-    // Fibonacci hashing: consecutive ids and addresses spread over the
-    // array, and the high bits pick the slot.
+    // Fibonacci hashing: consecutive addresses spread over the array, and
+    // the high bits pick the slot.  Integer keys (object ids) go in runs of
+    // kRun: the run of a key is spread so, and the key's low bits pick its
+    // slot inside the run's kRun adjacent slots.  Ids are made, loaded and
+    // looked up mostly in ascending order, so that consecutive ids share a
+    // cache line instead of costing a cache miss each; runs spread as evenly
+    // as single keys do.
     std::size_t homeOf(Key aKey) const {
-        return static_cast<std::size_t>((bitsOf(aKey) * 0x9E3779B97F4A7C15ull) >> myShift);
+        if constexpr (std::is_pointer_v<Key>) {
+            return static_cast<std::size_t>((bitsOf(aKey) * 0x9E3779B97F4A7C15ull) >> myShift);
+        } else {
+            const std::uint64_t bits = bitsOf(aKey);
+            const auto run = static_cast<std::size_t>(((bits / kRun) * 0x9E3779B97F4A7C15ull) >>
+                                                      (myShift + kRunBits));
+            return run * kRun + static_cast<std::size_t>(bits % kRun);
+        }
     }
 
     // The slot of aKey, or the free slot where a search for it ends.
@@ -166,6 +178,10 @@ private:
     }
 
     static constexpr std::size_t kSmallest = 16;
+    // Keys in a run: 8 slots of 8 bytes fill a cache line.  kSmallest holds
+    // at least two runs.
+    static constexpr unsigned kRunBits = 3;
+    static constexpr std::size_t kRun = std::size_t{1} << kRunBits;
 
     std::vector<Slot> mySlots;
     std::size_t mySize = 0;

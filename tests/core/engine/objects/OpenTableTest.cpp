@@ -63,6 +63,18 @@ TEST(OpenTableTest, ConsecutiveIdsAgreeWithAReferenceThroughGrowthAndRemovals) {
         [](int anIndex) { return static_cast<unsigned long>(anIndex) + 1; }, 600, 20000);
 }
 
+// Ids sit in runs of neighbouring slots by their low bits: ids that share
+// their low bits, short runs with gaps, and ids past 32 bits must agree as
+// consecutive ones do.
+TEST(OpenTableTest, IdsThatCrowdOrSkipRunsAgreeWithAReference) {
+    using MakeId = unsigned long (*)(int);
+    const std::vector<MakeId> shapes = {
+        [](int anIndex) { return static_cast<unsigned long>(anIndex) * 8; },
+        [](int anIndex) { return static_cast<unsigned long>(anIndex / 3) * 64 + anIndex % 3; },
+        [](int anIndex) { return (1ul << 40) + static_cast<unsigned long>(anIndex) * 1021; }};
+    for (MakeId shape : shapes) agreeWithAReferenceMap<unsigned long, IdSlot>(shape, 600, 20000);
+}
+
 struct PointerSlot {
     PointerSlot() = default;
     explicit PointerSlot(const int* aKey) : pointer(aKey) {}
