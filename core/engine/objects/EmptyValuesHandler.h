@@ -17,12 +17,19 @@
 #define KOV_CORE_ENGINE_EMPTY_VALUES_HANDLER_H
 
 #include <db/AssociationMembers.h>
+#include <db/Instance.h>
 #include <db/TypedHandler.h>
 
 namespace Kov {
 
 class EmptyValuesHandler : public TypedHandler<EmptyValuesHandler> {
 public:
+    // For an object whose id and version are both 0 (as a constructed
+    // Instance has them), every unsigned long may start at 0 as well,
+    // without telling the engine's two from the attributes by their names.
+    explicit EmptyValuesHandler(const Instance& anInstance)
+        : myEveryULong(anInstance.getObjectID() == 0 && anInstance.getVersion() == 0) {}
+
     // The numbers start at 0.
     template <class T>
     void onAttribute(const String&, T& aValue) {
@@ -30,7 +37,7 @@ public:
     }
     // The object id and the version are the engine's own and already set.
     void onAttribute(const String& aName, unsigned long& aValue) {
-        if (aName != "KovObjectID" && aName != "KovVersion") aValue = 0;
+        if (myEveryULong || (aName != "KovObjectID" && aName != "KovVersion")) aValue = 0;
     }
     void onAttribute(const String&, bool& aValue) { aValue = false; }
     // A String constructs itself empty; only a factory that gave it text
@@ -50,6 +57,9 @@ public:
     void onManyAssociated(const String&, const String&, ManyAssociatedInstances* aMember) {
         aMember->setFetched(true);
     }
+
+private:
+    bool myEveryULong;
 };
 
 }  // namespace Kov

@@ -26,7 +26,7 @@ Instance* Class::newInstance() {
     // Goes before the object does (declared after it).
     Pointer<Instance> hold(made.get());
     // Empty values, association members fetched.
-    EmptyValuesHandler prepare;
+    EmptyValuesHandler prepare(*made);
     made->handle(&prepare);
     try {
         made->add();
