@@ -5,9 +5,13 @@
 // transaction's changes one per changed object: a node per entry would cost
 // an allocation each, and a new process pays for every page it touches.
 // This index is open addressing with linear probing in a power-of-two
-// array, at most seven eighths full: object ids hash evenly (Fibonacci
-// hashing spreads consecutive ids over the array), so runs stay short even
-// that full.  A removal moves the entries after it back (no tombstones).
+// array, at most seven eighths full.  A store hands ids out in ascending
+// runs and a class file lists them in that order, so eight consecutive ids
+// keep eight neighbouring slots (a cache line): reading a class fills the
+// array line by line instead of missing the cache at every id.  The groups
+// of eight are spread over the array by Fibonacci hashing, so runs stay
+// short even that full.  A removal moves the entries after it back (no
+// tombstones).
 //
 // Thread-safety: none; owned by one table.
 #ifndef KOV_DRIVERS_FILES_F_ID_INDEX_H
@@ -78,9 +82,11 @@ private:
         uint32_t value = kNone;  // kNone: the slot is free
     };
 
-    // The high bits of the product pick the slot.
+    // The high bits of the product pick the group of eight slots, the
+    // id's low three bits the slot in it.  The array has at least 16.
     size_t homeOf(uint32_t anID) const {
-        return static_cast<size_t>((uint64_t{anID} * 0x9E3779B97F4A7C15ull) >> myShift);
+        const uint64_t group = (uint64_t{anID >> 3} * 0x9E3779B97F4A7C15ull) >> (myShift + 3);
+        return static_cast<size_t>(group << 3 | (anID & 7u));
     }
     // The slot of anID, or the free slot where its search ends.
     size_t search(uint32_t anID) const {

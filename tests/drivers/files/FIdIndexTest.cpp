@@ -13,11 +13,13 @@ namespace {
 using Kov::FIdIndex;
 
 TEST(FIdIndex, EveryIdIsFoundThroughGrowthAndRemovals) {
-    // Consecutive ids, ids of one class among others (every seventh) and
-    // ids far apart, as a store hands them out.
+    // Consecutive ids, ids of one class among others (every seventh, and
+    // every eighth: all of one slot in their groups) and ids far apart, as a
+    // store hands them out.
     std::vector<uint32_t> ids;
     for (uint32_t id = 1; id <= 600; ++id) ids.push_back(id);
     for (uint32_t id = 1000; id < 8000; id += 7) ids.push_back(id);
+    for (uint32_t id = 10000; id < 14000; id += 8) ids.push_back(id);
     for (uint32_t id = 1u << 20; id < (1u << 31); id += 1u << 24) ids.push_back(id);
 
     FIdIndex index;
