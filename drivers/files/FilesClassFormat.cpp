@@ -69,41 +69,43 @@ void encodeEnd(FilesWriter& aWriter, const FAssociation& anEnd) {
     aWriter.writeUInt(0);
 }
 
-// Reads one fixed-size value through aRead and makes it aValue.
+// Reads one fixed-size value through aRead into value anIndex of aRecord.
 template <class T>
-bool decodeFixed(FilesReader& aReader, bool (FilesReader::*aRead)(T&), FValue& aValue) {
+bool decodeFixed(FilesReader& aReader, bool (FilesReader::*aRead)(T&), FRecordMaker& aRecord,
+                 size_t anIndex) {
     T value;
     if (!(aReader.*aRead)(value)) return false;
-    aValue = value;
+    aRecord.setFixed(anIndex, value);
     return true;
 }
 
-// Reads the value of aField from aReader into aValue.
-bool decodeValue(FilesReader& aReader, const FField& aField, FValue& aValue) {
+// Reads the value of field anIndex (aField) from aReader into aRecord.
+bool decodeValue(FilesReader& aReader, const FField& aField, FRecordMaker& aRecord,
+                 size_t anIndex) {
     switch (aField.kind) {
     case FKind::ULong:
     case FKind::UInt:
-        return decodeFixed(aReader, &FilesReader::readUInt, aValue);
+        return decodeFixed(aReader, &FilesReader::readUInt, aRecord, anIndex);
     case FKind::Long:
     case FKind::Int:
-        return decodeFixed(aReader, &FilesReader::readInt, aValue);
+        return decodeFixed(aReader, &FilesReader::readInt, aRecord, anIndex);
     case FKind::Bool:
-        return decodeFixed(aReader, &FilesReader::readBool, aValue);
+        return decodeFixed(aReader, &FilesReader::readBool, aRecord, anIndex);
     case FKind::Float:
-        return decodeFixed(aReader, &FilesReader::readFloat, aValue);
+        return decodeFixed(aReader, &FilesReader::readFloat, aRecord, anIndex);
     case FKind::Double:
-        return decodeFixed(aReader, &FilesReader::readDouble, aValue);
+        return decodeFixed(aReader, &FilesReader::readDouble, aRecord, anIndex);
     case FKind::Timestamp: {
         FTimestamp time;
         if (!aReader.readInt(time.days) || !aReader.readInt(time.seconds)) return false;
-        aValue = time;
+        aRecord.setFixed(anIndex, time);
         return true;
     }
     case FKind::String: {
         int32_t length;
         std::string_view text;
         if (!aReader.readInt(length) || length < 0 || !aReader.readText(text)) return false;
-        aValue = FText::borrowed(text.data(), text.size());
+        aRecord.setBytes(anIndex, text);
         return true;
     }
     case FKind::Blob: {
@@ -113,7 +115,7 @@ bool decodeValue(FilesReader& aReader, const FField& aField, FValue& aValue) {
             !aReader.readBytes(static_cast<size_t>(size), bytes)) {
             return false;
         }
-        aValue = FBlob::borrowed(bytes.data(), bytes.size());
+        aRecord.setBytes(anIndex, bytes);
         return true;
     }
     }
@@ -183,18 +185,15 @@ bool decodeRecords(std::string_view aBytes, const FLayout& aLayout, Start aStart
         return false;
     }
     aStart(static_cast<size_t>(count));
-    // One list of values and of ends, used for every record: a text or blob
-    // is read borrowed from aBytes, and the record copies it into its block.
-    std::vector<FValue> values(aLayout.fields().size());
-    std::vector<FAssociation> ends;
-    for (const FEnd& end : aLayout.ends()) ends.emplace_back(end.oneEnd);
+    // One maker for every record: each value goes from the file's bytes
+    // straight into the record's block.
+    FRecordMaker maker(aLayout);
     for (int32_t n = 0; n < count; ++n) {
-        for (FAssociation& end : ends) end = FAssociation(end.isOneEnd());
         for (const FLayout::Item& item : aLayout.items()) {
             const bool ok = item.isEnd
-                                ? decodeEnd(reader, ends[item.index])
-                                : decodeValue(reader, aLayout.fields()[item.index],
-                                              values[item.index]);
+                                ? decodeEnd(reader, maker.end(item.index))
+                                : decodeValue(reader, aLayout.fields()[item.index], maker,
+                                              item.index);
             if (!ok) {
                 const std::string what =
                     item.isEnd ? "association end " + aLayout.ends()[item.index].key
@@ -204,11 +203,7 @@ bool decodeRecords(std::string_view aBytes, const FLayout& aLayout, Start aStart
                 return false;
             }
         }
-        FObject record(aLayout, values);
-        for (size_t i = 0; i < ends.size(); ++i) record.ends()[i] = std::move(ends[i]);
-        if (aLayout.idField() >= 0) {
-            record.setID(std::get<uint32_t>(values[aLayout.idField()]));
-        }
+        FObject record = maker.make();
         aTake(std::move(record));
     }
     if (!reader.atEnd()) {

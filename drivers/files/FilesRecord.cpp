@@ -237,12 +237,12 @@ size_t widthOf(unsigned char aTag) {
     switch (aTag) {
     case TagBool: return 1;
     case TagDouble:
-    case TagTime:
-    case TagText:
-    case TagBlob: return 8;
+    case TagTime: return 8;
     default: return 4;
     }
 }
+
+bool hasBytes(unsigned char aTag) { return aTag == TagText || aTag == TagBlob; }
 
 template <class T>
 void put(unsigned char* aPlace, const T& aValue) {
@@ -256,12 +256,19 @@ T take(const unsigned char* aPlace) {
     return value;
 }
 
-// The bytes a text or blob value keeps after the fixed part (a text with
-// its NUL), 0 for the others.
-size_t tailOf(const FValue& aValue) {
-    if (const FText* text = std::get_if<FText>(&aValue)) return text->size() + 1;
-    if (const FBlob* blob = std::get_if<FBlob>(&aValue)) return blob->bytes().size();
-    return 0;
+// The bytes a text or blob of aLength keeps after the fixed part (a text
+// with its NUL).
+size_t tailOf(unsigned char aTag, size_t aLength) { return aTag == TagText ? aLength + 1 : aLength; }
+
+// A record's counts are 16 bits and a text's length 32.
+void checkCounts(size_t aCount, size_t anEnds) {
+    if (aCount > UINT16_MAX || anEnds > UINT16_MAX) {
+        throw std::length_error("a record of more than 65535 values or association ends");
+    }
+}
+
+void checkLength(size_t aLength) {
+    if (aLength > UINT32_MAX) throw std::length_error("a text or blob of more than 4 GiB");
 }
 
 }  // namespace
@@ -278,6 +285,35 @@ const unsigned char* FObject::kindsOf(const Block* aBlock) {
     return reinterpret_cast<const unsigned char*>(endsOf(aBlock) + aBlock->ends);
 }
 
+size_t FObject::slotOf(const Block* aBlock, size_t anIndex) {
+    const unsigned char* kinds = kindsOf(aBlock);
+    size_t slot = static_cast<size_t>(kinds - reinterpret_cast<const unsigned char*>(aBlock)) +
+                  aBlock->values;
+    for (size_t i = 0; i < anIndex; ++i) slot += widthOf(kinds[i]);
+    return slot;
+}
+
+size_t FObject::bytesOf(const Block* aBlock, size_t anIndex) {
+    const unsigned char* base = reinterpret_cast<const unsigned char*>(aBlock);
+    const unsigned char* kinds = kindsOf(aBlock);
+    const size_t first = slotOf(aBlock, 0);
+    size_t fixed = 0;
+    size_t tail = 0;
+    for (size_t i = 0; i < aBlock->values; ++i) {
+        if (i < anIndex && hasBytes(kinds[i])) {
+            tail += tailOf(kinds[i], take<uint32_t>(base + first + fixed));
+        }
+        fixed += widthOf(kinds[i]);
+    }
+    return first + fixed + tail;
+}
+
+FObject::Block* FObject::allocate(size_t aSize, size_t aCount, size_t anEnds) {
+    checkCounts(aCount, anEnds);
+    return new (::operator new(aSize))
+        Block{static_cast<uint16_t>(aCount), static_cast<uint16_t>(anEnds), 0};
+}
+
 // Filling a block cannot fail once its memory is there: the values are
 // copied as bytes, and making an unlinked end allocates nothing.
 template <class OneEnd>
@@ -288,21 +324,20 @@ FObject::Block* FObject::make(const FValue* aValues, size_t aCount, size_t anEnd
     size_t fixed = 0;
     size_t tail = 0;
     for (size_t i = 0; i < aCount; ++i) {
-        fixed += widthOf(static_cast<unsigned char>(aValues[i].index()));
-        tail += tailOf(aValues[i]);
+        const auto tag = static_cast<unsigned char>(aValues[i].index());
+        fixed += widthOf(tag);
+        if (const FText* text = std::get_if<FText>(&aValues[i])) tail += tailOf(tag, text->size());
+        if (const FBlob* blob = std::get_if<FBlob>(&aValues[i])) {
+            tail += tailOf(tag, blob->bytes().size());
+        }
     }
-    const size_t size = kinds + aCount + fixed + tail;
-    if (size > UINT32_MAX) throw std::length_error("a record of more than 4 GiB");
-    void* memory = ::operator new(size);
-    Block* block = new (memory) Block{static_cast<uint32_t>(aCount),
-                                      static_cast<uint32_t>(anEnds),
-                                      static_cast<uint32_t>(size), 0};
+    Block* block = allocate(kinds + aCount + fixed + tail, aCount, anEnds);
     FAssociation* ends = endsOf(block);
     for (size_t i = 0; i < anEnds; ++i) new (ends + i) FAssociation(aOneEnd(i));
-    unsigned char* base = static_cast<unsigned char*>(memory);
+    unsigned char* base = reinterpret_cast<unsigned char*>(block);
     unsigned char* tag = base + kinds;
     unsigned char* slot = tag + aCount;
-    size_t bytesAt = kinds + aCount + fixed;
+    unsigned char* bytesAt = slot + fixed;
     for (size_t i = 0; i < aCount; ++i) {
         const FValue& value = aValues[i];
         tag[i] = static_cast<unsigned char>(value.index());
@@ -317,29 +352,21 @@ FObject::Block* FObject::make(const FValue* aValues, size_t aCount, size_t anEnd
         case TagText: bytes = std::get<FText>(value).view(); break;
         case TagBlob: bytes = std::get<FBlob>(value).bytes(); break;
         }
-        if (tag[i] == TagText || tag[i] == TagBlob) {
-            put(slot, static_cast<uint32_t>(bytesAt));
-            put(slot + 4, static_cast<uint32_t>(bytes.size()));
-            if (!bytes.empty()) std::memcpy(base + bytesAt, bytes.data(), bytes.size());
-            if (tag[i] == TagText) base[bytesAt + bytes.size()] = '\0';
-            bytesAt += tailOf(value);
+        if (hasBytes(tag[i])) {
+            checkLength(bytes.size());
+            put(slot, static_cast<uint32_t>(bytes.size()));
+            if (!bytes.empty()) std::memcpy(bytesAt, bytes.data(), bytes.size());
+            if (tag[i] == TagText) bytesAt[bytes.size()] = '\0';
+            bytesAt += tailOf(tag[i], bytes.size());
         }
         slot += widthOf(tag[i]);
     }
     return block;
 }
 
-size_t FObject::offsetOf(size_t anIndex) const {
-    const unsigned char* kinds = kindsOf(myBlock);
-    size_t offset = static_cast<size_t>(kinds - reinterpret_cast<const unsigned char*>(myBlock)) +
-                    myBlock->values;
-    for (size_t i = 0; i < anIndex; ++i) offset += widthOf(kinds[i]);
-    return offset;
-}
-
 FValue FObject::value(size_t anIndex) const {
     const unsigned char* base = reinterpret_cast<const unsigned char*>(myBlock);
-    const unsigned char* slot = base + offsetOf(anIndex);
+    const unsigned char* slot = base + slotOf(myBlock, anIndex);
     switch (kindsOf(myBlock)[anIndex]) {
     case TagUInt: return take<uint32_t>(slot);
     case TagInt: return take<int32_t>(slot);
@@ -348,11 +375,11 @@ FValue FObject::value(size_t anIndex) const {
     case TagDouble: return take<double>(slot);
     case TagTime: return take<FTimestamp>(slot);
     case TagText:
-        return FText::borrowed(reinterpret_cast<const char*>(base + take<uint32_t>(slot)),
-                               take<uint32_t>(slot + 4));
+        return FText::borrowed(reinterpret_cast<const char*>(base + bytesOf(myBlock, anIndex)),
+                               take<uint32_t>(slot));
     default:
-        return FBlob::borrowed(reinterpret_cast<const char*>(base + take<uint32_t>(slot)),
-                               take<uint32_t>(slot + 4));
+        return FBlob::borrowed(reinterpret_cast<const char*>(base + bytesOf(myBlock, anIndex)),
+                               take<uint32_t>(slot));
     }
 }
 
@@ -375,7 +402,7 @@ void FObject::setValue(size_t anIndex, const FValue& aValue) {
             [&](const auto& aHeld) {
                 using T = std::decay_t<decltype(aHeld)>;
                 if constexpr (!std::is_same_v<T, FText> && !std::is_same_v<T, FBlob>) {
-                    put(base + offsetOf(anIndex), aHeld);
+                    put(base + slotOf(myBlock, anIndex), aHeld);
                 }
             },
             aValue);
@@ -441,8 +468,9 @@ FObject::FObject(const FObject& anOther) : myBlock(nullptr) {
     // The values are bytes; the ends are copied one by one, the count
     // growing with them so that a copy that fails half way releases exactly
     // what it made.
-    void* memory = ::operator new(anOther.myBlock->size);
-    std::memcpy(memory, anOther.myBlock, anOther.myBlock->size);
+    const size_t size = sizeOf(anOther.myBlock);
+    void* memory = ::operator new(size);
+    std::memcpy(memory, anOther.myBlock, size);
     myBlock = static_cast<Block*>(memory);
     const uint32_t ends = myBlock->ends;
     myBlock->ends = 0;
@@ -477,6 +505,60 @@ bool FObject::sameValues(const FObject& anOther) const {
 bool FObject::sameAs(const FObject& anOther) const {
     return getID() == anOther.getID() && sameValues(anOther) &&
            std::equal(ends().begin(), ends().end(), anOther.ends().begin(), anOther.ends().end());
+}
+
+namespace {
+
+// The tag a record's block gives a value of aKind.
+unsigned char tagOf(FKind aKind) { return static_cast<unsigned char>(emptyValue(aKind).index()); }
+
+}  // namespace
+
+FRecordMaker::FRecordMaker(const FLayout& aLayout) : myLayout(aLayout) {
+    const size_t count = aLayout.fields().size();
+    checkCounts(count, aLayout.ends().size());
+    size_t offset = count;
+    for (const FField& field : aLayout.fields()) {
+        const unsigned char tag = tagOf(field.kind);
+        myImage.push_back(tag);
+        mySlots.push_back(static_cast<uint32_t>(offset));
+        offset += widthOf(tag);
+    }
+    myImage.resize(offset);
+    for (const FEnd& end : aLayout.ends()) myEnds.emplace_back(end.oneEnd);
+}
+
+void FRecordMaker::setBytes(size_t anIndex, std::string_view aBytes) {
+    checkLength(aBytes.size());
+    setFixed(anIndex, static_cast<uint32_t>(aBytes.size()));
+    myTail.append(aBytes);
+    if (myImage[anIndex] == TagText) myTail.push_back('\0');
+}
+
+FObject FRecordMaker::make() {
+    uint32_t id = 0;
+    if (myLayout.idField() >= 0) {
+        std::memcpy(&id, myImage.data() + mySlots[static_cast<size_t>(myLayout.idField())],
+                    sizeof id);
+    }
+    const size_t ends = myEnds.size();
+    const size_t kinds = sizeof(FObject::Block) + ends * sizeof(FAssociation);
+    FObject record;
+    if (myImage.empty() && ends == 0) return record;
+    FObject::Block* block =
+        FObject::allocate(kinds + myImage.size() + myTail.size(), mySlots.size(), ends);
+    block->id = id;
+    FAssociation* to = FObject::endsOf(block);
+    for (size_t i = 0; i < ends; ++i) {
+        new (to + i) FAssociation(std::move(myEnds[i]));
+        myEnds[i] = FAssociation(myLayout.ends()[i].oneEnd);
+    }
+    unsigned char* base = reinterpret_cast<unsigned char*>(block);
+    std::memcpy(base + kinds, myImage.data(), myImage.size());
+    if (!myTail.empty()) std::memcpy(base + kinds + myImage.size(), myTail.data(), myTail.size());
+    myTail.clear();
+    record.myBlock = block;
+    return record;
 }
 
 }  // namespace Kov

@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -271,19 +272,23 @@ public:
     bool sameValues(const FObject& anOther) const;
 
 private:
+    friend class FRecordMaker;
+
     // A table keeps every stored object of its class, so a record is one
-    // block, packed: the counts, the ends, a kind per value (the index of
-    // its FValue alternative), each value in its own width (4 bytes for
-    // the 32-bit kinds, 1 for a bool, 8 for a double or timestamp, 8 for a
-    // text or blob: the offset and length of its bytes), then the bytes of
-    // the texts (each with its NUL) and blobs.  A record with neither
-    // values nor ends has no block.
+    // block, packed: the counts and the id, the ends, a kind per value (the
+    // index of its FValue alternative), each value in its own width (4
+    // bytes for the 32-bit kinds, 1 for a bool, 8 for a double or
+    // timestamp, 4 for a text or blob: its length), then the bytes of the
+    // texts (each with its NUL) and blobs, in value order.  A text's place
+    // is counted from the lengths before it rather than kept: a record of
+    // a few short values then fits a small allocator block.  A record with
+    // neither values nor ends has no block.
     struct Block {
-        uint32_t values;
-        uint32_t ends;
-        uint32_t size;  // the whole block's bytes
+        uint16_t values;
+        uint16_t ends;
         uint32_t id;  // the record's object id
     };
+    static_assert(sizeof(Block) % alignof(FAssociation) == 0, "the ends follow the counts");
 
     // A block with aCount values (copied), anEnds unlinked ends (end i a
     // one-end when aOneEnd(i)) and id 0; null for no values and no ends
@@ -291,11 +296,18 @@ private:
     template <class OneEnd>
     static Block* make(const FValue* aValues, size_t aCount, size_t anEnds, OneEnd aOneEnd,
                        bool aBare = false);
+    // A block of aSize bytes with these counts, id 0 and no ends made yet.
+    static Block* allocate(size_t aSize, size_t aCount, size_t anEnds);
     static FAssociation* endsOf(Block* aBlock);
     static const FAssociation* endsOf(const Block* aBlock);
     static const unsigned char* kindsOf(const Block* aBlock);
-    // Where value anIndex starts, counted from the block's start.
-    size_t offsetOf(size_t anIndex) const;
+    // Where value anIndex starts, and where its text or blob bytes start
+    // (for anIndex == the value count: the end of the block), counted from
+    // the block's start.
+    static size_t slotOf(const Block* aBlock, size_t anIndex);
+    static size_t bytesOf(const Block* aBlock, size_t anIndex);
+    // The bytes of the whole block.
+    static size_t sizeOf(const Block* aBlock) { return bytesOf(aBlock, aBlock->values); }
     size_t endCount() const { return myBlock != nullptr ? myBlock->ends : 0; }
     // Takes the ends of aBlock's former owner over into this record's
     // block (same count), unlinking them there.
@@ -305,6 +317,39 @@ private:
     // The id is in the block too: a table holds a record per stored
     // object, and a record is this one pointer.
     Block* myBlock;
+};
+
+// Makes records of one layout value by value, straight into their block:
+// for a reader that has the values one at a time, in layout order (a class
+// file's), with no list of FValue in between.  Set every value once, in
+// order of position, and the ends, then make().  Texts and blobs are
+// copied into the record.
+class FRecordMaker {
+public:
+    explicit FRecordMaker(const FLayout& aLayout);
+
+    // A number, flag or timestamp, of the storage type of the field's kind.
+    template <class T>
+    void setFixed(size_t anIndex, const T& aValue) {
+        std::memcpy(myImage.data() + mySlots[anIndex], &aValue, sizeof(T));
+    }
+    // The bytes of a text (a NUL follows them in the record; none is among
+    // them) or blob.
+    void setBytes(size_t anIndex, std::string_view aBytes);
+    FAssociation& end(size_t anIndex) { return myEnds[anIndex]; }
+    // The record of these values and ends, with the id of its KovObjectID
+    // field (0 when the layout has none); the maker is then ready for the
+    // next record (ends unlinked, values to be set anew).
+    FObject make();
+
+private:
+    const FLayout& myLayout;
+    // The record's kinds and fixed part as its block holds them.
+    std::vector<unsigned char> myImage;
+    // Where each value sits in myImage.
+    std::vector<uint32_t> mySlots;
+    std::string myTail;
+    std::vector<FAssociation> myEnds;
 };
 
 inline size_t FValues::size() const { return myRecord->valueCount(); }

@@ -236,6 +236,53 @@ TEST(FilesClassFormat, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(records[0].ends()[1].partners(), (std::vector<uint32_t>{2, 1}));
 }
 
+// A record finds each text and blob after the ones before it: empty ones,
+// texts beside blobs, and a middle one changed, read, copied and decoded.
+TEST(FilesClassFormat, EachTextAndBlobIsReadFromItsOwnPlace) {
+    Kov::FLayout layout;
+    layout.addField("KovObjectID", FKind::ULong);
+    layout.addField("First", FKind::String);
+    layout.addField("Empty", FKind::String);
+    layout.addField("Bytes", FKind::Blob);
+    layout.addField("None", FKind::Blob);
+    layout.addField("Flag", FKind::Bool);
+    layout.addField("Last", FKind::String);
+    layout.addEnd("A", "many", false);
+    Kov::FObject record(layout);
+    record.setValues({uint32_t{5}, std::string("one"), std::string(), Kov::FBlob{"\x01\x02"},
+                      Kov::FBlob{}, true, std::string("three")});
+    record.setID(5);
+    record.ends()[0].add(9);
+    const auto textsOf = [](const Kov::FObject& aRecord) {
+        return std::vector<std::string>{
+            std::string(std::get<Kov::FText>(aRecord.value(1)).view()),
+            std::string(std::get<Kov::FText>(aRecord.value(2)).view()),
+            std::string(std::get<Kov::FBlob>(aRecord.value(3)).bytes()),
+            std::string(std::get<Kov::FBlob>(aRecord.value(4)).bytes()),
+            std::string(std::get<Kov::FText>(aRecord.value(6)).c_str())};
+    };
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(textsOf(record), (Texts{"one", "", "\x01\x02", "", "three"}));
+
+    record.setValue(2, Kov::FText(std::string("grown")));
+    record.setValue(5, false);
+    EXPECT_EQ(textsOf(record), (Texts{"one", "grown", "\x01\x02", "", "three"}));
+    EXPECT_FALSE(std::get<bool>(record.value(5)));
+
+    const Kov::FObject copy(record);
+    EXPECT_TRUE(copy.sameAs(record));
+    EXPECT_EQ(textsOf(copy), textsOf(record));
+
+    const std::string bytes = encode(layout, {&record});
+    std::vector<Kov::FObject> records;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeClassFile(bytes, layout, records, error)) << error;
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(records[0].sameAs(record));
+    EXPECT_EQ(textsOf(records[0]), textsOf(record));
+    EXPECT_EQ(records[0].ends()[0].partners(), (std::vector<uint32_t>{9}));
+}
+
 TEST(FilesClassFormat, AnEmptyClassFileIsACountOfZero) {
     const Kov::FLayout layout = everyKind();
     EXPECT_EQ(encode(layout, {}), Bytes().i32(0).str());
