@@ -33,8 +33,19 @@
 
 namespace Kov {
 
+namespace {
+
+// Every selection's alias, on a buffer of its own that is never freed: a
+// lazy fetch makes a selection each time, and no String is made for it.
+const String& defaultAlias() {
+    static const String alias = String::permanent("t");
+    return alias;
+}
+
+}  // namespace
+
 Selection::Selection(Class* aClass)
-    : myClass(aClass), myCurrentIndex(0), myAlias("t"),
+    : myClass(aClass), myCurrentIndex(0), myAlias(defaultAlias()),
       myStarted(false), myMergePending(false), myModelClosings(0) {}
 
 Selection::~Selection() {
