@@ -282,8 +282,20 @@ bool FilesDriver::reserveObjectIDs() {
     }
     const uint64_t end = std::min(next + myReservationSize, kLastObjectID + 1);
     header.nextObjectID = storedNextID(end);
-    if (header.files.empty()) recordClassFiles(header);
-    if (!writeHeaderLocked(header, error)) {
+    // The reservation must reach every other program before its ids are
+    // handed out, but not the disk: a crash ends every program holding
+    // reserved ids, and an id reaches the disk only with a commit, which
+    // writes a next id beyond every id handed out in the same flushed step
+    // (a commit of whole files flushes the directory, and with it this
+    // rename; a journal entry carries the next id itself).  The header is
+    // still written whole before its rename, never torn.  A header that
+    // records class files for the first time is flushed as before.
+    FilesStore::Replacement replacement = FilesStore::Replacement::Atomic;
+    if (header.files.empty()) {
+        recordClassFiles(header);
+        if (!header.files.empty()) replacement = FilesStore::Replacement::Durable;
+    }
+    if (!writeHeaderLocked(header, error, replacement)) {
         return fail("FILES DRIVER: no object id can be reserved in the store: " + error);
     }
     myNextObjectID = next;
@@ -303,7 +315,9 @@ void FilesDriver::returnObjectIDs() {
     FilesHeader header = myDisk->header();
     if (nextIDOf(header) != myReservedEnd) return;
     header.nextObjectID = storedNextID(myNextObjectID);
-    if (writeHeaderLocked(header, error)) {
+    // Lost in a crash, the ids are merely never used: the rename is not
+    // waited for.
+    if (writeHeaderLocked(header, error, FilesStore::Replacement::Atomic)) {
         myReservedEnd = myNextObjectID;
     }
 }

@@ -181,9 +181,11 @@ private:
     bool writeStore();
     // Under the exclusive lock, with the view current: the header written
     // alone, as a journal entry when the journal holds any (its last entry's
-    // header is the store's), else in place of the header file.  The view
-    // is current again afterwards, or forgotten.
-    bool writeHeaderLocked(const FilesHeader& aHeader, std::string& anError);
+    // header is the store's), else in place of the header file as
+    // aReplacement says (an entry is always flushed).  The view is current
+    // again afterwards, or forgotten.
+    bool writeHeaderLocked(const FilesHeader& aHeader, std::string& anError,
+                           FilesStore::Replacement aReplacement);
     // Puts into anEntry the header a commit leaves, as a change to the
     // view's when it can be one.
     void headerOfEntry(const FilesHeader& aHeader, FilesJournalEntry& anEntry) const;

@@ -209,10 +209,11 @@ bool FilesDriver::appendToJournal(FilesJournalEntry anEntry, const std::string& 
     return true;
 }
 
-bool FilesDriver::writeHeaderLocked(const FilesHeader& aHeader, std::string& anError) {
+bool FilesDriver::writeHeaderLocked(const FilesHeader& aHeader, std::string& anError,
+                                    FilesStore::Replacement aReplacement) {
     if (myDisk->journal().entries.empty()) {
-        const bool written =
-            myStore->replaceLocked(myStore->headerName(), encodeHeader(aHeader), anError);
+        const bool written = myStore->replaceLocked(myStore->headerName(), encodeHeader(aHeader),
+                                                    anError, aReplacement);
         std::string ignored;
         if (!myDisk->reload(ignored)) myDisk->forget();
         return written;

@@ -111,7 +111,7 @@ bool FilesStore::applyRenames(const std::vector<std::string>& aNames, bool anOnl
 }
 
 bool FilesStore::replaceLocked(const std::string& aName, const std::string& aBytes,
-                               std::string& anError) {
+                               std::string& anError, Replacement aReplacement) {
     // Until the rename the new file is a leftover that the next open
     // removes; after it the file is in place, and on disk once the
     // directory is.
@@ -121,7 +121,8 @@ bool FilesStore::replaceLocked(const std::string& aName, const std::string& aByt
         discard({temporary});
         return false;
     }
-    return myFileSystem.syncDirectory(myDirectory, anError);
+    return aReplacement == Replacement::Atomic ||
+           myFileSystem.syncDirectory(myDirectory, anError);
 }
 
 bool FilesStore::appendLocked(const std::string& aName, uint64_t aKeep, std::string_view aBytes,

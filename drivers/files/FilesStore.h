@@ -113,12 +113,18 @@ public:
                 std::string& anError);
     bool commitLocked(const std::vector<std::pair<std::string, std::string>>& aFiles,
                       std::string& anError);
+    // What a replacement waits for: its rename on disk (Durable), or only
+    // the new contents on disk and the rename done (Atomic): every program
+    // then sees the new contents, and after a crash the file holds its old
+    // or its new contents, each whole, until the directory is next flushed
+    // (every commit flushes it).
+    enum class Replacement { Durable, Atomic };
     // Under the caller's exclusive lock: replaces one file, written beside
     // it and renamed over it, which is atomic without a marker.  False when
     // the new contents may not be on disk: the file then holds its old or
     // its new contents, and the caller relies on neither.
     bool replaceLocked(const std::string& aName, const std::string& aBytes,
-                       std::string& anError);
+                       std::string& anError, Replacement aReplacement = Replacement::Durable);
     // Under the caller's exclusive lock: cuts the named file to its first
     // aKeep bytes (what an append cut short left after them goes), appends
     // aBytes and flushes the file, creating it when it is missing.  True
