@@ -13,9 +13,7 @@ namespace Kov {
 FilesSetHandler::FilesSetHandler(const FLayout& aLayout, const char* aClassName,
                                  std::vector<FValue>& aValues)
     : TypedHandler(aLayout, aClassName), myValues(aValues), myID(0) {
-    const std::vector<FField>& fields = aLayout.fields();
-    myValues.resize(fields.size());
-    for (size_t i = 0; i < fields.size(); ++i) myValues[i] = emptyValue(fields[i].kind);
+    myValues.resize(aLayout.fields().size());
 }
 
 bool FilesSetHandler::fitsInt32(const String& aName, long aValue) {

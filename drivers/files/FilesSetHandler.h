@@ -2,7 +2,8 @@
 // of its record.
 //
 // Run over the object's handle(), it fills a list of values in layout
-// order (each value as its attribute is reported, over empty ones); the
+// order (each value as its attribute is reported, over what the list held:
+// a walk that completes has put every field, one that fails is dropped); the
 // caller puts it into the record only when the whole walk succeeded, so a
 // refused value leaves the record as it was.  The list is the caller's, so
 // that one list serves every object a commit stores; a text kept whole is
@@ -31,7 +32,7 @@ namespace Kov {
 
 class FilesSetHandler : public TypedHandler<FilesSetHandler, FilesRecordHandler> {
 public:
-    // aValues becomes the layout's empty values; it must outlive the
+    // aValues gets the layout's number of values; it must outlive the
     // handler.
     FilesSetHandler(const FLayout& aLayout, const char* aClassName,
                     std::vector<FValue>& aValues);
