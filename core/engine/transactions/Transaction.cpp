@@ -50,9 +50,64 @@ void Transaction::start() {
     }
 }
 
-const SmallList<Action*>& Transaction::Involvement::noLinks() {
+namespace {
+
+const SmallList<Action*>& noLinks() {
     static const SmallList<Action*> none;
     return none;
+}
+
+}  // namespace
+
+std::span<Action* const> Transaction::Involvement::objects() const {
+    if (myLists) return std::span<Action* const>(myLists->objects.begin(), myLists->objects.size());
+    if (myOnly != nullptr) return std::span<Action* const>(&myOnly, 1);
+    return {};
+}
+
+const SmallList<Action*>& Transaction::Involvement::linksHeld() const {
+    return myLists ? myLists->held : noLinks();
+}
+
+const SmallList<Action*>& Transaction::Involvement::allLinks() const {
+    return myLists ? myLists->all : noLinks();
+}
+
+Transaction::Involvement::Lists& Transaction::Involvement::lists() {
+    if (!myLists) {
+        myLists = std::make_unique<Lists>();
+        if (myOnly != nullptr) myLists->objects.push_back(myOnly);
+        myOnly = nullptr;
+    }
+    return *myLists;
+}
+
+void Transaction::Involvement::addObject(Action* anAction) {
+    if (!myLists && myOnly == nullptr) {
+        myOnly = anAction;
+    } else {
+        lists().objects.push_back(anAction);
+    }
+}
+
+void Transaction::Involvement::addLinkHeld(Action* anAction) { lists().held.push_back(anAction); }
+
+void Transaction::Involvement::addLink(Action* anAction) { lists().all.push_back(anAction); }
+
+void Transaction::Involvement::eraseObject(Action* anAction) {
+    if (myLists) {
+        myLists->objects.erase(anAction);
+    } else if (myOnly == anAction) {
+        myOnly = nullptr;
+    }
+}
+
+void Transaction::Involvement::eraseLinkHeld(Action* anAction) {
+    if (myLists) myLists->held.erase(anAction);
+}
+
+void Transaction::Involvement::eraseLink(Action* anAction) {
+    if (myLists) myLists->all.erase(anAction);
 }
 
 Transaction::Involvement& Transaction::involvementOf(Instance* anInstance) {
@@ -96,16 +151,14 @@ void Transaction::append(std::unique_ptr<Action> anOwned) {
     myActions.push_back(std::move(anOwned));
     ++myQueuedCount;
     if (anAction->getType() == Action::ObjectType) {
-        involvementOf(static_cast<ObjectAction*>(anAction)->getInstance()).objects.push_back(anAction);
+        involvementOf(static_cast<ObjectAction*>(anAction)->getInstance()).addObject(anAction);
         return;
     }
     AssociationAction* link = static_cast<AssociationAction*>(anAction);
-    Involvement::Links& one = involvementOf(link->getOne()).linkLists();
-    one.held.push_back(anAction);
-    one.all.push_back(anAction);
-    if (link->getOther() != link->getOne()) {
-        involvementOf(link->getOther()).linkLists().all.push_back(anAction);
-    }
+    Involvement& one = involvementOf(link->getOne());
+    one.addLinkHeld(anAction);
+    one.addLink(anAction);
+    if (link->getOther() != link->getOne()) involvementOf(link->getOther()).addLink(anAction);
 }
 
 std::unique_ptr<Action> Transaction::unqueue(Action* anAction) {
@@ -113,17 +166,15 @@ std::unique_ptr<Action> Transaction::unqueue(Action* anAction) {
     --myQueuedCount;
     if (anAction->getType() == Action::ObjectType) {
         Involvement* on = findInvolvement(static_cast<ObjectAction*>(anAction)->getInstance());
-        if (on != nullptr) on->objects.erase(anAction);
+        if (on != nullptr) on->eraseObject(anAction);
         return taken;
     }
     AssociationAction* link = static_cast<AssociationAction*>(anAction);
-    if (Involvement* one = findInvolvement(link->getOne()); one != nullptr && one->links) {
-        one->links->held.erase(anAction);
-        one->links->all.erase(anAction);
+    if (Involvement* one = findInvolvement(link->getOne())) {
+        one->eraseLinkHeld(anAction);
+        one->eraseLink(anAction);
     }
-    if (Involvement* other = findInvolvement(link->getOther()); other != nullptr && other->links) {
-        other->links->all.erase(anAction);
-    }
+    if (Involvement* other = findInvolvement(link->getOther())) other->eraseLink(anAction);
     return taken;
 }
 
@@ -143,7 +194,7 @@ std::vector<Action*> Transaction::sameAs(Action* anAction) {
     std::vector<Action*> same;
     if (anAction->getType() == Action::ObjectType) {
         Involvement* on = findInvolvement(static_cast<ObjectAction*>(anAction)->getInstance());
-        if (on != nullptr) same.assign(on->objects.begin(), on->objects.end());
+        if (on != nullptr) same.assign(on->objects().begin(), on->objects().end());
         return same;
     }
     // A link is looked for among the links of whichever of its two
@@ -173,14 +224,14 @@ void Transaction::relate(Action* anAction) {
     }
     AssociationAction* link = static_cast<AssociationAction*>(anAction);
     Involvement* one = findInvolvement(link->getOne());
-    if (one != nullptr && !one->objects.empty()) link->setWritten();
+    if (one != nullptr && !one->objects().empty()) link->setWritten();
 }
 
 void Transaction::reclaim(Instance* anInstance) {
     anInstance->setInTransaction(false);
     Involvement* on = findInvolvement(anInstance);
     if (on == nullptr) return;
-    for (Action* action : on->objects) action->claim();
+    for (Action* action : on->objects()) action->claim();
     for (Action* action : on->allLinks()) action->claim();
 }
 
@@ -246,7 +297,7 @@ void Transaction::add(std::unique_ptr<Action> incoming) {
 
 bool Transaction::absorbChange(Instance* anInstance) {
     Involvement* on = findInvolvement(anInstance);
-    if (on == nullptr || on->objects.empty()) return false;
+    if (on == nullptr || on->objects().empty()) return false;
     // As add() would do for a Change action on it: the links held in its
     // record are written with it, the merge keeps the queued action, and
     // the new action would have claimed the instance.

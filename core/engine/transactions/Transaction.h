@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace Kov {
@@ -100,24 +101,34 @@ private:
     void trim(int aSize);
     // What the queue holds about one instance, in queue order: the object
     // actions on it, the link actions whose one instance it is, and every
-    // link action it takes part in.  The two link lists are made for the
-    // first link: the index holds an entry per instance, and the objects of
-    // a bulk insert take part in none.
-    struct Involvement {
-        struct Links {
+    // link action it takes part in.  Nearly every instance has one object
+    // action and no link (every object of a bulk insert): that action is
+    // held in place, and the lists are made only for more.  The index holds
+    // an entry per instance, and a fresh process pays for every page of it.
+    class Involvement {
+    public:
+        std::span<Action* const> objects() const;
+        const SmallList<Action*>& linksHeld() const;
+        const SmallList<Action*>& allLinks() const;
+        void addObject(Action* anAction);
+        void addLinkHeld(Action* anAction);
+        void addLink(Action* anAction);
+        // Each takes out anAction where it is listed, if it is.
+        void eraseObject(Action* anAction);
+        void eraseLinkHeld(Action* anAction);
+        void eraseLink(Action* anAction);
+
+    private:
+        struct Lists {
+            SmallList<Action*> objects;
             SmallList<Action*> held;
             SmallList<Action*> all;
         };
-        const SmallList<Action*>& linksHeld() const { return links ? links->held : noLinks(); }
-        const SmallList<Action*>& allLinks() const { return links ? links->all : noLinks(); }
-        Links& linkLists() {
-            if (!links) links = std::make_unique<Links>();
-            return *links;
-        }
-        static const SmallList<Action*>& noLinks();
+        Lists& lists();
 
-        SmallList<Action*> objects;
-        std::unique_ptr<Links> links;
+        // The one object action while there are no lists.
+        Action* myOnly = nullptr;
+        std::unique_ptr<Lists> myLists;
     };
     // An instance's entry in the index; free while it names no instance.
     struct Involved {
