@@ -138,29 +138,63 @@ bool decodeEnd(FilesReader& aReader, FAssociation& anEnd) {
 
 }  // namespace
 
-bool encodeClassFile(const FLayout& aLayout, const std::vector<const FObject*>& aRecords,
-                     std::string& aBytes, std::string& anError) {
+namespace {
+
+// A piece handed over while a class file is encoded.
+constexpr size_t kPiece = 256 * 1024;
+
+// Encodes the record count and aRecords into aWriter, calling aFull()
+// whenever the writer holds aPiece bytes or more (it takes them out).  One
+// function for both forms keeps the value encoding inlined in one place.
+bool encodeRecords(const FLayout& aLayout, const std::vector<const FObject*>& aRecords,
+                   FilesWriter& aWriter, size_t aPiece, const std::function<bool()>& aFull,
+                   std::string& anError) {
     if (aRecords.size() > kMaxInt32) {
         anError = "too many objects to store in one class file";
         return false;
     }
-    FilesWriter writer;
-    // Each record takes at least its minimal size; texts and lists add to
-    // it, and the buffer grows on from there.
-    writer.reserve(4 + aRecords.size() * aLayout.minimalRecordSize() * 2);
-    writer.writeInt(static_cast<int32_t>(aRecords.size()));
+    aWriter.writeInt(static_cast<int32_t>(aRecords.size()));
     for (const FObject* record : aRecords) {
         for (const FLayout::Item& item : aLayout.items()) {
             if (item.isEnd) {
-                encodeEnd(writer, record->ends()[item.index]);
-            } else if (!encodeValue(writer, aLayout.fields()[item.index],
+                encodeEnd(aWriter, record->ends()[item.index]);
+            } else if (!encodeValue(aWriter, aLayout.fields()[item.index],
                                     record->values()[item.index], anError)) {
                 return false;
             }
         }
+        if (aWriter.size() >= aPiece && !aFull()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool encodeClassFile(const FLayout& aLayout, const std::vector<const FObject*>& aRecords,
+                     std::string& aBytes, std::string& anError) {
+    FilesWriter writer;
+    // Each record takes at least its minimal size; texts and lists add to
+    // it, and the buffer grows on from there.
+    writer.reserve(4 + aRecords.size() * aLayout.minimalRecordSize() * 2);
+    if (!encodeRecords(aLayout, aRecords, writer, SIZE_MAX, [] { return true; }, anError)) {
+        return false;
     }
     aBytes = writer.take();
     return true;
+}
+
+bool encodeClassFile(const FLayout& aLayout, const std::vector<const FObject*>& aRecords,
+                     const std::function<bool(std::string_view)>& aWrite, std::string& anError) {
+    FilesWriter writer;
+    // A piece, and the record that ends it.
+    writer.reserve(kPiece + 2 * aLayout.minimalRecordSize() + 64);
+    auto full = [&] {
+        if (!aWrite(writer.bytes())) return false;
+        writer.clear();
+        return true;
+    };
+    return encodeRecords(aLayout, aRecords, writer, kPiece, full, anError) &&
+           (writer.size() == 0 || full());
 }
 
 namespace {

@@ -28,6 +28,7 @@
 
 #include <drivers/files/FilesRecord.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,10 @@ class FTable;
 // value cannot be encoded (a text or blob longer than an int32 can count).
 bool encodeClassFile(const FLayout& aLayout, const std::vector<const FObject*>& aRecords,
                      std::string& aBytes, std::string& anError);
+// The same bytes handed to aWrite in pieces of about a quarter megabyte, in
+// order; false also when aWrite answers false.
+bool encodeClassFile(const FLayout& aLayout, const std::vector<const FObject*>& aRecords,
+                     const std::function<bool(std::string_view)>& aWrite, std::string& anError);
 
 // The records of a class file, in file order, each with the id of its
 // KovObjectID field.  False, with a message and aRecords untouched, when

@@ -221,7 +221,7 @@ private:
     bool journalEntryOf(const std::vector<PreparedClass>& aPrepared, const FilesHeader& aHeader,
                         FilesJournalEntry& anEntry);
     bool wholeFilesOf(const std::vector<PreparedClass>& aPrepared, const FilesHeader& aHeader,
-                      std::vector<std::pair<std::string, std::string>>& aFiles);
+                      std::vector<FilesNewFile>& aFiles);
 
     bool changeLink(Instance* anInstance, const String& aRole, Instance* aPartner,
                     Association* anAssociation, bool anAdd);

@@ -154,23 +154,28 @@ bool FilesDriver::journalEntryOf(const std::vector<PreparedClass>& aPrepared,
 }
 
 bool FilesDriver::wholeFilesOf(const std::vector<PreparedClass>& aPrepared,
-                               const FilesHeader& aHeader,
-                               std::vector<std::pair<std::string, std::string>>& aFiles) {
-    // Layout files first, the header last: the order of the renames.
-    std::vector<std::pair<std::string, std::string>> classes;
+                               const FilesHeader& aHeader, std::vector<FilesNewFile>& aFiles) {
+    // Layout files first, the header last: the order of the renames.  A
+    // class file is encoded while it is written, piece by piece, from the
+    // table (which outlives the commit that writes it).
+    std::vector<FilesNewFile> classes;
     for (const PreparedClass& prepared : aPrepared) {
-        std::string bytes;
-        std::string error;
-        if (!encodeClassFile(prepared.written->layout(), prepared.written->records(), bytes,
-                             error)) {
-            return fail("FILES DRIVER: the class " + prepared.name + " can not be written: " +
-                        error);
-        }
         if (!prepared.written->layoutStored()) {
             aFiles.emplace_back(prepared.name + kFilesLayoutSuffix,
                                 encodeLayout(prepared.written->layout()));
         }
-        classes.emplace_back(prepared.name + ".cls", std::move(bytes));
+        const FTable* table = prepared.written;
+        const std::string name = prepared.name;
+        classes.emplace_back(
+            name + ".cls",
+            FilesNewFile::Pieces([table, name](const std::function<bool(std::string_view)>& aWrite,
+                                               std::string& anError) {
+                std::string error;
+                if (encodeClassFile(table->layout(), table->records(), aWrite, error)) return true;
+                // A write that failed has said why; an encoding that failed says it here.
+                if (anError.empty()) anError = "the class " + name + " can not be written: " + error;
+                return false;
+            }));
     }
     for (auto& file : classes) aFiles.push_back(std::move(file));
     // A commit that rewrites class files folds the journal with them: the
@@ -263,7 +268,7 @@ void FilesDriver::foldJournal() {
         }
         return;
     }
-    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<FilesNewFile> files;
     if (!addFold(*myStore, myDisk->journal(), files, error)) return;
     files.emplace_back(myStore->headerName(), encodeHeader(myDisk->header()));
     myStore->commitLocked(files, error);
@@ -309,7 +314,7 @@ bool FilesDriver::writeStore() {
         }
     }
     if (!journaled) {
-        std::vector<std::pair<std::string, std::string>> files;
+        std::vector<FilesNewFile> files;
         if (!wholeFilesOf(prepared, header, files)) return false;
         if (!myStore->commitLocked(files, error)) return fail(theUnwritten + error);
         // The store now holds what was written.

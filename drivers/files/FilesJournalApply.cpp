@@ -58,11 +58,11 @@ bool foldClass(FilesStore& aStore, const FilesJournal& aJournal, const std::stri
 }
 
 bool addFold(FilesStore& aStore, const FilesJournal& aJournal,
-             std::vector<std::pair<std::string, std::string>>& aFiles, std::string& anError) {
+             std::vector<FilesNewFile>& aFiles, std::string& anError) {
     for (const std::string& name : journaledClasses(aJournal)) {
         const std::string classFile = name + ".cls";
         bool written = false;
-        for (const auto& file : aFiles) written = written || file.first == classFile;
+        for (const FilesNewFile& file : aFiles) written = written || file.name == classFile;
         if (written) continue;
         std::string bytes;
         if (!foldClass(aStore, aJournal, name, bytes, anError)) return false;

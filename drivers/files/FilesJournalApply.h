@@ -45,7 +45,7 @@ bool foldClass(FilesStore& aStore, const FilesJournal& aJournal, const std::stri
 // file it does not hold yet (folded), and then the empty journal: that
 // commit folds the journal.  The caller adds the header after them.
 bool addFold(FilesStore& aStore, const FilesJournal& aJournal,
-             std::vector<std::pair<std::string, std::string>>& aFiles, std::string& anError);
+             std::vector<FilesNewFile>& aFiles, std::string& anError);
 
 }  // namespace Kov
 

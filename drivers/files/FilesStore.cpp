@@ -71,12 +71,17 @@ bool FilesStore::list(std::vector<std::string>& aNames, std::string& anError) {
     return myFileSystem.list(myDirectory, aNames, anError);
 }
 
-bool FilesStore::writeDurably(const std::string& aPath, const std::string& aBytes,
+bool FilesStore::writeDurably(const std::string& aPath, const FilesNewFile& aFile,
                               std::string& anError) {
     int file;
     if (!myFileSystem.create(aPath, file, anError)) return false;
     std::string reason;
-    if (!myFileSystem.write(file, aBytes, reason) || !myFileSystem.sync(file, reason)) {
+    const bool written =
+        aFile.pieces ? aFile.pieces([&](std::string_view aPiece) {
+                           return myFileSystem.write(file, aPiece, reason);
+                       }, reason)
+                     : myFileSystem.write(file, aFile.bytes, reason);
+    if (!written || !myFileSystem.sync(file, reason)) {
         anError = reason + " (" + aPath + ")";
         std::string ignored;
         myFileSystem.close(file, ignored);
@@ -116,7 +121,7 @@ bool FilesStore::replaceLocked(const std::string& aName, const std::string& aByt
     // removes; after it the file is in place, and on disk once the
     // directory is.
     const std::string temporary = temporaryOf(aName);
-    if (!writeDurably(temporary, aBytes, anError) ||
+    if (!writeDurably(temporary, FilesNewFile(aName, aBytes), anError) ||
         !myFileSystem.rename(temporary, pathOf(aName), anError)) {
         discard({temporary});
         return false;
@@ -271,30 +276,29 @@ bool FilesStore::recoverLocked(std::string& anError) {
     return true;
 }
 
-bool FilesStore::commit(const std::vector<std::pair<std::string, std::string>>& aFiles,
-                        std::string& anError) {
+bool FilesStore::commit(const std::vector<FilesNewFile>& aFiles, std::string& anError) {
     Lock lock;
     return lockExclusive(lock, anError) && commitLocked(aFiles, anError);
 }
 
-bool FilesStore::commitLocked(const std::vector<std::pair<std::string, std::string>>& aFiles,
-                              std::string& anError) {
+bool FilesStore::commitLocked(const std::vector<FilesNewFile>& aFiles, std::string& anError) {
     std::string reason;
     std::vector<std::string> names;
     std::vector<std::string> written;
-    for (const auto& [name, bytes] : aFiles) {
-        const std::string temporary = temporaryOf(name);
+    for (const FilesNewFile& file : aFiles) {
+        const std::string temporary = temporaryOf(file.name);
         written.push_back(temporary);
-        if (!writeDurably(temporary, bytes, anError)) {
+        if (!writeDurably(temporary, file, anError)) {
             discard(written);
             return false;
         }
-        names.push_back(name);
+        names.push_back(file.name);
     }
 
     const std::string markerTemporary = temporaryOf(markerName());
     written.push_back(markerTemporary);
-    if (!writeDurably(markerTemporary, encodeCommitMarker(names), anError) ||
+    if (!writeDurably(markerTemporary, FilesNewFile(markerName(), encodeCommitMarker(names)),
+                      anError) ||
         !myFileSystem.rename(markerTemporary, pathOf(markerName()), anError)) {
         discard(written);
         return false;

@@ -37,12 +37,31 @@
 #include <drivers/files/FileSystem.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace Kov {
+
+// A file a commit writes: its bytes, or a function that hands them to
+// aWrite in pieces, in order (false, with a message, when it cannot make
+// them or aWrite fails), so that a large class file is never held whole in
+// memory.
+struct FilesNewFile {
+    using Pieces = std::function<bool(const std::function<bool(std::string_view)>& aWrite,
+                                      std::string& anError)>;
+
+    FilesNewFile(std::string aName, std::string aBytes)
+        : name(std::move(aName)), bytes(std::move(aBytes)) {}
+    FilesNewFile(std::string aName, Pieces aPieces)
+        : name(std::move(aName)), pieces(std::move(aPieces)) {}
+
+    std::string name;
+    std::string bytes;  // when there are no pieces
+    Pieces pieces;
+};
 
 class FilesStore {
 public:
@@ -109,10 +128,8 @@ public:
     // in the order given.  False when the commit was not decided: the store
     // is as it was.  commit() takes the exclusive lock itself; commitLocked()
     // runs under the one the caller holds.
-    bool commit(const std::vector<std::pair<std::string, std::string>>& aFiles,
-                std::string& anError);
-    bool commitLocked(const std::vector<std::pair<std::string, std::string>>& aFiles,
-                      std::string& anError);
+    bool commit(const std::vector<FilesNewFile>& aFiles, std::string& anError);
+    bool commitLocked(const std::vector<FilesNewFile>& aFiles, std::string& anError);
     // What a replacement waits for: its rename on disk (Durable), or only
     // the new contents on disk and the rename done (Atomic): every program
     // then sees the new contents, and after a crash the file holds its old
@@ -139,7 +156,7 @@ private:
     std::string temporaryOf(const std::string& aName) const;
     bool hasMarker();
     // create, write, flush, close: the file is on disk when this is true.
-    bool writeDurably(const std::string& aPath, const std::string& aBytes,
+    bool writeDurably(const std::string& aPath, const FilesNewFile& aFile,
                       std::string& anError);
     void discard(const std::vector<std::string>& aPaths);
     // Under the lock: when a marker is present, renames the new files it

@@ -48,6 +48,8 @@ public:
     const std::string& bytes() const { return myBytes; }
     // The bytes written, taken out of the writer.
     std::string take() { return std::move(myBytes); }
+    // Forgets the bytes written, keeping the room they took.
+    void clear() { myBytes.clear(); }
     size_t size() const { return myBytes.size(); }
 
 private:

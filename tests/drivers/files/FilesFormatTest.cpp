@@ -292,6 +292,43 @@ TEST(FilesClassFormat, AnEmptyClassFileIsACountOfZero) {
     EXPECT_TRUE(records.empty());
 }
 
+// A class file written in pieces is the same bytes, however many pieces it
+// takes; a piece that cannot be written stops the encoding.
+TEST(FilesClassFormat, AFileHandedOverInPiecesIsTheWholeFile) {
+    const Kov::FLayout layout = nameLayout();
+    for (size_t count : {0, 1, 30000}) {
+        std::vector<Kov::FObject> records;
+        for (size_t i = 0; i < count; ++i) {
+            records.emplace_back(layout);
+            const uint32_t id = static_cast<uint32_t>(i + 1);
+            records.back().setID(id);
+            records.back().setValues({id, uint32_t{0}, std::string("name ") + std::to_string(i),
+                                      i % 2 == 0});
+        }
+        std::vector<const Kov::FObject*> pointers;
+        for (const Kov::FObject& record : records) pointers.push_back(&record);
+        std::string joined;
+        size_t pieces = 0;
+        std::string error;
+        EXPECT_TRUE(Kov::encodeClassFile(
+            layout, pointers,
+            [&](std::string_view aPiece) {
+                joined += aPiece;
+                ++pieces;
+                return true;
+            },
+            error))
+            << error;
+        EXPECT_EQ(joined, encode(layout, pointers)) << count;
+        EXPECT_EQ(pieces > 1, joined.size() > 256 * 1024) << count;
+
+        size_t calls = 0;
+        EXPECT_FALSE(Kov::encodeClassFile(
+            layout, pointers, [&](std::string_view) { return ++calls > 1; }, error));
+        EXPECT_EQ(calls, 1u);
+    }
+}
+
 TEST(FilesClassFormat, EveryShortenedOrLengthenedFileIsRefused) {
     const Kov::FLayout layout = everyKind();
     const std::string bytes = everyKindFile();

@@ -21,7 +21,7 @@ namespace {
 
 using kovtest::FaultyFileSystem;
 using kovtest::TempDirectory;
-using Files = std::vector<std::pair<std::string, std::string>>;
+using Files = std::vector<Kov::FilesNewFile>;
 
 // What the store's files hold, by name; "" for a file that is missing.
 std::map<std::string, std::string> contents(const TempDirectory& aDirectory,
