@@ -146,10 +146,14 @@ void FOrder::noteLeads(std::vector<FCandidate>& aCandidates) const {
 
 void FOrder::sort(std::vector<FCandidate>& aCandidates) const {
     if (myKeys.empty()) {
-        std::sort(aCandidates.begin(), aCandidates.end(),
-                  [](const FCandidate& aLeft, const FCandidate& aRight) {
-                      return aLeft.rank < aRight.rank;
-                  });
+        // A whole table's candidates mostly come in rank (id) order already:
+        // one look along them is then all it costs.
+        auto byRank = [](const FCandidate& aLeft, const FCandidate& aRight) {
+            return aLeft.rank < aRight.rank;
+        };
+        if (!std::is_sorted(aCandidates.begin(), aCandidates.end(), byRank)) {
+            std::sort(aCandidates.begin(), aCandidates.end(), byRank);
+        }
         return;
     }
     noteLeads(aCandidates);

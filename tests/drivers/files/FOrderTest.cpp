@@ -116,4 +116,26 @@ TEST(FOrder, LaterSortOrdersDecideWhatEarlierOnesLeaveEqual) {
     EXPECT_EQ(sorted(layout, rows, {}), "0 1 2 3 4");
 }
 
+// Candidates handed over out of rank order (records a table took in after
+// others of higher ids) still come out by rank without sort orders.
+TEST(FOrder, WithoutSortOrdersCandidatesComeOutByRank) {
+    Kov::FLayout layout;
+    layout.addField("Size", FKind::Int);
+    std::vector<Kov::FObject> records;
+    for (int32_t size : {5, 6, 7, 8}) records.emplace_back(layout, std::vector<FValue>{size});
+    for (const std::vector<uint32_t>& given :
+         {std::vector<uint32_t>{2, 0, 3, 1}, {0, 1, 3, 2}, {3, 2, 1, 0}, {0, 1, 2, 3}}) {
+        std::vector<Kov::FCandidate> candidates;
+        for (uint32_t rank : given) {
+            candidates.push_back(Kov::FCandidate{&records[rank], rank + 1, rank});
+        }
+        Kov::FOrder order;
+        std::string error;
+        ASSERT_TRUE(order.bind(layout, {}, "Sample", error)) << error;
+        order.sort(candidates);
+        EXPECT_EQ(ranks(candidates), "0 1 2 3") << "given " << given[0] << given[1] << given[2]
+                                                << given[3];
+    }
+}
+
 }  // namespace
