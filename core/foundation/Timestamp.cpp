@@ -58,7 +58,44 @@ long floorDivide(long aValue, long aDivisor) {
 
 }  // namespace
 
-Timestamp::Timestamp() : Timestamp(now()) {}
+namespace {
+
+// The local time this thread last made a timestamp of, and that
+// timestamp's counts.  Every object whose class has a Timestamp member
+// makes one when it is constructed (objects made and loaded alike), and
+// many objects are made each second; the counts are a function of the
+// local time alone.  Trivially constructed, in the initial-exec model: no
+// guard and no lookup call per use.
+struct LastNow {
+    bool valid;
+    OsLocalTime local;
+    long days;
+    long seconds;
+};
+
+thread_local LastNow lastNow __attribute__((tls_model("initial-exec"))) = {};
+
+bool sameLocalTime(const OsLocalTime& a, const OsLocalTime& b) {
+    return a.second == b.second && a.minute == b.minute && a.hour == b.hour && a.day == b.day &&
+           a.month == b.month && a.year == b.year;
+}
+
+}  // namespace
+
+Timestamp::Timestamp() : myDays(0), mySeconds(0) {
+    const OsLocalTime local = osLocalTimeNow();
+    LastNow& last = lastNow;
+    if (last.valid && sameLocalTime(last.local, local)) {
+        myDays = last.days;
+        mySeconds = last.seconds;
+        return;
+    }
+    // A leap second (60) would push the seconds to 86400 at 23:59:60; the
+    // count stays within its day.
+    int second = local.second > 59 ? 59 : local.second;
+    setTime(local.year, local.month, local.day, local.hour, local.minute, second);
+    last = LastNow{true, local, myDays, mySeconds};
+}
 
 Timestamp::Timestamp(int year, int month, int date, int hour, int minute, int second)
     : myDays(0), mySeconds(0) {
@@ -66,11 +103,7 @@ Timestamp::Timestamp(int year, int month, int date, int hour, int minute, int se
 }
 
 Timestamp Timestamp::now() {
-    OsLocalTime local = osLocalTimeNow();
-    // A leap second (60) would push the seconds to 86400 at 23:59:60; the
-    // count stays within its day.
-    int second = local.second > 59 ? 59 : local.second;
-    return Timestamp(local.year, local.month, local.day, local.hour, local.minute, second);
+    return Timestamp();
 }
 
 void Timestamp::setTime(int year, int month, int date, int hour, int minute, int second) {
