@@ -101,7 +101,20 @@ private:
 
 class ThreadNames {
 public:
-    // The fast path: a cache hit, confirmed.
+    // The quickest path: a cached short name, confirmed by the masked
+    // comparison; null for anything else (then find() answers).  Makes no
+    // call, so that a hit costs no saving of registers.
+    const String* findShort(const char* aText) const {
+        if (!inOnePage(aText)) return nullptr;
+        const ShortText given = readShort(aText);
+        const Slot* set = &mySlots[homeOf(aText)];
+        for (std::size_t way = 0; way < kWays; ++way) {
+            if (set[way].text == aText && set[way].holdsShort(given)) return set[way].name;
+        }
+        return nullptr;
+    }
+
+    // A cache hit, confirmed, else the tables behind the cache.
     const String* find(const char* aText) {
         Slot* set = &mySlots[homeOf(aText)];
         for (std::size_t way = 0; way < kWays; ++way) {
@@ -117,12 +130,15 @@ private:
 
         // Whether aText reads as the name's own text.
         bool holds(const char* aText) const {
-            if (shortMask[0] != 0 && inOnePage(aText)) {
-                ShortText given = readShort(aText);
-                return (((given.words[0] ^ shortText[0]) & shortMask[0]) |
-                        ((given.words[1] ^ shortText[1]) & shortMask[1])) == 0;
-            }
+            if (shortMask[0] != 0 && inOnePage(aText)) return holdsShort(readShort(aText));
             return std::strcmp(keptText, aText) == 0;
+        }
+
+        // Whether the name is short and the 16 bytes read from a text in
+        // one page (readShort) are its text.
+        bool holdsShort(const ShortText& aGiven) const {
+            return shortMask[0] != 0 && (((aGiven.words[0] ^ shortText[0]) & shortMask[0]) |
+                                         ((aGiven.words[1] ^ shortText[1]) & shortMask[1])) == 0;
         }
 
         const char* text = nullptr;
@@ -200,12 +216,25 @@ struct ThreadNamesOwner {
 
 }  // namespace
 
-const String* Handler::internedName(const char* aText) {
+namespace {
+
+// Everything but a cached short name.
+[[gnu::noinline]] const String* internedNameSlowly(const char* aText) {
     if (aText == nullptr) aText = "";
     ThreadNames* names = threadNames;
     if (names == nullptr) names = threadNames = makeThreadNames();
     if (names == kGone) return nullptr;
     return names->find(aText);
+}
+
+}  // namespace
+
+const String* Handler::internedName(const char* aText) {
+    ThreadNames* names = threadNames;
+    if (aText != nullptr && names != nullptr && names != kGone) {
+        if (const String* name = names->findShort(aText)) return name;
+    }
+    return internedNameSlowly(aText);
 }
 
 }  // namespace Kov
