@@ -151,8 +151,11 @@ std::vector<Instance*> Cache::mark() {
     return marked;
 }
 
-void Cache::sweep(const std::vector<Instance*>& aMarked) {
-    std::vector<Instance*> unreached;
+void Cache::sweep(std::vector<Instance*> aMarked) {
+    // Taken out while in use: a destructor run here that collected again
+    // would find an empty list of its own.
+    std::vector<Instance*> unreached = std::move(myUnreached);
+    unreached.clear();
     myTable.forEach([&unreached](const Entry& anEntry) {
         if (!anEntry.object->isVisited()) unreached.push_back(anEntry.object);
     });
@@ -160,10 +163,18 @@ void Cache::sweep(const std::vector<Instance*>& aMarked) {
     // list also reaches objects outside the table, whose flag would
     // otherwise stay set and hide their partners from the next mark.
     for (Instance* survivor : aMarked) survivor->setVisited(false);
+    // Large blocks are given back before the objects are deleted: freeing
+    // a large block makes malloc merge every small block freed before it,
+    // and the deleted objects' blocks are better left as they are, for the
+    // objects made next.  So the marked list goes now, and the list of
+    // the unreached is kept for the next collection.
+    std::vector<Instance*>().swap(aMarked);
     for (Instance* object : unreached) {
         myTable.erase(object->getObjectID());
         delete object;
     }
+    unreached.clear();
+    myUnreached = std::move(unreached);
 }
 
 void Cache::clear() {
@@ -185,6 +196,7 @@ void Cache::clear() {
     myTable.clear();
     for (Instance* object : cached) delete object;
     myMemberless.clear();
+    std::vector<Instance*>().swap(myUnreached);
     // Everything went: the next collection frees whatever is unreachable
     // by then, like the first one.
     myOverLimitWait = kCollectingOverLimitInsertion;

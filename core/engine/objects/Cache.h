@@ -52,7 +52,8 @@ public:
 private:
     // Marks what the pointers reach; answers every object it marked.
     std::vector<Instance*> mark();
-    void sweep(const std::vector<Instance*>& aMarked);
+    // Deletes what the mark did not reach; takes the marked list over.
+    void sweep(std::vector<Instance*> aMarked);
     // How many over-limit insertions the next collection waits for, after
     // one that left aSurvivors and freed aFreed objects.
     static int overLimitInsertionsAfter(int aSurvivors, int aFreed);
@@ -82,6 +83,9 @@ private:
     // name, for every reachable object at every collection.  A model has
     // few classes: a list is searched fastest.
     std::vector<Class*> myMemberless;
+    // The objects a collection found unreached, kept (empty) between
+    // collections with its capacity: see sweep().
+    std::vector<Instance*> myUnreached;
     // Pointers register and unregister all the time (every engine operation
     // holds its objects in some), so they are kept where both are cheap.
     PointerSet myPointers;
