@@ -13,7 +13,40 @@
 
 #include "core/engine/objects/Links.h"
 
+#include <algorithm>
+#include <array>
+#include <unordered_set>
+
 namespace Kov {
+
+namespace {
+
+// Whether an object is met for the first time: a look along the few met so
+// far, kept in place, then a hash set once there are more.
+class TakenOnce {
+public:
+    bool isFirst(Instance* anObject) {
+        if (myCount <= kFew) {
+            Instance** end = myFew.data() + myCount;
+            if (std::find(myFew.data(), end, anObject) != end) return false;
+            if (myCount < kFew) {
+                myFew[myCount++] = anObject;
+                return true;
+            }
+            myMany.insert(myFew.begin(), myFew.end());
+            ++myCount;  // past kFew: the set decides from now on
+        }
+        return myMany.insert(anObject).second;
+    }
+
+private:
+    static constexpr size_t kFew = 32;
+    std::array<Instance*, kFew> myFew;
+    size_t myCount = 0;
+    std::unordered_set<Instance*> myMany;
+};
+
+}  // namespace
 
 void Instance::get(OneAssociatedInstance& aMember, bool aForce) {
     if (aMember.isFetched() && !aForce) return;
@@ -37,7 +70,18 @@ void Instance::get(ManyAssociatedInstances& aMember, bool aForce) {
     if (!resolveLink(this, &aMember, "Instance::get", link)) return;
     // Every object at the far end whose partner (under the far role) is this
     // object.  Partners the member already holds stay, even when the store
-    // no longer links them.
+    // no longer links them; each partner is added once.  Asking the member
+    // whether it holds a partner walks it, which made a fetch of n partners
+    // cost n*n/2 steps: it is asked only when it held partners before the
+    // fetch (a forced one); otherwise the partners taken are noted here.
+    // A member that is not fetched holds nothing (it is emptied when it
+    // stops being fetched, and links made meanwhile are left to the store).
+    bool heldAny = false;
+    if (aMember.isFetched()) {
+        aMember.reset();
+        heldAny = aMember.next();
+    }
+    TakenOnce taken;
     // The link is resolved already, so the role is made from it directly
     // (no look-up of the association by name) and the condition is handed
     // over as it is built (no copy).
@@ -46,7 +90,7 @@ void Instance::get(ManyAssociatedInstances& aMember, bool aForce) {
         new Role(link.partnerClass, link.partnerRole, link.association), Condition::Equal, this));
     while (partners.next()) {
         Instance* partner = partners.value();
-        if (!aMember.contains(partner)) aMember.add(partner);
+        if (heldAny ? !aMember.contains(partner) : taken.isFirst(partner)) aMember.add(partner);
     }
     aMember.setFetched(true);
 }
