@@ -159,6 +159,11 @@ void Cache::sweep(std::vector<Instance*> aMarked) {
     myTable.forEach([&unreached](const Entry& anEntry) {
         if (!anEntry.object->isVisited()) unreached.push_back(anEntry.object);
     });
+    // A collection that frees a large share of the table (a cache that
+    // overflows with objects nobody holds) rebuilds it from the reached
+    // ones in one pass; a few are removed one by one.
+    const bool rebuilt = unreached.size() * 4 > myTable.size();
+    if (rebuilt) myTable.retainIf([](const Entry& anEntry) { return anEntry.object->isVisited(); });
     // Every marked object survives; clearing the flags through the marked
     // list also reaches objects outside the table, whose flag would
     // otherwise stay set and hide their partners from the next mark.
@@ -170,7 +175,7 @@ void Cache::sweep(std::vector<Instance*> aMarked) {
     // the unreached is kept for the next collection.
     std::vector<Instance*>().swap(aMarked);
     for (Instance* object : unreached) {
-        myTable.erase(object->getObjectID());
+        if (!rebuilt) myTable.erase(object->getObjectID());
         delete object;
     }
     unreached.clear();

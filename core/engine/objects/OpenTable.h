@@ -119,6 +119,16 @@ public:
         return true;
     }
 
+    // Keeps only the entries aKeep answers true for, in an array of the
+    // same size: one pass over the table, where removing a large share of
+    // the entries one by one would move each run back again for every
+    // removal.  aKeep is given each taken slot once and must not touch the
+    // table.
+    template <class Keep>
+    void retainIf(Keep&& aKeep) {
+        if (mySize != 0) rebuild(mySlots.size(), aKeep);
+    }
+
     // Frees every slot and gives the array back.
     void clear() {
         std::vector<Slot>().swap(mySlots);
@@ -164,16 +174,25 @@ private:
     void grow() { rebuild(mySlots.empty() ? kSmallest : mySlots.size() * 2); }
 
     void rebuild(std::size_t aCapacity) {
+        rebuild(aCapacity, [](const Slot&) { return true; });
+    }
+
+    // A new array of aCapacity slots holding the entries aKeep answers
+    // true for.
+    template <class Keep>
+    void rebuild(std::size_t aCapacity, Keep&& aKeep) {
         std::vector<Slot> old(aCapacity);
         old.swap(mySlots);
         myShift = 64;
         for (std::size_t bits = aCapacity; bits > 1; bits >>= 1) --myShift;
         const std::size_t mask = aCapacity - 1;
+        mySize = 0;
         for (Slot& slot : old) {
-            if (slot.isFree()) continue;
+            if (slot.isFree() || !aKeep(static_cast<const Slot&>(slot))) continue;
             std::size_t target = homeOf(slot.key());
             while (!mySlots[target].isFree()) target = (target + 1) & mask;
             mySlots[target] = std::move(slot);
+            ++mySize;
         }
     }
 

@@ -75,6 +75,31 @@ TEST(OpenTableTest, IdsThatCrowdOrSkipRunsAgreeWithAReference) {
     for (MakeId shape : shapes) agreeWithAReferenceMap<unsigned long, IdSlot>(shape, 600, 20000);
 }
 
+// Keeping a share of the entries in one pass leaves exactly those, each
+// found under its key, and the table takes insertions and removals as
+// before.
+TEST(OpenTableTest, RetainingKeepsExactlyTheEntriesChosen) {
+    for (int keepEvery : {1, 2, 5, 1000}) {
+        Kov::OpenTable<unsigned long, IdSlot, 7> table;
+        for (unsigned long id = 1; id <= 900; ++id) table.insert(id).value = static_cast<long>(id);
+        table.retainIf([keepEvery](const IdSlot& aSlot) { return aSlot.id % keepEvery == 0; });
+        std::size_t expected = 0;
+        for (unsigned long id = 1; id <= 900; ++id) {
+            const bool kept = id % keepEvery == 0;
+            expected += kept ? 1 : 0;
+            IdSlot* found = table.find(id);
+            ASSERT_EQ(found != nullptr, kept) << keepEvery << " " << id;
+            if (found != nullptr) {
+                EXPECT_EQ(found->value, static_cast<long>(id));
+            }
+        }
+        EXPECT_EQ(table.size(), expected) << keepEvery;
+        table.insert(5000).value = 1;
+        EXPECT_TRUE(table.erase(5000));
+        EXPECT_EQ(table.size(), expected) << keepEvery;
+    }
+}
+
 struct PointerSlot {
     PointerSlot() = default;
     explicit PointerSlot(const int* aKey) : pointer(aKey) {}
