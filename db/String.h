@@ -66,6 +66,7 @@ private:
     static void free(StringData* aData);
     // The text, right after the count.
     char* text() { return reinterpret_cast<char*>(this) + sizeof(StringData); }
+    const char* text() const { return reinterpret_cast<const char*>(this) + sizeof(StringData); }
 
     // The sharers; 0 for a permanent buffer (the empty text every empty
     // String shares, String::permanent's texts), which is shared without
@@ -105,8 +106,9 @@ public:
 
     // The number of characters, counted at each call.
     int size() const;
-    // The text; valid while a String sharing this buffer lives.
-    operator const char*() const;
+    // The text; valid while a String sharing this buffer lives.  Inline:
+    // handlers and drivers read names and values through it at every field.
+    operator const char*() const { return myData->text(); }
     // The character at i, 0 <= i <= size() (size() gives the NUL).
     char operator[](int i) const;
 

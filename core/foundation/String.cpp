@@ -262,7 +262,6 @@ String& String::operator+=(const String& aString) { return *this += aString.myDa
 
 int String::size() const { return int(std::strlen(myData->text())); }
 
-String::operator const char*() const { return myData->text(); }
 
 char String::operator[](int i) const { return myData->text()[i]; }
 

@@ -7,13 +7,14 @@ namespace Kov {
 
 void FilesGetHandler::onAttribute(const String& aName, String& aValue) {
     const int index = nextField(aName, FKind::String);
-    if (index >= 0) aValue = std::get<FText>(myRecord.values()[index]).c_str();
+    // A text's bytes are followed by their NUL in the record.
+    if (index >= 0) aValue = myRecord.textValue(index).data();
 }
 
 void FilesGetHandler::onAttribute(const String& aName, Timestamp& aValue) {
     const int index = nextField(aName, FKind::Timestamp);
     if (index < 0) return;
-    const FTimestamp time = std::get<FTimestamp>(myRecord.values()[index]);
+    const FTimestamp time = myRecord.fixedValue<FTimestamp>(index);
     aValue.setAllDays(time.days);
     aValue.setAllSeconds(time.seconds);
 }
@@ -23,7 +24,7 @@ void FilesGetHandler::onAttribute(const String& aName, Blob& aValue) {
     if (index < 0) return;
     // The store keeps no difference between an empty blob and one of no
     // bytes; both come back empty.
-    const std::string_view bytes = std::get<FBlob>(myRecord.values()[index]).bytes();
+    const std::string_view bytes = myRecord.blobValue(index);
     if (bytes.empty()) {
         aValue.setEmpty();
     } else {

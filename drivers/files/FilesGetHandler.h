@@ -27,7 +27,7 @@ private:
     template <class T>
     void onAttribute(const String& aName, T& aValue) {
         const int index = nextField(aName, kindOf(aValue));
-        if (index >= 0) aValue = std::get<typename FStoredAs<T>::type>(myRecord.values()[index]);
+        if (index >= 0) aValue = myRecord.fixedValue<typename FStoredAs<T>::type>(index);
     }
     void onAttribute(const String& aName, String& aValue);
     void onAttribute(const String& aName, Timestamp& aValue);

@@ -232,15 +232,14 @@ namespace {
 enum Tag : unsigned char { TagUInt, TagInt, TagText, TagBool, TagFloat, TagDouble, TagTime, TagBlob };
 static_assert(std::variant_size_v<FValue> == 8, "every alternative has its tag");
 
-// The bytes a value of a tag takes in a block's fixed part.
-size_t widthOf(unsigned char aTag) {
-    switch (aTag) {
-    case TagBool: return 1;
-    case TagDouble:
-    case TagTime: return 8;
-    default: return 4;
-    }
-}
+// The bytes a value of a tag takes in a block's fixed part: 4 for the
+// 32-bit kinds and a text's or blob's length, 1 for a bool, 8 for a double
+// or timestamp.  A table: a read adds up the widths before its value.
+constexpr unsigned char kWidths[] = {4, 4, 4, 1, 4, 8, 8, 4};
+static_assert(sizeof kWidths == std::variant_size_v<FValue>);
+static_assert(TagBool == 3 && TagDouble == 5 && TagTime == 6);
+
+size_t widthOf(unsigned char aTag) { return kWidths[aTag]; }
 
 bool hasBytes(unsigned char aTag) { return aTag == TagText || aTag == TagBlob; }
 
@@ -286,10 +285,10 @@ const unsigned char* FObject::kindsOf(const Block* aBlock) {
 }
 
 size_t FObject::slotOf(const Block* aBlock, size_t anIndex) {
-    const unsigned char* kinds = kindsOf(aBlock);
-    size_t slot = static_cast<size_t>(kinds - reinterpret_cast<const unsigned char*>(aBlock)) +
-                  aBlock->values;
-    for (size_t i = 0; i < anIndex; ++i) slot += widthOf(kinds[i]);
+    const size_t first = sizeof(Block) + aBlock->ends * sizeof(FAssociation);
+    const unsigned char* kinds = reinterpret_cast<const unsigned char*>(aBlock) + first;
+    size_t slot = first + aBlock->values;
+    for (size_t i = 0; i < anIndex; ++i) slot += kWidths[kinds[i]];
     return slot;
 }
 
@@ -365,8 +364,7 @@ FObject::Block* FObject::make(const FValue* aValues, size_t aCount, size_t anEnd
 }
 
 FValue FObject::value(size_t anIndex) const {
-    const unsigned char* base = reinterpret_cast<const unsigned char*>(myBlock);
-    const unsigned char* slot = base + slotOf(myBlock, anIndex);
+    const unsigned char* slot = reinterpret_cast<const unsigned char*>(myBlock) + slotOf(myBlock, anIndex);
     switch (kindsOf(myBlock)[anIndex]) {
     case TagUInt: return take<uint32_t>(slot);
     case TagInt: return take<int32_t>(slot);
@@ -374,13 +372,27 @@ FValue FObject::value(size_t anIndex) const {
     case TagFloat: return take<float>(slot);
     case TagDouble: return take<double>(slot);
     case TagTime: return take<FTimestamp>(slot);
-    case TagText:
-        return FText::borrowed(reinterpret_cast<const char*>(base + bytesOf(myBlock, anIndex)),
-                               take<uint32_t>(slot));
-    default:
-        return FBlob::borrowed(reinterpret_cast<const char*>(base + bytesOf(myBlock, anIndex)),
-                               take<uint32_t>(slot));
+    case TagText: {
+        const std::string_view text = textValue(anIndex);
+        return FText::borrowed(text.data(), text.size());
     }
+    default: {
+        const std::string_view bytes = blobValue(anIndex);
+        return FBlob::borrowed(bytes.data(), bytes.size());
+    }
+    }
+}
+
+const unsigned char* FObject::placeOfFixed(size_t anIndex, size_t aTag) const {
+    if (kindsOf(myBlock)[anIndex] != aTag) throw std::bad_variant_access();
+    return reinterpret_cast<const unsigned char*>(myBlock) + slotOf(myBlock, anIndex);
+}
+
+std::string_view FObject::bytesValue(size_t anIndex, size_t aTag) const {
+    if (kindsOf(myBlock)[anIndex] != aTag) throw std::bad_variant_access();
+    const unsigned char* base = reinterpret_cast<const unsigned char*>(myBlock);
+    return std::string_view(reinterpret_cast<const char*>(base + bytesOf(myBlock, anIndex)),
+                            take<uint32_t>(base + slotOf(myBlock, anIndex)));
 }
 
 std::vector<FValue> FObject::valueList() const {

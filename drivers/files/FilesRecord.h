@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -119,6 +120,16 @@ public:
 // One stored value: uint32_t for unsigned long and unsigned int, int32_t for
 // long and int, the others by their own type.
 using FValue = std::variant<uint32_t, int32_t, FText, bool, float, double, FTimestamp, FBlob>;
+
+// The position of type T among FValue's alternatives.
+template <class T, size_t I = 0>
+constexpr size_t indexOfAlternative() {
+    if constexpr (std::is_same_v<std::variant_alternative_t<I, FValue>, T>) {
+        return I;
+    } else {
+        return indexOfAlternative<T, I + 1>();
+    }
+}
 
 // The empty value of a kind (0, false, "", day 0, no bytes).
 FValue emptyValue(FKind aKind);
@@ -255,6 +266,19 @@ public:
     FValues values() const { return FValues(*this); }
     size_t valueCount() const { return myBlock != nullptr ? myBlock->values : 0; }
     FValue value(size_t anIndex) const;
+    // Value anIndex read in place, without making an FValue: a number,
+    // flag or timestamp of its storage type T, or the bytes of a text (a
+    // NUL follows them) or blob, borrowed.  Throws std::bad_variant_access,
+    // as std::get would, when the value is of another type.
+    template <class T>
+    T fixedValue(size_t anIndex) const {
+        const unsigned char* slot = placeOfFixed(anIndex, indexOfAlternative<T>());
+        T value;
+        std::memcpy(&value, slot, sizeof(T));
+        return value;
+    }
+    std::string_view textValue(size_t anIndex) const { return bytesValue(anIndex, kTextTag); }
+    std::string_view blobValue(size_t anIndex) const { return bytesValue(anIndex, kBlobTag); }
     // Own copies of all the values, in order.
     std::vector<FValue> valueList() const;
     // Changes one value; a value of another kind than the one there, or a
@@ -308,6 +332,12 @@ private:
     static size_t bytesOf(const Block* aBlock, size_t anIndex);
     // The bytes of the whole block.
     static size_t sizeOf(const Block* aBlock) { return bytesOf(aBlock, aBlock->values); }
+    // Where value anIndex sits, after checking that it has aTag.
+    const unsigned char* placeOfFixed(size_t anIndex, size_t aTag) const;
+    static constexpr size_t kTextTag = indexOfAlternative<FText>();
+    static constexpr size_t kBlobTag = indexOfAlternative<FBlob>();
+    // The bytes of text or blob anIndex, after checking that it has aTag.
+    std::string_view bytesValue(size_t anIndex, size_t aTag) const;
     size_t endCount() const { return myBlock != nullptr ? myBlock->ends : 0; }
     // Takes the ends of aBlock's former owner over into this record's
     // block (same count), unlinking them there.

@@ -37,9 +37,13 @@ int FilesRecordHandler::nextField(const String& aName, FKind aKind) {
             return static_cast<int>(item.index);
         }
     }
-    fail(std::string("FILES DRIVER: ") + myClassName + " reports the " + kindName(aKind) + " " +
-         name + " where its stored records have something else");
+    failField(name, aKind);
     return -1;
+}
+
+void FilesRecordHandler::failField(const char* aName, FKind aKind) {
+    fail(std::string("FILES DRIVER: ") + myClassName + " reports the " + kindName(aKind) + " " +
+         aName + " where its stored records have something else");
 }
 
 int FilesRecordHandler::nextEnd(const String& anAssociation, const String& aRole) {
@@ -51,10 +55,13 @@ int FilesRecordHandler::nextEnd(const String& anAssociation, const String& aRole
             return static_cast<int>(item.index);
         }
     }
-    fail(std::string("FILES DRIVER: ") + myClassName + " reports the association end " +
-         static_cast<const char*>(anAssociation) + "_" + static_cast<const char*>(aRole) +
-         " where its stored records have something else");
+    failEnd(anAssociation, aRole);
     return -1;
+}
+
+void FilesRecordHandler::failEnd(const char* anAssociation, const char* aRole) {
+    fail(std::string("FILES DRIVER: ") + myClassName + " reports the association end " +
+         anAssociation + "_" + aRole + " where its stored records have something else");
 }
 
 }  // namespace Kov

@@ -43,6 +43,11 @@ protected:
     const FLayout& layout() const { return myLayout; }
 
 private:
+    // The errors of nextField and nextEnd, kept out of their way: they run
+    // at every field of every object read or stored.
+    [[gnu::cold, gnu::noinline]] void failField(const char* aName, FKind aKind);
+    [[gnu::cold, gnu::noinline]] void failEnd(const char* anAssociation, const char* aRole);
+
     const FLayout& myLayout;
     const char* myClassName;
     size_t myItem;
