@@ -29,32 +29,6 @@ void FilesWriter::writeBytes(const void* aData, size_t aSize) {
     myBytes.append(static_cast<const char*>(aData), aSize);
 }
 
-bool FilesReader::readUInt64(uint64_t& aValue, int aByteCount) {
-    if (remaining() < static_cast<size_t>(aByteCount)) return false;
-    uint64_t value = 0;
-    for (int i = 0; i < aByteCount; ++i) {
-        value |= static_cast<uint64_t>(static_cast<unsigned char>(myBytes[myPosition + i]))
-                 << (8 * i);
-    }
-    myPosition += aByteCount;
-    aValue = value;
-    return true;
-}
-
-bool FilesReader::readInt(int32_t& aValue) {
-    uint32_t bits;
-    if (!readUInt(bits)) return false;
-    aValue = static_cast<int32_t>(bits);
-    return true;
-}
-
-bool FilesReader::readUInt(uint32_t& aValue) {
-    uint64_t bits;
-    if (!readUInt64(bits, 4)) return false;
-    aValue = static_cast<uint32_t>(bits);
-    return true;
-}
-
 bool FilesReader::readText(std::string& aValue) {
     std::string_view text;
     if (!readText(text)) return false;
@@ -81,20 +55,6 @@ bool FilesReader::readBool(bool& aValue) {
     if (byte > 1) return false;
     ++myPosition;
     aValue = byte == 1;
-    return true;
-}
-
-bool FilesReader::readFloat(float& aValue) {
-    uint64_t bits;
-    if (!readUInt64(bits, 4)) return false;
-    aValue = std::bit_cast<float>(static_cast<uint32_t>(bits));
-    return true;
-}
-
-bool FilesReader::readDouble(double& aValue) {
-    uint64_t bits;
-    if (!readUInt64(bits, 8)) return false;
-    aValue = std::bit_cast<double>(bits);
     return true;
 }
 

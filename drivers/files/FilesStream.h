@@ -69,15 +69,37 @@ class FilesReader {
 public:
     explicit FilesReader(std::string_view aBytes) : myBytes(aBytes), myPosition(0) {}
 
-    bool readInt(int32_t& aValue);
-    bool readUInt(uint32_t& aValue);
+    // The fixed-size reads are inline: a class file is read value by
+    // value, and with the width known at the call a read is one load.
+    bool readInt(int32_t& aValue) {
+        uint32_t bits;
+        if (!readUInt(bits)) return false;
+        aValue = static_cast<int32_t>(bits);
+        return true;
+    }
+    bool readUInt(uint32_t& aValue) {
+        uint64_t bits;
+        if (!readUInt64(bits, 4)) return false;
+        aValue = static_cast<uint32_t>(bits);
+        return true;
+    }
     // The bytes before the next NUL; the NUL is consumed too.
     bool readText(std::string& aValue);
     // The same, viewed in the reader's buffer.
     bool readText(std::string_view& aValue);
     bool readBool(bool& aValue);
-    bool readFloat(float& aValue);
-    bool readDouble(double& aValue);
+    bool readFloat(float& aValue) {
+        uint64_t bits;
+        if (!readUInt64(bits, 4)) return false;
+        aValue = std::bit_cast<float>(static_cast<uint32_t>(bits));
+        return true;
+    }
+    bool readDouble(double& aValue) {
+        uint64_t bits;
+        if (!readUInt64(bits, 8)) return false;
+        aValue = std::bit_cast<double>(bits);
+        return true;
+    }
     // Exactly aSize bytes.
     bool readBytes(size_t aSize, std::string& aValue);
     // The same, as a view of the bytes being read.
@@ -91,7 +113,18 @@ public:
     bool readFinalText(std::string_view aText);
 
 private:
-    bool readUInt64(uint64_t& aValue, int aByteCount);
+    // aByteCount bytes, least significant first.
+    bool readUInt64(uint64_t& aValue, int aByteCount) {
+        if (remaining() < static_cast<size_t>(aByteCount)) return false;
+        uint64_t value = 0;
+        for (int i = 0; i < aByteCount; ++i) {
+            value |= static_cast<uint64_t>(static_cast<unsigned char>(myBytes[myPosition + i]))
+                     << (8 * i);
+        }
+        myPosition += static_cast<size_t>(aByteCount);
+        aValue = value;
+        return true;
+    }
 
     std::string_view myBytes;
     size_t myPosition;
