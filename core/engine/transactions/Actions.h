@@ -18,6 +18,7 @@
 #include <db/String.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <unordered_set>
 
 namespace Kov {
@@ -49,7 +50,9 @@ public:
     enum Kind { Add = 0, Change = 1, Remove = 2 };
     enum Type { ObjectType = 0, LinkType = 1 };
 
-    Action(int aKind, int aType) : myKind(aKind), myType(aType), myUndo(nullptr), myPosition(0) {}
+    Action(int aKind, int aType)
+        : myKind(static_cast<std::uint8_t>(aKind)), myType(static_cast<std::uint8_t>(aType)),
+          myPosition(0), myUndo(nullptr) {}
     virtual ~Action();
     Action(const Action&) = delete;
     Action& operator=(const Action&) = delete;
@@ -70,13 +73,16 @@ public:
     void setUndo(UndoAction* anUndo) { myUndo = anUndo; }
     // The action's slot in the transaction's queue.
     std::size_t getPosition() const { return myPosition; }
-    void setPosition(std::size_t aPosition) { myPosition = aPosition; }
+    void setPosition(std::size_t aPosition) { myPosition = static_cast<std::uint32_t>(aPosition); }
 
 private:
-    int myKind;
-    int myType;
+    // Narrow: a bulk insert makes an action per object, and an object
+    // action of 40 bytes takes a 48-byte heap block where 48 bytes took 64.
+    // (Four billion queued actions would not fit in memory anyway.)
+    std::uint8_t myKind;
+    std::uint8_t myType;
+    std::uint32_t myPosition;
     UndoAction* myUndo;
-    std::size_t myPosition;
 };
 
 class ObjectAction : public Action {

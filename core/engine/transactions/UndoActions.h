@@ -22,6 +22,7 @@
 #include <db/Timestamp.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -57,9 +58,12 @@ private:
     friend class UndoGroup;
 
     int myType;
-    // The group that holds the step, and where.
+    // Where the group that holds the step keeps it (32 bits: an insert's
+    // step of 40 bytes takes a 48-byte heap block where 48 took 64, and a
+    // group holds a step per object of a bulk insert).
+    std::uint32_t mySlot = 0;
+    // The group that holds the step.
     UndoGroup* myGroup = nullptr;
-    std::size_t mySlot = 0;
 };
 
 // A step that inverts anAction (an instance step or a link step, as the

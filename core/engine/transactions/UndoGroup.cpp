@@ -17,7 +17,7 @@ UndoGroup::~UndoGroup() = default;
 
 void UndoGroup::addNewest(std::unique_ptr<UndoAction> aStep) {
     aStep->myGroup = this;
-    aStep->mySlot = mySteps.size();
+    aStep->mySlot = static_cast<std::uint32_t>(mySteps.size());
     mySteps.push_back(std::move(aStep));
     ++myCount;
 }
@@ -48,7 +48,7 @@ void UndoGroup::closeGaps() {
     std::size_t kept = 0;
     for (std::unique_ptr<UndoAction>& step : mySteps) {
         if (step == nullptr) continue;
-        step->mySlot = kept;
+        step->mySlot = static_cast<std::uint32_t>(kept);
         mySteps[kept++] = std::move(step);
     }
     mySteps.resize(kept);
