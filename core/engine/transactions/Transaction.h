@@ -176,7 +176,10 @@ private:
     unsigned long myCommittedCount;
     // The queue in slots: a slot emptied by a merge stays null until the
     // transaction ends, so that every action keeps its slot.
-    std::vector<std::unique_ptr<Action>> myActions;
+    // In blocks, not one array: a bulk insert queues an action per object,
+    // and an array would be copied and its pages touched anew at every
+    // doubling.
+    std::deque<std::unique_ptr<Action>> myActions;
     std::size_t myQueuedCount;
     // Every instance the queue refers to, so that merging a new action
     // looks at the actions on the same instance only.  A bulk insert enters

@@ -15,6 +15,7 @@
 #define KOV_CORE_ENGINE_UNDO_GROUP_H
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -41,8 +42,9 @@ public:
 private:
     void closeGaps();
 
-    // Oldest first; null where a step was taken out.
-    std::vector<std::unique_ptr<UndoAction>> mySteps;
+    // Oldest first; null where a step was taken out.  In blocks, as the
+    // transaction's queue: a bulk insert records a step per object.
+    std::deque<std::unique_ptr<UndoAction>> mySteps;
     std::size_t myCount = 0;
 };
 
