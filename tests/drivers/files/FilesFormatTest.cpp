@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -239,14 +240,12 @@ TEST(FilesClassFormat, WhatIsWrittenReadsBackTheSame) {
 // A record finds each text and blob after the ones before it: empty ones,
 // texts beside blobs, and a middle one changed, read, copied and decoded.
 TEST(FilesClassFormat, EachTextAndBlobIsReadFromItsOwnPlace) {
+    const std::pair<const char*, FKind> fields[] = {
+        {"KovObjectID", FKind::ULong}, {"First", FKind::String}, {"Empty", FKind::String},
+        {"Bytes", FKind::Blob},        {"None", FKind::Blob},    {"Flag", FKind::Bool},
+        {"Last", FKind::String}};
     Kov::FLayout layout;
-    layout.addField("KovObjectID", FKind::ULong);
-    layout.addField("First", FKind::String);
-    layout.addField("Empty", FKind::String);
-    layout.addField("Bytes", FKind::Blob);
-    layout.addField("None", FKind::Blob);
-    layout.addField("Flag", FKind::Bool);
-    layout.addField("Last", FKind::String);
+    for (const auto& [name, kind] : fields) layout.addField(name, kind);
     layout.addEnd("A", "many", false);
     Kov::FObject record(layout);
     record.setValues({uint32_t{5}, std::string("one"), std::string(), Kov::FBlob{"\x01\x02"},
