@@ -35,7 +35,10 @@
 // A name given as a String goes straight to the virtual operation.  The
 // twins are found through a `Handler*` (as generated code calls them); a
 // derived class's own overrides hide them, and a literal passed there
-// makes a String as before.
+// makes a String as before.  A handler that uses no names at all (it
+// tells members apart by their addresses, say) may say so with
+// ignoreNames(): its twins then hand the virtual operations an empty name
+// without looking the text up.
 //
 // Thread-safety: handlers are used on the thread that owns the model.
 #ifndef KOV_DB_HANDLER_H
@@ -128,17 +131,31 @@ public:
     // thousand texts) or the calling thread is ending.
     static const String* internedName(const char* aText);
 
+protected:
+    // From now on (or again, for false) the operations taking texts hand
+    // this handler an empty name instead of the text's: for handlers that
+    // read no name.
+    void ignoreNames(bool anIgnore = true) { myIgnoresNames = anIgnore; }
+
 private:
     // Calls aCall with the process's String for aText, or with a String
-    // made for the call when it has none.
+    // made for the call when it has none; with the empty name when this
+    // handler ignores names.
     template <class Call>
-    static void withName(const char* aText, Call&& aCall) {
-        if (const String* name = internedName(aText)) {
+    void withName(const char* aText, Call&& aCall) {
+        if (myIgnoresNames) {
+            aCall(ignoredName());
+        } else if (const String* name = internedName(aText)) {
             aCall(*name);
         } else {
             aCall(String(aText));
         }
     }
+
+    // The empty name, never destroyed.
+    static const String& ignoredName();
+
+    bool myIgnoresNames = false;
 };
 
 }  // namespace Kov

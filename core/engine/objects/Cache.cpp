@@ -25,8 +25,11 @@ constexpr int kCollectingOverLimitInsertion = 27;
 // of partners cost heap, not call stack.
 class GarbageCollectHandler : public MemberOnlyHandler<GarbageCollectHandler> {
 public:
+    // Members are followed by their addresses: no name is read.
     GarbageCollectHandler(std::vector<Instance*>& aWork, std::vector<Instance*>& aMarked)
-        : myWork(aWork), myMarked(aMarked) {}
+        : myWork(aWork), myMarked(aMarked) {
+        ignoreNames();
+    }
 
     void onOneAssociated(const String&, const String&, OneAssociatedInstance* aMember,
                          Association::ConsistencyRule) {

@@ -27,8 +27,11 @@ public:
     // For an object whose id and version are both 0 (as a constructed
     // Instance has them), every unsigned long may start at 0 as well,
     // without telling the engine's two from the attributes by their names.
+    // Such a pass reads no name at all, so the names are not looked up.
     explicit EmptyValuesHandler(const Instance& anInstance)
-        : myEveryULong(anInstance.getObjectID() == 0 && anInstance.getVersion() == 0) {}
+        : myEveryULong(anInstance.getObjectID() == 0 && anInstance.getVersion() == 0) {
+        ignoreNames(myEveryULong);
+    }
 
     // The numbers start at 0.
     template <class T>

@@ -229,6 +229,13 @@ namespace {
 
 }  // namespace
 
+const String& Handler::ignoredName() {
+    // Never destroyed: handlers may still run while static objects are
+    // destroyed at exit.  An empty String allocates nothing.
+    static const String* theName = new String();
+    return *theName;
+}
+
 const String* Handler::internedName(const char* aText) {
     ThreadNames* names = threadNames;
     if (aText != nullptr && names != nullptr && names != kGone) {

@@ -346,6 +346,34 @@ TEST(HandlerNameTest, ANameAtTheEndOfItsBufferIsFoundWithoutReadingPastIt) {
                                                "Category"}));
 }
 
+// A handler that reads no names may say so: it is then given empty names,
+// still with the values themselves, and saying it no more brings the
+// names back.
+class NamelessRecorder : public NameRecorder {
+public:
+    using NameRecorder::handleInt;
+    void handleInt(const String& aName, int& aValue) override {
+        NameRecorder::handleInt(aName, aValue);
+        aValue = 7;
+    }
+    using Handler::ignoreNames;
+};
+
+TEST(HandlerNameTest, AHandlerThatIgnoresNamesGetsEmptyOnesAndTheValues) {
+    NamelessRecorder recorder;
+    Handler* handler = &recorder;
+    int value = 0;
+    recorder.ignoreNames();
+    handler->handleInt("Count", value);
+    handler->handleOneAssociated("Stewardship", "Ward", nullptr, Association::Restricted);
+    recorder.ignoreNames(false);
+    handler->handleInt("Count", value);
+    std::vector<std::string> given;
+    for (const auto& each : recorder.seen) given.push_back(each.text);
+    EXPECT_EQ(given, (std::vector<std::string>{"", "", "", "Count"}));
+    EXPECT_EQ(value, 7);
+}
+
 // Given "Held", looks up thousands of other names while it holds it, as a
 // handler that walks partners inside its call may: the table gives up
 // slots meanwhile, and the given name must stay whole (the sanitizer sees
