@@ -124,11 +124,13 @@ int Cache::overLimitInsertionsAfter(int aSurvivors, int aFreed) {
     // the insertions that made what it freed; one that freed less would,
     // repeated every 27 insertions, make the work grow with the square of
     // the objects kept (the table only grows, each collection walking all
-    // of it).  The next one then waits until the table has grown by half
-    // of what survived: collections grow apart geometrically and cost a
-    // constant per insertion, as a collector's heap grows by a factor.
+    // of it).  The next one then waits until the table has doubled, as a
+    // collector's heap grows by a factor: collections grow apart
+    // geometrically, and the objects walked by all of them together stay
+    // below twice those kept, a constant per insertion.  (Waiting for half
+    // of what survived walked each kept object about three times.)
     if (aFreed * 4 >= aSurvivors) return kCollectingOverLimitInsertion;
-    return std::max(kCollectingOverLimitInsertion, aSurvivors / 2);
+    return std::max(kCollectingOverLimitInsertion, aSurvivors);
 }
 
 std::vector<Instance*> Cache::mark() {

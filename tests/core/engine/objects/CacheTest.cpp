@@ -120,8 +120,8 @@ protected:
 TEST_F(CollectionCountTest, WhileEveryObjectStaysReachableCollectionsGrowApart) {
     // 100,000 objects kept, ten times the cache size.  Collecting at every
     // 27th insertion over the size would collect about 3,300 times, each
-    // walking up to all of them; waiting in proportion to what survived
-    // collects a handful of times.
+    // walking up to all of them; waiting until the table has doubled
+    // collects at about 10,000, 20,000, 40,000 and 80,000 objects.
     constexpr unsigned long kKept = 100000;
     std::vector<Pointer<Instance>> kept;
     kept.reserve(kKept);
@@ -129,7 +129,7 @@ TEST_F(CollectionCountTest, WhileEveryObjectStaysReachableCollectionsGrowApart) 
         kept.emplace_back(sample(id));
     }
     EXPECT_GE(collections(), 1);
-    EXPECT_LE(collections(), 8);
+    EXPECT_LE(collections(), 5);
     for (unsigned long id = kWatcherID + 1; id <= kWatcherID + kKept; ++id) {
         ASSERT_TRUE(myModel.get(id) != nullptr) << id;
     }
