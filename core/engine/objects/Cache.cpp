@@ -20,6 +20,25 @@ namespace {
 // collection, while collections free objects.
 constexpr int kCollectingOverLimitInsertion = 27;
 
+// How many places ahead the passes over scattered objects ask for the
+// object they will reach: far enough to cover a miss to memory, near
+// enough that the line is still there when it is reached.
+constexpr std::size_t kFetchAhead = 16;
+
+// Ask the processor to bring in the cache lines an object's own part
+// spans (a hint: nothing happens if it cannot).  A registered pointer is
+// read for its object; an object for its class and flags, which may lie
+// in the line after its first.
+inline void prefetch(const PointerBase* aPointer) {
+    __builtin_prefetch(aPointer);
+}
+
+inline void prefetch(const Instance* anObject) {
+    const char* first = reinterpret_cast<const char*>(anObject);
+    __builtin_prefetch(first);
+    __builtin_prefetch(first + sizeof(Instance) - 1);
+}
+
 // Follows an object's loaded members to the partners they hold.  Partners
 // not seen yet are marked and pushed on the work stack, so that long chains
 // of partners cost heap, not call stack.
@@ -138,10 +157,20 @@ std::vector<Instance*> Cache::mark() {
     std::vector<Instance*> work;
     GarbageCollectHandler follow(work, marked);
     // The roots are copied first: nothing during the mark may disturb the
-    // set being walked.
-    const std::vector<PointerBase*> roots = myPointers.elements();
-    for (PointerBase* root : roots) {
-        follow.reach(root->getInstance());
+    // set being walked.  They come in the set's hash order, so each root
+    // and each root's object is a cache miss of its own; fetching a few
+    // ahead lets those misses overlap instead of stalling one by one.
+    // First the objects the roots hold, then the mark of each.
+    std::vector<PointerBase*> roots = myPointers.elements();
+    std::vector<Instance*> rootObjects(roots.size());
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        if (i + kFetchAhead < roots.size()) prefetch(roots[i + kFetchAhead]);
+        rootObjects[i] = roots[i]->getInstance();
+    }
+    std::vector<PointerBase*>().swap(roots);
+    for (std::size_t i = 0; i < rootObjects.size(); ++i) {
+        if (i + kFetchAhead < rootObjects.size()) prefetch(rootObjects[i + kFetchAhead]);
+        follow.reach(rootObjects[i]);
         while (!work.empty()) {
             Instance* next = work.back();
             work.pop_back();
@@ -172,7 +201,10 @@ void Cache::sweep(std::vector<Instance*> aMarked) {
     // Every marked object survives; clearing the flags through the marked
     // list also reaches objects outside the table, whose flag would
     // otherwise stay set and hide their partners from the next mark.
-    for (Instance* survivor : aMarked) survivor->setVisited(false);
+    for (std::size_t i = 0; i < aMarked.size(); ++i) {
+        if (i + kFetchAhead < aMarked.size()) prefetch(aMarked[i + kFetchAhead]);
+        aMarked[i]->setVisited(false);
+    }
     // Large blocks are given back before the objects are deleted: freeing
     // a large block makes malloc merge every small block freed before it,
     // and the deleted objects' blocks are better left as they are, for the
