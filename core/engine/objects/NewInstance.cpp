@@ -5,7 +5,6 @@
 
 #include <db/Instance.h>
 #include <db/Model.h>
-#include <db/Pointer.h>
 
 #include <memory>
 
@@ -23,8 +22,10 @@ Instance* Class::newInstance() {
                    "The factory of class " + myName + " made no object");
         return nullptr;
     }
-    // Goes before the object does (declared after it).
-    Pointer<Instance> hold(made.get());
+    // No registered pointer holds it meanwhile (a bulk insert would pay
+    // for one per object): a collection deletes only cached objects, the
+    // collection that caching it may start holds it itself, and add()
+    // queues its insert, which holds it, before anything else can collect.
     // Empty values, association members fetched.
     EmptyValuesHandler prepare(*made);
     made->handle(&prepare);

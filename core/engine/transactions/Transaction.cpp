@@ -111,12 +111,26 @@ void Transaction::Involvement::eraseLink(Action* anAction) {
 }
 
 Transaction::Involvement& Transaction::involvementOf(Instance* anInstance) {
-    return myIndex.insert(anInstance).involvement;
+    if (anInstance == myRecent) return *myRecentInvolvement;
+    Involvement& entry = myIndex.insert(anInstance).involvement;
+    // The insertion may have moved every slot.
+    myRecent = anInstance;
+    myRecentInvolvement = &entry;
+    return entry;
 }
 
 Transaction::Involvement* Transaction::findInvolvement(Instance* anInstance) {
+    if (anInstance == myRecent) return myRecentInvolvement;
     Involved* entry = myIndex.find(anInstance);
-    return entry == nullptr ? nullptr : &entry->involvement;
+    if (entry == nullptr) return nullptr;
+    myRecent = anInstance;
+    myRecentInvolvement = &entry->involvement;
+    return myRecentInvolvement;
+}
+
+void Transaction::forgetRecent() {
+    myRecent = nullptr;
+    myRecentInvolvement = nullptr;
 }
 
 UndoGroup* Transaction::newestGroup() {
@@ -187,6 +201,7 @@ std::vector<std::unique_ptr<Action>> Transaction::takeQueue() {
     myActions.clear();
     myQueuedCount = 0;
     myIndex.clear();
+    forgetRecent();
     return taken;
 }
 
@@ -237,6 +252,17 @@ void Transaction::reclaim(Instance* anInstance) {
 
 void Transaction::add(std::unique_ptr<Action> incoming) {
     Action* anAction = incoming.get();
+    if (anAction->getType() == Action::ObjectType) {
+        // Nothing queued on the instance (every object of a bulk insert):
+        // nothing to merge with and no link to mark written, so the action
+        // goes straight to the queue, found in the index once.
+        const Involvement& on = involvementOf(static_cast<ObjectAction*>(anAction)->getInstance());
+        if (on.objects().empty() && on.linksHeld().empty()) {
+            recordUndoInto(*anAction, *newestGroup());
+            append(std::move(incoming));
+            return;
+        }
+    }
     relate(anAction);
     std::vector<Action*> dropped;
     // The undo step of a change that a removal replaces, kept for the removal.

@@ -145,6 +145,8 @@ private:
     Involvement& involvementOf(Instance* anInstance);
     // The index entry of anInstance, or null.
     Involvement* findInvolvement(Instance* anInstance);
+    // Forgets the entry last found or made (the index was emptied).
+    void forgetRecent();
 
     // The queued actions, oldest first.
     std::vector<Action*> queued() const;
@@ -187,6 +189,12 @@ private:
     // full (addresses hash evenly; each slot is large, and a fresh process
     // pays for every page of it).
     OpenTable<Instance*, Involved, 7> myIndex;
+    // The entry last made or found, for the changes that follow on the
+    // same instance (each setter of a new object asks for it).  Entries are
+    // only ever added, and the index only emptied, so it stays valid until
+    // the next entry is made, which replaces it.
+    Instance* myRecent = nullptr;
+    Involvement* myRecentInvolvement = nullptr;
     UndoStack myUndoStack;
     UndoStack myRedoStack;
     int myMaxUndoSize;

@@ -44,7 +44,7 @@ public:
     return mySampleClass;
   }
 
-  GardenModel() : Model("GardenModel") {;}
+  explicit GardenModel(int aCacheSize = 10000) : Model("GardenModel", aCacheSize) {;}
 
   void defineModel() {
     setVersion(1);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/core/engine/GardenStore.h"
 
 namespace garden {
@@ -41,6 +43,26 @@ TEST_F(NewInstanceTest, AsksTheStoreForNoPartnersOfEitherPlurality) {
     EXPECT_EQ(plot->getWarden(), nullptr);
     EXPECT_EQ(recorded(), Calls{});
     myModel.commit();
+}
+
+TEST_F(NewInstanceTest, EveryNewObjectOutlivesTheCollectionsOfASmallCache) {
+    // Nothing but its queued insert holds a new object: the collections
+    // that cache insertions start keep every one of them, and only the end
+    // of the transaction lets them go.
+    GardenModel small(10);
+    open(small);
+    small.startTransaction();
+    std::vector<unsigned long> made;
+    for (int n = 0; n < 200; ++n) {
+        Instance* sample = small.getSampleClass()->newInstance();
+        ASSERT_NE(sample, nullptr) << "object " << n;
+        made.push_back(sample->getObjectID());
+    }
+    for (unsigned long id : made) EXPECT_NE(small.get(id), nullptr) << "id " << id;
+    small.commit();
+    small.garbageCollect();
+    EXPECT_EQ(small.get(made.back()), nullptr);
+    small.close();
 }
 
 }  // namespace
