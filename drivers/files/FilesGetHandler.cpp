@@ -8,13 +8,13 @@ namespace Kov {
 void FilesGetHandler::onAttribute(const String& aName, String& aValue) {
     const int index = nextField(aName, FKind::String);
     // A text's bytes are followed by their NUL in the record.
-    if (index >= 0) aValue = myRecord.textValue(index).data();
+    if (index >= 0) aValue = myValues.textValue(index).data();
 }
 
 void FilesGetHandler::onAttribute(const String& aName, Timestamp& aValue) {
     const int index = nextField(aName, FKind::Timestamp);
     if (index < 0) return;
-    const FTimestamp time = myRecord.fixedValue<FTimestamp>(index);
+    const FTimestamp time = myValues.fixedValue<FTimestamp>(index);
     aValue.setAllDays(time.days);
     aValue.setAllSeconds(time.seconds);
 }
@@ -24,7 +24,7 @@ void FilesGetHandler::onAttribute(const String& aName, Blob& aValue) {
     if (index < 0) return;
     // The store keeps no difference between an empty blob and one of no
     // bytes; both come back empty.
-    const std::string_view bytes = myRecord.blobValue(index);
+    const std::string_view bytes = myValues.blobValue(index);
     if (bytes.empty()) {
         aValue.setEmpty();
     } else {

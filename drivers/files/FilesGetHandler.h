@@ -18,7 +18,7 @@ namespace Kov {
 class FilesGetHandler : public TypedHandler<FilesGetHandler, FilesRecordHandler> {
 public:
     FilesGetHandler(const FObject& aRecord, const FLayout& aLayout, const char* aClassName)
-        : TypedHandler(aLayout, aClassName), myRecord(aRecord) {}
+        : TypedHandler(aLayout, aClassName), myRecord(aRecord), myValues(aRecord) {}
 
 private:
     friend class TypedHandler<FilesGetHandler, FilesRecordHandler>;
@@ -27,7 +27,7 @@ private:
     template <class T>
     void onAttribute(const String& aName, T& aValue) {
         const int index = nextField(aName, kindOf(aValue));
-        if (index >= 0) aValue = myRecord.fixedValue<typename FStoredAs<T>::type>(index);
+        if (index >= 0) aValue = myValues.fixedValue<typename FStoredAs<T>::type>(index);
     }
     void onAttribute(const String& aName, String& aValue);
     void onAttribute(const String& aName, Timestamp& aValue);
@@ -42,6 +42,8 @@ private:
     }
 
     const FObject& myRecord;
+    // The values are asked for in layout order.
+    FValueReader myValues;
 };
 
 }  // namespace Kov

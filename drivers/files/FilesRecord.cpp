@@ -188,14 +188,14 @@ void FLayout::addField(const std::string& aName, FKind aKind, int32_t aMaxLength
         myIDField = static_cast<int>(myFields.size());
     }
     myItems.push_back(Item{false, static_cast<uint32_t>(myFields.size())});
-    myFields.push_back(FField{aName, aKind, aMaxLength});
+    myFields.push_back(FField{aName, aKind, aMaxLength, {}});
     myMinimalRecordSize += minimalSize(aKind);
 }
 
 void FLayout::addEnd(const std::string& anAssociation, const std::string& aRole,
                      bool anOneEnd) {
     myItems.push_back(Item{true, static_cast<uint32_t>(myEnds.size())});
-    myEnds.push_back(FEnd{anAssociation, aRole, anAssociation + "_" + aRole, anOneEnd});
+    myEnds.push_back(FEnd{anAssociation, aRole, anAssociation + "_" + aRole, anOneEnd, {}, {}});
     myMinimalRecordSize += 4;
 }
 
@@ -235,7 +235,7 @@ static_assert(std::variant_size_v<FValue> == 8, "every alternative has its tag")
 // The bytes a value of a tag takes in a block's fixed part: 4 for the
 // 32-bit kinds and a text's or blob's length, 1 for a bool, 8 for a double
 // or timestamp.  A table: a read adds up the widths before its value.
-constexpr unsigned char kWidths[] = {4, 4, 4, 1, 4, 8, 8, 4};
+constexpr auto& kWidths = kFValueWidths;
 static_assert(sizeof kWidths == std::variant_size_v<FValue>);
 static_assert(TagBool == 3 && TagDouble == 5 && TagTime == 6);
 
@@ -393,6 +393,21 @@ std::string_view FObject::bytesValue(size_t anIndex, size_t aTag) const {
     const unsigned char* base = reinterpret_cast<const unsigned char*>(myBlock);
     return std::string_view(reinterpret_cast<const char*>(base + bytesOf(myBlock, anIndex)),
                             take<uint32_t>(base + slotOf(myBlock, anIndex)));
+}
+
+FValueReader::FValueReader(const FObject& aRecord)
+    : myBlock(aRecord.myBlock), myKinds(nullptr), myIndex(0), myFixed(nullptr), myBytes(nullptr) {
+    // A record without a block has no values to read.
+    if (myBlock == nullptr) return;
+    myKinds = FObject::kindsOf(myBlock);
+    start();
+}
+
+void FValueReader::start() {
+    const unsigned char* base = reinterpret_cast<const unsigned char*>(myBlock);
+    myIndex = 0;
+    myFixed = base + FObject::slotOf(myBlock, 0);
+    myBytes = base + FObject::bytesOf(myBlock, 0);
 }
 
 std::vector<FValue> FObject::valueList() const {

@@ -159,10 +159,21 @@ private:
     std::vector<uint32_t> myPartners;
 };
 
+// The address at which a name last arrived as the process's permanent text
+// for it (see FilesRecordHandler): compared before the text itself, since
+// objects report their names as the same permanent Strings every time.  A
+// hint, not part of the layout: equality ignores it.
+struct FNameHint {
+    const char* text = nullptr;
+
+    bool operator==(const FNameHint&) const { return true; }
+};
+
 struct FField {
     std::string name;
     FKind kind;
     int32_t maxLength;  // String only; 0 means unlimited
+    mutable FNameHint known;
 
     bool operator==(const FField&) const = default;
 };
@@ -172,6 +183,8 @@ struct FEnd {
     std::string role;
     std::string key;  // association + "_" + role
     bool oneEnd;
+    mutable FNameHint knownAssociation;
+    mutable FNameHint knownRole;
 
     bool operator==(const FEnd&) const = default;
 };
@@ -297,6 +310,7 @@ public:
 
 private:
     friend class FRecordMaker;
+    friend class FValueReader;
 
     // A table keeps every stored object of its class, so a record is one
     // block, packed: the counts and the id, the ends, a kind per value (the
@@ -347,6 +361,67 @@ private:
     // The id is in the block too: a table holds a record per stored
     // object, and a record is this one pointer.
     Block* myBlock;
+};
+
+// The bytes a value of each FValue alternative takes in a record's fixed
+// part: 4 for the 32-bit kinds and a text's or blob's length, 1 for a bool,
+// 8 for a double or timestamp.
+inline constexpr unsigned char kFValueWidths[] = {4, 4, 4, 1, 4, 8, 8, 4};
+
+// Reads one record's values in place, in order of position, as a handler
+// walking the layout asks for them: each read goes on from where the last
+// one stopped instead of counting from the first value again (a read of an
+// earlier value starts over).  Throws std::bad_variant_access, as
+// FObject's reads do, for a value of another type.  Valid while the record
+// is neither changed nor destroyed.
+class FValueReader {
+public:
+    explicit FValueReader(const FObject& aRecord);
+
+    template <class T>
+    T fixedValue(size_t anIndex) {
+        const unsigned char* slot = placeOf(anIndex, indexOfAlternative<T>());
+        T value;
+        std::memcpy(&value, slot, sizeof(T));
+        return value;
+    }
+    std::string_view textValue(size_t anIndex) { return bytesValue(anIndex, FObject::kTextTag); }
+    std::string_view blobValue(size_t anIndex) { return bytesValue(anIndex, FObject::kBlobTag); }
+
+private:
+    const unsigned char* placeOf(size_t anIndex, size_t aTag) {
+        if (anIndex < myIndex) start();
+        while (myIndex < anIndex) step();
+        if (myKinds[anIndex] != aTag) throw std::bad_variant_access();
+        return myFixed;
+    }
+    std::string_view bytesValue(size_t anIndex, size_t aTag) {
+        uint32_t length;
+        std::memcpy(&length, placeOf(anIndex, aTag), sizeof length);
+        return std::string_view(reinterpret_cast<const char*>(myBytes), length);
+    }
+    // Onto the next value: past the fixed part of this one, and past its
+    // bytes when it is a text (with its NUL) or blob.
+    void step() {
+        const unsigned char kind = myKinds[myIndex];
+        if (kind == FObject::kTextTag || kind == FObject::kBlobTag) {
+            uint32_t length;
+            std::memcpy(&length, myFixed, sizeof length);
+            myBytes += kind == FObject::kTextTag ? length + 1 : length;
+        }
+        myFixed += kFValueWidths[kind];
+        ++myIndex;
+    }
+    // Back at the first value.
+    void start();
+
+    const FObject::Block* myBlock;
+    const unsigned char* myKinds;
+    // Where the value at myIndex sits, and where its bytes start if it has
+    // any.
+    size_t myIndex;
+    const unsigned char* myFixed;
+    const unsigned char* myBytes;
 };
 
 // Makes records of one layout value by value, straight into their block:

@@ -15,6 +15,13 @@ bool isEndKey(const std::string& aKey, const char* anAssociation, const char* aR
            aKey[length] == '_' && aKey.compare(length + 1, std::string::npos, aRole) == 0;
 }
 
+// The process's permanent text for the name, which handle() calls given
+// literal names pass; null when the process keeps no more names.
+const char* permanentText(const char* aName) {
+    const String* name = Handler::internedName(aName);
+    return name != nullptr ? static_cast<const char*>(*name) : nullptr;
+}
+
 }  // namespace
 
 bool FilesRecordHandler::complete() const {
@@ -26,42 +33,34 @@ void FilesRecordHandler::fail(const std::string& aMessage) {
     if (myError.empty()) myError = aMessage;
 }
 
-int FilesRecordHandler::nextField(const String& aName, FKind aKind) {
-    if (failed()) return -1;
-    const char* name = aName;
-    if (myItem < myLayout.items().size()) {
-        const FLayout::Item item = myLayout.items()[myItem];
-        if (!item.isEnd && myLayout.fields()[item.index].kind == aKind &&
-            std::strcmp(myLayout.fields()[item.index].name.c_str(), name) == 0) {
-            ++myItem;
-            return static_cast<int>(item.index);
-        }
-    }
-    failField(name, aKind);
-    return -1;
+bool FilesRecordHandler::isFieldNamed(const FField& aField, const char* aName) {
+    if (std::strcmp(aField.name.c_str(), aName) != 0) return false;
+    if (aField.known.text == nullptr) aField.known.text = permanentText(aField.name.c_str());
+    return true;
 }
 
-void FilesRecordHandler::failField(const char* aName, FKind aKind) {
+int FilesRecordHandler::failField(const char* aName, FKind aKind) {
+    if (failed()) return -1;
     fail(std::string("FILES DRIVER: ") + myClassName + " reports the " + kindName(aKind) + " " +
          aName + " where its stored records have something else");
-}
-
-int FilesRecordHandler::nextEnd(const String& anAssociation, const String& aRole) {
-    if (failed()) return -1;
-    if (myItem < myLayout.items().size()) {
-        const FLayout::Item item = myLayout.items()[myItem];
-        if (item.isEnd && isEndKey(myLayout.ends()[item.index].key, anAssociation, aRole)) {
-            ++myItem;
-            return static_cast<int>(item.index);
-        }
-    }
-    failEnd(anAssociation, aRole);
     return -1;
 }
 
-void FilesRecordHandler::failEnd(const char* anAssociation, const char* aRole) {
+bool FilesRecordHandler::isEndNamed(const FEnd& anEnd, const char* anAssociation,
+                                    const char* aRole) {
+    if (!isEndKey(anEnd.key, anAssociation, aRole)) return false;
+    if (anEnd.knownAssociation.text == nullptr || anEnd.knownRole.text == nullptr) {
+        anEnd.knownAssociation.text = permanentText(anEnd.association.c_str());
+        anEnd.knownRole.text = permanentText(anEnd.role.c_str());
+    }
+    return true;
+}
+
+int FilesRecordHandler::failEnd(const char* anAssociation, const char* aRole) {
+    if (failed()) return -1;
     fail(std::string("FILES DRIVER: ") + myClassName + " reports the association end " +
          anAssociation + "_" + aRole + " where its stored records have something else");
+    return -1;
 }
 
 }  // namespace Kov

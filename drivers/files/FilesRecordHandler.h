@@ -35,18 +35,51 @@ public:
 protected:
     // The position of the attribute reported now among the layout's fields,
     // or -1 (with the error set) when it is not what the layout has here.
-    int nextField(const String& aName, FKind aKind);
+    // Inline, and a name is first compared by address with the permanent
+    // text it arrived as before (FNameHint): this runs at every field of
+    // every object read or stored.
+    int nextField(const String& aName, FKind aKind) {
+        if (myItem < myLayout.items().size() && myError.empty()) {
+            const FLayout::Item item = myLayout.items()[myItem];
+            if (!item.isEnd) {
+                const FField& field = myLayout.fields()[item.index];
+                if (field.kind == aKind &&
+                    (static_cast<const char*>(aName) == field.known.text || isFieldNamed(field, aName))) {
+                    ++myItem;
+                    return static_cast<int>(item.index);
+                }
+            }
+        }
+        return failField(aName, aKind);
+    }
     // The same for an association end, among the layout's ends.
-    int nextEnd(const String& anAssociation, const String& aRole);
+    int nextEnd(const String& anAssociation, const String& aRole) {
+        if (myItem < myLayout.items().size() && myError.empty()) {
+            const FLayout::Item item = myLayout.items()[myItem];
+            if (item.isEnd) {
+                const FEnd& end = myLayout.ends()[item.index];
+                if ((static_cast<const char*>(anAssociation) == end.knownAssociation.text &&
+                     static_cast<const char*>(aRole) == end.knownRole.text) ||
+                    isEndNamed(end, anAssociation, aRole)) {
+                    ++myItem;
+                    return static_cast<int>(item.index);
+                }
+            }
+        }
+        return failEnd(anAssociation, aRole);
+    }
     void fail(const std::string& aMessage);
     const char* className() const { return myClassName; }
     const FLayout& layout() const { return myLayout; }
 
 private:
-    // The errors of nextField and nextEnd, kept out of their way: they run
-    // at every field of every object read or stored.
-    [[gnu::cold, gnu::noinline]] void failField(const char* aName, FKind aKind);
-    [[gnu::cold, gnu::noinline]] void failEnd(const char* anAssociation, const char* aRole);
+    // Whether the name is the field's (or the end's) by its text; when it
+    // is, the hint learns the permanent text of that name.
+    static bool isFieldNamed(const FField& aField, const char* aName);
+    static bool isEndNamed(const FEnd& anEnd, const char* anAssociation, const char* aRole);
+    // The errors of nextField and nextEnd (-1), kept out of their way.
+    [[gnu::cold, gnu::noinline]] int failField(const char* aName, FKind aKind);
+    [[gnu::cold, gnu::noinline]] int failEnd(const char* anAssociation, const char* aRole);
 
     const FLayout& myLayout;
     const char* myClassName;
