@@ -84,6 +84,14 @@ private:
 
 }  // namespace
 
+unsigned long Cache::Entry::key() const {
+    return object->getObjectID();
+}
+
+void Cache::Entry::prefetchKey() const {
+    prefetch(object);
+}
+
 Cache::Cache(int aCacheSize)
     : myCacheSize(aCacheSize < 1 ? 1 : aCacheSize), myOverLimitCount(0),
       myOverLimitWait(kCollectingOverLimitInsertion) {}
@@ -112,9 +120,6 @@ void Cache::set(Instance* anInstance) {
     }
 }
 
-unsigned long Cache::Entry::key() const {
-    return object->getObjectID();
-}
 
 Instance* Cache::get(unsigned long anObjectID) {
     Entry* entry = myTable.find(anObjectID);

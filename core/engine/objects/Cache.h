@@ -66,6 +66,9 @@ private:
         explicit Entry(Instance* anObject) : object(anObject) {}
         bool isFree() const { return object == nullptr; }
         unsigned long key() const;
+        // The id is read from the object: a rebuild of the table asks for
+        // it ahead (OpenTable).
+        void prefetchKey() const;
 
         Instance* object = nullptr;
     };

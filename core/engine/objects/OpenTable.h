@@ -11,7 +11,8 @@
 //
 // Slot is the entry type: default-constructed it is free; constructed from
 // a key (or made by the caller) it is taken and answers key(); isFree()
-// tells the two apart.  The
+// tells the two apart (and, optionally, prefetchKey() starts reading a key
+// kept outside the slot: see rebuild()).  The
 // key is never the one a free slot answers.  Keys are hashed by their bits
 // (integers) or address (pointers).
 //
@@ -187,7 +188,13 @@ private:
         for (std::size_t bits = aCapacity; bits > 1; bits >>= 1) --myShift;
         const std::size_t mask = aCapacity - 1;
         mySize = 0;
-        for (Slot& slot : old) {
+        for (std::size_t i = 0; i < old.size(); ++i) {
+            if constexpr (requires(const Slot& aSlot) { aSlot.prefetchKey(); }) {
+                if (i + kPrefetchAhead < old.size() && !old[i + kPrefetchAhead].isFree()) {
+                    old[i + kPrefetchAhead].prefetchKey();
+                }
+            }
+            Slot& slot = old[i];
             if (slot.isFree() || !aKeep(static_cast<const Slot&>(slot))) continue;
             std::size_t target = homeOf(slot.key());
             while (!mySlots[target].isFree()) target = (target + 1) & mask;
@@ -197,6 +204,10 @@ private:
     }
 
     static constexpr std::size_t kSmallest = 16;
+    // A slot whose key lies elsewhere in memory (in the object it holds)
+    // may offer prefetchKey(): a rebuild, which reads every key, asks for
+    // the key this many slots ahead, so that its misses overlap.
+    static constexpr std::size_t kPrefetchAhead = 16;
     // Keys in a run: 8 slots of 8 bytes fill a cache line.  kSmallest holds
     // at least two runs.
     static constexpr unsigned kRunBits = 3;
