@@ -11,6 +11,8 @@
 
 #include "core/engine/common/EngineErrors.h"
 
+#include <utility>
+
 namespace Kov {
 
 namespace {
@@ -33,6 +35,41 @@ private:
     std::vector<MemberRef>& myMembers;
 };
 
+// Keeps the first member the object reports that aMatches accepts: a
+// lookup lists no members (it runs at every link and every lazy fetch).
+template <class Matches>
+class MemberFinder : public MemberOnlyHandler<MemberFinder<Matches>> {
+public:
+    explicit MemberFinder(Matches aMatches) : myMatches(aMatches) {}
+
+    void onOneAssociated(const String& anAssociation, const String& aRole,
+                         OneAssociatedInstance* aMember, Association::ConsistencyRule) {
+        if (!myFound.isFound() && myMatches(anAssociation, aRole, aMember)) {
+            myFound = MemberRef{anAssociation, aRole, aMember, nullptr};
+        }
+    }
+
+    void onManyAssociated(const String& anAssociation, const String& aRole,
+                          ManyAssociatedInstances* aMember) {
+        if (!myFound.isFound() && myMatches(anAssociation, aRole, aMember)) {
+            myFound = MemberRef{anAssociation, aRole, nullptr, aMember};
+        }
+    }
+
+    MemberRef& found() { return myFound; }
+
+private:
+    Matches myMatches;
+    MemberRef myFound;
+};
+
+template <class Matches>
+MemberRef findFirst(Instance* anObject, Matches aMatches) {
+    MemberFinder<Matches> finder(aMatches);
+    anObject->handle(&finder);
+    return std::move(finder.found());
+}
+
 }  // namespace
 
 std::vector<MemberRef> listMembers(Instance* anObject) {
@@ -43,17 +80,16 @@ std::vector<MemberRef> listMembers(Instance* anObject) {
 }
 
 MemberRef findMember(Instance* anObject, const void* aMember) {
-    for (const MemberRef& member : listMembers(anObject)) {
-        if (member.one == aMember || member.many == aMember) return member;
-    }
-    return MemberRef();
+    return findFirst(anObject, [aMember](const String&, const String&, const void* aReported) {
+        return aReported == aMember;
+    });
 }
 
 MemberRef findMember(Instance* anObject, const String& anAssociation, const String& aRole) {
-    for (const MemberRef& member : listMembers(anObject)) {
-        if (member.association == anAssociation && member.role == aRole) return member;
-    }
-    return MemberRef();
+    return findFirst(anObject, [&](const String& aReportedAssociation, const String& aReportedRole,
+                                   const void*) {
+        return aReportedAssociation == anAssociation && aReportedRole == aRole;
+    });
 }
 
 bool resolveLink(Instance* anOwner, const void* aMember, const char* aContext, Link& aLink) {
