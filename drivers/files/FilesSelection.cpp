@@ -53,10 +53,12 @@ bool isIDLookup(const FQuery* aQuery) {
 }
 
 // The concrete classes of aClass, after those already in aClasses.
+// In the order of Class::getConcreteClasses, without making that list (a
+// partner walk runs at every lazy fetch).
 void addConcrete(Class* aClass, std::vector<Class*>& aClasses) {
-    const PtrList<Class> concrete = aClass->getConcreteClasses();
-    PtrListIterator<Class> each(concrete);
-    while (each.next()) aClasses.push_back(each.value());
+    if (!aClass->isAbstract()) aClasses.push_back(aClass);
+    PtrListIterator<Class> subclasses(aClass->getSubClasses());
+    while (subclasses.next()) addConcrete(subclasses.value(), aClasses);
 }
 
 // The concrete classes of every class whose table the query reads besides

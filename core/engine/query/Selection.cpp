@@ -42,6 +42,16 @@ const String& defaultAlias() {
     return alias;
 }
 
+// Calls anEach with every concrete class of aClass's tree, in the order of
+// Class::getConcreteClasses, without making that list: a selection starts
+// at every lazy fetch of a many-member.
+template <class Each>
+void forEachConcrete(Class* aClass, Each&& anEach) {
+    if (!aClass->isAbstract()) anEach(aClass);
+    PtrListIterator<Class> subclasses(aClass->getSubClasses());
+    while (subclasses.next()) forEachConcrete(subclasses.value(), anEach);
+}
+
 }  // namespace
 
 Selection::Selection(Class* aClass)
@@ -130,17 +140,17 @@ bool Selection::start() {
     myCurrentIndex = 0;
     myModelClosings = model->myClosings;
 
-    PtrList<Class> concrete = myClass->getConcreteClasses();
-    PtrListIterator<Class> classes(concrete);
-    while (classes.next()) {
-        DBDriverSelection* cursor = model->fetch(classes.value(), myDefinition.get());
-        if (cursor == nullptr) continue;
+    int concreteClasses = 0;
+    forEachConcrete(myClass, [&](Class* aConcrete) {
+        ++concreteClasses;
+        DBDriverSelection* cursor = model->fetch(aConcrete, myDefinition.get());
+        if (cursor == nullptr) return;
         // Kept before its first move, so that a failing driver leaves it to
         // the selection to free.
         myCursors.emplace_back(cursor);
         if (!cursor->next()) myCursors.pop_back();
-    }
-    if (mySorter == nullptr && mySortOrders.size() > 0 && concrete.size() > 1) {
+    });
+    if (mySorter == nullptr && mySortOrders.size() > 0 && concreteClasses > 1) {
         mySorter = std::make_unique<SortHandler>();
         mySorter->init(mySortOrders);
     }
