@@ -216,9 +216,10 @@ void Cache::sweep(std::vector<Instance*> aMarked) {
     // objects made next.  So the marked list goes now, and the list of
     // the unreached is kept for the next collection.
     std::vector<Instance*>().swap(aMarked);
-    for (Instance* object : unreached) {
-        if (!rebuilt) myTable.erase(object->getObjectID());
-        delete object;
+    for (std::size_t i = 0; i < unreached.size(); ++i) {
+        if (i + kFetchAhead < unreached.size()) prefetch(unreached[i + kFetchAhead]);
+        if (!rebuilt) myTable.erase(unreached[i]->getObjectID());
+        delete unreached[i];
     }
     unreached.clear();
     myUnreached = std::move(unreached);
@@ -241,7 +242,10 @@ void Cache::clear() {
     cached.reserve(myTable.size());
     myTable.forEach([&cached](const Entry& anEntry) { cached.push_back(anEntry.object); });
     myTable.clear();
-    for (Instance* object : cached) delete object;
+    for (std::size_t i = 0; i < cached.size(); ++i) {
+        if (i + kFetchAhead < cached.size()) prefetch(cached[i + kFetchAhead]);
+        delete cached[i];
+    }
     myMemberless.clear();
     std::vector<Instance*>().swap(myUnreached);
     // Everything went: the next collection frees whatever is unreachable

@@ -66,8 +66,8 @@ private:
         explicit Entry(Instance* anObject) : object(anObject) {}
         bool isFree() const { return object == nullptr; }
         unsigned long key() const;
-        // The id is read from the object: a rebuild of the table asks for
-        // it ahead (OpenTable).
+        // The id is read from the object: a rebuild of the table, and a
+        // pass over it, ask for the object ahead (OpenTable).
         void prefetchKey() const;
 
         Instance* object = nullptr;

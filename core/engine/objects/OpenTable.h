@@ -12,7 +12,7 @@
 // Slot is the entry type: default-constructed it is free; constructed from
 // a key (or made by the caller) it is taken and answers key(); isFree()
 // tells the two apart (and, optionally, prefetchKey() starts reading a key
-// kept outside the slot: see rebuild()).  The
+// kept outside the slot: see prefetchAhead()).  The
 // key is never the one a free slot answers.  Keys are hashed by their bits
 // (integers) or address (pointers).
 //
@@ -96,14 +96,16 @@ public:
     // Calls aVisit with every taken slot; aVisit must not insert or erase.
     template <class Visit>
     void forEach(Visit&& aVisit) {
-        for (Slot& slot : mySlots) {
-            if (!slot.isFree()) aVisit(slot);
+        for (std::size_t i = 0; i < mySlots.size(); ++i) {
+            prefetchAhead(mySlots, i);
+            if (!mySlots[i].isFree()) aVisit(mySlots[i]);
         }
     }
     template <class Visit>
     void forEach(Visit&& aVisit) const {
-        for (const Slot& slot : mySlots) {
-            if (!slot.isFree()) aVisit(slot);
+        for (std::size_t i = 0; i < mySlots.size(); ++i) {
+            prefetchAhead(mySlots, i);
+            if (!mySlots[i].isFree()) aVisit(mySlots[i]);
         }
     }
 
@@ -189,11 +191,7 @@ private:
         const std::size_t mask = aCapacity - 1;
         mySize = 0;
         for (std::size_t i = 0; i < old.size(); ++i) {
-            if constexpr (requires(const Slot& aSlot) { aSlot.prefetchKey(); }) {
-                if (i + kPrefetchAhead < old.size() && !old[i + kPrefetchAhead].isFree()) {
-                    old[i + kPrefetchAhead].prefetchKey();
-                }
-            }
+            prefetchAhead(old, i);
             Slot& slot = old[i];
             if (slot.isFree() || !aKeep(static_cast<const Slot&>(slot))) continue;
             std::size_t target = homeOf(slot.key());
@@ -203,11 +201,22 @@ private:
         }
     }
 
-    static constexpr std::size_t kSmallest = 16;
     // A slot whose key lies elsewhere in memory (in the object it holds)
-    // may offer prefetchKey(): a rebuild, which reads every key, asks for
-    // the key this many slots ahead, so that its misses overlap.
-    static constexpr std::size_t kPrefetchAhead = 16;
+    // may offer prefetchKey(): the passes over every slot (a rebuild, which
+    // reads every key, and forEach, whose visits read the objects) ask for
+    // the key this many slots ahead of the one they are at, so that their
+    // misses overlap.  These loops do little per slot: 16 ahead left the
+    // sweep's pass still waiting on most objects, 48 covers a miss.
+    static constexpr std::size_t kPrefetchAhead = 48;
+
+    static void prefetchAhead(const std::vector<Slot>& aSlots, std::size_t anIndex) {
+        if constexpr (requires(const Slot& aSlot) { aSlot.prefetchKey(); }) {
+            const std::size_t ahead = anIndex + kPrefetchAhead;
+            if (ahead < aSlots.size() && !aSlots[ahead].isFree()) aSlots[ahead].prefetchKey();
+        }
+    }
+
+    static constexpr std::size_t kSmallest = 16;
     // Keys in a run: 8 slots of 8 bytes fill a cache line.  kSmallest holds
     // at least two runs.
     static constexpr unsigned kRunBits = 3;
