@@ -19,24 +19,28 @@ namespace {
 
 constexpr size_t kMaxInt32 = static_cast<size_t>(std::numeric_limits<int32_t>::max());
 
-bool encodeValue(FilesWriter& aWriter, const FField& aField, const FValue& aValue,
-                 std::string& anError) {
+// Writes value anIndex of a record (aField), read in place: a class file
+// writes every value of every record, and making an FValue of each cost
+// more than writing it.  The layout lists the fields in value order, so
+// the reader goes through each record once.
+bool encodeValue(FilesWriter& aWriter, const FField& aField, FValueReader& aRecord,
+                 size_t anIndex, std::string& anError) {
     switch (aField.kind) {
     case FKind::ULong:
-    case FKind::UInt: aWriter.writeUInt(std::get<uint32_t>(aValue)); return true;
+    case FKind::UInt: aWriter.writeUInt(aRecord.fixedValue<uint32_t>(anIndex)); return true;
     case FKind::Long:
-    case FKind::Int: aWriter.writeInt(std::get<int32_t>(aValue)); return true;
-    case FKind::Bool: aWriter.writeBool(std::get<bool>(aValue)); return true;
-    case FKind::Float: aWriter.writeFloat(std::get<float>(aValue)); return true;
-    case FKind::Double: aWriter.writeDouble(std::get<double>(aValue)); return true;
+    case FKind::Int: aWriter.writeInt(aRecord.fixedValue<int32_t>(anIndex)); return true;
+    case FKind::Bool: aWriter.writeBool(aRecord.fixedValue<bool>(anIndex)); return true;
+    case FKind::Float: aWriter.writeFloat(aRecord.fixedValue<float>(anIndex)); return true;
+    case FKind::Double: aWriter.writeDouble(aRecord.fixedValue<double>(anIndex)); return true;
     case FKind::Timestamp: {
-        const FTimestamp& time = std::get<FTimestamp>(aValue);
+        const FTimestamp time = aRecord.fixedValue<FTimestamp>(anIndex);
         aWriter.writeInt(time.days);
         aWriter.writeInt(time.seconds);
         return true;
     }
     case FKind::String: {
-        std::string_view text = std::get<FText>(aValue).view();
+        std::string_view text = aRecord.textValue(anIndex);
         text = text.substr(0, keptTextLength(text, static_cast<size_t>(aField.maxLength)));
         if (text.size() > kMaxInt32) {
             anError = "the text of " + aField.name + " is too long to store";
@@ -47,7 +51,7 @@ bool encodeValue(FilesWriter& aWriter, const FField& aField, const FValue& aValu
         return true;
     }
     case FKind::Blob: {
-        const std::string_view bytes = std::get<FBlob>(aValue).bytes();
+        const std::string_view bytes = aRecord.blobValue(anIndex);
         if (bytes.size() > kMaxInt32) {
             anError = "the blob " + aField.name + " is too large to store";
             return false;
@@ -155,11 +159,12 @@ bool encodeRecords(const FLayout& aLayout, const std::vector<const FObject*>& aR
     }
     aWriter.writeInt(static_cast<int32_t>(aRecords.size()));
     for (const FObject* record : aRecords) {
+        FValueReader values(*record);
         for (const FLayout::Item& item : aLayout.items()) {
             if (item.isEnd) {
                 encodeEnd(aWriter, record->ends()[item.index]);
-            } else if (!encodeValue(aWriter, aLayout.fields()[item.index],
-                                    record->values()[item.index], anError)) {
+            } else if (!encodeValue(aWriter, aLayout.fields()[item.index], values, item.index,
+                                    anError)) {
                 return false;
             }
         }
