@@ -248,6 +248,14 @@ private:
     std::string myOpenedPasswordField;
     std::unordered_map<std::string, std::unique_ptr<FTable>> myTables;
     uint64_t myTableGeneration;
+    // The table findTable(Class*) found last, its name and the generation
+    // it was found in: every insert and update of a bulk insert asks for
+    // the same class's table, and a lookup by name makes a string and
+    // hashes it.  A table leaves myTables only through dropTable, which
+    // moves the generation on.
+    mutable FTable* myLastTable = nullptr;
+    mutable std::string myLastTableName;
+    mutable uint64_t myLastTableGeneration = 0;
     std::vector<Class*> myDirtyClasses;
     // The values of the object being stored: one list serves every insert
     // and update (FilesSetHandler.h).

@@ -148,7 +148,18 @@ std::unique_ptr<FTable> FilesDriver::tableOf(Class* aClass, const FLayout& aDecl
 }
 
 FTable* FilesDriver::findTable(Class* aClass) const {
-    return findTable(text(aClass->getName()));
+    const char* name = aClass->getName();
+    if (myLastTable != nullptr && myLastTableGeneration == myTableGeneration &&
+        myLastTableName == name) {
+        return myLastTable;
+    }
+    FTable* found = findTable(std::string(name));
+    if (found != nullptr) {
+        myLastTable = found;
+        myLastTableName = name;
+        myLastTableGeneration = myTableGeneration;
+    }
+    return found;
 }
 
 FTable* FilesDriver::findTable(const std::string& aName) const {
