@@ -373,9 +373,15 @@ void Transaction::end(bool aCommitted) {
     std::vector<std::unique_ptr<Action>> ended = takeQueue();
     myActive = false;
     for (std::unique_ptr<Action>& action : ended) action->release();
-    if (!aCommitted) return;
-    ++myCommittedCount;
-    for (std::unique_ptr<Action>& action : ended) action->notify();
+    if (aCommitted) {
+        ++myCommittedCount;
+        for (std::unique_ptr<Action>& action : ended) action->notify();
+    }
+    // Every action lets its instances go before the first is freed: the
+    // pointer set shrinks as they unregister, and a large block allocated
+    // after many small ones were freed makes malloc merge them all first
+    // (a bulk insert's actions, one per object).
+    for (std::unique_ptr<Action>& action : ended) action->unhold();
 }
 
 void Transaction::discard() {
