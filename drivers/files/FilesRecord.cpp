@@ -288,7 +288,7 @@ size_t FObject::slotOf(const Block* aBlock, size_t anIndex) {
     const size_t first = sizeof(Block) + aBlock->ends * sizeof(FAssociation);
     const unsigned char* kinds = reinterpret_cast<const unsigned char*>(aBlock) + first;
     size_t slot = first + aBlock->values;
-    for (size_t i = 0; i < anIndex; ++i) slot += kWidths[kinds[i]];
+    for (size_t i = 0; i < anIndex; ++i) slot += widthOf(kinds[i]);
     return slot;
 }
 
@@ -373,19 +373,14 @@ FValue FObject::value(size_t anIndex) const {
     case TagDouble: return take<double>(slot);
     case TagTime: return take<FTimestamp>(slot);
     case TagText: {
-        const std::string_view text = textValue(anIndex);
+        const std::string_view text = bytesValue(anIndex, kTextTag);
         return FText::borrowed(text.data(), text.size());
     }
     default: {
-        const std::string_view bytes = blobValue(anIndex);
+        const std::string_view bytes = bytesValue(anIndex, kBlobTag);
         return FBlob::borrowed(bytes.data(), bytes.size());
     }
     }
-}
-
-const unsigned char* FObject::placeOfFixed(size_t anIndex, size_t aTag) const {
-    if (kindsOf(myBlock)[anIndex] != aTag) throw std::bad_variant_access();
-    return reinterpret_cast<const unsigned char*>(myBlock) + slotOf(myBlock, anIndex);
 }
 
 std::string_view FObject::bytesValue(size_t anIndex, size_t aTag) const {

@@ -279,19 +279,6 @@ public:
     FValues values() const { return FValues(*this); }
     size_t valueCount() const { return myBlock != nullptr ? myBlock->values : 0; }
     FValue value(size_t anIndex) const;
-    // Value anIndex read in place, without making an FValue: a number,
-    // flag or timestamp of its storage type T, or the bytes of a text (a
-    // NUL follows them) or blob, borrowed.  Throws std::bad_variant_access,
-    // as std::get would, when the value is of another type.
-    template <class T>
-    T fixedValue(size_t anIndex) const {
-        const unsigned char* slot = placeOfFixed(anIndex, indexOfAlternative<T>());
-        T value;
-        std::memcpy(&value, slot, sizeof(T));
-        return value;
-    }
-    std::string_view textValue(size_t anIndex) const { return bytesValue(anIndex, kTextTag); }
-    std::string_view blobValue(size_t anIndex) const { return bytesValue(anIndex, kBlobTag); }
     // Own copies of all the values, in order.
     std::vector<FValue> valueList() const;
     // Changes one value; a value of another kind than the one there, or a
@@ -346,11 +333,10 @@ private:
     static size_t bytesOf(const Block* aBlock, size_t anIndex);
     // The bytes of the whole block.
     static size_t sizeOf(const Block* aBlock) { return bytesOf(aBlock, aBlock->values); }
-    // Where value anIndex sits, after checking that it has aTag.
-    const unsigned char* placeOfFixed(size_t anIndex, size_t aTag) const;
     static constexpr size_t kTextTag = indexOfAlternative<FText>();
     static constexpr size_t kBlobTag = indexOfAlternative<FBlob>();
-    // The bytes of text or blob anIndex, after checking that it has aTag.
+    // The bytes of text or blob anIndex (a text's NUL follows them),
+    // borrowed, after checking that it has aTag.
     std::string_view bytesValue(size_t anIndex, size_t aTag) const;
     size_t endCount() const { return myBlock != nullptr ? myBlock->ends : 0; }
     // Takes the ends of aBlock's former owner over into this record's
