@@ -218,16 +218,21 @@ std::vector<WorkloadInfo> registerBenchmarks() {
     const int sizes[] = {10000, 100000};
 
     for (int n : sizes) {
-        sides({"insert/" + std::to_string(n),
-               "bulk insert of " + std::to_string(n) + " objects, one transaction, committed",
-               1.5, false},
+        WorkloadInfo insert{"insert/" + std::to_string(n),
+                            "bulk insert of " + std::to_string(n) +
+                                " objects, one transaction, committed",
+                            1.5, false};
+        insert.bigCacheTarget = 1.2;
+        sides(insert,
               {n, 0, false}, n, n, [n](int aCache) { return kovBulkInsert(n, aCache); },
               [n] { return sqliteBulkInsert(n); });
     }
     for (int n : sizes) {
-        sides({"load/" + std::to_string(n),
-               "reopen, load all " + std::to_string(n) + " through a selection, keep them", 2.0,
-               true},
+        WorkloadInfo load{"load/" + std::to_string(n),
+                          "reopen, load all " + std::to_string(n) + " through a selection, keep them",
+                          2.0, true};
+        load.bigCacheTarget = 1.5;
+        sides(load,
               {n, expectedCategorySum(n), true}, n, n,
               [n](int aCache) { return kovLoad(n, aCache); }, [n] { return sqliteLoad(n); });
     }
@@ -242,18 +247,18 @@ std::vector<WorkloadInfo> registerBenchmarks() {
     }
     for (int n : sizes) {
         sides({"select-sorted/" + std::to_string(n),
-               "open store: select all " + std::to_string(n) + " sorted on a String", 0, false},
+               "open store: select all " + std::to_string(n) + " sorted on a String", 1.5, false},
               {n, 0, false}, n, n, [n](int aCache) { return kovSelectSorted(n, aCache); },
               [n] { return sqliteSelectSorted(n); });
     }
     const long documents = long{kFolders} * kDocumentsPerFolder;
-    sides({"walk", "open store: 1,000 parents, 10 children each, fetched lazily", 0, false},
+    sides({"walk", "open store: 1,000 parents, 10 children each, fetched lazily", 2.0, false},
           {documents, expectedPageSum(), true}, documents + kFolders, documents + kFolders,
           [](int aCache) { return kovWalkAssociation(aCache); },
           [] { return sqliteWalkAssociation(); });
     // The store is large, but only the changed objects are loaded: the
     // cache size does not matter here.
-    sides({"commits", "1,000 commits of one change each, store of 100,000", 0, false},
+    sides({"commits", "1,000 commits of one change each, store of 100,000", 2.0, false},
           {kCommits, 0, false}, kCommits, kCommitStoreSize,
           [](int aCache) { return kovSmallCommits(aCache); }, [] { return sqliteSmallCommits(); },
           false);

@@ -22,11 +22,16 @@
 
 namespace bench {
 
+constexpr const char* kSideKov = "kov";
+constexpr const char* kSideKovBigCache = "kov-bigcache";
+constexpr const char* kSideSqlite = "sqlite";
+
 // What the summary needs to know of a workload.
 struct WorkloadInfo {
     std::string key;
     std::string description;
-    // The most the engine may take, as a multiple of SQLite's time; 0: none.
+    // The most the engine may take, as a multiple of SQLite's time, with
+    // the model's default cache; 0: none.
     double target;
     // Whether heap figures are reported.
     bool memory;
@@ -37,6 +42,14 @@ struct WorkloadInfo {
     double scalingTarget = 0;
     // The objects the work writes or reads.
     long objects = 0;
+    // The same with a cache larger than the store, where it differs from
+    // target (a large cache spares the engine its collections); 0: target.
+    double bigCacheTarget = 0;
+
+    // The target of a side ("kov" or "kov-bigcache").
+    double targetOf(const std::string& aSide) const {
+        return aSide == kSideKovBigCache && bigCacheTarget > 0 ? bigCacheTarget : target;
+    }
 };
 
 // What a run of a piece of work must give.
@@ -53,10 +66,6 @@ struct NamedWork {
     Expected expected;
 };
 NamedWork makeWork(const std::string& aBenchmark);
-
-constexpr const char* kSideKov = "kov";
-constexpr const char* kSideKovBigCache = "kov-bigcache";
-constexpr const char* kSideSqlite = "sqlite";
 
 // Registers every benchmark; answers the workloads in order.
 std::vector<WorkloadInfo> registerBenchmarks();

@@ -92,9 +92,9 @@ void RatioReporter::printTimes(std::ostream& anOut) const {
             const double ratio = sqlite->seconds > 0 ? kov->seconds / sqlite->seconds : 0;
             anOut << padded(milliseconds(kov->seconds), 12) << padded(milliseconds(sqlite->seconds), 12)
                   << padded(format("%.2fx", ratio), 9);
-            if (workload.target > 0) {
-                anOut << format("<= %.1fx ", workload.target)
-                      << (ratio <= workload.target ? "met" : "MISSED");
+            const double target = workload.targetOf(side);
+            if (target > 0) {
+                anOut << format("<= %.1fx ", target) << (ratio <= target ? "met" : "MISSED");
             } else {
                 anOut << "-";
             }
