@@ -27,12 +27,17 @@ namespace Kov {
 namespace {
 
 constexpr uint64_t kLastObjectID = 0xFFFFFFFFu;
-// Each reservation writes the header durably: a driver that makes many
-// objects reserves blocks eight times larger each time, so that a bulk
-// insert of n objects writes it about log8(n / 16) times, while one that
-// makes a few (or crashes) keeps few ids from the others.
+// Each reservation writes the header and flushes it: a driver that makes
+// many objects reserves blocks eight times larger each time, while one that
+// makes a few (or crashes) keeps few ids from the others.  A transaction
+// that has already taken a block's worth of ids by itself is a bulk insert:
+// its next block holds a thousand times what it has taken so far, so that
+// an insert of up to about 16,000 objects reserves twice (not five times),
+// and a program that then stops without closing loses at most that
+// multiple of what it used (never more than the largest block).
 constexpr uint64_t kFirstReservation = 16;
 constexpr uint64_t kReservationGrowth = 8;
+constexpr uint64_t kDemandGrowth = 1024;
 constexpr uint64_t kLargestReservation = 65536;
 
 uint32_t defaultPasswordIterations() {
@@ -266,6 +271,7 @@ unsigned long FilesDriver::newObjectID() {
     // message.
     if (!requireOpen()) return 0;
     if (myNextObjectID >= myReservedEnd && !reserveObjectIDs()) return 0;
+    ++myTransactionIDs;
     return static_cast<unsigned long>(myNextObjectID++);
 }
 
@@ -280,7 +286,9 @@ bool FilesDriver::reserveObjectIDs() {
     if (next > kLastObjectID) {
         return fail("FILES DRIVER: the store has handed out every object id it can keep");
     }
-    const uint64_t end = std::min(next + myReservationSize, kLastObjectID + 1);
+    const uint64_t size =
+        std::max(myReservationSize, std::min(myTransactionIDs * kDemandGrowth, kLargestReservation));
+    const uint64_t end = std::min(next + size, kLastObjectID + 1);
     header.nextObjectID = storedNextID(end);
     // The reservation must reach every other program before its ids are
     // handed out, but not the disk: a crash ends every program holding
@@ -300,7 +308,7 @@ bool FilesDriver::reserveObjectIDs() {
     }
     myNextObjectID = next;
     myReservedEnd = end;
-    myReservationSize = std::min(myReservationSize * kReservationGrowth, kLargestReservation);
+    myReservationSize = std::min(size * kReservationGrowth, kLargestReservation);
     return true;
 }
 

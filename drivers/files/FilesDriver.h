@@ -262,10 +262,12 @@ private:
     std::vector<FValue> myStoredValues;
     // Object ids reserved in the header: myNextObjectID up to, not
     // including, myReservedEnd; the next reservation takes
-    // myReservationSize.
+    // myReservationSize, or more when the transaction has taken
+    // myTransactionIDs ids since the last commit or rollback.
     uint64_t myNextObjectID;
     uint64_t myReservedEnd;
     uint64_t myReservationSize;
+    uint64_t myTransactionIDs = 0;
     // The versions as committed, and those set since.
     std::map<std::string, int32_t> myVersions;
     std::map<std::string, int32_t> myNewVersions;

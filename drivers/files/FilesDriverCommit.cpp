@@ -342,10 +342,12 @@ bool FilesDriver::writeStore() {
 
 bool FilesDriver::commit() {
     if (!requireOpen()) return false;
+    myTransactionIDs = 0;
     return writeStore();
 }
 
 bool FilesDriver::rollback() {
+    myTransactionIDs = 0;
     for (Class* dirty : myDirtyClasses) dropTable(text(dirty->getName()));
     myDirtyClasses.clear();
     // Versions set by an upgrade that failed are never recorded; the

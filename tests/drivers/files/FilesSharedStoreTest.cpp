@@ -75,6 +75,45 @@ TEST_F(FilesSharedStoreTest, TwoDriversNeverHandOutOneObjectIDTwice) {
     EXPECT_EQ(handedOut.size(), 900u);
 }
 
+TEST_F(FilesSharedStoreTest, BlocksOfIDsGrowWithWhatATransactionTakes) {
+    // Each block reserved writes the header: a bulk insert reserves few.
+    // Where the blocks end shows in the first id another program gets.
+    struct Case {
+        const char* name;
+        std::vector<int> transactions;  // ids taken by each, committed
+        unsigned long othersFirst;
+    };
+    const Case cases[] = {
+        // 16, then a thousand times the 16 taken: two blocks.
+        {"one transaction of 10,000", {10000}, 1 + 16 + 16384},
+        // 16, then eight times that.
+        {"seventeen transactions of one", std::vector<int>(17, 1), 1 + 16 + 128},
+        // The second transaction has taken 6 when the first block runs out.
+        {"two transactions of ten", {10, 10}, 1 + 16 + 6144},
+        // 16, 16384, then the largest block, 65536, again and again.
+        {"one transaction of 100,000", {100000}, 1 + 16 + 16384 + 2 * 65536},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kovtest::TempDirectory directory;
+        const std::string database = directory.file("database.kov");
+        auto openOn = [&database](Kov::FilesDriver& aDriver) {
+            aDriver.setPasswordIterations(kovtest::kTestIterations);
+            return aDriver.open("u1", "pw", database.c_str(), "");
+        };
+        Kov::FilesDriver first;
+        ASSERT_TRUE(openOn(first));
+        unsigned long expected = 1;
+        for (int taken : c.transactions) {
+            for (int i = 0; i < taken; ++i) ASSERT_EQ(first.newObjectID(), expected++);
+            ASSERT_TRUE(first.commit());
+        }
+        Kov::FilesDriver other;
+        ASSERT_TRUE(openOn(other));
+        EXPECT_EQ(other.newObjectID(), c.othersFirst);
+    }
+}
+
 TEST_F(FilesSharedStoreTest, ACloseGivesBackTheIDsItDidNotUse) {
     {
         auto driver = openDriver();
