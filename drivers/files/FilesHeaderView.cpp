@@ -19,10 +19,27 @@ bool FilesHeaderView::journalNow(FileStamp& aStamp) {
            aStamp.links == myJournalStamp.links;
 }
 
-bool FilesHeaderView::isCurrent() {
+bool FilesHeaderView::looksCurrent() {
+    // Read before the files are looked at: a change that begins while they
+    // are moves the count away from it.
+    uint64_t count = FilesChangeCounter::kNone;
+    const bool counted = myStore.changes().read(count);
     FileStamp now;
-    return headerUnchanged() && myJournalStamp.size == myJournal.completeLength &&
-           journalNow(now) && now == myJournalStamp;
+    const bool current = headerUnchanged() &&
+                         myJournalStamp.size == myJournal.completeLength &&
+                         journalNow(now) && now == myJournalStamp;
+    if (current && counted && (count & 1) == 0) myCurrentAt = count;
+    return current;
+}
+
+void FilesHeaderView::noteCount() {
+    // A journal that ends in an append cut short is never current (see
+    // above), so neither is its count.
+    uint64_t count = FilesChangeCounter::kNone;
+    myCurrentAt = myKnown && myJournalStamp.size == myJournal.completeLength &&
+                          myStore.changes().read(count) && (count & 1) == 0
+                      ? count
+                      : FilesChangeCounter::kNone;
 }
 
 void FilesHeaderView::forget() {
@@ -31,6 +48,7 @@ void FilesHeaderView::forget() {
     myHandle = -1;
     myJournalHandle = -1;
     myKnown = false;
+    myCurrentAt = FilesChangeCounter::kNone;
 }
 
 bool FilesHeaderView::headerAfter(const FilesJournal& aJournal, FilesHeader& aHeader,
@@ -95,6 +113,7 @@ bool FilesHeaderView::reload(std::string& anError) {
         myJournalHandle = journalHandle;
         myKnown = true;
         ++myHeaderReadings;
+        noteCount();
         return true;
     }
     files.release(handle);
@@ -165,7 +184,9 @@ bool FilesHeaderView::readJournalTail(std::string& anError) {
 
 bool FilesHeaderView::refresh(std::string& anError) {
     // A fold or a commit of whole files replaces the header file.
-    return headerUnchanged() ? readJournalTail(anError) : reload(anError);
+    const bool refreshed = headerUnchanged() ? readJournalTail(anError) : reload(anError);
+    if (refreshed) noteCount();
+    return refreshed;
 }
 
 bool FilesHeaderView::adopt(FilesJournalEntry anEntry, const FilesHeader& aHeader,
@@ -181,6 +202,7 @@ bool FilesHeaderView::adopt(FilesJournalEntry anEntry, const FilesHeader& aHeade
     myJournal.completeLength = now.size;
     myJournalStamp = now;
     myHeader = aHeader;
+    noteCount();  // odd under this exclusive lock: the next look reads files
     return true;
 }
 

@@ -26,6 +26,10 @@
 // or shorter than those entries is read afresh.  A commit of this driver's
 // own hands its entry to the view (adopt), which reads nothing then.
 //
+// Before looking at the files, isCurrent() reads the store's change count
+// (FilesChangeCounter.h): while it is the even count read when the view was
+// last found current, no change began since, and no file is looked at.
+//
 // Thread-safety: none; owned by one driver.
 #ifndef KOV_DRIVERS_FILES_FILES_HEADER_VIEW_H
 #define KOV_DRIVERS_FILES_FILES_HEADER_VIEW_H
@@ -48,7 +52,13 @@ public:
 
     // Whether the header on disk is still the one read; false when that
     // cannot be told.
-    bool isCurrent();
+    bool isCurrent() {
+        uint64_t count;
+        if (myStore.changes().read(count) && (count & 1) == 0 && count == myCurrentAt) {
+            return true;
+        }
+        return looksCurrent();
+    }
     // Under a lock the caller holds: brings the view up to the store, by
     // reading what was appended to the journal when that is all that
     // changed, otherwise by reading both afresh.  False, with a message,
@@ -78,6 +88,11 @@ public:
     uint64_t headerReadings() const { return myHeaderReadings; }
 
 private:
+    // isCurrent() by the files, remembering the count read before.
+    bool looksCurrent();
+    // After the view was brought up to date under a lock: remembers the
+    // count, when it is even (under a shared lock it stays what it is).
+    void noteCount();
     // Whether the header file read is still the store's, by its held file.
     bool headerUnchanged();
     // The journal's stamp now; false when it cannot be told cheaply.
@@ -101,6 +116,8 @@ private:
     int myJournalHandle = -1;
     bool myKnown = false;
     uint64_t myHeaderReadings = 0;
+    // The change count when the view was last found current, or kNone.
+    uint64_t myCurrentAt = FilesChangeCounter::kNone;
 };
 
 }  // namespace Kov

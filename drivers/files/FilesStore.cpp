@@ -15,13 +15,18 @@ namespace Kov {
 
 void FilesStore::Lock::release() {
     if (myFileSystem == nullptr) return;
+    // Even before the next writer can take the lock: the count only grows.
+    if (myChanges != nullptr) myChanges->endChange();
+    myChanges = nullptr;
     myFileSystem->letGo(myHandle);  // the store keeps the handle
     myFileSystem = nullptr;
     myHandle = -1;
 }
 
 FilesStore::FilesStore(FileSystem& aFileSystem, const std::string& aHeaderPath)
-    : myFileSystem(aFileSystem), myPending(false) {
+    : myFileSystem(aFileSystem),
+      myPending(false),
+      myChanges(aFileSystem, aHeaderPath + ".changes") {
     const size_t slash = aHeaderPath.rfind('/');
     if (slash == std::string::npos) {
         // Not = ".": GCC 12 warns falsely about it at -O3 (-Wrestrict).
@@ -226,6 +231,16 @@ bool FilesStore::takeLock(FileSystem::LockKind aKind, Lock& aLock, std::string& 
     }
     aLock.myFileSystem = &myFileSystem;
     aLock.myHandle = myLockHandle;
+    if (aKind == FileSystem::LockKind::Exclusive) {
+        // The count file of a store is made with the store, not before: a
+        // failed open of a new store leaves nothing behind.
+        FileStamp header;
+        myChanges.beginChange(myChanges.mapped() ||
+                              (stampInDirectory(myHeaderName, header) && header.exists));
+        aLock.myChanges = &myChanges;
+    } else {
+        myChanges.attach();
+    }
     return true;
 }
 

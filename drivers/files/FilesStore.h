@@ -28,6 +28,11 @@
 // file, say) read them under the shared lock, which no commit holds while
 // it renames.
 //
+// Every change to the store's files is made under the exclusive lock, and
+// taking that lock moves the store's change count (FilesChangeCounter.h):
+// odd when it is taken, even when it is let go, so that a reader can tell
+// from the count alone that nothing changed.
+//
 // Thread-safety: none; one store object per driver.  Commits of different
 // processes, and of different drivers of one process, are serialised by
 // the directory lock.
@@ -35,6 +40,7 @@
 #define KOV_DRIVERS_FILES_FILES_STORE_H
 
 #include <drivers/files/FileSystem.h>
+#include <drivers/files/FilesChangeCounter.h>
 
 #include <cstdint>
 #include <functional>
@@ -82,6 +88,8 @@ public:
         friend class FilesStore;
         FileSystem* myFileSystem = nullptr;
         int myHandle = -1;
+        // The count to make even as an exclusive lock is let go.
+        FilesChangeCounter* myChanges = nullptr;
     };
 
     // aHeaderPath names the header file; its directory is the text before
@@ -98,6 +106,9 @@ public:
     // The path of a file of the store, by its name in the directory.
     std::string pathOf(const std::string& aName) const;
     FileSystem& fileSystem() const { return myFileSystem; }
+    // The store's change count (header name + ".changes"), mapped from the
+    // first lock taken on a store whose header exists.
+    const FilesChangeCounter& changes() const { return myChanges; }
 
     FileSystem::Presence probe(const std::string& aName);
     bool stamp(const std::string& aName, FileStamp& aStamp);
@@ -175,6 +186,7 @@ private:
     // parent's open file, and so its lock, and opens one of its own.
     int myLockHandle = -1;
     long myLockOwner = 0;
+    FilesChangeCounter myChanges;
 };
 
 }  // namespace Kov

@@ -1,5 +1,5 @@
 // PosixFileSystem.cpp: the platform's file operations for the flat-file
-// store (POSIX: open, write, fsync, rename, unlink, flock).
+// store (POSIX: open, write, fsync, rename, unlink, flock, mmap).
 //
 // New files are created with mode 0600 and set to it again when they
 // existed, so the store's files are readable and writable by their owner
@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -332,6 +333,57 @@ public:
             return false;
         }
         return true;
+    }
+
+    bool mapShared(const std::string& aPath, size_t aBytes, bool aGrow,
+                   SharedMapping& aMapping, std::string& anError) override {
+        aMapping = SharedMapping();
+        const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (aGrow ? O_CREAT : 0);
+        const int fd = openRetrying(aPath.c_str(), flags, S_IRUSR | S_IWUSR);
+        if (fd < 0) {
+            if (errno == ENOENT && !aGrow) return true;
+            anError = failure("can not open", aPath);
+            return false;
+        }
+        struct stat info;
+        if (::fstat(fd, &info) != 0) {
+            anError = failure("can not look at", aPath);
+            ::close(fd);
+            return false;
+        }
+        if (static_cast<uint64_t>(info.st_size) < aBytes) {
+            // Only ever grown: a file someone else just made longer keeps
+            // its bytes, since ftruncate to aBytes then changes nothing.
+            if (!aGrow) {
+                ::close(fd);
+                return true;
+            }
+            int result;
+            do {
+                result = ::ftruncate(fd, static_cast<off_t>(aBytes));
+            } while (result != 0 && errno == EINTR);
+            if (result != 0) {
+                anError = failure("can not fill out", aPath);
+                ::close(fd);
+                return false;
+            }
+        }
+        void* address = ::mmap(nullptr, aBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (address == MAP_FAILED) {
+            anError = failure("can not map", aPath);
+            ::close(fd);
+            return false;
+        }
+        aMapping.handle = fd;
+        aMapping.address = address;
+        aMapping.bytes = aBytes;
+        return true;
+    }
+
+    void unmapShared(SharedMapping& aMapping) override {
+        if (aMapping.address != nullptr) ::munmap(aMapping.address, aMapping.bytes);
+        if (aMapping.handle >= 0) ::close(aMapping.handle);
+        aMapping = SharedMapping();
     }
 };
 

@@ -1,7 +1,8 @@
 // FaultyFileSystem.h: the platform's file system with one operation made
 // to fail, for crash-safety tests.
 //
-// Operations that can fail are counted from 1.  In FailOne mode only the
+// Operations that can fail are counted from 1.  Looks at a file's stamp
+// never fail; they are counted apart, to show when a check reads no file.  In FailOne mode only the
 // chosen operation fails and the process goes on; in CrashFrom mode the
 // chosen operation and every later one fail, as if the process had died
 // there (a write that fails that way leaves half its bytes behind, as a
@@ -28,6 +29,8 @@ public:
         myCount = 0;
     }
     int count() const { return myCount; }
+    // The looks at files' stamps so far (none of them fails).
+    int looks() const { return myLooks; }
     // Makes probe() answer Restricted for this path: the file exists but
     // may not be both read and written (a mode that root would ignore).
     void restrict(const std::string& aPath) { myPresence.push_back(aPath); }
@@ -39,6 +42,7 @@ public:
         return real().probe(aPath);
     }
     bool stamp(const std::string& aPath, Kov::FileStamp& aStamp) override {
+        ++myLooks;
         return real().stamp(aPath, aStamp);
     }
     ReadResult read(const std::string& aPath, std::string& aBytes,
@@ -93,6 +97,7 @@ public:
     }
     void release(int aHandle) override { real().release(aHandle); }
     bool stampHeld(int aHandle, Kov::FileStamp& aStamp) override {
+        ++myLooks;
         return real().stampHeld(aHandle, aStamp);
     }
     bool readFrom(int aHandle, uint64_t anOffset, std::string& aBytes,
@@ -109,8 +114,16 @@ public:
         return !fault(anError) && real().relock(aLock, aKind, anError);
     }
     bool stampIn(int aLock, const std::string& aName, Kov::FileStamp& aStamp) override {
+        ++myLooks;
         return real().stampIn(aLock, aName, aStamp);
     }
+    // Not counted among the operations that fail: the change count is a
+    // shortcut, and a store without one works as before.
+    bool mapShared(const std::string& aPath, size_t aBytes, bool aGrow,
+                   SharedMapping& aMapping, std::string& anError) override {
+        return real().mapShared(aPath, aBytes, aGrow, aMapping, anError);
+    }
+    void unmapShared(SharedMapping& aMapping) override { real().unmapShared(aMapping); }
 
 private:
     static Kov::FileSystem& real() { return Kov::posixFileSystem(); }
@@ -126,6 +139,7 @@ private:
     Mode myMode = Mode::Off;
     int myTarget = 0;
     int myCount = 0;
+    int myLooks = 0;
     std::vector<std::string> myPresence;
 };
 

@@ -7,6 +7,7 @@
 #include "FieldAccess.h"
 #include "LibraryDump.h"
 #include "LibraryModel.h"
+#include "AnotherProgram.h"
 #include "TempDirectory.h"
 
 #include <drivers/files/FilesHeaderFormat.h>
@@ -244,8 +245,10 @@ TEST_F(FilesDamagedStoreTest, ARefreshThatMeetsADamagedClassFileRaisesAndTellsNo
     library.getBookClass()->addListener(&heard);
     // Another program's commit left the class file damaged.
     const std::string classFile = file("Book.cls");
-    replaceFile(classFile, kovtest::readFile(classFile).substr(0, 6));
-    changeHeader(myDatabase, [](Kov::FilesHeader& h) { ++h.files["Book"]; });
+    kovtest::asAnotherProgram(myDatabase, [&] {
+        replaceFile(classFile, kovtest::readFile(classFile).substr(0, 6));
+        changeHeader(myDatabase, [](Kov::FilesHeader& h) { ++h.files["Book"]; });
+    });
     try {
         book->refresh();
         ADD_FAILURE() << "the refresh raised nothing";

@@ -25,11 +25,7 @@ constexpr const char* kRestricted =
 
 // Every file of a directory by name, with its bytes.
 std::map<std::string, std::string> snapshot(const std::string& aDirectory) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(aDirectory)) {
-        files[entry.path().filename().string()] = kovtest::readFile(entry.path().string());
-    }
-    return files;
+    return kovtest::storeFiles(aDirectory);
 }
 
 void copyFiles(const std::string& aFrom, const std::string& aTo) {

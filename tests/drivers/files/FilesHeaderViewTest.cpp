@@ -5,15 +5,23 @@
 // date, and the view brought up to date by reading what
 // was appended must be exactly the view read afresh, messages included;
 // and a refresh that fails at any file operation leaves a view that the
-// next refresh brings right.
+// next refresh brings right.  The store's change count lets a view that is
+// current say so without looking at a file; a count that cannot be trusted
+// (missing, short, unmarked, odd, or of a removed file) sends it to the
+// files, and no commit goes unseen.
+#include "AnotherProgram.h"
 #include "FaultyFileSystem.h"
 #include "FilesDriverFixture.h"
 
 #include <drivers/files/FilesHeaderView.h>
 #include <drivers/files/FilesJournalFormat.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +50,19 @@ std::ostream& operator<<(std::ostream& aStream, const Seen& aSeen) {
                    << aSeen.journal.completeLength << " of " << aSeen.journalSize << " bytes";
 }
 
+// Whether a view says it is current, and whether it looked at a file to
+// tell.
+struct Answer {
+    bool current;
+    bool looked;
+    bool operator==(const Answer&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& aStream, const Answer& anAnswer) {
+    return aStream << (anAnswer.current ? "current" : "not current")
+                   << (anAnswer.looked ? ", by the files" : ", by the count");
+}
+
 class FilesHeaderViewTest : public kovtest::FilesDriverFixture {
 protected:
     void SetUp() override {
@@ -59,6 +80,30 @@ protected:
     }
 
     std::string journal() const { return database() + ".journal"; }
+    std::string countFile() const { return database() + ".changes"; }
+
+    // The count in the count file (its bytes after the 8-byte mark).
+    uint64_t countOnDisk() const {
+        const std::string bytes = kovtest::readFile(countFile());
+        uint64_t count = 0;
+        if (bytes.size() >= 16) std::memcpy(&count, bytes.data() + 8, sizeof count);
+        return count;
+    }
+
+    Answer ask() {
+        const int before = myFiles.looks();
+        const bool current = myView->isCurrent();
+        return {current, myFiles.looks() != before};
+    }
+
+    // A reader's store and view made anew (mapping the count file as it is
+    // now), brought up to date.
+    void newReader() {
+        myView.reset();
+        myStore = std::make_unique<Kov::FilesStore>(myFiles, database());
+        myView = std::make_unique<Kov::FilesHeaderView>(*myStore);
+        ASSERT_TRUE(seen(*myView, false).ok);
+    }
 
     // One committed change of the tag's name.
     void rename(const std::string& aName) {
@@ -80,8 +125,11 @@ protected:
         return bytes;
     }
 
+    // Appends to the journal as another program's commit does.
     void append(const std::string& aBytes) {
-        kovtest::writeFile(journal(), kovtest::readFile(journal()) + aBytes);
+        kovtest::asAnotherProgram(database(), [&] {
+            kovtest::writeFile(journal(), kovtest::readFile(journal()) + aBytes);
+        });
     }
 
     // A view brought up to date under the store's shared lock, refreshed or
@@ -103,6 +151,7 @@ protected:
         return seen(fresh, false);
     }
 
+    // Declared first, gone last: the stores below use it.
     FaultyFileSystem myFiles;
     std::unique_ptr<Kov::FilesDriver> myWriter;
     Kov::Instance* myTag = nullptr;
@@ -140,6 +189,8 @@ TEST_F(FilesHeaderViewTest, AViewReadingOnlyWhatWasAppendedSeesWhatAFreshReadSee
          false},
         {"a whole entry appended by hand", [this] { append(nextEntry()); },
          false},
+        // No commit: the change count does not move, and the view is still
+        // current; its refresh reads the header afresh all the same.
         {"the header file gets a second name, as a backup by links would give it",
          [this] { std::filesystem::create_hard_link(database(), database() + ".bak"); }, false},
         {"the close folds the journal",
@@ -164,7 +215,9 @@ TEST_F(FilesHeaderViewTest, AViewReadingOnlyWhatWasAppendedSeesWhatAFreshReadSee
              // In place (the same file), to the end of its first entry.
              std::string first;
              ASSERT_TRUE(Kov::encodeJournalEntry(entries.entries[0], first, error));
-             std::filesystem::resize_file(journal(), first.size());
+             kovtest::asAnotherProgram(database(), [&] {
+                 std::filesystem::resize_file(journal(), first.size());
+             });
          },
          false},
         {"a commit of another program after that",
@@ -187,7 +240,9 @@ TEST_F(FilesHeaderViewTest, AViewReadingOnlyWhatWasAppendedSeesWhatAFreshReadSee
         SCOPED_TRACE(step.what);
         step.change();
         if (HasFatalFailure()) return;
-        EXPECT_EQ(myView->isCurrent(), std::string(step.what) == "nothing changed");
+        const std::string what = step.what;
+        EXPECT_EQ(myView->isCurrent(),
+                  what == "nothing changed" || what.find("a second name") != std::string::npos);
         const Seen refreshed = seen(*myView, true);
         const Seen fresh = afresh();
         EXPECT_EQ(refreshed, fresh);
@@ -225,6 +280,122 @@ TEST_F(FilesHeaderViewTest, ARefreshThatFailsAtAnyFileOperationIsRightTheNextTim
             if (failing > operations) break;  // nothing failed this time
         }
     }
+}
+
+// --- the change count ------------------------------------------------------
+
+TEST_F(FilesHeaderViewTest, ACommitOfAnotherStoreIsSeenByTheNextLookAndNothingElseIsLookedAt) {
+    const Answer byCount{true, false};
+    EXPECT_EQ(ask(), byCount);
+    EXPECT_EQ(ask(), byCount);
+    const uint64_t before = countOnDisk();
+    rename("one");
+    EXPECT_EQ(countOnDisk() % 2, 0u);
+    EXPECT_GT(countOnDisk(), before);
+    EXPECT_EQ(ask(), (Answer{false, true}));
+    ASSERT_TRUE(seen(*myView, true).ok);
+    EXPECT_EQ(ask(), byCount);
+    // A view found current by its files remembers the count as well.
+    rename("two");
+    {
+        Kov::FilesStore::Lock lock;
+        std::string error;
+        ASSERT_TRUE(myStore->lockShared(lock, error)) << error;
+        ASSERT_TRUE(myView->refresh(error)) << error;
+    }
+    EXPECT_EQ(ask(), byCount);
+}
+
+TEST_F(FilesHeaderViewTest, ACountFileThatCannotBeTrustedSendsReadersToTheFilesUntilAWriterMendsIt) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> spoil;
+    } cases[] = {
+        {"missing", [](const std::string& aPath) { std::filesystem::remove(aPath); }},
+        {"short", [](const std::string& aPath) { std::filesystem::resize_file(aPath, 12); }},
+        {"unmarked",
+         [](const std::string& aPath) {
+             std::string bytes = kovtest::readFile(aPath);
+             bytes[0] = 'X';
+             kovtest::writeFile(aPath, bytes);
+         }},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        // Nobody maps the file while it is spoiled: a mapped file cut short
+        // would fault.
+        myView.reset();
+        myStore.reset();
+        myWriter.reset();
+        each.spoil(countFile());
+        newReader();
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(ask(), (Answer{true, true}));
+        EXPECT_EQ(ask(), (Answer{true, true}));
+        // The writer's first lock mends the file; its commit is seen.
+        myWriter = openDriver();
+        ASSERT_TRUE(myWriter);
+        rename(std::string("after ") + each.what);
+        EXPECT_EQ(kovtest::readFile(countFile()).substr(0, 8), "KOVCOUNT");
+        EXPECT_EQ(ask(), (Answer{false, true}));
+        // The reader takes the mended file at its next lock.
+        const Seen refreshed = seen(*myView, true);
+        EXPECT_EQ(refreshed, afresh());
+        EXPECT_EQ(ask(), (Answer{true, false}));
+    }
+}
+
+TEST_F(FilesHeaderViewTest, AWriterKilledInTheMiddleOfACommitLeavesReadersLookingAtTheFiles) {
+    rename("one");  // the journal's first entry
+    ASSERT_TRUE(seen(*myView, true).ok);
+    const std::string entry = nextEntry();
+    const uint64_t before = countOnDisk();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed with the lock held, after appending a whole entry.
+        Kov::FilesStore store(Kov::posixFileSystem(), database());
+        Kov::FilesStore::Lock lock;
+        std::string error;
+        if (!store.lockExclusive(lock, error)) ::_exit(1);
+        kovtest::writeFile(journal(), kovtest::readFile(journal()) + entry);
+        ::raise(SIGKILL);
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(countOnDisk() % 2, 1u);
+    EXPECT_GT(countOnDisk(), before);
+    EXPECT_EQ(ask(), (Answer{false, true}));
+    const Seen refreshed = seen(*myView, true);
+    EXPECT_EQ(refreshed, afresh());
+    EXPECT_EQ(refreshed.journal.entries.size(), 2u);
+    // Odd stays odd: every look goes to the files, and finds them current.
+    EXPECT_EQ(ask(), (Answer{true, true}));
+    EXPECT_EQ(ask(), (Answer{true, true}));
+    // The next writer's commit ends even, above the odd count.
+    const uint64_t odd = countOnDisk();
+    rename("after the kill");
+    EXPECT_EQ(countOnDisk() % 2, 0u);
+    EXPECT_GT(countOnDisk(), odd);
+    EXPECT_EQ(ask(), (Answer{false, true}));
+    ASSERT_TRUE(seen(*myView, true).ok);
+    EXPECT_EQ(ask(), (Answer{true, false}));
+}
+
+TEST_F(FilesHeaderViewTest, ACountFileRemovedWhileMappedIsLeftOddAndReadersMoveToTheNewOne) {
+    EXPECT_EQ(ask(), (Answer{true, false}));
+    std::filesystem::remove(countFile());
+    // The writer still maps the removed file: it leaves it odd for good and
+    // counts in a new one.
+    rename("one");
+    ASSERT_TRUE(kovtest::fileExists(countFile()));
+    EXPECT_EQ(ask(), (Answer{false, true}));
+    ASSERT_TRUE(seen(*myView, true).ok);
+    EXPECT_EQ(ask(), (Answer{true, false}));
+    rename("two");
+    EXPECT_EQ(ask(), (Answer{false, true}));
 }
 
 }  // namespace

@@ -16,11 +16,7 @@ using kovtest::getField;
 using kovtest::setField;
 
 std::map<std::string, std::string> snapshot(const std::string& aDirectory) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(aDirectory)) {
-        files[entry.path().filename().string()] = kovtest::readFile(entry.path().string());
-    }
-    return files;
+    return kovtest::storeFiles(aDirectory);
 }
 
 class FilesSharedStoreTest : public kovtest::FilesDriverFixture {

@@ -171,11 +171,7 @@ TEST(FilesValueUpgrade, FieldsAndEndsAreCarriedByName) {
 // --- whole upgrades through the engine --------------------------------------
 
 std::map<std::string, std::string> snapshot(const std::string& aDirectory) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(aDirectory)) {
-        files[entry.path().filename().string()] = kovtest::readFile(entry.path().string());
-    }
-    return files;
+    return kovtest::storeFiles(aDirectory);
 }
 
 class FilesUpgradeTest : public ::testing::Test {

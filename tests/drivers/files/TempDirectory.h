@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -33,14 +34,23 @@ public:
     const std::string& path() const { return myPath; }
     std::string file(const std::string& aName) const { return myPath + "/" + aName; }
 
-    // The names in the directory, sorted.
+    // The names in the directory, sorted, but for a store's change count
+    // ("<header>.changes"): it holds no data, every exclusive lock of the
+    // store moves it, and a store is whole without it.
     std::vector<std::string> names() const {
         std::vector<std::string> result;
         for (const auto& entry : std::filesystem::directory_iterator(myPath)) {
-            result.push_back(entry.path().filename().string());
+            const std::string name = entry.path().filename().string();
+            if (!isChangeCount(name)) result.push_back(name);
         }
         std::sort(result.begin(), result.end());
         return result;
+    }
+
+    static bool isChangeCount(const std::string& aName) {
+        const std::string suffix = ".changes";
+        return aName.size() > suffix.size() &&
+               aName.compare(aName.size() - suffix.size(), suffix.size(), suffix) == 0;
     }
 
 private:
@@ -60,6 +70,17 @@ inline void writeFile(const std::string& aPath, const std::string& aBytes) {
 }
 
 inline bool fileExists(const std::string& aPath) { return std::filesystem::exists(aPath); }
+
+// Every file of a store's directory by name, with its bytes (the change
+// count left out, as by TempDirectory::names()).
+inline std::map<std::string, std::string> storeFiles(const std::string& aDirectory) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(aDirectory)) {
+        const std::string name = entry.path().filename().string();
+        if (!TempDirectory::isChangeCount(name)) files[name] = readFile(entry.path().string());
+    }
+    return files;
+}
 
 }  // namespace kovtest
 
