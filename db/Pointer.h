@@ -22,13 +22,22 @@ namespace Kov {
 class KOV_API PointerBase {
 public:
     PointerBase() = default;
-    PointerBase(const PointerBase&) = default;
-    PointerBase& operator=(const PointerBase&) = default;
+    // A registration belongs to one pointer: a copy starts unregistered,
+    // and assignment leaves each side's registration as it was.
+    PointerBase(const PointerBase&) : PointerBase() {}
+    PointerBase& operator=(const PointerBase&) { return *this; }
 
     // Unregisters (when not null), then becomes null.
     virtual void makeNull() = 0;
     virtual Instance* getInstance() const = 0;
     virtual ~PointerBase();
+
+private:
+    // The cache keeps its registered pointers in a list threaded through
+    // them: these are the neighbours there, null while unregistered.
+    friend class PointerList;
+    PointerBase* myPrevious = nullptr;
+    PointerBase* myNext = nullptr;
 };
 
 template <class T>

@@ -26,13 +26,8 @@ constexpr int kCollectingOverLimitInsertion = 27;
 constexpr std::size_t kFetchAhead = 16;
 
 // Ask the processor to bring in the cache lines an object's own part
-// spans (a hint: nothing happens if it cannot).  A registered pointer is
-// read for its object; an object for its class and flags, which may lie
+// spans (a hint: nothing happens if it cannot): its class and flags may lie
 // in the line after its first.
-inline void prefetch(const PointerBase* aPointer) {
-    __builtin_prefetch(aPointer);
-}
-
 inline void prefetch(const Instance* anObject) {
     const char* first = reinterpret_cast<const char*>(anObject);
     __builtin_prefetch(first);
@@ -161,18 +156,16 @@ std::vector<Instance*> Cache::mark() {
     std::vector<Instance*> marked;
     std::vector<Instance*> work;
     GarbageCollectHandler follow(work, marked);
-    // The roots are copied first: nothing during the mark may disturb the
-    // set being walked.  They come in the set's hash order, so each root
-    // and each root's object is a cache miss of its own; fetching a few
-    // ahead lets those misses overlap instead of stalling one by one.
-    // First the objects the roots hold, then the mark of each.
-    std::vector<PointerBase*> roots = myPointers.elements();
-    std::vector<Instance*> rootObjects(roots.size());
-    for (std::size_t i = 0; i < roots.size(); ++i) {
-        if (i + kFetchAhead < roots.size()) prefetch(roots[i + kFetchAhead]);
-        rootObjects[i] = roots[i]->getInstance();
-    }
-    std::vector<PointerBase*>().swap(roots);
+    // The objects the roots hold are taken first: nothing during the mark
+    // may disturb the list being walked.  The list runs in the order the
+    // pointers registered, so neighbours in it mostly lie side by side; the
+    // objects they hold are scattered, so each is asked for a few ahead:
+    // their misses overlap instead of stalling one by one.
+    std::vector<Instance*> rootObjects;
+    rootObjects.reserve(myPointers.size());
+    myPointers.forEach([&rootObjects](PointerBase* aPointer) {
+        rootObjects.push_back(aPointer->getInstance());
+    });
     for (std::size_t i = 0; i < rootObjects.size(); ++i) {
         if (i + kFetchAhead < rootObjects.size()) prefetch(rootObjects[i + kFetchAhead]);
         follow.reach(rootObjects[i]);
@@ -226,17 +219,13 @@ void Cache::sweep(std::vector<Instance*> aMarked) {
 }
 
 void Cache::clear() {
-    // A makeNull may register or unregister other pointers: each round
-    // takes the pointers registered at its start and nulls those still
-    // registered.
-    while (!myPointers.empty()) {
-        for (PointerBase* pointer : myPointers.elements()) {
-            if (!myPointers.contains(pointer)) continue;
-            pointer->makeNull();
-            // makeNull must unregister; a pointer class that does not is
-            // not allowed to stall the loop.
-            myPointers.erase(pointer);
-        }
+    // A makeNull may register or unregister other pointers: the newest
+    // registered pointer is made null until none is left.
+    while (PointerBase* pointer = myPointers.first()) {
+        pointer->makeNull();
+        // makeNull must unregister; a pointer class that does not is not
+        // allowed to stall the loop.
+        myPointers.erase(pointer);
     }
     std::vector<Instance*> cached;
     cached.reserve(myTable.size());

@@ -22,7 +22,7 @@
 #define KOV_CORE_ENGINE_CACHE_H
 
 #include "core/engine/objects/OpenTable.h"
-#include "core/engine/objects/PointerSet.h"
+#include "core/engine/objects/PointerList.h"
 
 #include <vector>
 
@@ -91,7 +91,7 @@ private:
     std::vector<Instance*> myUnreached;
     // Pointers register and unregister all the time (every engine operation
     // holds its objects in some), so they are kept where both are cheap.
-    PointerSet myPointers;
+    PointerList myPointers;
     int myCacheSize;
     // Insertions that found the table above the cache size since the last
     // collection, and how many of them the next collection waits for.
