@@ -54,6 +54,8 @@ public:
 
     // Sorts by the sort orders, ties by rank.
     void sort(std::vector<FCandidate>& aCandidates) const;
+    // Whether sort orders were bound; without them, the order is the rank.
+    bool hasKeys() const { return !myKeys.empty(); }
 
 private:
     struct Key {

@@ -194,12 +194,21 @@ bool FilesDriverSelection::idCandidate(const FQuery& aQuery,
     return true;
 }
 
+const FTable* FilesDriverSelection::matchedTable(FMatcher& aMatcher) {
+    std::string error;
+    if (!aMatcher.bind(*myDriver, myClass, myQuery->condition.get(), error)) {
+        fail(error);
+        return nullptr;
+    }
+    const FTable* table = myDriver->getTable(myClass);
+    if (table == nullptr) fail(text(myDriver->getErrorMessage()));
+    return table;
+}
+
 bool FilesDriverSelection::matchingCandidates(std::vector<FCandidate>& aCandidates) {
     FMatcher matcher;
-    std::string error;
-    if (!matcher.bind(*myDriver, myClass, myQuery->condition.get(), error)) return fail(error);
-    const FTable* table = myDriver->getTable(myClass);
-    if (table == nullptr) return fail(text(myDriver->getErrorMessage()));
+    const FTable* table = matchedTable(matcher);
+    if (table == nullptr) return false;
     // Without a condition every record is taken.
     if (myQuery->condition == nullptr) aCandidates.reserve(table->size());
     table->forEach([&](const FObject& aRecord) {
@@ -207,6 +216,24 @@ bool FilesDriverSelection::matchingCandidates(std::vector<FCandidate>& aCandidat
             aCandidates.push_back(FCandidate{&aRecord, aRecord.getID(), aRecord.getID()});
         }
     });
+    return true;
+}
+
+bool FilesDriverSelection::pickMatching() {
+    FMatcher matcher;
+    const FTable* table = matchedTable(matcher);
+    if (table == nullptr) return false;
+    // Without a condition every record is taken.
+    if (myQuery->condition == nullptr) myPicked.reserve(table->size());
+    table->forEach([&](const FObject& aRecord) {
+        if (matcher.matches(aRecord)) myPicked.push_back(Picked{&aRecord, aRecord.getID()});
+    });
+    // A table's records mostly come in id order already: one look along
+    // them is then all it costs.
+    auto byID = [](const Picked& aLeft, const Picked& aRight) { return aLeft.id < aRight.id; };
+    if (!std::is_sorted(myPicked.begin(), myPicked.end(), byID)) {
+        std::sort(myPicked.begin(), myPicked.end(), byID);
+    }
     return true;
 }
 
@@ -239,14 +266,16 @@ bool FilesDriverSelection::start() {
             order.sort(candidates);
             pick(candidates);
         }
+    } else if (isIDLookup(condition)) {
+        std::vector<FCandidate> candidates;
+        if (!idCandidate(*condition, candidates)) return false;
+        pick(candidates);
+    } else if (!order.hasKeys()) {
+        if (!pickMatching()) return false;
     } else {
         std::vector<FCandidate> candidates;
-        if (isIDLookup(condition)) {
-            if (!idCandidate(*condition, candidates)) return false;
-        } else {
-            if (!matchingCandidates(candidates)) return false;
-            order.sort(candidates);
-        }
+        if (!matchingCandidates(candidates)) return false;
+        order.sort(candidates);
         pick(candidates);
     }
     // The picked records are records of this table: while it stays the

@@ -62,6 +62,7 @@ namespace Kov {
 class AssociatedClass;
 class Class;
 class FLayout;
+class FMatcher;
 class FObject;
 class FTable;
 class FilesDriver;
@@ -164,6 +165,14 @@ private:
     // The records the selection takes from the table, by rank.
     bool idCandidate(const FQuery& aQuery, std::vector<FCandidate>& aCandidates);
     bool matchingCandidates(std::vector<FCandidate>& aCandidates);
+    // The class's table, with aMatcher bound to the condition; null after
+    // a failure (noted).
+    const FTable* matchedTable(FMatcher& aMatcher);
+    // Picks the records that match in id order (their rank), with no
+    // candidate list: without sort orders a candidate needs no sort key,
+    // and a list of candidates, three times the size of the picked one,
+    // is what a large class's load paid for in memory it touched once.
+    bool pickMatching();
     // Notes the candidates, in their order, as the records to deliver.
     void pick(const std::vector<FCandidate>& aCandidates);
     // The class's table for delivery: the one looked up last unless the
