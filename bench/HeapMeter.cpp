@@ -2,7 +2,8 @@
 // arithmetic over them and SQLite's memory statistics.
 //
 // Sizes are counted as malloc_usable_size reports them, at allocation and
-// at release alike, so the counts balance whatever the requested size was.
+// at release alike, so the counts balance whatever the requested size was;
+// aligned blocks are counted at their size (see allocateAligned).
 #include "HeapMeter.h"
 
 #include <malloc.h>
@@ -27,15 +28,34 @@ void* allocate(std::size_t aSize) {
     return block;
 }
 
+// aligned_alloc wants a multiple of the alignment.
+std::size_t alignedSize(std::size_t aSize, std::size_t anAlignment) {
+    const std::size_t size = (aSize + anAlignment - 1) / anAlignment * anAlignment;
+    return size == 0 ? anAlignment : size;
+}
+
+std::size_t alignmentOf(std::align_val_t anAlignment) {
+    const auto alignment = static_cast<std::size_t>(anAlignment);
+    return alignment < sizeof(void*) ? sizeof(void*) : alignment;
+}
+
+// An aligned block is counted at its size, not malloc's usable size: for
+// a large alignment malloc maps the size and the alignment again, and the
+// slack after the block is never touched.  Its sized release counts the
+// same; an unsized one falls back to the usable size.
 void* allocateAligned(std::size_t aSize, std::align_val_t anAlignment) {
-    std::size_t alignment = static_cast<std::size_t>(anAlignment);
-    if (alignment < sizeof(void*)) alignment = sizeof(void*);
-    // aligned_alloc wants a multiple of the alignment.
-    std::size_t size = (aSize + alignment - 1) / alignment * alignment;
-    void* block = std::aligned_alloc(alignment, size == 0 ? alignment : size);
+    const std::size_t alignment = alignmentOf(anAlignment);
+    const std::size_t size = alignedSize(aSize, alignment);
+    void* block = std::aligned_alloc(alignment, size);
     if (block == nullptr) throw std::bad_alloc();
-    if (gCounting) HeapMeter::allocated(malloc_usable_size(block));
+    if (gCounting) HeapMeter::allocated(size);
     return block;
+}
+
+void releaseAligned(void* aBlock, std::size_t aSize, std::align_val_t anAlignment) noexcept {
+    if (aBlock == nullptr) return;
+    if (gCounting) HeapMeter::freed(alignedSize(aSize, alignmentOf(anAlignment)));
+    std::free(aBlock);
 }
 
 void release(void* aBlock) noexcept {
@@ -171,9 +191,9 @@ void operator delete(void* aBlock, std::align_val_t, const std::nothrow_t&) noex
 void operator delete[](void* aBlock, std::align_val_t, const std::nothrow_t&) noexcept {
     bench::release(aBlock);
 }
-void operator delete(void* aBlock, std::size_t, std::align_val_t) noexcept {
-    bench::release(aBlock);
+void operator delete(void* aBlock, std::size_t aSize, std::align_val_t anAlignment) noexcept {
+    bench::releaseAligned(aBlock, aSize, anAlignment);
 }
-void operator delete[](void* aBlock, std::size_t, std::align_val_t) noexcept {
-    bench::release(aBlock);
+void operator delete[](void* aBlock, std::size_t aSize, std::align_val_t anAlignment) noexcept {
+    bench::releaseAligned(aBlock, aSize, anAlignment);
 }

@@ -21,6 +21,8 @@
 #include <db/String.h>
 #include <db/Timestamp.h>
 
+#include "core/foundation/SmallBlocks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -44,6 +46,13 @@ public:
     virtual ~UndoAction();
     UndoAction(const UndoAction&) = delete;
     UndoAction& operator=(const UndoAction&) = delete;
+
+    // From the engine's pools: a transaction makes one of these for every
+    // object it touches (SmallBlocks.h).
+    static void* operator new(std::size_t aSize) { return SmallBlocks::allocate(aSize); }
+    static void operator delete(void* aBlock, std::size_t aSize) noexcept {
+        SmallBlocks::release(aBlock, aSize);
+    }
 
     // Stores what is needed to invert anAction, which was just queued and
     // not yet applied to its instance.

@@ -1,0 +1,97 @@
+// BlockPool.h: many small blocks of one size, carved from large chunks.
+//
+// The engine makes one object, one queued action and one undo step for
+// every object a transaction inserts.  Taken from malloc one by one, each
+// costs a call and, in a new process, the first write to each 4 KiB page
+// of a growing heap costs a page fault: a quarter of a fresh bulk insert.
+// A pool hands its blocks out of chunks that grow from 64 KiB to 2 MiB;
+// the 2 MiB chunks are aligned to their size and offered to the kernel
+// for transparent huge pages, so one fault maps 512 pages' worth.
+//
+// A released block goes onto the pool's free list and is handed out again
+// before any new one; chunks are returned only when the pool is destroyed.
+// Under AddressSanitizer the blocks not handed out (free, or not yet
+// carved) are poisoned, so a use after release is still reported until
+// the block is handed out again.
+//
+// Thread-safety: BlockPool none; SharedBlockPool may be used from any
+// thread, and a block may be released on another thread than the one
+// that allocated it.
+#ifndef KOV_CORE_FOUNDATION_BLOCK_POOL_H
+#define KOV_CORE_FOUNDATION_BLOCK_POOL_H
+
+#include <atomic>
+#include <cstddef>
+#include <vector>
+
+namespace Kov {
+
+class BlockPool {
+public:
+    // Blocks of aBlockSize bytes, rounded up to a multiple of 16 (every
+    // block is 16-byte aligned, as malloc's are).
+    explicit BlockPool(std::size_t aBlockSize);
+    ~BlockPool();
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
+
+    // A block of blockSize() bytes; throws std::bad_alloc when no chunk
+    // can be had.
+    void* allocate();
+    // Gives back a block this pool handed out.
+    void release(void* aBlock) noexcept;
+
+    std::size_t blockSize() const { return myBlockSize; }
+    // The chunks taken so far and their bytes.
+    std::size_t chunkCount() const { return myChunks.size(); }
+    std::size_t reservedBytes() const { return myReserved; }
+
+    // The first chunk's size and the largest one's (also its alignment).
+    static constexpr std::size_t kFirstChunk = std::size_t{64} << 10;
+    static constexpr std::size_t kLargestChunk = std::size_t{2} << 20;
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    struct Chunk {
+        char* memory;
+        std::size_t size;
+    };
+
+    void grow();
+
+    std::size_t myBlockSize;
+    FreeBlock* myFree = nullptr;
+    // The part of the newest chunk not carved into blocks yet.
+    char* myNext = nullptr;
+    char* myEnd = nullptr;
+    std::size_t myReserved = 0;
+    std::vector<Chunk> myChunks;
+};
+
+// A BlockPool that any thread may use, behind a spin lock.  The lock is
+// almost never contended (a model works on one thread at a time) and
+// costs one atomic exchange, less than a mutex's call.
+class SharedBlockPool {
+public:
+    explicit SharedBlockPool(std::size_t aBlockSize) : myPool(aBlockSize) {}
+
+    void* allocate();
+    void release(void* aBlock) noexcept;
+
+    std::size_t blockSize() const { return myPool.blockSize(); }
+
+    // Held around a fork, so that no child starts with a lock some thread
+    // of its parent held.
+    void lock() noexcept;
+    void unlock() noexcept { myBusy.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag myBusy;
+    BlockPool myPool;
+};
+
+}  // namespace Kov
+
+#endif

@@ -1,0 +1,66 @@
+// SmallBlocks.cpp: one shared pool per 16-byte size class.
+#include "core/foundation/SmallBlocks.h"
+
+#include "core/foundation/BlockPool.h"
+
+#include <pthread.h>
+
+#include <array>
+#include <new>
+
+namespace Kov::SmallBlocks {
+
+namespace {
+
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kClasses = kLargestPooled / kGranule;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooling = false;
+#else
+constexpr bool kPooling = true;
+#endif
+
+std::array<SharedBlockPool*, kClasses> thePools{};
+
+void lockAll() noexcept {
+    for (SharedBlockPool* pool : thePools) pool->lock();
+}
+
+void unlockAll() noexcept {
+    for (SharedBlockPool* pool : thePools) pool->unlock();
+}
+
+// Made on first use and never destroyed: objects from the pools may be
+// deleted by static destructors that run after this file's.  A fork
+// waits until no thread is inside a pool: the child has only the forking
+// thread, and a lock held by any other would never be given back there.
+SharedBlockPool& poolOf(std::size_t aSize) {
+    static const bool made = [] {
+        for (std::size_t i = 0; i < kClasses; ++i) thePools[i] = new SharedBlockPool((i + 1) * kGranule);
+        pthread_atfork(lockAll, unlockAll, unlockAll);
+        return true;
+    }();
+    (void)made;
+    return *thePools[(aSize - 1) / kGranule];
+}
+
+}  // namespace
+
+bool pools(std::size_t aSize) { return kPooling && aSize > 0 && aSize <= kLargestPooled; }
+
+void* allocate(std::size_t aSize) {
+    if (!pools(aSize)) return ::operator new(aSize);
+    return poolOf(aSize).allocate();
+}
+
+void release(void* aBlock, std::size_t aSize) noexcept {
+    if (aBlock == nullptr) return;
+    if (!pools(aSize)) {
+        ::operator delete(aBlock, aSize);
+        return;
+    }
+    poolOf(aSize).release(aBlock);
+}
+
+}  // namespace Kov::SmallBlocks

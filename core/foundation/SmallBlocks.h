@@ -1,0 +1,37 @@
+// SmallBlocks.h: the process's pools for the engine's small, numerous
+// objects (queued actions and undo steps: one of each per object a
+// transaction inserts).
+//
+// Those classes route their operator new and delete here.  A size up to
+// kLargestPooled bytes is served by the BlockPool of its 16-byte class;
+// anything larger goes to the global operator new.  The pools live as
+// long as the process (objects may be deleted during its exit), and reuse
+// what is released: the blocks of a large transaction's actions stay
+// with the pools for the next transaction.
+//
+// Built with AddressSanitizer, every call goes to the global operator new
+// and delete instead, so the sanitizer's own quarantine keeps reporting a
+// use after delete, however soon the memory would have been reused.
+//
+// Thread-safety: may be called from any thread; a block may be released
+// on another thread than the one that allocated it.
+#ifndef KOV_CORE_FOUNDATION_SMALL_BLOCKS_H
+#define KOV_CORE_FOUNDATION_SMALL_BLOCKS_H
+
+#include <cstddef>
+
+namespace Kov::SmallBlocks {
+
+constexpr std::size_t kLargestPooled = 256;
+
+// A block of at least aSize bytes, 16-byte aligned.
+void* allocate(std::size_t aSize);
+// Gives back a block from allocate(); aSize is the size asked for then.
+void release(void* aBlock, std::size_t aSize) noexcept;
+
+// Whether allocate() serves aSize from a pool in this build.
+bool pools(std::size_t aSize);
+
+}  // namespace Kov::SmallBlocks
+
+#endif

@@ -1,0 +1,177 @@
+// Tests of the pools of small blocks: sizes, reuse, growth across chunks,
+// what the sanitizer sees of released blocks, and blocks shared between
+// threads.
+#include "core/foundation/BlockPool.h"
+#include "core/foundation/SmallBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <set>
+#include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+using Kov::BlockPool;
+
+bool aligned16(const void* aBlock) { return reinterpret_cast<std::uintptr_t>(aBlock) % 16 == 0; }
+
+TEST(BlockPool, RoundsTheBlockSizeUpToSixteenBytes) {
+    const struct {
+        std::size_t asked;
+        std::size_t got;
+    } cases[] = {{1, 16}, {8, 16}, {16, 16}, {17, 32}, {40, 48}, {104, 112}, {300, 304}};
+    for (const auto& c : cases) {
+        BlockPool pool(c.asked);
+        EXPECT_EQ(pool.blockSize(), c.got) << c.asked;
+        void* block = pool.allocate();
+        EXPECT_TRUE(aligned16(block)) << c.asked;
+        pool.release(block);
+    }
+}
+
+TEST(BlockPool, AReleasedBlockIsHandedOutAgainBeforeANewOne) {
+    BlockPool pool(48);
+    void* first = pool.allocate();
+    void* second = pool.allocate();
+    pool.release(first);
+    EXPECT_EQ(pool.allocate(), first);
+    pool.release(second);
+    pool.release(first);
+    // Last released, first handed out; no new chunk for either.
+    EXPECT_EQ(pool.allocate(), first);
+    EXPECT_EQ(pool.allocate(), second);
+    EXPECT_EQ(pool.chunkCount(), 1u);
+}
+
+// Fills every block with its own number and reads all back: blocks from
+// any chunk are distinct, aligned and do not overlap.
+TEST(BlockPool, GrowsByChunksThatDoubleUpToTheLargest) {
+    constexpr std::size_t kSize = 112;
+    BlockPool pool(kSize);
+    std::vector<unsigned char*> blocks;
+    std::size_t expectedReserved = 0;
+    std::size_t chunk = BlockPool::kFirstChunk;
+    // Enough blocks for the chunks 64K .. 2M and two more of 2M.
+    for (int chunks = 0; chunks < 8; ++chunks) {
+        expectedReserved += chunk;
+        chunk = std::min(chunk * 2, BlockPool::kLargestChunk);
+    }
+    while (pool.reservedBytes() < expectedReserved || pool.chunkCount() < 8) {
+        auto* block = static_cast<unsigned char*>(pool.allocate());
+        ASSERT_TRUE(aligned16(block));
+        std::memset(block, static_cast<int>(blocks.size() % 251), kSize);
+        blocks.push_back(block);
+    }
+    EXPECT_EQ(pool.chunkCount(), 8u);
+    EXPECT_EQ(pool.reservedBytes(), expectedReserved);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        for (std::size_t b = 0; b < kSize; ++b) {
+            ASSERT_EQ(blocks[i][b], i % 251) << "block " << i << " byte " << b;
+        }
+    }
+    EXPECT_EQ(std::set<unsigned char*>(blocks.begin(), blocks.end()).size(), blocks.size());
+    for (unsigned char* block : blocks) pool.release(block);
+    // Everything released is reused: no chunk is added for as many again.
+    for (std::size_t i = 0; i < blocks.size(); ++i) pool.allocate();
+    EXPECT_EQ(pool.chunkCount(), 8u);
+}
+
+TEST(BlockPool, ABlockLargerThanTheFirstChunkGetsAChunkItFits) {
+    BlockPool pool(BlockPool::kFirstChunk + 16);
+    auto* block = static_cast<unsigned char*>(pool.allocate());
+    std::memset(block, 7, pool.blockSize());
+    EXPECT_GE(pool.reservedBytes(), pool.blockSize());
+    pool.release(block);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizer a block the pool holds is poisoned: a use after
+// release is reported until the block is handed out again.
+TEST(BlockPool, HeldBlocksArePoisonedForTheSanitizer) {
+    BlockPool pool(40);
+    auto* block = static_cast<char*>(pool.allocate());
+    EXPECT_FALSE(__asan_region_is_poisoned(block, pool.blockSize()));
+    // The rest of the chunk is not handed out yet.
+    EXPECT_TRUE(__asan_address_is_poisoned(block + pool.blockSize()));
+    pool.release(block);
+    EXPECT_TRUE(__asan_address_is_poisoned(block));
+    EXPECT_TRUE(__asan_address_is_poisoned(block + pool.blockSize() - 1));
+    EXPECT_EQ(pool.allocate(), block);
+    EXPECT_FALSE(__asan_region_is_poisoned(block, pool.blockSize()));
+}
+
+TEST(BlockPoolDeathTest, AUseAfterReleaseIsReported) {
+    EXPECT_DEATH(
+        {
+            BlockPool pool(40);
+            auto* block = static_cast<volatile char*>(pool.allocate());
+            pool.release(const_cast<char*>(block));
+            block[8] = 1;
+        },
+        "use-after-poison");
+}
+#endif
+
+// Threads allocate, fill and release blocks of one shared pool, and hand
+// half of theirs to another thread to release: no block is ever handed
+// to two threads at once.
+TEST(SharedBlockPool, ThreadsNeverShareABlock) {
+    Kov::SharedBlockPool pool(64);
+    constexpr int kThreads = 4;
+    constexpr int kBlocks = 20000;
+    std::vector<std::vector<void*>> handedOver(kThreads);
+    std::vector<int> damaged(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::deque<unsigned char*> mine;
+            for (int i = 0; i < kBlocks; ++i) {
+                auto* block = static_cast<unsigned char*>(pool.allocate());
+                std::memset(block, t + 1, 64);
+                mine.push_back(block);
+                if (i % 3 == 2) {
+                    pool.release(mine.front());
+                    mine.pop_front();
+                }
+            }
+            for (unsigned char* block : mine) {
+                for (int b = 0; b < 64; ++b) damaged[t] += block[b] != t + 1;
+            }
+            for (std::size_t i = 0; i < mine.size(); ++i) {
+                if (i % 2 == 0) handedOver[t].push_back(mine[i]);
+                else pool.release(mine[i]);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    threads.clear();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(damaged[t], 0) << "thread " << t;
+        threads.emplace_back([&, t] {
+            for (void* block : handedOver[(t + 1) % kThreads]) pool.release(block);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+}
+
+TEST(SmallBlocks, ServesEverySizeWithAWritableAlignedBlock) {
+    for (std::size_t size : {std::size_t{1}, std::size_t{40}, std::size_t{104},
+                             Kov::SmallBlocks::kLargestPooled, Kov::SmallBlocks::kLargestPooled + 1,
+                             std::size_t{4096}}) {
+        auto* block = static_cast<unsigned char*>(Kov::SmallBlocks::allocate(size));
+        EXPECT_TRUE(aligned16(block)) << size;
+        std::memset(block, 0x5a, size);
+        Kov::SmallBlocks::release(block, size);
+    }
+    EXPECT_FALSE(Kov::SmallBlocks::pools(Kov::SmallBlocks::kLargestPooled + 1));
+}
+
+}  // namespace
