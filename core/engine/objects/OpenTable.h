@@ -16,6 +16,10 @@
 // key is never the one a free slot answers.  Keys are hashed by their bits
 // (integers) or address (pointers).
 //
+// An array of 2 MiB or more is aligned for huge pages
+// (LargeTableAllocator.h): a new process faults it in by the 2 MiB, not by
+// the page.
+//
 // Slots move when the table grows or shrinks or an entry is removed: a pointer to a
 // slot is valid only until the next insertion or removal.
 //
@@ -30,6 +34,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "core/foundation/LargeTableAllocator.h"
 
 namespace Kov {
 
@@ -134,11 +140,15 @@ public:
 
     // Frees every slot and gives the array back.
     void clear() {
-        std::vector<Slot>().swap(mySlots);
+        Slots().swap(mySlots);
         mySize = 0;
     }
 
 private:
+    // The array of a large table is taken in huge pages where the kernel
+    // allows: each growth writes all of a new array.
+    using Slots = std::vector<Slot, LargeTableAllocator<Slot>>;
+
     static std::uint64_t bitsOf(Key aKey) {
         if constexpr (std::is_pointer_v<Key>) {
             // Objects are aligned: the low bits carry nothing.
@@ -184,7 +194,7 @@ private:
     // true for.
     template <class Keep>
     void rebuild(std::size_t aCapacity, Keep&& aKeep) {
-        std::vector<Slot> old(aCapacity);
+        Slots old(aCapacity);
         old.swap(mySlots);
         myShift = 64;
         for (std::size_t bits = aCapacity; bits > 1; bits >>= 1) --myShift;
@@ -209,7 +219,7 @@ private:
     // sweep's pass still waiting on most objects, 48 covers a miss.
     static constexpr std::size_t kPrefetchAhead = 48;
 
-    static void prefetchAhead(const std::vector<Slot>& aSlots, std::size_t anIndex) {
+    static void prefetchAhead(const Slots& aSlots, std::size_t anIndex) {
         if constexpr (requires(const Slot& aSlot) { aSlot.prefetchKey(); }) {
             const std::size_t ahead = anIndex + kPrefetchAhead;
             if (ahead < aSlots.size() && !aSlots[ahead].isFree()) aSlots[ahead].prefetchKey();
@@ -222,7 +232,7 @@ private:
     static constexpr unsigned kRunBits = 3;
     static constexpr std::size_t kRun = std::size_t{1} << kRunBits;
 
-    std::vector<Slot> mySlots;
+    Slots mySlots;
     std::size_t mySize = 0;
     // 64 less the bits of the array's size.
     unsigned myShift = 64;
