@@ -70,6 +70,10 @@ public:
     virtual bool write(int aFile, std::string_view aBytes, std::string& anError) = 0;
     // Flushes the file's contents to disk.
     virtual bool sync(int aFile, std::string& anError) = 0;
+    // Starts writing what was written to an open file to disk, without
+    // waiting, so that a later sync() of it waits less.  A hint: what goes
+    // wrong shows at sync().
+    virtual void startWriting(int aFile) { (void)aFile; }
     virtual bool close(int aFile, std::string& anError) = 0;
     // Atomically replaces aTo, if it exists, by aFrom.
     virtual bool rename(const std::string& aFrom, const std::string& aTo,

@@ -286,8 +286,8 @@ bool FilesDriver::reserveObjectIDs() {
     if (next > kLastObjectID) {
         return fail("FILES DRIVER: the store has handed out every object id it can keep");
     }
-    const uint64_t size =
-        std::max(myReservationSize, std::min(myTransactionIDs * kDemandGrowth, kLargestReservation));
+    const uint64_t demand = std::min(myTransactionIDs * kDemandGrowth, kLargestReservation);
+    const uint64_t size = std::max(myReservationSize, demand);
     const uint64_t end = std::min(next + size, kLastObjectID + 1);
     header.nextObjectID = storedNextID(end);
     // The reservation must reach every other program before its ids are

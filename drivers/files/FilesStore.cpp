@@ -76,7 +76,7 @@ bool FilesStore::list(std::vector<std::string>& aNames, std::string& anError) {
     return myFileSystem.list(myDirectory, aNames, anError);
 }
 
-bool FilesStore::writeDurably(const std::string& aPath, const FilesNewFile& aFile,
+bool FilesStore::startDurable(const std::string& aPath, const FilesNewFile& aFile, int& aHandle,
                               std::string& anError) {
     int file;
     if (!myFileSystem.create(aPath, file, anError)) return false;
@@ -86,17 +86,50 @@ bool FilesStore::writeDurably(const std::string& aPath, const FilesNewFile& aFil
                            return myFileSystem.write(file, aPiece, reason);
                        }, reason)
                      : myFileSystem.write(file, aFile.bytes, reason);
-    if (!written || !myFileSystem.sync(file, reason)) {
+    if (!written) {
         anError = reason + " (" + aPath + ")";
         std::string ignored;
         myFileSystem.close(file, ignored);
         return false;
     }
-    if (!myFileSystem.close(file, reason)) {
+    aHandle = file;
+    return true;
+}
+
+bool FilesStore::finishDurable(int aHandle, const std::string& aPath, std::string& anError) {
+    std::string reason;
+    if (!myFileSystem.sync(aHandle, reason)) {
+        anError = reason + " (" + aPath + ")";
+        std::string ignored;
+        myFileSystem.close(aHandle, ignored);
+        return false;
+    }
+    if (!myFileSystem.close(aHandle, reason)) {
         anError = reason + " (" + aPath + ")";
         return false;
     }
     return true;
+}
+
+bool FilesStore::writeDurably(const std::string& aPath, const FilesNewFile& aFile,
+                              std::string& anError) {
+    int file;
+    return startDurable(aPath, aFile, file, anError) && finishDurable(file, aPath, anError);
+}
+
+bool FilesStore::finishAll(std::vector<std::pair<int, std::string>>& aStarted,
+                           std::string& anError) {
+    bool finished = true;
+    for (const auto& [handle, path] : aStarted) {
+        if (!finished) {
+            std::string ignored;
+            myFileSystem.close(handle, ignored);  // given up: its file is discarded
+        } else {
+            finished = finishDurable(handle, path, anError);
+        }
+    }
+    aStarted.clear();
+    return finished;
 }
 
 void FilesStore::discard(const std::vector<std::string>& aPaths) {
@@ -300,10 +333,27 @@ bool FilesStore::commitLocked(const std::vector<FilesNewFile>& aFiles, std::stri
     std::string reason;
     std::vector<std::string> names;
     std::vector<std::string> written;
+    // Every new file, and then the marker, is written and on its way to
+    // the disk before the first is waited for, so that the disk writes
+    // them together rather than one after the other.  That changes nothing
+    // of what a crash can leave: the marker is only a new file like the
+    // others until it is renamed into place, which happens once every one
+    // of them is on disk.  At most kStartedAtOnce files are open at a time.
+    std::vector<std::pair<int, std::string>> started;
+    auto start = [&](const std::string& aTemporary, const FilesNewFile& aFile) {
+        written.push_back(aTemporary);
+        int handle;
+        if (!startDurable(aTemporary, aFile, handle, anError)) {
+            std::string ignored;
+            finishAll(started, ignored);
+            return false;
+        }
+        myFileSystem.startWriting(handle);
+        started.emplace_back(handle, aTemporary);
+        return started.size() < kStartedAtOnce || finishAll(started, anError);
+    };
     for (const FilesNewFile& file : aFiles) {
-        const std::string temporary = temporaryOf(file.name);
-        written.push_back(temporary);
-        if (!writeDurably(temporary, file, anError)) {
+        if (!start(temporaryOf(file.name), file)) {
             discard(written);
             return false;
         }
@@ -311,9 +361,8 @@ bool FilesStore::commitLocked(const std::vector<FilesNewFile>& aFiles, std::stri
     }
 
     const std::string markerTemporary = temporaryOf(markerName());
-    written.push_back(markerTemporary);
-    if (!writeDurably(markerTemporary, FilesNewFile(markerName(), encodeCommitMarker(names)),
-                      anError) ||
+    if (!start(markerTemporary, FilesNewFile(markerName(), encodeCommitMarker(names))) ||
+        !finishAll(started, anError) ||
         !myFileSystem.rename(markerTemporary, pathOf(markerName()), anError)) {
         discard(written);
         return false;

@@ -169,6 +169,16 @@ private:
     // create, write, flush, close: the file is on disk when this is true.
     bool writeDurably(const std::string& aPath, const FilesNewFile& aFile,
                       std::string& anError);
+    // The same in two steps: create and write, leaving the file open
+    // (aHandle); then flush and close it (closed either way).
+    bool startDurable(const std::string& aPath, const FilesNewFile& aFile, int& aHandle,
+                      std::string& anError);
+    bool finishDurable(int aHandle, const std::string& aPath, std::string& anError);
+    // finishDurable for each started file (handle, path), in order; after
+    // the first failure the rest are only closed.  Empties aStarted.
+    bool finishAll(std::vector<std::pair<int, std::string>>& aStarted, std::string& anError);
+    // How many new files a commit keeps open at once.
+    static constexpr size_t kStartedAtOnce = 16;
     void discard(const std::vector<std::string>& aPaths);
     // Under the lock: when a marker is present, renames the new files it
     // names that are still waiting, then removes it.

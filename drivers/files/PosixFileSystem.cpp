@@ -244,6 +244,15 @@ public:
         return true;
     }
 
+    void startWriting(int aFile) override {
+#if defined(__linux__)
+        // The whole file; an error surfaces again at fsync().
+        (void)::sync_file_range(aFile, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+        (void)aFile;
+#endif
+    }
+
     bool close(int aFile, std::string& anError) override {
         if (::close(aFile) != 0) {
             anError = failure("can not close");

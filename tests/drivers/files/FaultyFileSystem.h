@@ -70,6 +70,8 @@ public:
     bool sync(int aFile, std::string& anError) override {
         return !fault(anError) && real().sync(aFile, anError);
     }
+    // A hint that cannot fail: not a fault point.
+    void startWriting(int aFile) override { real().startWriting(aFile); }
     bool close(int aFile, std::string& anError) override {
         const bool failed = fault(anError);
         std::string reason;

@@ -138,74 +138,123 @@ TEST_F(FilesStoreTest, ADamagedMarkerStopsRecoveryAndTouchesNothing) {
     }
 }
 
+// A commit of more files than the store keeps open at once (16): each of
+// 17 class files is replaced or made, then the header.
+struct ManyFiles {
+    std::vector<std::string> names;
+    std::map<std::string, std::string> before;
+    std::map<std::string, std::string> after;
+    Files commit;
+};
+
+ManyFiles manyFiles() {
+    ManyFiles many;
+    for (int i = 0; i < 17; ++i) {
+        const std::string name = "C" + std::to_string(i) + ".cls";
+        many.names.push_back(name);
+        many.before[name] = i % 2 == 0 ? "old-" + name : "";
+        many.after[name] = "new-" + name;
+        many.commit.emplace_back(name, "new-" + name);
+    }
+    many.names.push_back("database.kov");
+    many.before["database.kov"] = "old-h";
+    many.after["database.kov"] = "new-h";
+    many.commit.emplace_back("database.kov", "new-h");
+    return many;
+}
+
 // The heart of crash safety: make each file operation of a commit fail in
 // turn, once as a failure the process survives and once as the point where
 // the process dies, and check what a later open of the store finds.
 TEST_F(FilesStoreTest, ACommitInterruptedAtAnyOperationLeavesTheOldOrTheNewFiles) {
-    const std::vector<std::string> names = {"database.kov", "A.cls", "B.cls", "C.cls"};
-    const std::map<std::string, std::string> before = {
-        {"database.kov", "old-h"}, {"A.cls", "old-a"}, {"B.cls", "old-b"}, {"C.cls", ""}};
-    const std::map<std::string, std::string> after = {
-        {"database.kov", "new-h"}, {"A.cls", "new-a"}, {"B.cls", "old-b"}, {"C.cls", "new-c"}};
-    const Files commit = {{"database.kov", "new-h"}, {"A.cls", "new-a"}, {"C.cls", "new-c"}};
+    const ManyFiles many = manyFiles();
+    struct Case {
+        const char* name;
+        std::vector<std::string> names;
+        std::map<std::string, std::string> before;
+        std::map<std::string, std::string> after;
+        Files commit;
+        // Every how many operations one is made to fail: each costs a
+        // whole commit, and the large one repeats its steps per file (an
+        // odd stride falls on each kind of step in turn).
+        int stride;
+    };
+    const Case cases[] = {
+        {"three files",
+         {"database.kov", "A.cls", "B.cls", "C.cls"},
+         {{"database.kov", "old-h"}, {"A.cls", "old-a"}, {"B.cls", "old-b"}, {"C.cls", ""}},
+         {{"database.kov", "new-h"}, {"A.cls", "new-a"}, {"B.cls", "old-b"}, {"C.cls", "new-c"}},
+         {{"database.kov", "new-h"}, {"A.cls", "new-a"}, {"C.cls", "new-c"}},
+         1},
+        {"more files than are open at once", many.names, many.before, many.after, many.commit,
+         7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string>& names = c.names;
+        const std::map<std::string, std::string>& before = c.before;
+        const std::map<std::string, std::string>& after = c.after;
+        const Files& commit = c.commit;
 
-    // Count the operations of an undisturbed commit.
-    FaultyFileSystem counting;
-    int operations;
-    {
-        TempDirectory directory;
-        for (const auto& [name, bytes] : before) {
-            if (!bytes.empty()) kovtest::writeFile(directory.file(name), bytes);
-        }
-        Kov::FilesStore store(counting, directory.file("database.kov"));
-        counting.arm(FaultyFileSystem::Mode::Off, 0);
-        std::string error;
-        ASSERT_TRUE(store.commit(commit, error)) << error;
-        operations = counting.count();
-        ASSERT_EQ(contents(directory, names), after);
-    }
-    ASSERT_GT(operations, 10);
-
-    for (auto mode : {FaultyFileSystem::Mode::FailOne, FaultyFileSystem::Mode::CrashFrom}) {
-        for (int failing = 1; failing <= operations; ++failing) {
-            SCOPED_TRACE(std::string(mode == FaultyFileSystem::Mode::FailOne ? "fail" : "crash") +
-                         " at operation " + std::to_string(failing));
+        // Count the operations of an undisturbed commit.
+        FaultyFileSystem counting;
+        int operations;
+        {
             TempDirectory directory;
             for (const auto& [name, bytes] : before) {
                 if (!bytes.empty()) kovtest::writeFile(directory.file(name), bytes);
             }
-            FaultyFileSystem faulty;
-            bool committed;
-            {
-                Kov::FilesStore store(faulty, directory.file("database.kov"));
-                faulty.arm(mode, failing);
-                std::string error;
-                committed = store.commit(commit, error);
-                if (!committed) {
-                    EXPECT_FALSE(error.empty());
-                }
-                if (mode == FaultyFileSystem::Mode::FailOne) {
-                    // The process lives on: what this store reads next,
-                    // under its lock, is already the state it reported.
-                    Kov::FilesStore::Lock lock;
-                    ASSERT_TRUE(store.lockShared(lock, error)) << error;
-                    EXPECT_EQ(contents(directory, names), committed ? after : before);
-                }
-            }
-            // A later open of the store.
-            Kov::FilesStore reopened(Kov::posixFileSystem(), directory.file("database.kov"));
+            Kov::FilesStore store(counting, directory.file("database.kov"));
+            counting.arm(FaultyFileSystem::Mode::Off, 0);
             std::string error;
-            ASSERT_TRUE(reopened.recover(error)) << error;
-            const auto found = contents(directory, names);
-            EXPECT_TRUE(found == before || found == after);
-            if (committed) {
-                EXPECT_EQ(found, after);
-            } else if (mode == FaultyFileSystem::Mode::FailOne) {
-                EXPECT_EQ(found, before);
-            }
-            // Nothing of the commit's machinery is left behind.
-            for (const std::string& name : directory.names()) {
-                EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+            ASSERT_TRUE(store.commit(commit, error)) << error;
+            operations = counting.count();
+            ASSERT_EQ(contents(directory, names), after);
+        }
+        ASSERT_GT(operations, 10);
+
+        for (auto mode : {FaultyFileSystem::Mode::FailOne, FaultyFileSystem::Mode::CrashFrom}) {
+            for (int failing = 1; failing <= operations; failing += c.stride) {
+                SCOPED_TRACE(
+                    std::string(mode == FaultyFileSystem::Mode::FailOne ? "fail" : "crash") +
+                    " at operation " + std::to_string(failing));
+                TempDirectory directory;
+                for (const auto& [name, bytes] : before) {
+                    if (!bytes.empty()) kovtest::writeFile(directory.file(name), bytes);
+                }
+                FaultyFileSystem faulty;
+                bool committed;
+                {
+                    Kov::FilesStore store(faulty, directory.file("database.kov"));
+                    faulty.arm(mode, failing);
+                    std::string error;
+                    committed = store.commit(commit, error);
+                    if (!committed) {
+                        EXPECT_FALSE(error.empty());
+                    }
+                    if (mode == FaultyFileSystem::Mode::FailOne) {
+                        // The process lives on: what this store reads next,
+                        // under its lock, is already the state it reported.
+                        Kov::FilesStore::Lock lock;
+                        ASSERT_TRUE(store.lockShared(lock, error)) << error;
+                        EXPECT_EQ(contents(directory, names), committed ? after : before);
+                    }
+                }
+                // A later open of the store.
+                Kov::FilesStore reopened(Kov::posixFileSystem(), directory.file("database.kov"));
+                std::string error;
+                ASSERT_TRUE(reopened.recover(error)) << error;
+                const auto found = contents(directory, names);
+                EXPECT_TRUE(found == before || found == after);
+                if (committed) {
+                    EXPECT_EQ(found, after);
+                } else if (mode == FaultyFileSystem::Mode::FailOne) {
+                    EXPECT_EQ(found, before);
+                }
+                // Nothing of the commit's machinery is left behind.
+                for (const std::string& name : directory.names()) {
+                    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+                }
             }
         }
     }
@@ -218,9 +267,9 @@ TEST_F(FilesStoreTest, AFailureAfterTheDecisionIsFinishedBeforeTheNextCommit) {
     ASSERT_TRUE(store.commit({{"database.kov", "h1"}, {"A.cls", "a1"}}, error)) << error;
 
     // Operation 16 of this commit is the first rename after the marker:
-    // lock 1 (probes are not counted), two files of create, write, sync and
-    // close 2-9, the marker's create, write, sync, close and rename 10-14,
-    // the directory's sync 15.
+    // lock 1 (probes are not counted), the two files and the marker
+    // created and written 2-7, each synced and closed 8-13, the marker's
+    // rename 14, the directory's sync 15.
     faulty.arm(FaultyFileSystem::Mode::FailOne, 16);
     ASSERT_TRUE(store.commit({{"database.kov", "h2"}, {"A.cls", "a2"}}, error)) << error;
     EXPECT_TRUE(store.hasPendingCommit());
