@@ -124,6 +124,7 @@ bool FilesDriver::open(const String& aUser, const String& aPassword, const Strin
     }
     myStore = std::move(store);
     myDisk = std::make_unique<FilesHeaderView>(*myStore);
+    myConfirmed.clear();
     myClassBytes.reset();
     std::string error;
     if (!openStore(*myStore, text(aUser), text(aPassword), error)) {

@@ -142,6 +142,11 @@ private:
     // getFreshTable; aLooked says whether the store was looked at already
     // in the same step, and is set once it was.
     FTable* freshTable(Class* aClass, bool& aLooked);
+    // freshTable's answer without a lookup by name, when the class's table
+    // was found to be of the file the header names and neither the header
+    // nor the loaded tables changed since; null when that cannot be told.
+    FTable* confirmedTable(Class* aClass, bool& aLooked);
+    void confirm(Class* aClass, FTable* aTable);
     // What the store holds of one class, read under its lock.
     struct StoredClass {
         FTable::Origin origin;
@@ -256,6 +261,17 @@ private:
     mutable FTable* myLastTable = nullptr;
     mutable std::string myLastTableName;
     mutable uint64_t myLastTableGeneration = 0;
+    // Tables freshTable found to be of the files the header names, at the
+    // header change (FilesHeaderView::headerChanges()) and table generation
+    // below: a lazy fetch asks for the same few classes' tables each time.
+    // Emptied at open (a new view counts from the start).
+    struct Confirmed {
+        Class* aClass;
+        FTable* table;
+    };
+    std::vector<Confirmed> myConfirmed;
+    uint64_t myConfirmedHeader = 0;
+    uint64_t myConfirmedTables = 0;
     std::vector<Class*> myDirtyClasses;
     // The values of the object being stored: one list serves every insert
     // and update (FilesSetHandler.h).

@@ -244,7 +244,36 @@ bool FilesDriver::getFreshTables(const std::vector<Class*>& aClasses,
     return true;
 }
 
+FTable* FilesDriver::confirmedTable(Class* aClass, bool& aLooked) {
+    if (myConfirmed.empty()) return nullptr;
+    Confirmed* found = nullptr;
+    for (Confirmed& each : myConfirmed) {
+        if (each.aClass == aClass) found = &each;
+    }
+    if (found == nullptr || isDirty(aClass)) return nullptr;
+    if (!aLooked && !myDisk->isCurrent()) return nullptr;
+    aLooked = true;
+    // A table leaves or replaces another only through dropTable (the
+    // generation moves), and its origin changes only with the header.
+    if (myConfirmedHeader != myDisk->headerChanges() || myConfirmedTables != myTableGeneration) {
+        myConfirmed.clear();
+        return nullptr;
+    }
+    return found->table;
+}
+
+void FilesDriver::confirm(Class* aClass, FTable* aTable) {
+    if (myConfirmedHeader != myDisk->headerChanges() || myConfirmedTables != myTableGeneration ||
+        myConfirmed.size() >= 16) {
+        myConfirmed.clear();
+        myConfirmedHeader = myDisk->headerChanges();
+        myConfirmedTables = myTableGeneration;
+    }
+    myConfirmed.push_back({aClass, aTable});
+}
+
 FTable* FilesDriver::freshTable(Class* aClass, bool& aLooked) {
+    if (FTable* table = confirmedTable(aClass, aLooked)) return table;
     const std::string name = text(aClass->getName());
     FTable* table = findTable(name);
     if (table == nullptr) return getTable(aClass);
@@ -259,7 +288,10 @@ FTable* FilesDriver::freshTable(Class* aClass, bool& aLooked) {
     }
     aLooked = true;
     // A table still of the file the header names is kept as it is.
-    if (originOf(name, myDisk->header()) == table->origin()) return table;
+    if (originOf(name, myDisk->header()) == table->origin()) {
+        confirm(aClass, table);
+        return table;
+    }
     dropTable(name);
     return getTable(aClass);
 }

@@ -49,6 +49,7 @@ void FilesHeaderView::forget() {
     myJournalHandle = -1;
     myKnown = false;
     myCurrentAt = FilesChangeCounter::kNone;
+    ++myHeaderChanges;
 }
 
 bool FilesHeaderView::headerAfter(const FilesJournal& aJournal, FilesHeader& aHeader,
@@ -113,6 +114,7 @@ bool FilesHeaderView::reload(std::string& anError) {
         myJournalHandle = journalHandle;
         myKnown = true;
         ++myHeaderReadings;
+        ++myHeaderChanges;
         noteCount();
         return true;
     }
@@ -179,6 +181,7 @@ bool FilesHeaderView::readJournalTail(std::string& anError) {
     myJournalStamp = now;
     myJournalStamp.size = from + bytes.size();
     myHeader = std::move(header);
+    ++myHeaderChanges;
     return true;
 }
 
@@ -202,6 +205,7 @@ bool FilesHeaderView::adopt(FilesJournalEntry anEntry, const FilesHeader& aHeade
     myJournal.completeLength = now.size;
     myJournalStamp = now;
     myHeader = aHeader;
+    ++myHeaderChanges;
     noteCount();  // odd under this exclusive lock: the next look reads files
     return true;
 }

@@ -86,6 +86,8 @@ public:
     // Counts the times the header file was read: the class files may have
     // been replaced only when it changes (they are replaced with it).
     uint64_t headerReadings() const { return myHeaderReadings; }
+    // Moves whenever header() may have changed (read, taken in, or let go).
+    uint64_t headerChanges() const { return myHeaderChanges; }
 
 private:
     // isCurrent() by the files, remembering the count read before.
@@ -116,6 +118,7 @@ private:
     int myJournalHandle = -1;
     bool myKnown = false;
     uint64_t myHeaderReadings = 0;
+    uint64_t myHeaderChanges = 0;
     // The change count when the view was last found current, or kNone.
     uint64_t myCurrentAt = FilesChangeCounter::kNone;
 };

@@ -190,6 +190,13 @@ TEST_F(FilesSharedStoreTest, OneLookAtTheStoreReadsAgainEveryTableAnotherDriverC
     ASSERT_TRUE(reader->getFreshTables(classes, tables)) << errorOf(*reader);
     expectCurrentTables();
     EXPECT_EQ(tables[0]->size(), 0u);
+    // Asked again with nothing committed (the second time from the tables
+    // the first found current): the same tables.
+    for (int round = 0; round < 2; ++round) {
+        std::vector<Kov::FTable*> again;
+        ASSERT_TRUE(reader->getFreshTables(classes, again)) << errorOf(*reader);
+        EXPECT_EQ(again, tables) << "round " << round;
+    }
 
     ASSERT_TRUE(writer->add(tag(*writer, "new")));
     ASSERT_TRUE(writer->add(object(myModel.getShelfClass(), writer->newObjectID())));
