@@ -66,6 +66,26 @@ int openRetrying(const char* aPath, int aFlags, mode_t aMode = 0) {
     return fd;
 }
 
+// Opens a file and looks at it.  A missing file is no failure: aFile is
+// then -1.
+bool openLooking(const std::string& aPath, int aFlags, mode_t aMode, int& aFile,
+                 struct stat& anInfo, std::string& anError) {
+    aFile = -1;
+    const int fd = openRetrying(aPath.c_str(), aFlags, aMode);
+    if (fd < 0) {
+        if (errno == ENOENT) return true;
+        anError = failure("can not open", aPath);
+        return false;
+    }
+    if (::fstat(fd, &anInfo) != 0) {
+        anError = failure("can not look at", aPath);
+        ::close(fd);
+        return false;
+    }
+    aFile = fd;
+    return true;
+}
+
 // Opens a file for writing, creating it when missing, readable and
 // writable by its owner only whatever it allowed before.
 bool openForOwner(const std::string& aPath, int aFlags, const char* aFailure, int& aFile,
@@ -135,24 +155,9 @@ public:
 
     bool hold(const std::string& aPath, int& aHandle, FileStamp& aStamp,
               std::string& anError) override {
-        const int fd = openRetrying(aPath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno == ENOENT) {
-                aHandle = -1;
-                aStamp = FileStamp();
-                return true;
-            }
-            anError = failure("can not open", aPath);
-            return false;
-        }
         struct stat info;
-        if (::fstat(fd, &info) != 0) {
-            anError = failure("can not look at", aPath);
-            ::close(fd);
-            return false;
-        }
-        aHandle = fd;
-        aStamp = stampOf(info);
+        if (!openLooking(aPath, O_RDONLY | O_CLOEXEC, 0, aHandle, info, anError)) return false;
+        aStamp = aHandle < 0 ? FileStamp() : stampOf(info);
         return true;
     }
 
@@ -348,18 +353,10 @@ public:
                    SharedMapping& aMapping, std::string& anError) override {
         aMapping = SharedMapping();
         const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (aGrow ? O_CREAT : 0);
-        const int fd = openRetrying(aPath.c_str(), flags, S_IRUSR | S_IWUSR);
-        if (fd < 0) {
-            if (errno == ENOENT && !aGrow) return true;
-            anError = failure("can not open", aPath);
-            return false;
-        }
+        int fd = -1;
         struct stat info;
-        if (::fstat(fd, &info) != 0) {
-            anError = failure("can not look at", aPath);
-            ::close(fd);
-            return false;
-        }
+        if (!openLooking(aPath, flags, S_IRUSR | S_IWUSR, fd, info, anError)) return false;
+        if (fd < 0) return true;  // missing
         if (static_cast<uint64_t>(info.st_size) < aBytes) {
             // Only ever grown: a file someone else just made longer keeps
             // its bytes, since ftruncate to aBytes then changes nothing.

@@ -295,14 +295,10 @@ TEST_F(FilesHeaderViewTest, ACommitOfAnotherStoreIsSeenByTheNextLookAndNothingEl
     EXPECT_EQ(ask(), (Answer{false, true}));
     ASSERT_TRUE(seen(*myView, true).ok);
     EXPECT_EQ(ask(), byCount);
-    // A view found current by its files remembers the count as well.
-    rename("two");
-    {
-        Kov::FilesStore::Lock lock;
-        std::string error;
-        ASSERT_TRUE(myStore->lockShared(lock, error)) << error;
-        ASSERT_TRUE(myView->refresh(error)) << error;
-    }
+    // A lock that changed nothing moves the count too: the view looks at
+    // the files once, finds them as they were, and remembers the new count.
+    kovtest::asAnotherProgram(database(), [] {});
+    EXPECT_EQ(ask(), (Answer{true, true}));
     EXPECT_EQ(ask(), byCount);
 }
 
