@@ -35,13 +35,15 @@ inline void prefetch(const Instance* anObject) {
 }
 
 // Follows an object's loaded members to the partners they hold.  Partners
-// not seen yet are marked and pushed on the work stack, so that long chains
-// of partners cost heap, not call stack.
+// not seen yet are marked and, unless their class is known to report no
+// member, pushed on the work stack, so that long chains of partners cost
+// heap, not call stack.
 class GarbageCollectHandler : public MemberOnlyHandler<GarbageCollectHandler> {
 public:
     // Members are followed by their addresses: no name is read.
-    GarbageCollectHandler(std::vector<Instance*>& aWork, std::vector<Instance*>& aMarked)
-        : myWork(aWork), myMarked(aMarked) {
+    GarbageCollectHandler(std::vector<Instance*>& aWork, std::vector<Instance*>& aMarked,
+                          const std::vector<Class*>& aMemberless)
+        : myWork(aWork), myMarked(aMarked), myMemberless(aMemberless) {
         ignoreNames();
     }
 
@@ -68,12 +70,19 @@ public:
         if (anInstance == nullptr || anInstance->isVisited()) return;
         anInstance->setVisited(true);
         myMarked.push_back(anInstance);
-        myWork.push_back(anInstance);
+        // Decided while the object is at hand: a stack of all the roots'
+        // objects, popped later, would read each of them again.
+        if (!isMemberless(anInstance->getClass())) myWork.push_back(anInstance);
+    }
+
+    bool isMemberless(Class* aClass) const {
+        return std::find(myMemberless.begin(), myMemberless.end(), aClass) != myMemberless.end();
     }
 
 private:
     std::vector<Instance*>& myWork;
     std::vector<Instance*>& myMarked;
+    const std::vector<Class*>& myMemberless;
     bool myMembersSeen = false;
 };
 
@@ -154,31 +163,34 @@ int Cache::overLimitInsertionsAfter(int aSurvivors, int aFreed) {
 
 std::vector<Instance*> Cache::mark() {
     std::vector<Instance*> marked;
+    // Mostly the roots' objects; what they reach is added.
+    marked.reserve(myPointers.size());
     std::vector<Instance*> work;
-    GarbageCollectHandler follow(work, marked);
-    // The objects the roots hold are taken first: nothing during the mark
-    // may disturb the list being walked.  The list runs in the order the
-    // pointers registered, so neighbours in it mostly lie side by side; the
-    // objects they hold are scattered, so each is asked for a few ahead:
-    // their misses overlap instead of stalling one by one.
-    std::vector<Instance*> rootObjects;
-    rootObjects.reserve(myPointers.size());
-    myPointers.forEach([&rootObjects](PointerBase* aPointer) {
-        rootObjects.push_back(aPointer->getInstance());
+    GarbageCollectHandler follow(work, marked, myMemberless);
+    // First the objects the roots hold.  Only flags and lists change here,
+    // so the list of roots can be walked in place; it runs in the order the
+    // pointers registered, so neighbours in it mostly lie side by side.
+    // The objects are scattered: each is asked for kFetchAhead roots before
+    // it is marked, so that their misses overlap instead of stalling one by
+    // one.
+    Instance* ahead[kFetchAhead] = {};
+    std::size_t seen = 0;
+    myPointers.forEach([&](PointerBase* aPointer) {
+        Instance* object = aPointer->getInstance();
+        if (object != nullptr) prefetch(object);
+        Instance*& waiting = ahead[seen++ % kFetchAhead];
+        follow.reach(waiting);
+        waiting = object;
     });
-    for (std::size_t i = 0; i < rootObjects.size(); ++i) {
-        if (i + kFetchAhead < rootObjects.size()) prefetch(rootObjects[i + kFetchAhead]);
-        follow.reach(rootObjects[i]);
-        while (!work.empty()) {
-            Instance* next = work.back();
-            work.pop_back();
-            Class* itsClass = next->getClass();
-            if (std::find(myMemberless.begin(), myMemberless.end(), itsClass) !=
-                myMemberless.end()) {
-                continue;
-            }
-            if (!follow.follow(next)) myMemberless.push_back(itsClass);
-        }
+    for (Instance* object : ahead) follow.reach(object);
+    // Then the members of what was reached; a class's objects are followed
+    // until one of them reports no member.
+    while (!work.empty()) {
+        Instance* next = work.back();
+        work.pop_back();
+        Class* itsClass = next->getClass();
+        if (follow.isMemberless(itsClass)) continue;
+        if (!follow.follow(next)) myMemberless.push_back(itsClass);
     }
     return marked;
 }
