@@ -200,20 +200,38 @@ void Cache::sweep(std::vector<Instance*> aMarked) {
     // would find an empty list of its own.
     std::vector<Instance*> unreached = std::move(myUnreached);
     unreached.clear();
-    myTable.forEach([&unreached](const Entry& anEntry) {
-        if (!anEntry.object->isVisited()) unreached.push_back(anEntry.object);
-    });
-    // A collection that frees a large share of the table (a cache that
-    // overflows with objects nobody holds) rebuilds it from the reached
-    // ones in one pass; a few are removed one by one.
-    const bool rebuilt = unreached.size() * 4 > myTable.size();
-    if (rebuilt) myTable.retainIf([](const Entry& anEntry) { return anEntry.object->isVisited(); });
-    // Every marked object survives; clearing the flags through the marked
-    // list also reaches objects outside the table, whose flag would
-    // otherwise stay set and hide their partners from the next mark.
-    for (std::size_t i = 0; i < aMarked.size(); ++i) {
-        if (i + kFetchAhead < aMarked.size()) prefetch(aMarked[i + kFetchAhead]);
-        aMarked[i]->setVisited(false);
+    // One pass over the table sorts its objects out: the unreached are
+    // listed, and the reached ones have their flag cleared while they are
+    // read anyway.  A collection expected to free a large share of the
+    // table (a cache that overflows with objects nobody holds; the marked
+    // objects are nearly all in the table) makes that pass a rebuild of
+    // the table from the reached ones; a few are removed one by one.
+    const std::size_t inTable = myTable.size();
+    const bool rebuilt = (inTable - std::min(aMarked.size(), inTable)) * 4 > inTable;
+    std::size_t cleared = 0;
+    auto sortOut = [&unreached, &cleared](const Entry& anEntry) {
+        Instance* object = anEntry.object;
+        if (!object->isVisited()) {
+            unreached.push_back(object);
+            return false;
+        }
+        object->setVisited(false);
+        ++cleared;
+        return true;
+    };
+    if (rebuilt) {
+        myTable.retainIf(sortOut);
+    } else {
+        myTable.forEach(sortOut);
+    }
+    // Marked objects outside the table (each marked object is listed once)
+    // still have their flag set, which would hide their partners from the
+    // next mark: the marked list reaches them.
+    if (cleared != aMarked.size()) {
+        for (std::size_t i = 0; i < aMarked.size(); ++i) {
+            if (i + kFetchAhead < aMarked.size()) prefetch(aMarked[i + kFetchAhead]);
+            aMarked[i]->setVisited(false);
+        }
     }
     // Large blocks are given back before the objects are deleted: freeing
     // a large block makes malloc merge every small block freed before it,
