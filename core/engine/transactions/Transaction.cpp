@@ -334,9 +334,13 @@ bool Transaction::absorbChange(Instance* anInstance) {
     return true;
 }
 
+// Walks the queue in place (a copy of it is a fresh block of a pointer
+// per action); what was queued when the commit began is what runs.
 bool Transaction::commit(DBDriver* aDriver) {
-    for (Action* action : queued()) {
-        if (!action->execute(aDriver)) return false;
+    const std::size_t queuedAtStart = myActions.size();
+    for (std::size_t i = 0; i < queuedAtStart; ++i) {
+        Action* action = myActions[i].get();
+        if (action != nullptr && !action->execute(aDriver)) return false;
     }
     return true;
 }
