@@ -10,7 +10,9 @@
 #include <drivers/files/FilesStream.h>
 #include <drivers/files/FilesTextCut.h>
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace Kov {
@@ -19,12 +21,80 @@ namespace {
 
 constexpr size_t kMaxInt32 = static_cast<size_t>(std::numeric_limits<int32_t>::max());
 
+// Gathers the bytes of records before they go to the writer in one
+// append: a record is a handful of small values, and appending each to the
+// writer's string cost more than the bytes it copies (a call and a check
+// of room per value).  A value is stored here with one copy of its bytes.
+// Texts and blobs too large for the stage go to the writer directly, after
+// what is staged.  Writes what FilesWriter would.
+class RecordStage {
+public:
+    explicit RecordStage(FilesWriter& aWriter) : myWriter(aWriter) {}
+    RecordStage(const RecordStage&) = delete;
+    RecordStage& operator=(const RecordStage&) = delete;
+
+    void writeInt(int32_t aValue) { put(static_cast<uint32_t>(aValue)); }
+    void writeUInt(uint32_t aValue) { put(aValue); }
+    void writeBool(bool aValue) { put(static_cast<unsigned char>(aValue ? 1 : 0)); }
+    void writeFloat(float aValue) { put(std::bit_cast<uint32_t>(aValue)); }
+    void writeDouble(double aValue) { put(std::bit_cast<uint64_t>(aValue)); }
+    // The bytes up to the first NUL of aText (all of them when there is
+    // none), then a NUL.
+    void writeText(std::string_view aText) {
+        const size_t nul = aText.find('\0');
+        if (nul != std::string_view::npos) aText = aText.substr(0, nul);
+        writeBytes(aText.data(), aText.size());
+        put(static_cast<unsigned char>(0));
+    }
+    void writeBytes(const char* aData, size_t aSize) {
+        if (aSize > kSize / 2) {
+            flush();
+            myWriter.writeBytes(aData, aSize);
+            return;
+        }
+        room(aSize);
+        if (aSize != 0) std::memcpy(myBytes + mySize, aData, aSize);
+        mySize += aSize;
+    }
+    size_t size() const { return mySize; }
+    // Hands what is staged to the writer.
+    void flush() {
+        myWriter.writeBytes(myBytes, mySize);
+        mySize = 0;
+    }
+
+private:
+    static constexpr size_t kSize = 4096;
+
+    void room(size_t aSize) {
+        if (mySize + aSize > kSize) flush();
+    }
+    // An unsigned value in little-endian order, in one copy on a
+    // little-endian machine.
+    template <class T>
+    void put(T aValue) {
+        room(sizeof(T));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(myBytes + mySize, &aValue, sizeof(T));
+        } else {
+            for (size_t i = 0; i < sizeof(T); ++i) {
+                myBytes[mySize + i] = static_cast<char>((aValue >> (8 * i)) & 0xFF);
+            }
+        }
+        mySize += sizeof(T);
+    }
+
+    FilesWriter& myWriter;
+    size_t mySize = 0;
+    char myBytes[kSize];
+};
+
 // Writes value anIndex of a record (aField), read in place: a class file
 // writes every value of every record, and making an FValue of each cost
 // more than writing it.  The layout lists the fields in value order, so
 // the reader goes through each record once.
-bool encodeValue(FilesWriter& aWriter, const FField& aField, FValueReader& aRecord,
-                 size_t anIndex, std::string& anError) {
+inline bool encodeValue(RecordStage& aWriter, const FField& aField, FValueReader& aRecord,
+                        size_t anIndex, std::string& anError) {
     switch (aField.kind) {
     case FKind::ULong:
     case FKind::UInt: aWriter.writeUInt(aRecord.fixedValue<uint32_t>(anIndex)); return true;
@@ -64,7 +134,7 @@ bool encodeValue(FilesWriter& aWriter, const FField& aField, FValueReader& aReco
     return false;
 }
 
-void encodeEnd(FilesWriter& aWriter, const FAssociation& anEnd) {
+inline void encodeEnd(RecordStage& aWriter, const FAssociation& anEnd) {
     if (anEnd.isOneEnd()) {
         aWriter.writeUInt(anEnd.partner());
         return;
@@ -158,18 +228,24 @@ bool encodeRecords(const FLayout& aLayout, const std::vector<const FObject*>& aR
         return false;
     }
     aWriter.writeInt(static_cast<int32_t>(aRecords.size()));
+    RecordStage stage(aWriter);
     for (const FObject* record : aRecords) {
         FValueReader values(*record);
         for (const FLayout::Item& item : aLayout.items()) {
             if (item.isEnd) {
-                encodeEnd(aWriter, record->ends()[item.index]);
-            } else if (!encodeValue(aWriter, aLayout.fields()[item.index], values, item.index,
+                encodeEnd(stage, record->ends()[item.index]);
+            } else if (!encodeValue(stage, aLayout.fields()[item.index], values, item.index,
                                     anError)) {
                 return false;
             }
         }
-        if (aWriter.size() >= aPiece && !aFull()) return false;
+        // The piece is judged by what the writer holds.
+        if (aWriter.size() + stage.size() >= aPiece) {
+            stage.flush();
+            if (!aFull()) return false;
+        }
     }
+    stage.flush();
     return true;
 }
 

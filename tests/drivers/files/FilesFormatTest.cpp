@@ -328,6 +328,62 @@ TEST(FilesClassFormat, AFileHandedOverInPiecesIsTheWholeFile) {
     }
 }
 
+// Texts, blobs and lists of partners of every size keep their bytes and
+// their order: sizes around those the encoder gathers before it writes
+// (up to 4 KB, a value over 2 KB goes on its own), in records one after
+// the other, written whole and in pieces, and read back.
+TEST(FilesClassFormat, ValuesOfEverySizeKeepTheirBytes) {
+    Kov::FLayout layout;
+    layout.addField("KovObjectID", FKind::ULong);
+    layout.addField("Name", FKind::String);
+    layout.addField("Data", FKind::Blob);
+    layout.addEnd("Holds", "items", false);
+    const size_t sizes[] = {0, 1, 2047, 2048, 2049, 4095, 4096, 4097, 10000};
+
+    std::vector<Kov::FObject> records;
+    Bytes expected;
+    expected.i32(3 * std::size(sizes));
+    uint32_t id = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (size_t size : sizes) {
+            ++id;
+            const std::string name(size, static_cast<char>('a' + id % 26));
+            std::string data(size + round, '\0');
+            for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + id);
+            records.emplace_back(layout);
+            records.back().setValues({id, name, Kov::FBlob{data}});
+            expected.i32(id).i32(static_cast<uint32_t>(name.size())).text(name);
+            expected.i32(static_cast<uint32_t>(data.size())).raw(data);
+            for (uint32_t partner = 1; partner <= size / 4; ++partner) {
+                records.back().ends()[0].add(partner);
+                expected.i32(partner);
+            }
+            expected.i32(0);
+        }
+    }
+    std::vector<const Kov::FObject*> pointers;
+    for (const Kov::FObject& record : records) pointers.push_back(&record);
+
+    EXPECT_EQ(encode(layout, pointers), expected.str());
+    std::string joined;
+    std::string error;
+    EXPECT_TRUE(Kov::encodeClassFile(
+        layout, pointers,
+        [&](std::string_view aPiece) {
+            joined += aPiece;
+            return true;
+        },
+        error))
+        << error;
+    EXPECT_EQ(joined, expected.str());
+
+    std::vector<Kov::FObject> read;
+    ASSERT_TRUE(Kov::decodeClassFile(expected.str(), layout, read, error)) << error;
+    std::vector<const Kov::FObject*> again;
+    for (const Kov::FObject& record : read) again.push_back(&record);
+    EXPECT_EQ(encode(layout, again), expected.str());
+}
+
 TEST(FilesClassFormat, EveryShortenedOrLengthenedFileIsRefused) {
     const Kov::FLayout layout = everyKind();
     const std::string bytes = everyKindFile();
