@@ -35,14 +35,32 @@ std::size_t roundedSize(std::size_t aSize) {
 BlockPool::BlockPool(std::size_t aBlockSize) : myBlockSize(roundedSize(aBlockSize)) {}
 
 BlockPool::~BlockPool() {
-    for (const Chunk& chunk : myChunks) {
-        KOV_POOL_UNPOISON(chunk.memory, chunk.size);
-        if (hugeChunk(chunk.size)) {
-            ::operator delete(chunk.memory, chunk.size, std::align_val_t{kLargestChunk});
-        } else {
-            ::operator delete(chunk.memory, chunk.size);
-        }
+    for (const Chunk& chunk : myChunks) freeChunk(chunk);
+}
+
+void BlockPool::freeChunk(const Chunk& aChunk) noexcept {
+    KOV_POOL_UNPOISON(aChunk.memory, aChunk.size);
+    if (hugeChunk(aChunk.size)) {
+        ::operator delete(aChunk.memory, aChunk.size, std::align_val_t{kLargestChunk});
+    } else {
+        ::operator delete(aChunk.memory, aChunk.size);
     }
+}
+
+// Every block is back: the chunks after the first go, and the first is
+// carved again from its start.  A pool that empties after each small
+// transaction keeps its one chunk; one that held a large transaction's
+// blocks gives their memory back.
+void BlockPool::shrinkToFirstChunk() noexcept {
+    for (std::size_t i = 1; i < myChunks.size(); ++i) {
+        myReserved -= myChunks[i].size;
+        freeChunk(myChunks[i]);
+    }
+    myChunks.resize(1);
+    myFree = nullptr;
+    myNext = myChunks.front().memory;
+    myEnd = myNext + myChunks.front().size;
+    KOV_POOL_POISON(myNext, myChunks.front().size);
 }
 
 void* BlockPool::allocate() {
@@ -50,11 +68,13 @@ void* BlockPool::allocate() {
         FreeBlock* block = myFree;
         KOV_POOL_UNPOISON(block, myBlockSize);
         myFree = block->next;
+        ++myLive;
         return block;
     }
     if (static_cast<std::size_t>(myEnd - myNext) < myBlockSize) grow();
     char* block = myNext;
     myNext += myBlockSize;
+    ++myLive;
     KOV_POOL_UNPOISON(block, myBlockSize);
     return block;
 }
@@ -64,6 +84,7 @@ void BlockPool::release(void* aBlock) noexcept {
     block->next = myFree;
     myFree = block;
     KOV_POOL_POISON(aBlock, myBlockSize);
+    if (--myLive == 0 && myChunks.size() > 1) shrinkToFirstChunk();
 }
 
 // Each chunk doubles the last, up to the largest size: a program that

@@ -9,7 +9,9 @@
 // for transparent huge pages, so one fault maps 512 pages' worth.
 //
 // A released block goes onto the pool's free list and is handed out again
-// before any new one; chunks are returned only when the pool is destroyed.
+// before any new one.  When the last block handed out comes back, every
+// chunk but the first is returned (a transaction's actions all go at its
+// end); the rest go when the pool is destroyed.
 // Under AddressSanitizer the blocks not handed out (free, or not yet
 // carved) are poisoned, so a use after release is still reported until
 // the block is handed out again.
@@ -42,8 +44,9 @@ public:
     void release(void* aBlock) noexcept;
 
     std::size_t blockSize() const { return myBlockSize; }
-    // The chunks taken so far and their bytes.
+    // The chunks held and their bytes, and the blocks handed out.
     std::size_t chunkCount() const { return myChunks.size(); }
+    std::size_t liveBlocks() const { return myLive; }
     std::size_t reservedBytes() const { return myReserved; }
 
     // The first chunk's size and the largest one's (also its alignment).
@@ -60,6 +63,8 @@ private:
     };
 
     void grow();
+    void freeChunk(const Chunk& aChunk) noexcept;
+    void shrinkToFirstChunk() noexcept;
 
     std::size_t myBlockSize;
     FreeBlock* myFree = nullptr;
@@ -67,6 +72,7 @@ private:
     char* myNext = nullptr;
     char* myEnd = nullptr;
     std::size_t myReserved = 0;
+    std::size_t myLive = 0;
     std::vector<Chunk> myChunks;
 };
 

@@ -21,7 +21,7 @@ constexpr bool kPooling = false;
 constexpr bool kPooling = true;
 #endif
 
-std::array<SharedBlockPool*, kClasses> thePools{};
+std::array<SharedBlockPool*, kFamilies * kClasses> thePools{};
 
 void lockAll() noexcept {
     for (SharedBlockPool* pool : thePools) pool->lock();
@@ -35,32 +35,34 @@ void unlockAll() noexcept {
 // deleted by static destructors that run after this file's.  A fork
 // waits until no thread is inside a pool: the child has only the forking
 // thread, and a lock held by any other would never be given back there.
-SharedBlockPool& poolOf(std::size_t aSize) {
+SharedBlockPool& poolOf(Family aFamily, std::size_t aSize) {
     static const bool made = [] {
-        for (std::size_t i = 0; i < kClasses; ++i) thePools[i] = new SharedBlockPool((i + 1) * kGranule);
+        for (std::size_t i = 0; i < thePools.size(); ++i) {
+            thePools[i] = new SharedBlockPool((i % kClasses + 1) * kGranule);
+        }
         pthread_atfork(lockAll, unlockAll, unlockAll);
         return true;
     }();
     (void)made;
-    return *thePools[(aSize - 1) / kGranule];
+    return *thePools[static_cast<std::size_t>(aFamily) * kClasses + (aSize - 1) / kGranule];
 }
 
 }  // namespace
 
 bool pools(std::size_t aSize) { return kPooling && aSize > 0 && aSize <= kLargestPooled; }
 
-void* allocate(std::size_t aSize) {
+void* allocate(Family aFamily, std::size_t aSize) {
     if (!pools(aSize)) return ::operator new(aSize);
-    return poolOf(aSize).allocate();
+    return poolOf(aFamily, aSize).allocate();
 }
 
-void release(void* aBlock, std::size_t aSize) noexcept {
+void release(Family aFamily, void* aBlock, std::size_t aSize) noexcept {
     if (aBlock == nullptr) return;
     if (!pools(aSize)) {
         ::operator delete(aBlock, aSize);
         return;
     }
-    poolOf(aSize).release(aBlock);
+    poolOf(aFamily, aSize).release(aBlock);
 }
 
 }  // namespace Kov::SmallBlocks

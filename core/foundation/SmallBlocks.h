@@ -3,11 +3,12 @@
 // transaction inserts).
 //
 // Those classes route their operator new and delete here.  A size up to
-// kLargestPooled bytes is served by the BlockPool of its 16-byte class;
-// anything larger goes to the global operator new.  The pools live as
-// long as the process (objects may be deleted during its exit), and reuse
-// what is released: the blocks of a large transaction's actions stay
-// with the pools for the next transaction.
+// kLargestPooled bytes is served by the BlockPool of its family and its
+// 16-byte class; anything larger goes to the global operator new.  Each
+// family has pools of its own, so that a pool empties when its family's
+// objects go: all of a transaction's actions go at its end, and their
+// pools give back what they took (see BlockPool).  The pools live as
+// long as the process (objects may be deleted during its exit).
 //
 // Built with AddressSanitizer, every call goes to the global operator new
 // and delete instead, so the sanitizer's own quarantine keeps reporting a
@@ -24,10 +25,13 @@ namespace Kov::SmallBlocks {
 
 constexpr std::size_t kLargestPooled = 256;
 
+enum class Family { Actions, UndoSteps };
+constexpr std::size_t kFamilies = 2;
+
 // A block of at least aSize bytes, 16-byte aligned.
-void* allocate(std::size_t aSize);
-// Gives back a block from allocate(); aSize is the size asked for then.
-void release(void* aBlock, std::size_t aSize) noexcept;
+void* allocate(Family aFamily, std::size_t aSize);
+// Gives back a block from allocate(); aFamily and aSize as asked then.
+void release(Family aFamily, void* aBlock, std::size_t aSize) noexcept;
 
 // Whether allocate() serves aSize from a pool in this build.
 bool pools(std::size_t aSize);

@@ -61,9 +61,11 @@ public:
 
     // From the engine's pools: a transaction makes one of these for every
     // object it touches (SmallBlocks.h).
-    static void* operator new(std::size_t aSize) { return SmallBlocks::allocate(aSize); }
+    static void* operator new(std::size_t aSize) {
+        return SmallBlocks::allocate(SmallBlocks::Family::Actions, aSize);
+    }
     static void operator delete(void* aBlock, std::size_t aSize) noexcept {
-        SmallBlocks::release(aBlock, aSize);
+        SmallBlocks::release(SmallBlocks::Family::Actions, aBlock, aSize);
     }
 
     // Performs the change on the store; false when the driver refuses it.

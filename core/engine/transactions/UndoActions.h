@@ -49,9 +49,11 @@ public:
 
     // From the engine's pools: a transaction makes one of these for every
     // object it touches (SmallBlocks.h).
-    static void* operator new(std::size_t aSize) { return SmallBlocks::allocate(aSize); }
+    static void* operator new(std::size_t aSize) {
+        return SmallBlocks::allocate(SmallBlocks::Family::UndoSteps, aSize);
+    }
     static void operator delete(void* aBlock, std::size_t aSize) noexcept {
-        SmallBlocks::release(aBlock, aSize);
+        SmallBlocks::release(SmallBlocks::Family::UndoSteps, aBlock, aSize);
     }
 
     // Stores what is needed to invert anAction, which was just queued and

@@ -78,10 +78,20 @@ TEST(BlockPool, GrowsByChunksThatDoubleUpToTheLargest) {
         }
     }
     EXPECT_EQ(std::set<unsigned char*>(blocks.begin(), blocks.end()).size(), blocks.size());
-    for (unsigned char* block : blocks) pool.release(block);
-    // Everything released is reused: no chunk is added for as many again.
-    for (std::size_t i = 0; i < blocks.size(); ++i) pool.allocate();
-    EXPECT_EQ(pool.chunkCount(), 8u);
+    EXPECT_EQ(pool.liveBlocks(), blocks.size());
+    for (std::size_t i = 1; i < blocks.size(); ++i) pool.release(blocks[i]);
+    EXPECT_EQ(pool.chunkCount(), 8u) << "one block is still out";
+    // The last block back: every chunk but the first goes, and the first
+    // is carved again from its start.
+    pool.release(blocks[0]);
+    EXPECT_EQ(pool.liveBlocks(), 0u);
+    EXPECT_EQ(pool.chunkCount(), 1u);
+    EXPECT_EQ(pool.reservedBytes(), BlockPool::kFirstChunk);
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_TRUE(__asan_address_is_poisoned(blocks[2])) << "the first chunk is held again";
+#endif
+    EXPECT_EQ(pool.allocate(), blocks[0]);
+    EXPECT_EQ(pool.allocate(), blocks[1]);
 }
 
 TEST(BlockPool, ABlockLargerThanTheFirstChunkGetsAChunkItFits) {
@@ -166,10 +176,12 @@ TEST(SmallBlocks, ServesEverySizeWithAWritableAlignedBlock) {
     for (std::size_t size : {std::size_t{1}, std::size_t{40}, std::size_t{104},
                              Kov::SmallBlocks::kLargestPooled, Kov::SmallBlocks::kLargestPooled + 1,
                              std::size_t{4096}}) {
-        auto* block = static_cast<unsigned char*>(Kov::SmallBlocks::allocate(size));
-        EXPECT_TRUE(aligned16(block)) << size;
-        std::memset(block, 0x5a, size);
-        Kov::SmallBlocks::release(block, size);
+        for (auto family : {Kov::SmallBlocks::Family::Actions, Kov::SmallBlocks::Family::UndoSteps}) {
+            auto* block = static_cast<unsigned char*>(Kov::SmallBlocks::allocate(family, size));
+            EXPECT_TRUE(aligned16(block)) << size;
+            std::memset(block, 0x5a, size);
+            Kov::SmallBlocks::release(family, block, size);
+        }
     }
     EXPECT_FALSE(Kov::SmallBlocks::pools(Kov::SmallBlocks::kLargestPooled + 1));
 }
