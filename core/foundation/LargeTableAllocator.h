@@ -40,16 +40,18 @@ inline void* allocate(std::size_t aBytes, std::size_t anAlignment) {
     return block;
 }
 
+// Frees without passing the size: clang declares the sized forms only
+// with -fsized-deallocation, and the drivers' fuzz target is built by clang.
 inline void release(void* aBlock, std::size_t aBytes, std::size_t anAlignment) noexcept {
     if (!huge(aBytes)) {
         if (anAlignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
-            ::operator delete(aBlock, aBytes, std::align_val_t{anAlignment});
+            ::operator delete(aBlock, std::align_val_t{anAlignment});
         } else {
-            ::operator delete(aBlock, aBytes);
+            ::operator delete(aBlock);
         }
         return;
     }
-    ::operator delete(aBlock, aBytes, std::align_val_t{kHugePage});
+    ::operator delete(aBlock, std::align_val_t{kHugePage});
 }
 
 }  // namespace LargeTables
