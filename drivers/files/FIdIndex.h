@@ -17,6 +17,8 @@
 #ifndef KOV_DRIVERS_FILES_F_ID_INDEX_H
 #define KOV_DRIVERS_FILES_F_ID_INDEX_H
 
+#include <core/foundation/LargeTableAllocator.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -72,7 +74,7 @@ public:
     }
     // Forgets every id and gives the array back.
     void clear() {
-        std::vector<Slot>().swap(mySlots);
+        Slots().swap(mySlots);
         mySize = 0;
     }
 
@@ -96,7 +98,7 @@ private:
         return slot;
     }
     void rehash(size_t aCapacity) {
-        std::vector<Slot> old(aCapacity);
+        Slots old(aCapacity);
         old.swap(mySlots);
         myShift = 64;
         for (size_t bits = aCapacity; bits > 1; bits >>= 1) --myShift;
@@ -105,7 +107,11 @@ private:
         }
     }
 
-    std::vector<Slot> mySlots;
+    // A class of a million records has a 16 MB array: in huge pages it
+    // costs a handful of page faults instead of four thousand, and its
+    // scattered lookups miss the address translation caches less.
+    using Slots = std::vector<Slot, LargeTableAllocator<Slot>>;
+    Slots mySlots;
     size_t mySize = 0;
     // 64 less the bits of the array's size.
     unsigned myShift = 64;
