@@ -54,6 +54,24 @@ TEST_F(FilesStoreTest, CommitReplacesEveryFileAndLeavesNothingElse) {
     EXPECT_FALSE(store.hasPendingCommit());
 }
 
+TEST_F(FilesStoreTest, AFileIsReadWholeWhateverItsSize) {
+    // Around a page and around the 2 MiB stretches a large read buffer is
+    // offered for huge pages in: every byte comes back, in its place.
+    constexpr size_t kHuge = size_t{2} << 20;
+    for (size_t size : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, kHuge - 1, kHuge,
+                        kHuge + 4097, 5 * kHuge + 3}) {
+        std::string written(size, '\0');
+        for (size_t i = 0; i < size; ++i) written[i] = static_cast<char>(i * 131 + i / 4093);
+        const std::string path = myDirectory.file("A.cls");
+        kovtest::writeFile(path, written);
+        std::string read;
+        std::string error;
+        ASSERT_EQ(Kov::posixFileSystem().read(path, read, error), Kov::FileSystem::ReadResult::Ok)
+            << size << ": " << error;
+        EXPECT_TRUE(read == written) << "a file of " << size << " bytes came back as " << read.size();
+    }
+}
+
 TEST_F(FilesStoreTest, FilesAreReadableAndWritableByTheirOwnerOnly) {
     // A file that was there before with wider permissions is replaced by one
     // with the owner's permissions only.
