@@ -68,6 +68,15 @@ int openRetrying(const char* aPath, int aFlags, mode_t aMode = 0) {
     return fd;
 }
 
+// Sets a file's length, again when a signal interrupted the call.
+bool truncateRetrying(int aFile, uint64_t aSize) {
+    int result;
+    do {
+        result = ::ftruncate(aFile, static_cast<off_t>(aSize));
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
 // Opens a file and looks at it.  A missing file is no failure: aFile is
 // then -1.
 bool openLooking(const std::string& aPath, int aFlags, mode_t aMode, int& aFile,
@@ -238,11 +247,7 @@ public:
         if (::fstat(aFile, &info) == 0 && static_cast<uint64_t>(info.st_size) == aSize) {
             return true;
         }
-        int result;
-        do {
-            result = ::ftruncate(aFile, static_cast<off_t>(aSize));
-        } while (result != 0 && errno == EINTR);
-        if (result != 0) {
+        if (!truncateRetrying(aFile, aSize)) {
             anError = failure("can not cut");
             return false;
         }
@@ -385,11 +390,7 @@ public:
                 ::close(fd);
                 return true;
             }
-            int result;
-            do {
-                result = ::ftruncate(fd, static_cast<off_t>(aBytes));
-            } while (result != 0 && errno == EINTR);
-            if (result != 0) {
+            if (!truncateRetrying(fd, aBytes)) {
                 anError = failure("can not fill out", aPath);
                 ::close(fd);
                 return false;
