@@ -72,22 +72,55 @@ bool FTable::erase(uint32_t anID) {
 }
 
 const std::optional<FObject>& FTable::Changes::at(uint32_t anID) const {
-    const uint32_t position = myPositions.find(anID);
+    const uint32_t position = positionOf(anID);
     if (position == FIdIndex::kNone) throw std::out_of_range("no change noted for that id");
     return myEntries[position].second;
 }
 
+uint32_t FTable::Changes::positionOf(uint32_t anID) const {
+    if (myIndexed) return myPositions.find(anID);
+    // Not indexed: the ids were noted in ascending order.
+    const auto place =
+        std::lower_bound(myEntries.begin(), myEntries.end(), anID,
+                         [](const Entry& anEntry, uint32_t anID) { return anEntry.first < anID; });
+    return place != myEntries.end() && place->first == anID
+               ? static_cast<uint32_t>(place - myEntries.begin())
+               : FIdIndex::kNone;
+}
+
+void FTable::Changes::append(uint32_t anID, const FObject* aBefore) {
+    myEntries.emplace_back(anID,
+                           aBefore != nullptr ? std::optional<FObject>(*aBefore) : std::nullopt);
+}
+
+void FTable::Changes::startIndex() {
+    myPositions.reserve(myEntries.size() + 1);
+    for (uint32_t position = 0; position < myEntries.size(); ++position) {
+        myPositions.enter(myEntries[position].first) = position;
+    }
+    myIndexed = true;
+}
+
 void FTable::Changes::note(uint32_t anID, const FObject* aBefore) {
+    if (!myIndexed) {
+        // The common cases first: a new, higher id, or the last one again.
+        if (myEntries.empty() || myEntries.back().first < anID) {
+            append(anID, aBefore);
+            return;
+        }
+        if (myEntries.back().first == anID || positionOf(anID) != FIdIndex::kNone) return;
+        startIndex();
+    }
     uint32_t& position = myPositions.enter(anID);
     if (position != FIdIndex::kNone) return;
-    myEntries.emplace_back(anID, aBefore != nullptr ? std::optional<FObject>(*aBefore)
-                                                    : std::nullopt);
+    append(anID, aBefore);
     position = static_cast<uint32_t>(myEntries.size() - 1);
 }
 
 void FTable::Changes::clear() {
-    std::vector<Entry>().swap(myEntries);
+    Entries().swap(myEntries);
     myPositions.clear();
+    myIndexed = false;
 }
 
 void FTable::note(uint32_t anID) { myChanges.note(anID, find(anID)); }

@@ -23,6 +23,7 @@
 #ifndef KOV_DRIVERS_FILES_F_TABLE_H
 #define KOV_DRIVERS_FILES_F_TABLE_H
 
+#include <core/foundation/LargeTableAllocator.h>
 #include <drivers/files/FIdIndex.h>
 #include <drivers/files/FilesRecord.h>
 
@@ -83,25 +84,36 @@ public:
     // Takes a record out, noting it; false when absent.
     bool removeRecord(uint32_t anID);
     // Each changed record's id and its state before the first change (none:
-    // it was not there), in the order of first change.  Kept in one list
-    // and an index: a bulk insert notes every record it adds.
+    // it was not there), in the order of first change.  A bulk insert notes
+    // every record it adds, with ids handed out in ascending order: while
+    // the ids come in ascending order the list is sorted and searched by
+    // halves, and an index of positions is built only when an id comes out
+    // of that order.  The list is a large table (huge pages when large).
     class Changes {
     public:
         using Entry = std::pair<uint32_t, std::optional<FObject>>;
-        std::vector<Entry>::const_iterator begin() const { return myEntries.begin(); }
-        std::vector<Entry>::const_iterator end() const { return myEntries.end(); }
+        using Entries = std::vector<Entry, LargeTableAllocator<Entry>>;
+        Entries::const_iterator begin() const { return myEntries.begin(); }
+        Entries::const_iterator end() const { return myEntries.end(); }
         size_t size() const { return myEntries.size(); }
         bool empty() const { return myEntries.empty(); }
         // The state noted for anID; throws std::out_of_range when none is.
         const std::optional<FObject>& at(uint32_t anID) const;
-        bool contains(uint32_t anID) const { return myPositions.find(anID) != FIdIndex::kNone; }
+        bool contains(uint32_t anID) const { return positionOf(anID) != FIdIndex::kNone; }
         // Notes anID's state; a state noted earlier stays.
         void note(uint32_t anID, const FObject* aBefore);
         void clear();
 
     private:
-        std::vector<Entry> myEntries;
+        uint32_t positionOf(uint32_t anID) const;
+        void append(uint32_t anID, const FObject* aBefore);
+        // Enters every noted id into myPositions, from then on kept up to date.
+        void startIndex();
+
+        Entries myEntries;
+        // Positions in myEntries by id, kept only once myIndexed.
         FIdIndex myPositions;
+        bool myIndexed = false;
     };
     const Changes& changes() const { return myChanges; }
     // After a commit: the table as it is becomes the state changes count

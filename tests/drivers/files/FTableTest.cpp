@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,75 @@ TEST(FTable, ANotedRecordKeepsItsStateBeforeTheFirstChange) {
     ASSERT_TRUE(noted.has_value());
     EXPECT_EQ(std::get<Kov::FText>(noted->values()[1]).view(), "before");
     EXPECT_EQ(noted->ends()[0].partners(), std::vector<uint32_t>{9});
+}
+
+// Enters a new record through the path that notes it.
+void add(Kov::FTable& aTable, uint32_t anID) {
+    Kov::FObject record(aTable.layout(), {anID, std::string("new")});
+    record.setID(anID);
+    aTable.addRecord(std::move(record));
+}
+
+// The state noted for a change, as "old" or "-" (there was no record).
+std::string stateOf(const std::optional<Kov::FObject>& aBefore) {
+    return aBefore ? std::get<Kov::FText>(aBefore->values()[1]).c_str() : "-";
+}
+
+// The noted changes as "id:state" in their order, where state is the
+// record's name before the first change or "-"; then every id that
+// contains() and at() find, which must be the same ones.
+std::string notedChanges(const Kov::FTable& aTable) {
+    std::string result;
+    for (const auto& [id, before] : aTable.changes()) {
+        result += std::to_string(id) + ":" + stateOf(before) + " ";
+    }
+    result += "|";
+    for (uint32_t id = 1; id <= 13; ++id) {
+        if (!aTable.changes().contains(id)) {
+            EXPECT_THROW(aTable.changes().at(id), std::out_of_range) << id;
+            continue;
+        }
+        result += " " + std::to_string(id) + ":" + stateOf(aTable.changes().at(id));
+    }
+    return result;
+}
+
+// The noted changes keep the order of first change and the first state,
+// whether ids come in ascending order (a bulk insert) or not, and across the
+// switch from the one to the other.
+TEST(FTable, NotedChangesKeepTheirOrderAndFirstStateInAnyIdOrder) {
+    Kov::FTable table(idAndName());
+    for (uint32_t id : {2u, 4u, 6u, 8u}) put(table, id, "old");
+    struct Step {
+        const char* what;
+        void (*change)(Kov::FTable&);
+        const char* expected;
+    };
+    const Step steps[] = {
+        {"a stored record changed", [](Kov::FTable& t) { ASSERT_NE(t.change(4), nullptr); },
+         "4:old | 4:old"},
+        {"the same again",
+         [](Kov::FTable& t) { t.change(4)->setValue(1, Kov::FText(std::string("x"))); },
+         "4:old | 4:old"},
+        {"a new, higher id", [](Kov::FTable& t) { add(t, 10); }, "4:old 10:- | 4:old 10:-"},
+        {"an earlier one again", [](Kov::FTable& t) { t.change(4); }, "4:old 10:- | 4:old 10:-"},
+        {"a removed id, higher", [](Kov::FTable& t) { ASSERT_TRUE(t.removeRecord(10)); },
+         "4:old 10:- | 4:old 10:-"},
+        {"a lower id, out of order", [](Kov::FTable& t) { ASSERT_TRUE(t.removeRecord(2)); },
+         "4:old 10:- 2:old | 2:old 4:old 10:-"},
+        {"a removed id added back", [](Kov::FTable& t) { add(t, 2); },
+         "4:old 10:- 2:old | 2:old 4:old 10:-"},
+        {"another new id", [](Kov::FTable& t) { add(t, 12); },
+         "4:old 10:- 2:old 12:- | 2:old 4:old 10:- 12:-"},
+        {"a lower one between", [](Kov::FTable& t) { t.change(8); },
+         "4:old 10:- 2:old 12:- 8:old | 2:old 4:old 8:old 10:- 12:-"},
+        {"all forgotten", [](Kov::FTable& t) { t.forgetChanges(); }, "|"},
+        {"noted again from the start", [](Kov::FTable& t) { t.change(4); }, "4:x | 4:x"},
+    };
+    for (const Step& step : steps) {
+        step.change(table);
+        EXPECT_EQ(notedChanges(table), step.expected) << step.what;
+    }
 }
 
 }  // namespace
