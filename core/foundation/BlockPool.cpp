@@ -1,29 +1,18 @@
 // BlockPool.cpp: chunks, the free list and the sanitizer's view of them.
 #include "core/foundation/BlockPool.h"
 
-#include <sys/mman.h>
+#include "core/foundation/LargeTableAllocator.h"
+#include "core/foundation/PoolPoisoning.h"
 
 #include <algorithm>
 #include <new>
 #include <thread>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define KOV_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define KOV_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define KOV_POOL_POISON(p, n) ((void)(p), (void)(n))
-#define KOV_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 namespace Kov {
 
 namespace {
 
 constexpr std::size_t kGranule = 16;
-
-// Chunks of the largest size are aligned to it, for huge pages.
-bool hugeChunk(std::size_t aSize) { return aSize >= BlockPool::kLargestChunk; }
 
 std::size_t roundedSize(std::size_t aSize) {
     const std::size_t at_least = std::max(aSize, sizeof(void*));
@@ -39,12 +28,8 @@ BlockPool::~BlockPool() {
 }
 
 void BlockPool::freeChunk(const Chunk& aChunk) noexcept {
-    KOV_POOL_UNPOISON(aChunk.memory, aChunk.size);
-    if (hugeChunk(aChunk.size)) {
-        ::operator delete(aChunk.memory, aChunk.size, std::align_val_t{kLargestChunk});
-    } else {
-        ::operator delete(aChunk.memory, aChunk.size);
-    }
+    unpoisonHeldBlock(aChunk.memory, aChunk.size);
+    LargeTables::release(aChunk.memory, aChunk.size, alignof(std::max_align_t));
 }
 
 // Every block is back: the chunks after the first go, and the first is
@@ -60,13 +45,13 @@ void BlockPool::shrinkToFirstChunk() noexcept {
     myFree = nullptr;
     myNext = myChunks.front().memory;
     myEnd = myNext + myChunks.front().size;
-    KOV_POOL_POISON(myNext, myChunks.front().size);
+    poisonHeldBlock(myNext, myChunks.front().size);
 }
 
 void* BlockPool::allocate() {
     if (myFree != nullptr) {
         FreeBlock* block = myFree;
-        KOV_POOL_UNPOISON(block, myBlockSize);
+        unpoisonHeldBlock(block, myBlockSize);
         myFree = block->next;
         ++myLive;
         return block;
@@ -75,7 +60,7 @@ void* BlockPool::allocate() {
     char* block = myNext;
     myNext += myBlockSize;
     ++myLive;
-    KOV_POOL_UNPOISON(block, myBlockSize);
+    unpoisonHeldBlock(block, myBlockSize);
     return block;
 }
 
@@ -83,7 +68,7 @@ void BlockPool::release(void* aBlock) noexcept {
     auto* block = static_cast<FreeBlock*>(aBlock);
     block->next = myFree;
     myFree = block;
-    KOV_POOL_POISON(aBlock, myBlockSize);
+    poisonHeldBlock(aBlock, myBlockSize);
     if (--myLive == 0 && myChunks.size() > 1) shrinkToFirstChunk();
 }
 
@@ -95,17 +80,10 @@ void BlockPool::grow() {
     std::size_t size = myChunks.empty() ? kFirstChunk : std::min(myChunks.back().size * 2, kLargestChunk);
     while (size < myBlockSize) size *= 2;
     myChunks.reserve(myChunks.size() + 1);
-    char* memory = nullptr;
-    if (hugeChunk(size)) {
-        memory = static_cast<char*>(::operator new(size, std::align_val_t{kLargestChunk}));
-        // Advice only: where transparent huge pages are off, or the kernel
-        // refuses, the chunk is faulted in page by page as before.
-        ::madvise(memory, size, MADV_HUGEPAGE);
-    } else {
-        memory = static_cast<char*>(::operator new(size));
-    }
+    // The largest chunks take whole huge pages where the kernel allows.
+    char* memory = static_cast<char*>(LargeTables::allocate(size, alignof(std::max_align_t)));
     myChunks.push_back({memory, size});
-    KOV_POOL_POISON(memory, size);
+    poisonHeldBlock(memory, size);
     myReserved += size;
     myNext = memory;
     myEnd = memory + size;

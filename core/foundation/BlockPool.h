@@ -22,6 +22,8 @@
 #ifndef KOV_CORE_FOUNDATION_BLOCK_POOL_H
 #define KOV_CORE_FOUNDATION_BLOCK_POOL_H
 
+#include "core/foundation/LargeTableAllocator.h"
+
 #include <atomic>
 #include <cstddef>
 #include <vector>
@@ -51,7 +53,7 @@ public:
 
     // The first chunk's size and the largest one's (also its alignment).
     static constexpr std::size_t kFirstChunk = std::size_t{64} << 10;
-    static constexpr std::size_t kLargestChunk = std::size_t{2} << 20;
+    static constexpr std::size_t kLargestChunk = LargeTables::kHugePage;
 
 private:
     struct FreeBlock {

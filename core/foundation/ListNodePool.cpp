@@ -16,16 +16,9 @@
 // delete is still reported.
 #include <db/Lists.h>
 
-#include <new>
+#include "core/foundation/PoolPoisoning.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define KOV_POISON_BLOCK(block, bytes) ASAN_POISON_MEMORY_REGION(block, bytes)
-#define KOV_UNPOISON_BLOCK(block, bytes) ASAN_UNPOISON_MEMORY_REGION(block, bytes)
-#else
-#define KOV_POISON_BLOCK(block, bytes) ((void)(block), (void)(bytes))
-#define KOV_UNPOISON_BLOCK(block, bytes) ((void)(block), (void)(bytes))
-#endif
+#include <new>
 
 namespace Kov::detail {
 
@@ -56,7 +49,7 @@ struct KeptOwner {
         kept.closed = true;
         KeptBlock* block = kept.head;
         while (block != nullptr) {
-            KOV_UNPOISON_BLOCK(block, kNodeBytes);
+            unpoisonHeldBlock(block, kNodeBytes);
             KeptBlock* next = block->next;
             ::operator delete(block, kNodeBytes);
             block = next;
@@ -76,7 +69,7 @@ struct KeptOwner {
 void* takeListNode(std::size_t aBytes) {
     KeptBlock* block = kept.head;
     if (aBytes != kNodeBytes || block == nullptr) return ::operator new(aBytes);
-    KOV_UNPOISON_BLOCK(block, kNodeBytes);
+    unpoisonHeldBlock(block, kNodeBytes);
     kept.head = block->next;
     --kept.count;
     return block;
@@ -91,7 +84,7 @@ void giveListNode(void* aBlock, std::size_t aBytes) noexcept {
     if (kept.head == nullptr && kept.count == 0) armOwner();
     KeptBlock* block = static_cast<KeptBlock*>(aBlock);
     block->next = kept.head;
-    KOV_POISON_BLOCK(block, kNodeBytes);
+    poisonHeldBlock(block, kNodeBytes);
     kept.head = block;
     ++kept.count;
 }
