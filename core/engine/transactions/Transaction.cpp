@@ -8,7 +8,9 @@
 #include <db/Model.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/engine/common/EngineErrors.h"
@@ -33,7 +35,10 @@ std::unique_ptr<UndoGroup> takeAt(std::deque<std::unique_ptr<UndoGroup>>& aStack
 
 Transaction::Transaction()
     : myActive(false), myCommittedCount(0), myQueuedCount(0),
-      myMaxUndoSize(kDefaultMaxUndoSize) {}
+      myMaxUndoSize(kDefaultMaxUndoSize) {
+    // An index slot: the instance and one word (see Involvement).
+    static_assert(sizeof(Involved) == 2 * sizeof(void*));
+}
 
 Transaction::~Transaction() {
     takeQueue();
@@ -59,32 +64,60 @@ const SmallList<Action*>& noLinks() {
 
 }  // namespace
 
+namespace {
+
+constexpr std::uintptr_t kListsTag = 1;
+
+}  // namespace
+
+Transaction::Involvement::~Involvement() { delete listsIfAny(); }
+
+Transaction::Involvement::Involvement(Involvement&& anOther) noexcept
+    : myWord(std::exchange(anOther.myWord, nullptr)) {}
+
+Transaction::Involvement& Transaction::Involvement::operator=(Involvement&& anOther) noexcept {
+    if (this != &anOther) {
+        delete listsIfAny();
+        myWord = std::exchange(anOther.myWord, nullptr);
+    }
+    return *this;
+}
+
+Transaction::Involvement::Lists* Transaction::Involvement::listsIfAny() const {
+    const auto word = reinterpret_cast<std::uintptr_t>(myWord);
+    return (word & kListsTag) != 0 ? reinterpret_cast<Lists*>(word & ~kListsTag) : nullptr;
+}
+
 std::span<Action* const> Transaction::Involvement::objects() const {
-    if (myLists) return std::span<Action* const>(myLists->objects.begin(), myLists->objects.size());
-    if (myOnly != nullptr) return std::span<Action* const>(&myOnly, 1);
+    if (Lists* held = listsIfAny()) {
+        return std::span<Action* const>(held->objects.begin(), held->objects.size());
+    }
+    if (myWord != nullptr) return std::span<Action* const>(&myWord, 1);
     return {};
 }
 
 const SmallList<Action*>& Transaction::Involvement::linksHeld() const {
-    return myLists ? myLists->held : noLinks();
+    Lists* held = listsIfAny();
+    return held != nullptr ? held->held : noLinks();
 }
 
 const SmallList<Action*>& Transaction::Involvement::allLinks() const {
-    return myLists ? myLists->all : noLinks();
+    Lists* held = listsIfAny();
+    return held != nullptr ? held->all : noLinks();
 }
 
 Transaction::Involvement::Lists& Transaction::Involvement::lists() {
-    if (!myLists) {
-        myLists = std::make_unique<Lists>();
-        if (myOnly != nullptr) myLists->objects.push_back(myOnly);
-        myOnly = nullptr;
-    }
-    return *myLists;
+    if (Lists* held = listsIfAny()) return *held;
+    auto made = std::make_unique<Lists>();
+    if (myWord != nullptr) made->objects.push_back(myWord);
+    static_assert(alignof(Lists) > 1 && alignof(Action) > 1);
+    myWord = reinterpret_cast<Action*>(reinterpret_cast<std::uintptr_t>(made.release()) | kListsTag);
+    return *listsIfAny();
 }
 
 void Transaction::Involvement::addObject(Action* anAction) {
-    if (!myLists && myOnly == nullptr) {
-        myOnly = anAction;
+    if (myWord == nullptr) {
+        myWord = anAction;
     } else {
         lists().objects.push_back(anAction);
     }
@@ -95,19 +128,19 @@ void Transaction::Involvement::addLinkHeld(Action* anAction) { lists().held.push
 void Transaction::Involvement::addLink(Action* anAction) { lists().all.push_back(anAction); }
 
 void Transaction::Involvement::eraseObject(Action* anAction) {
-    if (myLists) {
-        myLists->objects.erase(anAction);
-    } else if (myOnly == anAction) {
-        myOnly = nullptr;
+    if (Lists* held = listsIfAny()) {
+        held->objects.erase(anAction);
+    } else if (myWord == anAction) {
+        myWord = nullptr;
     }
 }
 
 void Transaction::Involvement::eraseLinkHeld(Action* anAction) {
-    if (myLists) myLists->held.erase(anAction);
+    if (Lists* held = listsIfAny()) held->held.erase(anAction);
 }
 
 void Transaction::Involvement::eraseLink(Action* anAction) {
-    if (myLists) myLists->all.erase(anAction);
+    if (Lists* held = listsIfAny()) held->all.erase(anAction);
 }
 
 Transaction::Involvement& Transaction::involvementOf(Instance* anInstance) {
@@ -153,9 +186,9 @@ std::unique_ptr<UndoAction> Transaction::takeUndo(Action* anAction) {
 std::vector<Action*> Transaction::queued() const {
     std::vector<Action*> live;
     live.reserve(myQueuedCount);
-    for (const std::unique_ptr<Action>& action : myActions) {
-        if (action != nullptr) live.push_back(action.get());
-    }
+    myActions.forEach([&live](const std::unique_ptr<Action>& anAction) {
+        if (anAction != nullptr) live.push_back(anAction.get());
+    });
     return live;
 }
 
@@ -192,13 +225,8 @@ std::unique_ptr<Action> Transaction::unqueue(Action* anAction) {
     return taken;
 }
 
-std::vector<std::unique_ptr<Action>> Transaction::takeQueue() {
-    std::vector<std::unique_ptr<Action>> taken;
-    taken.reserve(myQueuedCount);
-    for (std::unique_ptr<Action>& action : myActions) {
-        if (action != nullptr) taken.push_back(std::move(action));
-    }
-    myActions.clear();
+Transaction::Queue Transaction::takeQueue() {
+    Queue taken(std::move(myActions));
     myQueuedCount = 0;
     myIndex.clear();
     forgetRecent();
@@ -373,27 +401,38 @@ void Transaction::dropEmptyNewestGroup() {
 }
 
 void Transaction::end(bool aCommitted) {
-    // Freed however the walk below ends (a listener may throw).
-    std::vector<std::unique_ptr<Action>> ended = takeQueue();
+    // Freed however the walks below end (a listener may throw), in the
+    // slots they had: a copy of a bulk insert's queue would be a fresh
+    // block of a pointer per object.
+    Queue ended = takeQueue();
     myActive = false;
-    for (std::unique_ptr<Action>& action : ended) action->release();
+    // The transaction's group goes into the history as it is now.
+    if (!myUndoStack.empty()) myUndoStack.front()->compact();
+    ended.forEach([](std::unique_ptr<Action>& anAction) {
+        if (anAction != nullptr) anAction->release();
+    });
     if (aCommitted) {
         ++myCommittedCount;
-        for (std::unique_ptr<Action>& action : ended) action->notify();
+        ended.forEach([](std::unique_ptr<Action>& anAction) {
+            if (anAction != nullptr) anAction->notify();
+        });
     }
     // Every action lets its instances go before the first is freed: the
     // pointer set shrinks as they unregister, and a large block allocated
     // after many small ones were freed makes malloc merge them all first
     // (a bulk insert's actions, one per object).
-    for (std::unique_ptr<Action>& action : ended) action->unhold();
+    ended.forEach([](std::unique_ptr<Action>& anAction) {
+        if (anAction != nullptr) anAction->unhold();
+    });
 }
 
 void Transaction::discard() {
-    std::vector<std::unique_ptr<Action>> discarded = takeQueue();
-    for (std::unique_ptr<Action>& action : discarded) {
-        action->release();
-        takeUndo(action.get());
-    }
+    Queue discarded = takeQueue();
+    discarded.forEach([this](std::unique_ptr<Action>& anAction) {
+        if (anAction == nullptr) return;
+        anAction->release();
+        takeUndo(anAction.get());
+    });
     dropEmptyNewestGroup();
     myActive = false;
 }
@@ -407,9 +446,9 @@ bool Transaction::hasQueuedActions() const {
 }
 
 void Transaction::deleteGroup(std::unique_ptr<UndoGroup> aGroup) {
-    for (const std::unique_ptr<Action>& action : myActions) {
-        if (action != nullptr && aGroup->contains(action->getUndo())) action->setUndo(nullptr);
-    }
+    myActions.forEach([&aGroup](const std::unique_ptr<Action>& anAction) {
+        if (anAction != nullptr && aGroup->contains(anAction->getUndo())) anAction->setUndo(nullptr);
+    });
 }
 
 void Transaction::deleteGroups(UndoStack& aStack) {
@@ -503,6 +542,7 @@ void Transaction::replay(UndoStack& aFrom, UndoStack& anInto, Model* aModel) {
         clearHistory();
         return;
     }
+    steps->compact();
     anInto.push_front(std::move(steps));
     // A listener may have started a transaction meanwhile and changed the
     // history: the replayed group is looked for, not assumed first.

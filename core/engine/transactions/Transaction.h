@@ -24,6 +24,7 @@
 
 #include "core/engine/objects/OpenTable.h"
 #include "core/engine/objects/SmallList.h"
+#include "core/engine/transactions/SlotBlocks.h"
 #include "core/engine/transactions/UndoGroup.h"
 
 #include <cstddef>
@@ -85,6 +86,11 @@ public:
 private:
     // Newest first.
     typedef std::deque<std::unique_ptr<UndoGroup>> UndoStack;
+    // The queue in slots: a slot emptied by a merge stays null until the
+    // transaction ends, so that every action keeps its slot.
+    // In blocks that never move (SlotBlocks.h): a bulk insert queues an
+    // action per object.
+    typedef SlotBlocks<std::unique_ptr<Action>> Queue;
 
     // The group new undo steps go to; made when the history is empty.
     UndoGroup* newestGroup();
@@ -107,6 +113,11 @@ private:
     // an entry per instance, and a fresh process pays for every page of it.
     class Involvement {
     public:
+        Involvement() = default;
+        ~Involvement();
+        Involvement(Involvement&& anOther) noexcept;
+        Involvement& operator=(Involvement&& anOther) noexcept;
+
         std::span<Action* const> objects() const;
         const SmallList<Action*>& linksHeld() const;
         const SmallList<Action*>& allLinks() const;
@@ -125,11 +136,15 @@ private:
             SmallList<Action*> all;
         };
         Lists& lists();
+        // The lists, or null while there are none.
+        Lists* listsIfAny() const;
 
-        // The one object action while there are no lists.
-        Action* myOnly = nullptr;
-        std::unique_ptr<Lists> myLists;
+        // One word, so that an index slot is 16 bytes: the one object
+        // action while there are no lists (or null), else the lists with
+        // the low bit set (both are aligned, so that bit is free).
+        Action* myWord = nullptr;
     };
+    static constexpr std::size_t kIndexEarlyHugeBytes = std::size_t{256} << 10;
     // An instance's entry in the index; free while it names no instance.
     struct Involved {
         Involved() = default;
@@ -154,8 +169,9 @@ private:
     void append(std::unique_ptr<Action> anAction);
     // Takes a queued action out of the queue and the index.
     std::unique_ptr<Action> unqueue(Action* anAction);
-    // Empties the queue and the index; answers the actions, oldest first.
-    std::vector<std::unique_ptr<Action>> takeQueue();
+    // Empties the queue and the index; answers the queue's slots, oldest
+    // first (null where an action went in a merge).
+    Queue takeQueue();
     // The queued actions on the same instance or link as anAction, oldest
     // first.
     std::vector<Action*> sameAs(Action* anAction);
@@ -176,19 +192,15 @@ private:
     // end, because a listener told of the replay's changes may commit or
     // fail a transaction of its own before the model's commit returns.
     unsigned long myCommittedCount;
-    // The queue in slots: a slot emptied by a merge stays null until the
-    // transaction ends, so that every action keeps its slot.
-    // In blocks, not one array: a bulk insert queues an action per object,
-    // and an array would be copied and its pages touched anew at every
-    // doubling.
-    std::deque<std::unique_ptr<Action>> myActions;
+    Queue myActions;
     std::size_t myQueuedCount;
     // Every instance the queue refers to, so that merging a new action
     // looks at the actions on the same instance only.  A bulk insert enters
     // every object: the index is kept in one array, up to seven eighths
-    // full (addresses hash evenly; each slot is large, and a fresh process
-    // pays for every page of it).
-    OpenTable<Instance*, Involved, 7> myIndex;
+    // full (addresses hash evenly; a fresh process pays for every page of
+    // it).  It goes when the transaction ends, so it takes whole huge pages
+    // early: from 256 KiB, about 14,000 instances.
+    OpenTable<Instance*, Involved, 7, kIndexEarlyHugeBytes> myIndex;
     // The entry last made or found, for the changes that follow on the
     // same instance (each setter of a new object asks for it).  Entries are
     // only ever added, and the index only emptied, so it stays valid until

@@ -38,20 +38,23 @@ bool UndoGroup::contains(const UndoAction* aStep) const {
 std::vector<UndoAction*> UndoGroup::newestFirst() const {
     std::vector<UndoAction*> steps;
     steps.reserve(myCount);
-    for (auto step = mySteps.rbegin(); step != mySteps.rend(); ++step) {
-        if (*step != nullptr) steps.push_back(step->get());
+    for (std::size_t i = mySteps.size(); i-- > 0;) {
+        if (mySteps[i] != nullptr) steps.push_back(mySteps[i].get());
     }
     return steps;
 }
 
+void UndoGroup::compact() { mySteps.compact(); }
+
 void UndoGroup::closeGaps() {
     std::size_t kept = 0;
-    for (std::unique_ptr<UndoAction>& step : mySteps) {
-        if (step == nullptr) continue;
-        step->mySlot = static_cast<std::uint32_t>(kept);
-        mySteps[kept++] = std::move(step);
+    for (std::size_t i = 0; i < mySteps.size(); ++i) {
+        if (mySteps[i] == nullptr) continue;
+        mySteps[i]->mySlot = static_cast<std::uint32_t>(kept);
+        if (kept != i) mySteps[kept] = std::move(mySteps[i]);
+        ++kept;
     }
-    mySteps.resize(kept);
+    mySteps.truncate(kept);
 }
 
 }  // namespace Kov

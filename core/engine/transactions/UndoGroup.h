@@ -15,9 +15,10 @@
 #define KOV_CORE_ENGINE_UNDO_GROUP_H
 
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <vector>
+
+#include "core/engine/transactions/SlotBlocks.h"
 
 namespace Kov {
 
@@ -38,13 +39,16 @@ public:
     int size() const { return static_cast<int>(myCount); }
     // The steps, newest first.
     std::vector<UndoAction*> newestFirst() const;
+    // For a group that stops growing and stays in the history: gives back
+    // what its list of slots holds spare in bulk (SlotBlocks::compact).
+    void compact();
 
 private:
     void closeGaps();
 
     // Oldest first; null where a step was taken out.  In blocks, as the
     // transaction's queue: a bulk insert records a step per object.
-    std::deque<std::unique_ptr<UndoAction>> mySteps;
+    SlotBlocks<std::unique_ptr<UndoAction>> mySteps;
     std::size_t myCount = 0;
 };
 

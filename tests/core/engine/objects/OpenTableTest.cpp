@@ -25,9 +25,9 @@ struct IdSlot {
 // Inserts, changes and erases at random keys of a small range (so that
 // runs of neighbours form and break up), checking every key against the
 // reference after each step.
-template <class Key, class Slot, class MakeKey>
+template <class Key, class Slot, class Table = Kov::OpenTable<Key, Slot>, class MakeKey>
 void agreeWithAReferenceMap(MakeKey aMakeKey, int aKeys, int aSteps) {
-    Kov::OpenTable<Key, Slot> table;
+    Table table;
     std::unordered_map<Key, long> reference;
     std::mt19937 random(17);
     for (int step = 1; step <= aSteps; ++step) {
@@ -61,6 +61,14 @@ void agreeWithAReferenceMap(MakeKey aMakeKey, int aKeys, int aSteps) {
 TEST(OpenTableTest, ConsecutiveIdsAgreeWithAReferenceThroughGrowthAndRemovals) {
     agreeWithAReferenceMap<unsigned long, IdSlot>(
         [](int anIndex) { return static_cast<unsigned long>(anIndex) + 1; }, 600, 20000);
+}
+
+// A table whose arrays take whole huge pages from a small size on (as the
+// transaction's index does from 256 KiB) keeps its entries through every
+// growth and removal.
+TEST(OpenTableTest, ATableInEarlyHugePagesAgreesWithAReference) {
+    agreeWithAReferenceMap<unsigned long, IdSlot, Kov::OpenTable<unsigned long, IdSlot, 7, 512>>(
+        [](int anIndex) { return static_cast<unsigned long>(anIndex) + 1; }, 600, 5000);
 }
 
 // Ids sit in runs of neighbouring slots by their low bits: ids that share
