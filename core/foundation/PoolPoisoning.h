@@ -12,14 +12,24 @@
 
 #include <cstddef>
 
+// GCC marks an AddressSanitizer build with __SANITIZE_ADDRESS__, clang
+// only through __has_feature (the flat-file fuzz target is built by clang).
 #if defined(__SANITIZE_ADDRESS__)
+#define KOV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KOV_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(KOV_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #endif
 
 namespace Kov {
 
 inline void poisonHeldBlock(void* aBlock, std::size_t aBytes) noexcept {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KOV_ADDRESS_SANITIZER)
     ASAN_POISON_MEMORY_REGION(aBlock, aBytes);
 #else
     (void)aBlock;
@@ -28,7 +38,7 @@ inline void poisonHeldBlock(void* aBlock, std::size_t aBytes) noexcept {
 }
 
 inline void unpoisonHeldBlock(void* aBlock, std::size_t aBytes) noexcept {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KOV_ADDRESS_SANITIZER)
     ASAN_UNPOISON_MEMORY_REGION(aBlock, aBytes);
 #else
     (void)aBlock;

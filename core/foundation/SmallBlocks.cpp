@@ -2,6 +2,7 @@
 #include "core/foundation/SmallBlocks.h"
 
 #include "core/foundation/BlockPool.h"
+#include "core/foundation/PoolPoisoning.h"
 
 #include <pthread.h>
 
@@ -15,7 +16,7 @@ namespace {
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kClasses = kLargestPooled / kGranule;
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KOV_ADDRESS_SANITIZER)
 constexpr bool kPooling = false;
 #else
 constexpr bool kPooling = true;
@@ -59,7 +60,9 @@ void* allocate(Family aFamily, std::size_t aSize) {
 void release(Family aFamily, void* aBlock, std::size_t aSize) noexcept {
     if (aBlock == nullptr) return;
     if (!pools(aSize)) {
-        ::operator delete(aBlock, aSize);
+        // Unsized: clang declares the sized form only with
+        // -fsized-deallocation, and the flat-file fuzz target builds this.
+        ::operator delete(aBlock);
         return;
     }
     poolOf(aFamily, aSize).release(aBlock);

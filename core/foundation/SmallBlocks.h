@@ -25,8 +25,10 @@ namespace Kov::SmallBlocks {
 
 constexpr std::size_t kLargestPooled = 256;
 
-enum class Family { Actions, UndoSteps };
-constexpr std::size_t kFamilies = 2;
+// Records: the flat-file store's record blocks (its own copy of these
+// pools, in the plug-in).
+enum class Family { Actions, UndoSteps, Records };
+constexpr std::size_t kFamilies = 3;
 
 // A block of at least aSize bytes, 16-byte aligned.
 void* allocate(Family aFamily, std::size_t aSize);

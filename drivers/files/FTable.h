@@ -102,6 +102,8 @@ public:
         bool contains(uint32_t anID) const { return positionOf(anID) != FIdIndex::kNone; }
         // Notes anID's state; a state noted earlier stays.
         void note(uint32_t anID, const FObject* aBefore);
+        // Room for aCount more entries.
+        void reserve(size_t aCount) { myEntries.reserve(myEntries.size() + aCount); }
         void clear();
 
     private:
@@ -116,6 +118,10 @@ public:
         bool myIndexed = false;
     };
     const Changes& changes() const { return myChanges; }
+    // Room for aCount more noted changes: a transaction about to add that
+    // many records notes them all without copying its list at every
+    // doubling (and, at a million, into fresh 4 KiB pages each time).
+    void expectChanges(size_t aCount) { myChanges.reserve(aCount); }
     // After a commit: the table as it is becomes the state changes count
     // from.
     void forgetChanges() { myChanges.clear(); }

@@ -71,6 +71,11 @@ bool FilesDriver::add(Instance* anInstance) {
     }
     FObject record(table->layout(), handler.values());
     record.setID(handler.id());
+    // The ids this transaction took are what a bulk insert is about to add:
+    // its first record sizes the table's list of changes for them.  A
+    // transaction of several classes reserves that many for each; the list
+    // goes at the commit.
+    if (table->changes().empty()) table->expectChanges(myTransactionIDs);
     table->addRecord(std::move(record));
     markDirty(anInstance->getClass());
     return true;

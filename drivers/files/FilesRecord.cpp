@@ -2,6 +2,8 @@
 // association ends.
 #include <drivers/files/FilesRecord.h>
 
+#include <core/foundation/SmallBlocks.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -309,8 +311,12 @@ size_t FObject::bytesOf(const Block* aBlock, size_t anIndex) {
 
 FObject::Block* FObject::allocate(size_t aSize, size_t aCount, size_t anEnds) {
     checkCounts(aCount, anEnds);
-    return new (::operator new(aSize))
+    return new (SmallBlocks::allocate(SmallBlocks::Family::Records, aSize))
         Block{static_cast<uint16_t>(aCount), static_cast<uint16_t>(anEnds), 0};
+}
+
+void FObject::free(Block* aBlock, size_t aSize) noexcept {
+    SmallBlocks::release(SmallBlocks::Family::Records, aBlock, aSize);
 }
 
 // Filling a block cannot fail once its memory is there: the values are
@@ -466,8 +472,9 @@ void FObject::setValues(const std::vector<FValue>& aValues) {
 
 void FObject::release() {
     if (myBlock == nullptr) return;
+    const size_t size = sizeOf(myBlock);
     for (FAssociation& end : ends()) end.~FAssociation();
-    ::operator delete(myBlock);
+    free(myBlock, size);
     myBlock = nullptr;
 }
 
@@ -487,19 +494,22 @@ FObject::FObject(const FLayout& aLayout, const std::vector<FValue>& aValues)
 
 FObject::FObject(const FObject& anOther) : myBlock(nullptr) {
     if (anOther.myBlock == nullptr) return;
-    // The values are bytes; the ends are copied one by one, the count
-    // growing with them so that a copy that fails half way releases exactly
-    // what it made.
+    // The values are bytes; the ends are copied one by one, so that a copy
+    // that fails half way unmakes exactly the ends it made.
     const size_t size = sizeOf(anOther.myBlock);
-    void* memory = ::operator new(size);
-    std::memcpy(memory, anOther.myBlock, size);
-    myBlock = static_cast<Block*>(memory);
-    const uint32_t ends = myBlock->ends;
-    myBlock->ends = 0;
-    for (uint32_t i = 0; i < ends; ++i) {
-        new (endsOf(myBlock) + i) FAssociation(endsOf(anOther.myBlock)[i]);
-        ++myBlock->ends;
+    Block* block = allocate(size, anOther.myBlock->values, anOther.myBlock->ends);
+    std::memcpy(block, anOther.myBlock, size);
+    FAssociation* ends = endsOf(block);
+    const FAssociation* from = endsOf(anOther.myBlock);
+    size_t made = 0;
+    try {
+        for (; made < block->ends; ++made) new (ends + made) FAssociation(from[made]);
+    } catch (...) {
+        while (made > 0) ends[--made].~FAssociation();
+        free(block, size);
+        throw;
     }
+    myBlock = block;
 }
 
 FObject& FObject::operator=(const FObject& anOther) {

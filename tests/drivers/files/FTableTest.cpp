@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -197,3 +199,53 @@ TEST(FTable, NotedChangesKeepTheirOrderAndFirstStateInAnyIdOrder) {
 }
 
 }  // namespace
+
+// Record blocks are kept in pools by size (in an optimised build): every
+// block given back must go to the pool it came from, whatever the record
+// did meanwhile (values replaced by longer or shorter ones, links added,
+// copied, moved, erased), or two records end up sharing bytes.  Names of
+// lengths on both sides of the pools' sizes, and past the largest.
+TEST(FTable, RecordsKeepTheirValuesAsTheirBlocksAreMadeAndGivenBack) {
+    const size_t lengths[] = {0, 1, 7, 8, 23, 24, 40, 100, 200, 240, 260, 600};
+    auto nameOf = [&lengths](uint32_t anID, uint32_t aRound) {
+        return std::string(lengths[(anID * 5 + aRound) % std::size(lengths)],
+                           static_cast<char>('a' + (anID + aRound) % 26));
+    };
+    Kov::FLayout layout = idAndName();
+    layout.addEnd("Holds", "items", false);
+    Kov::FTable table(layout);
+    constexpr uint32_t kRecords = 600;
+    // What each record should hold: its name and its partners.
+    std::vector<std::pair<std::string, std::vector<uint32_t>>> expected(kRecords + 1);
+    auto enter = [&](uint32_t anID, uint32_t aRound) {
+        Kov::FObject record(layout, {anID, nameOf(anID, aRound)});
+        record.setID(anID);
+        table.addRecord(std::move(record));
+        expected[anID] = {nameOf(anID, aRound), {}};
+    };
+    for (uint32_t id = 1; id <= kRecords; ++id) enter(id, 0);
+    std::vector<std::pair<Kov::FObject, std::string>> copies;
+    for (uint32_t round = 1; round <= 3; ++round) {
+        for (uint32_t id = round; id <= kRecords; id += 3) {
+            Kov::FObject* record = table.change(id);
+            ASSERT_NE(record, nullptr);
+            record->ends()[0].add(id + 1000);
+            record->setValue(1, Kov::FText(nameOf(id, round)));
+            expected[id] = {nameOf(id, round), record->ends()[0].partners()};
+            copies.emplace_back(*record, nameOf(id, round));
+        }
+        for (uint32_t id = round; id <= kRecords; id += 7) table.removeRecord(id);
+        for (uint32_t id = round; id <= kRecords; id += 7) enter(id, round + 10);
+        table.forgetChanges();
+    }
+    for (uint32_t id = 1; id <= kRecords; ++id) {
+        const Kov::FObject* record = table.find(id);
+        ASSERT_NE(record, nullptr) << id;
+        EXPECT_EQ(std::get<Kov::FText>(record->value(1)).view(), expected[id].first) << id;
+        EXPECT_EQ(record->ends()[0].partners(), expected[id].second) << id;
+    }
+    for (const auto& [copy, name] : copies) {
+        EXPECT_EQ(std::get<Kov::FText>(copy.value(1)).view(), name) << copy.getID();
+        EXPECT_EQ(copy.ends()[0].partners().back(), copy.getID() + 1000);
+    }
+}
