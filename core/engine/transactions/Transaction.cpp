@@ -406,8 +406,6 @@ void Transaction::end(bool aCommitted) {
     // block of a pointer per object.
     Queue ended = takeQueue();
     myActive = false;
-    // The transaction's group goes into the history as it is now.
-    if (!myUndoStack.empty()) myUndoStack.front()->compact();
     ended.forEach([](std::unique_ptr<Action>& anAction) {
         if (anAction != nullptr) anAction->release();
     });
@@ -542,7 +540,6 @@ void Transaction::replay(UndoStack& aFrom, UndoStack& anInto, Model* aModel) {
         clearHistory();
         return;
     }
-    steps->compact();
     anInto.push_front(std::move(steps));
     // A listener may have started a transaction meanwhile and changed the
     // history: the replayed group is looked for, not assumed first.

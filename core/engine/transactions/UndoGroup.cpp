@@ -44,8 +44,6 @@ std::vector<UndoAction*> UndoGroup::newestFirst() const {
     return steps;
 }
 
-void UndoGroup::compact() { mySteps.compact(); }
-
 void UndoGroup::closeGaps() {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < mySteps.size(); ++i) {

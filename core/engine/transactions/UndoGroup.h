@@ -39,16 +39,15 @@ public:
     int size() const { return static_cast<int>(myCount); }
     // The steps, newest first.
     std::vector<UndoAction*> newestFirst() const;
-    // For a group that stops growing and stays in the history: gives back
-    // what its list of slots holds spare in bulk (SlotBlocks::compact).
-    void compact();
 
 private:
     void closeGaps();
 
     // Oldest first; null where a step was taken out.  In blocks, as the
-    // transaction's queue: a bulk insert records a step per object.
-    SlotBlocks<std::unique_ptr<UndoAction>> mySteps;
+    // transaction's queue: a bulk insert records a step per object.  The
+    // group stays in the history, so its large blocks are ordinary ones of
+    // 512 KiB, holding memory only where written, not huge pages.
+    SlotBlocks<std::unique_ptr<UndoAction>, std::size_t{512} << 10> mySteps;
     std::size_t myCount = 0;
 };
 
