@@ -9,6 +9,7 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -39,22 +40,77 @@ std::size_t alignmentOf(std::align_val_t anAlignment) {
     return alignment < sizeof(void*) ? sizeof(void*) : alignment;
 }
 
+// The sizes aligned blocks were counted at, by address, for the unsized
+// aligned releases (the library's large tables free so: clang declares the
+// sized forms only on request).  Aligned blocks are few (large tables and
+// pool chunks), so a fixed open table does, with no allocation of its own;
+// a block it has no room for is released at its usable size.
+class AlignedSizes {
+public:
+    void note(void* aBlock, std::size_t aSize) {
+        const auto block = reinterpret_cast<std::uintptr_t>(aBlock);
+        for (std::size_t i = homeOf(block), probes = 0; probes < kSlots; i = (i + 1) % kSlots, ++probes) {
+            if (mySlots[i].block == kFree || mySlots[i].block == kGone) {
+                mySlots[i] = {block, aSize};
+                return;
+            }
+        }
+    }
+    // The size aBlock was counted at, forgotten; 0 when not noted.
+    std::size_t take(void* aBlock) {
+        const auto block = reinterpret_cast<std::uintptr_t>(aBlock);
+        for (std::size_t i = homeOf(block), probes = 0; probes < kSlots; i = (i + 1) % kSlots, ++probes) {
+            if (mySlots[i].block == kFree) return 0;
+            if (mySlots[i].block == block) {
+                mySlots[i].block = kGone;
+                return mySlots[i].size;
+            }
+        }
+        return 0;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 4096;
+    // A slot never used ends a search; one whose block went does not.
+    static constexpr std::uintptr_t kFree = 0;
+    static constexpr std::uintptr_t kGone = 1;
+    struct Slot {
+        std::uintptr_t block;
+        std::size_t size;
+    };
+    static std::size_t homeOf(std::uintptr_t aBlock) {
+        return static_cast<std::size_t>(((aBlock >> 4) * 0x9E3779B97F4A7C15ull) >> 52) % kSlots;
+    }
+    Slot mySlots[kSlots] = {};
+};
+
+AlignedSizes gAlignedSizes;
+
 // An aligned block is counted at its size, not malloc's usable size: for
 // a large alignment malloc maps the size and the alignment again, and the
-// slack after the block is never touched.  Its sized release counts the
-// same; an unsized one falls back to the usable size.
+// slack after the block is never touched.  Its release, sized or not,
+// counts the same.
 void* allocateAligned(std::size_t aSize, std::align_val_t anAlignment) {
     const std::size_t alignment = alignmentOf(anAlignment);
     const std::size_t size = alignedSize(aSize, alignment);
     void* block = std::aligned_alloc(alignment, size);
     if (block == nullptr) throw std::bad_alloc();
+    gAlignedSizes.note(block, size);
     if (gCounting) HeapMeter::allocated(size);
     return block;
 }
 
 void releaseAligned(void* aBlock, std::size_t aSize, std::align_val_t anAlignment) noexcept {
     if (aBlock == nullptr) return;
+    gAlignedSizes.take(aBlock);
     if (gCounting) HeapMeter::freed(alignedSize(aSize, alignmentOf(anAlignment)));
+    std::free(aBlock);
+}
+
+void releaseAligned(void* aBlock) noexcept {
+    if (aBlock == nullptr) return;
+    const std::size_t size = gAlignedSizes.take(aBlock);
+    if (gCounting) HeapMeter::freed(size != 0 ? size : malloc_usable_size(aBlock));
     std::free(aBlock);
 }
 
@@ -183,13 +239,13 @@ void operator delete(void* aBlock, std::size_t) noexcept { bench::release(aBlock
 void operator delete[](void* aBlock, std::size_t) noexcept { bench::release(aBlock); }
 void operator delete(void* aBlock, const std::nothrow_t&) noexcept { bench::release(aBlock); }
 void operator delete[](void* aBlock, const std::nothrow_t&) noexcept { bench::release(aBlock); }
-void operator delete(void* aBlock, std::align_val_t) noexcept { bench::release(aBlock); }
-void operator delete[](void* aBlock, std::align_val_t) noexcept { bench::release(aBlock); }
+void operator delete(void* aBlock, std::align_val_t) noexcept { bench::releaseAligned(aBlock); }
+void operator delete[](void* aBlock, std::align_val_t) noexcept { bench::releaseAligned(aBlock); }
 void operator delete(void* aBlock, std::align_val_t, const std::nothrow_t&) noexcept {
-    bench::release(aBlock);
+    bench::releaseAligned(aBlock);
 }
 void operator delete[](void* aBlock, std::align_val_t, const std::nothrow_t&) noexcept {
-    bench::release(aBlock);
+    bench::releaseAligned(aBlock);
 }
 void operator delete(void* aBlock, std::size_t aSize, std::align_val_t anAlignment) noexcept {
     bench::releaseAligned(aBlock, aSize, anAlignment);
