@@ -26,8 +26,10 @@ void FilesChangeCounter::map(bool aMend) {
             return;
         }
         // Under the exclusive lock no program of this build reads an
-        // unmarked file; the count after the mark stays as it is.
+        // unmarked file; the count after the mark stays as it is.  No
+        // program reserved ids in it.
         std::memcpy(bytes, kMark, sizeof kMark);
+        std::memset(bytes + sizeof kMark + sizeof(uint64_t), 0, sizeof(uint64_t));
     }
     myCount = reinterpret_cast<uint64_t*>(bytes + sizeof kMark);
 }
@@ -52,15 +54,19 @@ void FilesChangeCounter::store(uint64_t aCount) {
 
 void FilesChangeCounter::beginChange(bool aMayCreate) {
     myChanging = false;
+    uint64_t carried = 0;
     if (myCount != nullptr && !named()) {
         // Odd for good: whoever still maps this file goes to the files.
         uint64_t count = 0;
         read(count);
+        reservedEnd(carried);
         store((count + 1) | 1);
         unmap();
     }
     if (myCount == nullptr) map(aMayCreate);
     if (myCount == nullptr) return;
+    uint64_t end = 0;
+    if (carried != 0 && reservedEnd(end) && end < carried) setReservedEnd(carried);
     uint64_t count = 0;
     read(count);
     // Above any count seen, even when a killed writer left it odd.

@@ -25,9 +25,10 @@
 //     looks at the files each time until the next writer, whose odd value
 //     is above it, ends even.
 //
-// The file holds 8 bytes "KOVCOUNT" and the count, in the machine's order:
-// it is only ever read through memory on this machine, and after a restart
-// no program remembers a value, so it is never flushed to disk.  A reader
+// The file holds 8 bytes "KOVCOUNT", the count and the end of the object
+// ids reserved (below), each in the machine's order: it is only ever read
+// through memory on this machine, and after a restart no program remembers
+// a value, so it is never flushed to disk.  A reader
 // maps only a file that is whole and marked; a missing, short or unmarked
 // one is left to the next writer, which creates it (once the store's
 // header exists), fills it out and marks it, keeping the count that is
@@ -41,6 +42,21 @@
 // its count stays odd.  The file must not be removed while programs that
 // only read have the store open: they would go on reading the count of a
 // file no writer moves.
+//
+// Object ids reserved.  A program takes a block of object ids under the
+// exclusive lock and hands them out without asking again.  Every other
+// program must see the block before the lock is let go, but the disk need
+// not: a crash ends every program that holds reserved ids, and an id
+// reaches the disk only with a commit, which writes into the header (or
+// its journal entry) a next id beyond every block recorded here
+// (FilesDriver::reserveObjectIDs).  So the end of the blocks reserved is
+// kept in this file, through memory, and a reservation writes nothing to
+// disk.  A value the file lost (a restart, a new file) or never had is 0;
+// any value not above the header's next id says nothing.  A writer that
+// finds its file lost its name carries the end it knew over into the file
+// now at the path.  Removing the file while programs hold reserved ids can
+// hand their ids out again: like the count, it must stay while the store
+// is open.
 //
 // Thread-safety: none; owned by one store object.  The count itself is
 // shared between processes through atomic operations.
@@ -58,8 +74,10 @@ namespace Kov {
 
 class FilesChangeCounter {
 public:
-    // The file's size: the mark, then the count.
-    static constexpr size_t kBytes = 16;
+    // The file's size: the mark, the count, the end of the reserved ids.  A
+    // file of 16 bytes (from before ids were kept here) is short: the next
+    // writer fills it out.
+    static constexpr size_t kBytes = 24;
     // Odd, so never a remembered count.
     static constexpr uint64_t kNone = ~uint64_t(0);
 
@@ -84,6 +102,21 @@ public:
     bool read(uint64_t& aCount) const {
         if (myCount == nullptr) return false;
         aCount = std::atomic_ref<uint64_t>(*myCount).load(std::memory_order_acquire);
+        return true;
+    }
+
+    // Under a lock: the end of the object ids reserved (0 for none); false
+    // when no file is mapped.
+    bool reservedEnd(uint64_t& anEnd) const {
+        if (myCount == nullptr) return false;
+        anEnd = std::atomic_ref<uint64_t>(myCount[1]).load(std::memory_order_acquire);
+        return true;
+    }
+    // Under the exclusive lock: records anEnd as the end of the object ids
+    // reserved.  False when no file is mapped.
+    bool setReservedEnd(uint64_t anEnd) {
+        if (myCount == nullptr) return false;
+        std::atomic_ref<uint64_t>(myCount[1]).store(anEnd, std::memory_order_release);
         return true;
     }
 

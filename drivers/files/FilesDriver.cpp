@@ -27,7 +27,7 @@ namespace Kov {
 namespace {
 
 constexpr uint64_t kLastObjectID = 0xFFFFFFFFu;
-// Each reservation writes the header and flushes it: a driver that makes
+// Each reservation takes the store's lock: a driver that makes
 // many objects reserves blocks eight times larger each time, while one that
 // makes a few (or crashes) keeps few ids from the others.  A transaction
 // that has already taken a block's worth of ids by itself is a bulk insert:
@@ -276,6 +276,18 @@ unsigned long FilesDriver::newObjectID() {
     return static_cast<unsigned long>(myNextObjectID++);
 }
 
+uint64_t FilesDriver::reservedEnd() const {
+    uint64_t end = 0;
+    // A value no reservation can leave (the file was damaged) is no block.
+    if (!myStore->changes().reservedEnd(end) || end > kLastObjectID + 1) return 0;
+    return end;
+}
+
+void FilesDriver::coverReservedIDs(FilesHeader& aHeader) const {
+    const uint64_t end = reservedEnd();
+    if (end > nextIDOf(aHeader)) aHeader.nextObjectID = storedNextID(end);
+}
+
 bool FilesDriver::reserveObjectIDs() {
     FilesStore::Lock lock;
     std::string error;
@@ -283,49 +295,81 @@ bool FilesDriver::reserveObjectIDs() {
         return fail("FILES DRIVER: no object id can be reserved in the store: " + error);
     }
     FilesHeader header = myDisk->header();
-    const uint64_t next = nextIDOf(header);
+    const uint64_t next = std::max(nextIDOf(header), reservedEnd());
     if (next > kLastObjectID) {
         return fail("FILES DRIVER: the store has handed out every object id it can keep");
     }
     const uint64_t demand = std::min(myTransactionIDs * kDemandGrowth, kLargestReservation);
     const uint64_t size = std::max(myReservationSize, demand);
     const uint64_t end = std::min(next + size, kLastObjectID + 1);
-    header.nextObjectID = storedNextID(end);
     // The reservation must reach every other program before its ids are
     // handed out, but not the disk: a crash ends every program holding
     // reserved ids, and an id reaches the disk only with a commit, which
-    // writes a next id beyond every id handed out in the same flushed step
-    // (a commit of whole files flushes the directory, and with it this
-    // rename; a journal entry carries the next id itself).  The header is
-    // still written whole before its rename, never torn.  A header that
-    // records class files for the first time is flushed as before.
-    FilesStore::Replacement replacement = FilesStore::Replacement::Atomic;
+    // writes a next id beyond every block reserved (coverReservedIDs) in
+    // the same flushed step as the records (a journal entry carries the
+    // next id itself).  Another program's block is covered too: whoever
+    // commits first writes a next id beyond it.  So the block is recorded
+    // in the count file, which every program reads under the lock and
+    // nobody flushes.  After a crash the file may hold an older end, or
+    // none: no program holds ids then, and the header's next id is beyond
+    // every id a commit wrote.
+    //
+    // A store written before class files had generations records them now,
+    // in a header that is flushed.
+    bool firstGenerations = false;
     if (header.files.empty()) {
         recordClassFiles(header);
-        if (!header.files.empty()) replacement = FilesStore::Replacement::Durable;
+        firstGenerations = !header.files.empty();
     }
-    if (!writeHeaderLocked(header, error, replacement)) {
+    if (!firstGenerations) {
+        if (myStore->recordReservedEnd(end)) return takeBlock(next, end, size);
+        // A count file that exists but cannot be used may hold blocks of
+        // other programs that this one cannot see: no id is handed out.
+        const std::string count = myStore->changesName();
+        if (myStore->probe(count) != FileSystem::Presence::Missing) {
+            return fail("FILES DRIVER: no object id can be reserved in the store: its file " +
+                        myStore->pathOf(count) + " can not be used");
+        }
+    }
+    // Without a count file, or with class files recorded for the first
+    // time, the header takes the block.  Its contents are flushed before its
+    // rename, so it is never torn; the rename reaches the disk with the next
+    // commit's flush of the directory.
+    header.nextObjectID = storedNextID(end);
+    if (!writeHeaderLocked(header, error,
+                           firstGenerations ? FilesStore::Replacement::Durable
+                                            : FilesStore::Replacement::Atomic)) {
         return fail("FILES DRIVER: no object id can be reserved in the store: " + error);
     }
-    myNextObjectID = next;
-    myReservedEnd = end;
-    myReservationSize = std::min(size * kReservationGrowth, kLargestReservation);
+    return takeBlock(next, end, size);
+}
+
+bool FilesDriver::takeBlock(uint64_t aNext, uint64_t anEnd, uint64_t aSize) {
+    myNextObjectID = aNext;
+    myReservedEnd = anEnd;
+    myReservationSize = std::min(aSize * kReservationGrowth, kLargestReservation);
     return true;
 }
 
 void FilesDriver::returnObjectIDs() {
     if (myNextObjectID >= myReservedEnd) return;
-    // Only while the header still ends at this driver's block: ids reserved
-    // after it by another program stay theirs.  Should this fail, the ids
-    // are merely never used.
+    // Only while the blocks reserved still end at this driver's: ids
+    // reserved after it by another program stay theirs.  Should this fail,
+    // the ids are merely never used.
     FilesStore::Lock lock;
     std::string error;
     if (!myStore->lockExclusive(lock, error) || !myDisk->refresh(error)) return;
     FilesHeader header = myDisk->header();
-    if (nextIDOf(header) != myReservedEnd) return;
+    const uint64_t recorded = reservedEnd();
+    if (std::max(nextIDOf(header), recorded) != myReservedEnd) return;
+    if (recorded == myReservedEnd) myStore->recordReservedEnd(myNextObjectID);
+    if (nextIDOf(header) != myReservedEnd) {
+        myReservedEnd = myNextObjectID;
+        return;
+    }
+    // A commit wrote the block's end into the header.  Lost in a crash,
+    // the ids are merely never used: the rename is not waited for.
     header.nextObjectID = storedNextID(myNextObjectID);
-    // Lost in a crash, the ids are merely never used: the rename is not
-    // waited for.
     if (writeHeaderLocked(header, error, FilesStore::Replacement::Atomic)) {
         myReservedEnd = myNextObjectID;
     }

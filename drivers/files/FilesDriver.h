@@ -10,9 +10,10 @@
 // changed class files in one atomic step (FilesStore).  rollback forgets the
 // changed tables and versions, so they are read again.
 //
-// Several programs may share a store.  Object ids are reserved from the
-// header on disk under the store's lock, a block at a time, so none is
-// handed out twice.  A commit runs under the lock: a class file that another
+// Several programs may share a store.  Object ids are reserved under the
+// store's lock, a block at a time, beyond the header's next id and every
+// block other programs reserved (kept in the store's count file), so none
+// is handed out twice; a commit writes a next id beyond them all.  A commit runs under the lock: a class file that another
 // program replaced since this driver read it is read again and this
 // transaction's changes are put on top (FilesMerge.h); where the two
 // programs' changes collide the commit fails and changes nothing.
@@ -180,7 +181,16 @@ private:
 
     // Object ids.
     bool reserveObjectIDs();
+    // The block reserved, [aNext, anEnd), becomes the driver's; the next
+    // one is sized from aSize.
+    bool takeBlock(uint64_t aNext, uint64_t anEnd, uint64_t aSize);
     void returnObjectIDs();
+    // Under the exclusive lock: the end of the blocks of ids reserved in
+    // the count file, or 0.
+    uint64_t reservedEnd() const;
+    // Under the exclusive lock: aHeader's next id moved beyond every block
+    // reserved, so that the commit writing it keeps each of them.
+    void coverReservedIDs(FilesHeader& aHeader) const;
 
     // Commit.
     bool writeStore();
@@ -276,7 +286,7 @@ private:
     // The values of the object being stored: one list serves every insert
     // and update (FilesSetHandler.h).
     std::vector<FValue> myStoredValues;
-    // Object ids reserved in the header: myNextObjectID up to, not
+    // Object ids reserved: myNextObjectID up to, not
     // including, myReservedEnd; the next reservation takes
     // myReservationSize, or more when the transaction has taken
     // myTransactionIDs ids since the last commit or rollback.

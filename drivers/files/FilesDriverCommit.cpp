@@ -20,7 +20,10 @@
 //      limit replaces the layout files still to be written, the class files,
 //      the journaled classes folded, an empty journal and the header in one
 //      atomic step (FilesStore), the header last.
-// The next object id is the header's own: ids were reserved there already.
+// The next object id written is beyond every block of ids reserved (in the
+// count file, FilesChangeCounter.h): those of this transaction and any
+// other program's, so that no id a committed record holds is handed out
+// again, even after a crash has lost the count file.
 // A failed commit changes nothing the store holds; the engine then rolls
 // back, which forgets the changed tables, so they are read again as the
 // store holds them.  Closing folds the journal.
@@ -270,7 +273,9 @@ void FilesDriver::foldJournal() {
     }
     std::vector<FilesNewFile> files;
     if (!addFold(*myStore, myDisk->journal(), files, error)) return;
-    files.emplace_back(myStore->headerName(), encodeHeader(myDisk->header()));
+    FilesHeader header = myDisk->header();
+    coverReservedIDs(header);
+    files.emplace_back(myStore->headerName(), encodeHeader(header));
     myStore->commitLocked(files, error);
     if (!myDisk->reload(error)) myDisk->forget();
 }
@@ -278,7 +283,7 @@ void FilesDriver::foldJournal() {
 bool FilesDriver::writeStore() {
     if (myDirtyClasses.empty() && myNewVersions.empty() &&
         myPasswordField == myOpenedPasswordField) {
-        return true;  // nothing to write: ids are in the header already
+        return true;  // nothing to write: no stored record holds a reserved id
     }
     FilesStore::Lock lock;
     std::string error;
@@ -286,6 +291,7 @@ bool FilesDriver::writeStore() {
         return fail(theUnwritten + error);
     }
     FilesHeader header = myDisk->header();
+    coverReservedIDs(header);
     if (!mergeVersions(header)) return false;
     const bool generations = !header.files.empty();
     if (!generations) recordClassFiles(header);

@@ -103,12 +103,17 @@ public:
     const std::string& headerName() const { return myHeaderName; }
     // The commit journal beside the header (header name + ".journal").
     std::string journalName() const { return myHeaderName + ".journal"; }
+    // The change count beside the header (header name + ".changes").
+    std::string changesName() const { return myHeaderName + ".changes"; }
     // The path of a file of the store, by its name in the directory.
     std::string pathOf(const std::string& aName) const;
     FileSystem& fileSystem() const { return myFileSystem; }
     // The store's change count (header name + ".changes"), mapped from the
     // first lock taken on a store whose header exists.
     const FilesChangeCounter& changes() const { return myChanges; }
+    // Under the exclusive lock: records the end of the object ids reserved
+    // in the count file (FilesChangeCounter.h).  False when there is none.
+    bool recordReservedEnd(uint64_t anEnd) { return myChanges.setReservedEnd(anEnd); }
 
     FileSystem::Presence probe(const std::string& aName);
     bool stamp(const std::string& aName, FileStamp& aStamp);

@@ -1,6 +1,6 @@
 // Tests of the view of a store's header and journal that another program
 // keeps while a writer commits: every kind of change to the journal
-// (appends, an append cut short and cut off, ids reserved, a fold, a
+// (appends, an append cut short and cut off, a fold, a
 // journal cut back, damage) or to the header's links makes the view out of
 // date, and the view brought up to date by reading what
 // was appended must be exactly the view read afresh, messages included;
@@ -182,7 +182,8 @@ TEST_F(FilesHeaderViewTest, AViewReadingOnlyWhatWasAppendedSeesWhatAFreshReadSee
          false},
         {"the next commit cuts it off and appends its own",
          [this] { rename("four"); }, false},
-        {"reserving object ids appends the header alone",
+        // The block is kept in the count file: the view stays current.
+        {"reserving object ids writes no file",
          [this] {
              for (int i = 0; i < 40; ++i) myWriter->newObjectID();
          },
@@ -242,7 +243,8 @@ TEST_F(FilesHeaderViewTest, AViewReadingOnlyWhatWasAppendedSeesWhatAFreshReadSee
         if (HasFatalFailure()) return;
         const std::string what = step.what;
         EXPECT_EQ(myView->isCurrent(),
-                  what == "nothing changed" || what.find("a second name") != std::string::npos);
+                  what == "nothing changed" || what.find("a second name") != std::string::npos ||
+                      what.find("reserving") != std::string::npos);
         const Seen refreshed = seen(*myView, true);
         const Seen fresh = afresh();
         EXPECT_EQ(refreshed, fresh);

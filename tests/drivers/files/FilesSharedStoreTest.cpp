@@ -110,6 +110,125 @@ TEST_F(FilesSharedStoreTest, BlocksOfIDsGrowWithWhatATransactionTakes) {
     }
 }
 
+// Blocks of ids are reserved in the count file, which is never flushed: a
+// crash may lose it, and then every program holding a block is gone.  What
+// must survive is every id a committed record holds, also when another
+// program reserved a block in between: the next program never hands one
+// out again.
+TEST_F(FilesSharedStoreTest, ACrashThatLosesTheReservedBlocksHandsOutNoCommittedIDAgain) {
+    // Steps of two programs: "a+" makes three tags in a's transaction, "a!"
+    // commits it; the same for b.
+    const struct {
+        const char* name;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {"a commit of whole files", {"a+", "a!"}},
+        {"a journaled commit after it", {"a+", "a!", "a+", "a!"}},
+        {"another program reserved and committed in between", {"a+", "b+", "b!", "a!"}},
+        {"another program's block still uncommitted", {"a+", "b+", "a!"}},
+        {"a second block of one transaction", {"a+", "a+", "a+", "a+", "a+", "a+", "a!"}},
+        {"a journaled commit from a second block", {"a+", "a!", "a+", "a+", "a+", "a+", "a+", "a!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kovtest::TempDirectory directory;
+        const std::string database = directory.file("database.kov");
+        auto openOn = [&database](Kov::FilesDriver& aDriver) {
+            aDriver.setPasswordIterations(kovtest::kTestIterations);
+            return aDriver.open("u1", "pw", database.c_str(), "");
+        };
+        std::set<unsigned long> committed;
+        {
+            std::map<char, Kov::FilesDriver> programs;
+            std::map<char, std::vector<unsigned long>> pending;
+            for (const std::string& step : c.steps) {
+                Kov::FilesDriver& program = programs[step[0]];
+                if (!program.isOpen()) {
+                    ASSERT_TRUE(openOn(program));
+                }
+                if (step[1] == '+') {
+                    for (int i = 0; i < 3; ++i) {
+                        Kov::Instance* made = tag(program, step.c_str());
+                        ASSERT_TRUE(program.add(made)) << errorOf(program);
+                        pending[step[0]].push_back(made->getObjectID());
+                    }
+                } else {
+                    ASSERT_TRUE(program.commit()) << errorOf(program);
+                    committed.insert(pending[step[0]].begin(), pending[step[0]].end());
+                    pending[step[0]].clear();
+                }
+            }
+            // The programs end without closing, and the crash takes the
+            // count file, which was never flushed.
+        }
+        std::filesystem::remove(database + ".changes");
+        Kov::FilesDriver next;
+        ASSERT_TRUE(openOn(next));
+        const Kov::FTable* tags = next.getTable(myModel.getTagClass());
+        ASSERT_NE(tags, nullptr);
+        EXPECT_EQ(tags->size(), committed.size());
+        for (unsigned long id : committed) EXPECT_NE(tags->find(static_cast<uint32_t>(id)), nullptr) << id;
+        for (int i = 0; i < 40; ++i) {
+            const unsigned long id = next.newObjectID();
+            ASSERT_NE(id, 0u) << errorOf(next);
+            EXPECT_EQ(committed.count(id), 0u) << id << " is held by a committed record";
+        }
+    }
+}
+
+// A count file that is there but cannot be used may hold the blocks of
+// other programs: no id is handed out rather than one of theirs.
+TEST_F(FilesSharedStoreTest, ACountFileThatCannotBeUsedHandsOutNoID) {
+    {
+        auto setup = openDriver();
+        ASSERT_TRUE(setup);
+        ASSERT_TRUE(setup->add(tag(*setup, "first")));
+        ASSERT_TRUE(setup->commit()) << errorOf(*setup);
+        ASSERT_TRUE(setup->close());
+    }
+    const std::string count = database() + ".changes";
+    std::filesystem::remove(count);
+    std::filesystem::create_directory(count);
+    {
+        auto driver = openDriver();
+        ASSERT_TRUE(driver);
+        EXPECT_EQ(driver->newObjectID(), 0u);
+        EXPECT_NE(errorOf(*driver).find("can not be used"), std::string::npos) << errorOf(*driver);
+        EXPECT_EQ(storedTags().size(), 1u);
+    }
+    std::filesystem::remove(count);
+    auto again = openDriver();
+    ASSERT_TRUE(again);
+    EXPECT_NE(again->newObjectID(), 0u) << errorOf(*again);
+}
+
+// A count file removed while a program holds a block: its next lock finds
+// the file gone and carries the block's end into the new one, so neither
+// it nor a program that comes later hands out an id of the block again.
+TEST_F(FilesSharedStoreTest, ABlockOutlivesItsCountFileBeingRemoved) {
+    {
+        auto setup = openDriver();
+        ASSERT_TRUE(setup);
+        ASSERT_TRUE(setup->add(tag(*setup, "first")));
+        ASSERT_TRUE(setup->commit()) << errorOf(*setup);
+        ASSERT_TRUE(setup->close());
+    }
+    std::set<unsigned long> handedOut;
+    auto holder = openDriver();
+    ASSERT_TRUE(holder);
+    handedOut.insert(holder->newObjectID());
+    std::filesystem::remove(database() + ".changes");
+    // Past the end of the block: the next reservation takes the lock.
+    for (int i = 0; i < 40; ++i) {
+        const unsigned long id = holder->newObjectID();
+        EXPECT_TRUE(handedOut.insert(id).second) << id << " handed out twice";
+    }
+    auto later = openDriver();
+    ASSERT_TRUE(later);
+    const unsigned long id = later->newObjectID();
+    EXPECT_TRUE(handedOut.insert(id).second) << id << " handed out twice";
+}
+
 TEST_F(FilesSharedStoreTest, ACloseGivesBackTheIDsItDidNotUse) {
     {
         auto driver = openDriver();

@@ -35,8 +35,9 @@ public:
     std::string file(const std::string& aName) const { return myPath + "/" + aName; }
 
     // The names in the directory, sorted, but for a store's change count
-    // ("<header>.changes"): it holds no data, every exclusive lock of the
-    // store moves it, and a store is whole without it.
+    // ("<header>.changes"): it holds no committed data (a count and the
+    // ids reserved), every exclusive lock of the store moves it, and a
+    // store is whole without it.
     std::vector<std::string> names() const {
         std::vector<std::string> result;
         for (const auto& entry : std::filesystem::directory_iterator(myPath)) {
