@@ -5,6 +5,7 @@
 #include "core/foundation/PoolPoisoning.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <thread>
 
@@ -12,16 +13,16 @@ namespace Kov {
 
 namespace {
 
-constexpr std::size_t kGranule = 16;
-
-std::size_t roundedSize(std::size_t aSize) {
+std::size_t roundedSize(std::size_t aSize, std::size_t aGranule) {
+    const std::size_t granule = aGranule <= 8 ? 8 : BlockPool::kLargestGranule;
     const std::size_t at_least = std::max(aSize, sizeof(void*));
-    return (at_least + kGranule - 1) / kGranule * kGranule;
+    return (at_least + granule - 1) / granule * granule;
 }
 
 }  // namespace
 
-BlockPool::BlockPool(std::size_t aBlockSize) : myBlockSize(roundedSize(aBlockSize)) {}
+BlockPool::BlockPool(std::size_t aBlockSize, std::size_t aGranule)
+    : myBlockSize(roundedSize(aBlockSize, aGranule)) {}
 
 BlockPool::~BlockPool() {
     for (const Chunk& chunk : myChunks) freeChunk(chunk);
@@ -42,6 +43,7 @@ void BlockPool::shrinkToFirstChunk() noexcept {
         freeChunk(myChunks[i]);
     }
     myChunks.resize(1);
+    myChunksByAddress.assign(1, myChunks.front());
     myFree = nullptr;
     myNext = myChunks.front().memory;
     myEnd = myNext + myChunks.front().size;
@@ -72,17 +74,43 @@ void BlockPool::release(void* aBlock) noexcept {
     if (--myLive == 0 && myChunks.size() > 1) shrinkToFirstChunk();
 }
 
-// Each chunk doubles the last, up to the largest size: a program that
-// makes few objects keeps a small pool, one that makes many soon takes
-// whole huge pages.  What is left of the previous chunk (less than one
-// block) stays unused.
+bool BlockPool::holds(const void* aBlock) const noexcept {
+    const auto* address = static_cast<const char*>(aBlock);
+    // The last chunk starting at or before the address.
+    auto after = std::upper_bound(myChunksByAddress.begin(), myChunksByAddress.end(), address,
+                                  [](const char* anAddress, const Chunk& aChunk) {
+                                      return std::less<const char*>()(anAddress, aChunk.memory);
+                                  });
+    if (after == myChunksByAddress.begin()) return false;
+    const Chunk& chunk = *(after - 1);
+    return std::less<const char*>()(address, chunk.memory + chunk.size);
+}
+
+// Each chunk doubles the last, up to kLargestSmallChunk, and the next ones
+// take a whole huge page: a program that makes few objects keeps a small
+// pool, one that makes many takes huge pages once the pool holds 448 KiB.
+// Doubling on to 1 MiB would cost a new process 4 KiB page faults for the
+// first 2 MiB of every pool.  What is left of the previous chunk (less than
+// one block) stays unused.
+std::size_t BlockPool::chunkAfter(std::size_t aChunk) {
+    if (aChunk == 0) return kFirstChunk;
+    return aChunk >= kLargestSmallChunk ? kLargestChunk : aChunk * 2;
+}
+
 void BlockPool::grow() {
-    std::size_t size = myChunks.empty() ? kFirstChunk : std::min(myChunks.back().size * 2, kLargestChunk);
+    std::size_t size = chunkAfter(myChunks.empty() ? 0 : myChunks.back().size);
     while (size < myBlockSize) size *= 2;
     myChunks.reserve(myChunks.size() + 1);
+    myChunksByAddress.reserve(myChunks.size() + 1);
     // The largest chunks take whole huge pages where the kernel allows.
     char* memory = static_cast<char*>(LargeTables::allocate(size, alignof(std::max_align_t)));
     myChunks.push_back({memory, size});
+    const Chunk added{memory, size};
+    myChunksByAddress.insert(std::upper_bound(myChunksByAddress.begin(), myChunksByAddress.end(), added,
+                                              [](const Chunk& a, const Chunk& b) {
+                                                  return std::less<const char*>()(a.memory, b.memory);
+                                              }),
+                             added);
     poisonHeldBlock(memory, size);
     myReserved += size;
     myNext = memory;
@@ -106,6 +134,14 @@ void SharedBlockPool::release(void* aBlock) noexcept {
     lock();
     myPool.release(aBlock);
     unlock();
+}
+
+bool SharedBlockPool::releaseIfHeld(void* aBlock) noexcept {
+    lock();
+    const bool held = myPool.holds(aBlock);
+    if (held) myPool.release(aBlock);
+    unlock();
+    return held;
 }
 
 void SharedBlockPool::lock() noexcept {

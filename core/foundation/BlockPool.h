@@ -4,9 +4,10 @@
 // every object a transaction inserts.  Taken from malloc one by one, each
 // costs a call and, in a new process, the first write to each 4 KiB page
 // of a growing heap costs a page fault: a quarter of a fresh bulk insert.
-// A pool hands its blocks out of chunks that grow from 64 KiB to 2 MiB;
-// the 2 MiB chunks are aligned to their size and offered to the kernel
-// for transparent huge pages, so one fault maps 512 pages' worth.
+// A pool hands its blocks out of chunks that grow from 64 KiB to 256 KiB
+// and then take 2 MiB each; the 2 MiB chunks are aligned to their size and
+// offered to the kernel for transparent huge pages, so one fault maps 512
+// pages' worth.
 //
 // A released block goes onto the pool's free list and is handed out again
 // before any new one.  When the last block handed out comes back, every
@@ -32,9 +33,12 @@ namespace Kov {
 
 class BlockPool {
 public:
-    // Blocks of aBlockSize bytes, rounded up to a multiple of 16 (every
-    // block is 16-byte aligned, as malloc's are).
-    explicit BlockPool(std::size_t aBlockSize);
+    // Blocks of aBlockSize bytes, rounded up to a multiple of aGranule (16
+    // or 8).  With 16 every block is 16-byte aligned, as malloc's are.
+    // With 8 a block is 16-byte aligned when its size is a multiple of 16:
+    // enough for objects of one size, whose size is a multiple of their
+    // alignment, and it spares 8 bytes of every other block.
+    explicit BlockPool(std::size_t aBlockSize, std::size_t aGranule = kLargestGranule);
     ~BlockPool();
     BlockPool(const BlockPool&) = delete;
     BlockPool& operator=(const BlockPool&) = delete;
@@ -44,6 +48,9 @@ public:
     void* allocate();
     // Gives back a block this pool handed out.
     void release(void* aBlock) noexcept;
+    // Whether aBlock lies in one of this pool's chunks: for callers that
+    // may be handed blocks from elsewhere too.
+    bool holds(const void* aBlock) const noexcept;
 
     std::size_t blockSize() const { return myBlockSize; }
     // The chunks held and their bytes, and the blocks handed out.
@@ -51,9 +58,14 @@ public:
     std::size_t liveBlocks() const { return myLive; }
     std::size_t reservedBytes() const { return myReserved; }
 
-    // The first chunk's size and the largest one's (also its alignment).
+    static constexpr std::size_t kLargestGranule = 16;
+    // The first chunk's size, the largest of the chunks that double, and
+    // the size of the chunks after them (also their alignment).
     static constexpr std::size_t kFirstChunk = std::size_t{64} << 10;
+    static constexpr std::size_t kLargestSmallChunk = std::size_t{256} << 10;
     static constexpr std::size_t kLargestChunk = LargeTables::kHugePage;
+    // The size of the chunk after one of aChunk bytes (0: the first).
+    static std::size_t chunkAfter(std::size_t aChunk);
 
 private:
     struct FreeBlock {
@@ -76,6 +88,8 @@ private:
     std::size_t myReserved = 0;
     std::size_t myLive = 0;
     std::vector<Chunk> myChunks;
+    // The same chunks, ordered by address, for holds().
+    std::vector<Chunk> myChunksByAddress;
 };
 
 // A BlockPool that any thread may use, behind a spin lock.  The lock is
@@ -83,10 +97,14 @@ private:
 // costs one atomic exchange, less than a mutex's call.
 class SharedBlockPool {
 public:
-    explicit SharedBlockPool(std::size_t aBlockSize) : myPool(aBlockSize) {}
+    explicit SharedBlockPool(std::size_t aBlockSize, std::size_t aGranule = BlockPool::kLargestGranule)
+        : myPool(aBlockSize, aGranule) {}
 
     void* allocate();
     void release(void* aBlock) noexcept;
+    // Gives back aBlock when this pool handed it out; false (and nothing
+    // done) for a block from elsewhere.
+    bool releaseIfHeld(void* aBlock) noexcept;
 
     std::size_t blockSize() const { return myPool.blockSize(); }
 

@@ -1,4 +1,4 @@
-// SmallBlocks.cpp: one shared pool per 16-byte size class.
+// SmallBlocks.cpp: one shared pool per family and size class.
 #include "core/foundation/SmallBlocks.h"
 
 #include "core/foundation/BlockPool.h"
@@ -13,8 +13,16 @@ namespace Kov::SmallBlocks {
 
 namespace {
 
-constexpr std::size_t kGranule = 16;
+// Size classes are 8 bytes apart.  The engine's actions and undo steps
+// take 16-byte classes (two neighbouring classes share one size); objects
+// and texts take every class, so a block wastes less than 8 bytes and is
+// still aligned as its object needs (see BlockPool).
+constexpr std::size_t kGranule = 8;
 constexpr std::size_t kClasses = kLargestPooled / kGranule;
+
+std::size_t granuleOf(Family aFamily) {
+    return aFamily == Family::Objects || aFamily == Family::Texts ? 8 : 16;
+}
 
 #if defined(KOV_ADDRESS_SANITIZER)
 constexpr bool kPooling = false;
@@ -39,13 +47,16 @@ void unlockAll() noexcept {
 SharedBlockPool& poolOf(Family aFamily, std::size_t aSize) {
     static const bool made = [] {
         for (std::size_t i = 0; i < thePools.size(); ++i) {
-            thePools[i] = new SharedBlockPool((i % kClasses + 1) * kGranule);
+            const auto family = static_cast<Family>(i / kClasses);
+            thePools[i] = new SharedBlockPool((i % kClasses + 1) * kGranule, granuleOf(family));
         }
         pthread_atfork(lockAll, unlockAll, unlockAll);
         return true;
     }();
     (void)made;
-    return *thePools[static_cast<std::size_t>(aFamily) * kClasses + (aSize - 1) / kGranule];
+    const std::size_t granule = granuleOf(aFamily);
+    const std::size_t blockSize = (aSize + granule - 1) / granule * granule;
+    return *thePools[static_cast<std::size_t>(aFamily) * kClasses + blockSize / kGranule - 1];
 }
 
 }  // namespace
@@ -66,6 +77,12 @@ void release(Family aFamily, void* aBlock, std::size_t aSize) noexcept {
         return;
     }
     poolOf(aFamily, aSize).release(aBlock);
+}
+
+void releaseAny(Family aFamily, void* aBlock, std::size_t aSize) noexcept {
+    if (aBlock == nullptr) return;
+    if (pools(aSize) && poolOf(aFamily, aSize).releaseIfHeld(aBlock)) return;
+    ::operator delete(aBlock);
 }
 
 }  // namespace Kov::SmallBlocks

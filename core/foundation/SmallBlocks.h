@@ -1,8 +1,10 @@
-// SmallBlocks.h: the process's pools for the engine's small, numerous
-// objects (queued actions and undo steps: one of each per object a
+// SmallBlocks.h: the process's pools for small, numerous objects: the
+// application's persistent objects and the blocks of their texts, and the
+// engine's queued actions and undo steps (one of each per object a
 // transaction inserts).
 //
-// Those classes route their operator new and delete here.  A size up to
+// Those classes route their operator new and delete here (texts: String's
+// buffers).  A size up to
 // kLargestPooled bytes is served by the BlockPool of its family and its
 // 16-byte class; anything larger goes to the global operator new.  Each
 // family has pools of its own, so that a pool empties when its family's
@@ -26,14 +28,20 @@ namespace Kov::SmallBlocks {
 constexpr std::size_t kLargestPooled = 256;
 
 // Records: the flat-file store's record blocks (its own copy of these
-// pools, in the plug-in).
-enum class Family { Actions, UndoSteps, Records };
-constexpr std::size_t kFamilies = 3;
+// pools, in the plug-in).  Objects: the application's persistent objects.
+// Texts: String buffers.
+enum class Family { Actions, UndoSteps, Records, Objects, Texts };
+constexpr std::size_t kFamilies = 5;
 
 // A block of at least aSize bytes, 16-byte aligned.
 void* allocate(Family aFamily, std::size_t aSize);
 // Gives back a block from allocate(); aFamily and aSize as asked then.
 void release(Family aFamily, void* aBlock, std::size_t aSize) noexcept;
+// As release(), for a block that may also have come from the global
+// operator new: a block the family's pool does not hold goes to the global
+// operator delete.  A class that takes its blocks here may have derived
+// classes that allocate their own way but delete through it.
+void releaseAny(Family aFamily, void* aBlock, std::size_t aSize) noexcept;
 
 // Whether allocate() serves aSize from a pool in this build.
 bool pools(std::size_t aSize);

@@ -12,6 +12,7 @@
 #include <db/String.h>
 
 #include "ClassicLocale.h"
+#include "SmallBlocks.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -87,8 +88,18 @@ std::int32_t parseDecimal(const char* aText) {
 // the block is exactly the count, the text and its NUL.
 static_assert(sizeof(StringData) == sizeof(std::uint16_t));
 
+// A block's size follows from its text: every maker writes exactly
+// aLength characters without a NUL among them, and a buffer is never
+// written after it is made.  So free() needs no size stored beside the
+// text to hand the block back to its pool.
+namespace {
+
+std::size_t blockSizeOf(std::size_t aLength) { return sizeof(StringData) + aLength + 1; }
+
+}  // namespace
+
 StringData* StringData::make(std::size_t aLength) {
-    char* block = static_cast<char*>(::operator new(sizeof(StringData) + aLength + 1));
+    char* block = static_cast<char*>(SmallBlocks::allocate(SmallBlocks::Family::Texts, blockSizeOf(aLength)));
     StringData* data = new (block) StringData(1);
     data->text()[aLength] = '\0';
     return data;
@@ -102,8 +113,9 @@ StringData* StringData::makePermanent(const char* aText, std::size_t aLength) {
 }
 
 void StringData::free(StringData* aData) {
+    const std::size_t size = blockSizeOf(std::strlen(aData->text()));
     aData->~StringData();
-    ::operator delete(static_cast<void*>(aData));
+    SmallBlocks::release(SmallBlocks::Family::Texts, aData, size);
 }
 
 // ---------------------------------------------------------------------------

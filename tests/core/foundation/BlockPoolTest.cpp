@@ -37,6 +37,54 @@ TEST(BlockPool, RoundsTheBlockSizeUpToSixteenBytes) {
     }
 }
 
+// With 8-byte classes a block is 16-byte aligned whenever its size is a
+// multiple of 16: an object's size is a multiple of its alignment.
+TEST(BlockPool, EightByteClassesAlignAsTheirSizeAllows) {
+    const struct {
+        std::size_t asked;
+        std::size_t got;
+    } cases[] = {{1, 8}, {8, 8}, {9, 16}, {17, 24}, {104, 104}, {105, 112}};
+    for (const auto& c : cases) {
+        BlockPool pool(c.asked, 8);
+        EXPECT_EQ(pool.blockSize(), c.got) << c.asked;
+        std::vector<void*> blocks;
+        for (int i = 0; i < 5; ++i) blocks.push_back(pool.allocate());
+        for (void* block : blocks) {
+            const std::size_t alignment = c.got % 16 == 0 ? 16 : 8;
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignment, 0u) << c.asked;
+            pool.release(block);
+        }
+    }
+}
+
+// A pool tells its own blocks from others, so that a caller that may be
+// handed foreign blocks gives those to the global heap instead.
+TEST(BlockPool, HoldsOnlyWhatItsChunksContain) {
+    BlockPool pool(48);
+    std::vector<void*> mine;
+    // Blocks from several chunks, which need not lie in address order.
+    while (pool.chunkCount() < 4) mine.push_back(pool.allocate());
+    for (void* block : {mine.front(), mine[mine.size() / 2], mine.back()}) EXPECT_TRUE(pool.holds(block));
+    auto* last = static_cast<char*>(mine.back());
+    EXPECT_TRUE(pool.holds(last + pool.blockSize() - 1));
+    void* foreign = ::operator new(48);
+    EXPECT_FALSE(pool.holds(foreign));
+    int onTheStack = 0;
+    EXPECT_FALSE(pool.holds(&onTheStack));
+    for (void* block : mine) pool.release(block);
+    EXPECT_EQ(pool.chunkCount(), 1u);
+    EXPECT_FALSE(pool.holds(last)) << "its chunk went back";
+    EXPECT_TRUE(pool.holds(mine.front()));
+
+    Kov::SharedBlockPool shared(48);
+    void* block = shared.allocate();
+    EXPECT_FALSE(shared.releaseIfHeld(foreign));
+    EXPECT_TRUE(shared.releaseIfHeld(block));
+    EXPECT_EQ(shared.allocate(), block) << "the released block is handed out again";
+    shared.release(block);
+    ::operator delete(foreign);
+}
+
 TEST(BlockPool, AReleasedBlockIsHandedOutAgainBeforeANewOne) {
     BlockPool pool(48);
     void* first = pool.allocate();
@@ -53,16 +101,16 @@ TEST(BlockPool, AReleasedBlockIsHandedOutAgainBeforeANewOne) {
 
 // Fills every block with its own number and reads all back: blocks from
 // any chunk are distinct, aligned and do not overlap.
-TEST(BlockPool, GrowsByChunksThatDoubleUpToTheLargest) {
+TEST(BlockPool, GrowsByChunksThatDoubleAndThenTakeHugePages) {
     constexpr std::size_t kSize = 112;
     BlockPool pool(kSize);
     std::vector<unsigned char*> blocks;
     std::size_t expectedReserved = 0;
     std::size_t chunk = BlockPool::kFirstChunk;
-    // Enough blocks for the chunks 64K .. 2M and two more of 2M.
+    // Enough blocks for the chunks 64K, 128K, 256K and five of 2M.
     for (int chunks = 0; chunks < 8; ++chunks) {
         expectedReserved += chunk;
-        chunk = std::min(chunk * 2, BlockPool::kLargestChunk);
+        chunk = chunk >= BlockPool::kLargestSmallChunk ? BlockPool::kLargestChunk : chunk * 2;
     }
     while (pool.reservedBytes() < expectedReserved || pool.chunkCount() < 8) {
         auto* block = static_cast<unsigned char*>(pool.allocate());
@@ -184,6 +232,36 @@ TEST(SmallBlocks, ServesEverySizeWithAWritableAlignedBlock) {
         }
     }
     EXPECT_FALSE(Kov::SmallBlocks::pools(Kov::SmallBlocks::kLargestPooled + 1));
+}
+
+// Objects and texts take 8-byte classes; every block keeps its bytes while
+// its neighbours of the same class are written, and a block from the
+// global heap given to releaseAny goes back there, never into a pool.
+TEST(SmallBlocks, ObjectsAndTextsTakeBlocksOfTheirSizeToTheByte) {
+    using Kov::SmallBlocks::Family;
+    for (auto family : {Family::Objects, Family::Texts}) {
+        for (std::size_t size : {std::size_t{3}, std::size_t{15}, std::size_t{24}, std::size_t{104},
+                                 Kov::SmallBlocks::kLargestPooled, Kov::SmallBlocks::kLargestPooled + 8}) {
+            std::vector<unsigned char*> blocks;
+            for (int i = 0; i < 64; ++i) {
+                auto* block = static_cast<unsigned char*>(Kov::SmallBlocks::allocate(family, size));
+                EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (size % 16 == 0 ? 16 : 8), 0u) << size;
+                std::memset(block, i + 1, size);
+                blocks.push_back(block);
+            }
+            for (int i = 0; i < 64; ++i) {
+                for (std::size_t b = 0; b < size; ++b) ASSERT_EQ(blocks[i][b], i + 1) << size;
+            }
+            for (unsigned char* block : blocks) Kov::SmallBlocks::releaseAny(family, block, size);
+        }
+    }
+    void* foreign = ::operator new(104);
+    Kov::SmallBlocks::releaseAny(Family::Objects, foreign, 104);
+    for (int i = 0; i < 64; ++i) {
+        void* block = Kov::SmallBlocks::allocate(Family::Objects, 104);
+        EXPECT_NE(block, foreign) << "a foreign block went into the pool";
+        Kov::SmallBlocks::release(Family::Objects, block, 104);
+    }
 }
 
 }  // namespace

@@ -23,13 +23,26 @@ using Kov::String;
 
 namespace {
 
-// The size of the heap block behind a pointer: exact under AddressSanitizer,
-// rounded up to the allocator's granule otherwise.
-std::size_t allocatedBytes(const void* p) {
+// The bytes a String's buffer takes.  Under AddressSanitizer every buffer
+// is a heap block of its own, whose exact size the sanitizer knows.
+// Otherwise a short text's block comes from a pool of small blocks, so
+// what tells is how much the heap grew while the String was made.
 #ifdef __SANITIZE_ADDRESS__
-    return __sanitizer_get_allocated_size(p);
+std::size_t bytesOfBuffer(const String& aString, std::size_t) {
+    return __sanitizer_get_allocated_size(static_cast<const char*>(aString) - sizeof(Kov::StringData));
+}
 #else
-    return malloc_usable_size(const_cast<void*>(p));
+std::size_t bytesOfBuffer(const String&, std::size_t aHeapBefore) {
+    const std::size_t now = mallinfo2().uordblks;
+    return now > aHeapBefore ? now - aHeapBefore : 0;
+}
+#endif
+
+std::size_t heapInUse() {
+#ifdef __SANITIZE_ADDRESS__
+    return 0;
+#else
+    return mallinfo2().uordblks;
 #endif
 }
 
@@ -209,15 +222,52 @@ TEST(StringConstruction, ANullTextCountsAsEmpty) {
 }
 
 TEST(StringConstruction, TextAndCountTakesNoMoreThanTheText) {
+    const std::size_t heapBefore = heapInUse();
     TestString shortOfCount("ab", 1000000);
     EXPECT_STREQ(shortOfCount, "ab");
-    // The buffer's block starts with its count, right before the text.
-    EXPECT_LT(allocatedBytes(static_cast<const char*>(shortOfCount) - sizeof(Kov::StringData)), 64u);
+    // The buffer's block starts with its count, right before the text (a
+    // pool's first chunk may come with it: far less than the count).
+    EXPECT_LT(bytesOfBuffer(shortOfCount, heapBefore), 1000000u / 4);
 
     EXPECT_STREQ(TestString("abcdef", 3), "abc");
     EXPECT_STREQ(TestString("abc", 0), "");
     EXPECT_STREQ(TestString("abc", -4), "");
     EXPECT_STREQ(TestString("ab", "cd"), "abcd");
+}
+
+// A buffer goes back to the pool of its text's length: a wrong one would
+// hand a block out twice, or a smaller block for a longer text, and the
+// texts made afterwards would overwrite each other.  Lengths run past the
+// largest pooled block, and half the buffers are released on another
+// thread.
+TEST(StringConstruction, TextsOfEveryLengthKeepTheirBytesAcrossReuse) {
+    auto textOf = [](std::size_t aLength, int aRound) {
+        std::string text(aLength, 'a');
+        for (std::size_t i = 0; i < aLength; ++i) text[i] = char('a' + (i + aLength + aRound) % 26);
+        return text;
+    };
+    std::vector<String> kept;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<String> made;
+        for (std::size_t length = 0; length <= 300; ++length) {
+            for (int copy = 0; copy < 3; ++copy) made.emplace_back(textOf(length, round).c_str());
+        }
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            ASSERT_EQ(std::string(made[i]), textOf(i / 3, round)) << "round " << round << ", length " << i / 3;
+        }
+        // One copy of each stays for the next rounds; another thread
+        // releases every other one.
+        std::vector<String> handedOver;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            if (i % 3 == 0) kept.push_back(made[i]);
+            else if (i % 3 == 1) handedOver.push_back(std::move(made[i]));
+        }
+        made.clear();
+        std::thread([&handedOver] { handedOver.clear(); }).join();
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        ASSERT_EQ(std::string(kept[i]), textOf(i % 301, int(i / 301))) << "kept " << i;
+    }
 }
 
 TEST(StringConstruction, NumbersInDecimal) {
