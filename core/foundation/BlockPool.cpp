@@ -86,19 +86,15 @@ bool BlockPool::holds(const void* aBlock) const noexcept {
     return std::less<const char*>()(address, chunk.memory + chunk.size);
 }
 
-// Each chunk doubles the last, up to kLargestSmallChunk, and the next ones
-// take a whole huge page: a program that makes few objects keeps a small
-// pool, one that makes many takes huge pages once the pool holds 448 KiB.
-// Doubling on to 1 MiB would cost a new process 4 KiB page faults for the
-// first 2 MiB of every pool.  What is left of the previous chunk (less than
-// one block) stays unused.
-std::size_t BlockPool::chunkAfter(std::size_t aChunk) {
-    if (aChunk == 0) return kFirstChunk;
-    return aChunk >= kLargestSmallChunk ? kLargestChunk : aChunk * 2;
-}
-
+// The first chunk is small, so that a program that makes few blocks of a
+// size keeps a small pool; every later chunk takes a whole huge page.
+// Chunks doubling from the first to 1 MiB, as before, cost a new process a
+// 4 KiB page fault per page of the first 2 MiB of every pool: a fresh
+// insert of 100,000 objects faulted 5,038 times against 4,753, and the
+// heap held per loaded object was no smaller (252 B against 248 B).  What
+// is left of the previous chunk (less than one block) stays unused.
 void BlockPool::grow() {
-    std::size_t size = chunkAfter(myChunks.empty() ? 0 : myChunks.back().size);
+    std::size_t size = myChunks.empty() ? kFirstChunk : kLargestChunk;
     while (size < myBlockSize) size *= 2;
     myChunks.reserve(myChunks.size() + 1);
     myChunksByAddress.reserve(myChunks.size() + 1);

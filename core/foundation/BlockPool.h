@@ -4,10 +4,9 @@
 // every object a transaction inserts.  Taken from malloc one by one, each
 // costs a call and, in a new process, the first write to each 4 KiB page
 // of a growing heap costs a page fault: a quarter of a fresh bulk insert.
-// A pool hands its blocks out of chunks that grow from 64 KiB to 256 KiB
-// and then take 2 MiB each; the 2 MiB chunks are aligned to their size and
-// offered to the kernel for transparent huge pages, so one fault maps 512
-// pages' worth.
+// A pool hands its blocks out of a first chunk of 64 KiB and then of
+// chunks of 2 MiB, aligned to their size and offered to the kernel for
+// transparent huge pages, so one fault maps 512 pages' worth.
 //
 // A released block goes onto the pool's free list and is handed out again
 // before any new one.  When the last block handed out comes back, every
@@ -59,13 +58,10 @@ public:
     std::size_t reservedBytes() const { return myReserved; }
 
     static constexpr std::size_t kLargestGranule = 16;
-    // The first chunk's size, the largest of the chunks that double, and
-    // the size of the chunks after them (also their alignment).
+    // The first chunk's size and that of every later one (also its
+    // alignment).
     static constexpr std::size_t kFirstChunk = std::size_t{64} << 10;
-    static constexpr std::size_t kLargestSmallChunk = std::size_t{256} << 10;
     static constexpr std::size_t kLargestChunk = LargeTables::kHugePage;
-    // The size of the chunk after one of aChunk bytes (0: the first).
-    static std::size_t chunkAfter(std::size_t aChunk);
 
 private:
     struct FreeBlock {

@@ -101,16 +101,16 @@ TEST(BlockPool, AReleasedBlockIsHandedOutAgainBeforeANewOne) {
 
 // Fills every block with its own number and reads all back: blocks from
 // any chunk are distinct, aligned and do not overlap.
-TEST(BlockPool, GrowsByChunksThatDoubleAndThenTakeHugePages) {
+TEST(BlockPool, GrowsByHugePageChunksAfterASmallFirstOne) {
     constexpr std::size_t kSize = 112;
     BlockPool pool(kSize);
     std::vector<unsigned char*> blocks;
     std::size_t expectedReserved = 0;
     std::size_t chunk = BlockPool::kFirstChunk;
-    // Enough blocks for the chunks 64K, 128K, 256K and five of 2M.
+    // Enough blocks for the first chunk and seven of 2M.
     for (int chunks = 0; chunks < 8; ++chunks) {
         expectedReserved += chunk;
-        chunk = chunk >= BlockPool::kLargestSmallChunk ? BlockPool::kLargestChunk : chunk * 2;
+        chunk = BlockPool::kLargestChunk;
     }
     while (pool.reservedBytes() < expectedReserved || pool.chunkCount() < 8) {
         auto* block = static_cast<unsigned char*>(pool.allocate());
