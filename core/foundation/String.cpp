@@ -105,9 +105,12 @@ StringData* StringData::make(std::size_t aLength) {
     return data;
 }
 
+// A permanent buffer never comes back, so it stays out of the pools: a
+// pool gives its chunks back only once every block it handed out is back.
 StringData* StringData::makePermanent(const char* aText, std::size_t aLength) {
-    StringData* data = make(aLength);
-    data->myCount = 0;
+    char* block = static_cast<char*>(::operator new(blockSizeOf(aLength)));
+    StringData* data = new (block) StringData(0);
+    data->text()[aLength] = '\0';
     std::memcpy(data->text(), aText, aLength);
     return data;
 }
