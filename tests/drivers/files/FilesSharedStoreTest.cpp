@@ -27,6 +27,12 @@ public:
     }
 
 protected:
+    // Opens aDriver on the store of the header aDatabase, made when missing.
+    static bool openOn(Kov::FilesDriver& aDriver, const std::string& aDatabase) {
+        aDriver.setPasswordIterations(kovtest::kTestIterations);
+        return aDriver.open("u1", "pw", aDatabase.c_str(), "");
+    }
+
     Kov::Instance* tag(Kov::FilesDriver& aDriver, const char* aName) {
         Kov::Instance* made = object(myModel.getTagClass(), aDriver.newObjectID());
         setField<String>(made, "Name", aName);
@@ -93,19 +99,15 @@ TEST_F(FilesSharedStoreTest, BlocksOfIDsGrowWithWhatATransactionTakes) {
         SCOPED_TRACE(c.name);
         kovtest::TempDirectory directory;
         const std::string database = directory.file("database.kov");
-        auto openOn = [&database](Kov::FilesDriver& aDriver) {
-            aDriver.setPasswordIterations(kovtest::kTestIterations);
-            return aDriver.open("u1", "pw", database.c_str(), "");
-        };
         Kov::FilesDriver first;
-        ASSERT_TRUE(openOn(first));
+        ASSERT_TRUE(openOn(first, database));
         unsigned long expected = 1;
         for (int taken : c.transactions) {
             for (int i = 0; i < taken; ++i) ASSERT_EQ(first.newObjectID(), expected++);
             ASSERT_TRUE(first.commit());
         }
         Kov::FilesDriver other;
-        ASSERT_TRUE(openOn(other));
+        ASSERT_TRUE(openOn(other, database));
         EXPECT_EQ(other.newObjectID(), c.othersFirst);
     }
 }
@@ -133,10 +135,6 @@ TEST_F(FilesSharedStoreTest, ACrashThatLosesTheReservedBlocksHandsOutNoCommitted
         SCOPED_TRACE(c.name);
         kovtest::TempDirectory directory;
         const std::string database = directory.file("database.kov");
-        auto openOn = [&database](Kov::FilesDriver& aDriver) {
-            aDriver.setPasswordIterations(kovtest::kTestIterations);
-            return aDriver.open("u1", "pw", database.c_str(), "");
-        };
         std::set<unsigned long> committed;
         {
             std::map<char, Kov::FilesDriver> programs;
@@ -144,7 +142,7 @@ TEST_F(FilesSharedStoreTest, ACrashThatLosesTheReservedBlocksHandsOutNoCommitted
             for (const std::string& step : c.steps) {
                 Kov::FilesDriver& program = programs[step[0]];
                 if (!program.isOpen()) {
-                    ASSERT_TRUE(openOn(program));
+                    ASSERT_TRUE(openOn(program, database));
                 }
                 if (step[1] == '+') {
                     for (int i = 0; i < 3; ++i) {
@@ -163,7 +161,7 @@ TEST_F(FilesSharedStoreTest, ACrashThatLosesTheReservedBlocksHandsOutNoCommitted
         }
         std::filesystem::remove(database + ".changes");
         Kov::FilesDriver next;
-        ASSERT_TRUE(openOn(next));
+        ASSERT_TRUE(openOn(next, database));
         const Kov::FTable* tags = next.getTable(myModel.getTagClass());
         ASSERT_NE(tags, nullptr);
         EXPECT_EQ(tags->size(), committed.size());
