@@ -74,17 +74,18 @@ private:
         Instance* object = nullptr;
     };
 
-    static constexpr std::size_t kTableEarlyHugeBytes = std::size_t{256} << 10;
     // Every object that has an id enters this table, so it is kept in one
     // array: no node per object, and growth by doubling however far beyond
     // the cache size the objects go.
     // Ids hash evenly (consecutive ones spread over the array), so the
     // table may be seven eighths full: it holds every object with an id.
-    // From 256 KiB (about 29,000 objects) its array takes whole huge pages:
-    // a load or insert in a new process faults the growing arrays in by the
-    // 2 MiB (fresh load of 100,000: 8,422 -> 7,146 faults), for at most
-    // one huge page more than the array needs.
-    OpenTable<unsigned long, Entry, 7, kTableEarlyHugeBytes> myTable;
+    // Its array takes huge pages from 2 MiB only: the table lives as long
+    // as the model and is made again by every model a program opens, and
+    // taking them earlier (256 KiB) cost a load of 100,000 in a program
+    // that opens one model after another a new huge page per growth, each
+    // a wait on the kernel's compaction when memory was short (31 -> 63-120
+    // ms), and 10 bytes per object.
+    OpenTable<unsigned long, Entry, 7> myTable;
     // The classes whose objects, when last marked, reported no association
     // member.  A class reports the same members on every handle() call
     // (the handler contract), so the mark skips the handle() of their
