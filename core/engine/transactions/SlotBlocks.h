@@ -5,8 +5,10 @@
 // object.  A list in one array would be copied at every doubling, and one
 // in many small blocks (std::deque's 512 bytes) takes a heap block every
 // few hundred entries.  Here the first block holds 4 KiB of slots and the
-// second 64 KiB, which small transactions never outgrow; every later
-// block holds LargeBlockBytes.  A list that goes when its transaction ends
+// second 128 KiB (16,896 entries of 8 bytes together), which small and
+// middling transactions never outgrow, so that a program running them one
+// after another reuses its heap's pages; every later block holds
+// LargeBlockBytes.  A list that goes when its transaction ends
 // (the queue) takes them as whole 2 MiB huge pages (EarlyHugePages.h),
 // which a new process faults in at once; one that stays (an undo group in
 // the history) takes smaller ones, which hold memory only where written.
@@ -91,7 +93,7 @@ public:
 private:
     static constexpr std::size_t kHugeBytes = LargeTables::kHugePage;
     static constexpr std::size_t kFirstSlots = std::max<std::size_t>(1, (std::size_t{4} << 10) / sizeof(T));
-    static constexpr std::size_t kSecondSlots = std::max<std::size_t>(1, (std::size_t{64} << 10) / sizeof(T));
+    static constexpr std::size_t kSecondSlots = std::max<std::size_t>(1, (std::size_t{128} << 10) / sizeof(T));
     static constexpr std::size_t kLargeSlots = std::max<std::size_t>(1, LargeBlockBytes / sizeof(T));
 
     static constexpr std::size_t blockSlots(std::size_t aBlock) {

@@ -31,11 +31,11 @@ void expectInOrder(Slots& aSlots, std::size_t aCount) {
 }
 
 // Counts on both sides of each block boundary: an 8-byte slot's blocks
-// hold 512, then 8192, then aLarge slots each.
+// hold 512, then 16384, then aLarge slots each.
 template <class Slots>
 void keepIndexAndOrder(std::size_t aLarge) {
     const std::size_t first = 512;
-    const std::size_t small = first + 8192;
+    const std::size_t small = first + 16384;
     for (std::size_t count : {std::size_t{0}, std::size_t{1}, first - 1, first, first + 1, small,
                               small + 1, small + aLarge, small + 2 * aLarge + 1}) {
         Slots slots;
@@ -69,7 +69,7 @@ TEST(SlotBlocksTest, EntriesStayWhereTheyAreWhileTheListGrows) {
     fill(slots, 0, 520);
     const Entry* first = &slots[0];
     const Entry* second = &slots[515];
-    fill(slots, 520, 10000);
+    fill(slots, 520, 20000);
     EXPECT_EQ(&slots[0], first);
     EXPECT_EQ(&slots[515], second);
     EXPECT_EQ(*slots[515], 515u);
