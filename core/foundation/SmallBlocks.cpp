@@ -59,12 +59,82 @@ SharedBlockPool& poolOf(Family aFamily, std::size_t aSize) {
     return *thePools[static_cast<std::size_t>(aFamily) * kClasses + blockSize / kGranule - 1];
 }
 
+// Texts are made and dropped far more often than anything else here, on
+// every thread an application runs, often in pairs (a temporary and its
+// copy).  Each thread keeps up to kKeptTexts released text blocks of each
+// class and hands them out again without the pool's lock: through the
+// lock alone, four threads making and dropping texts took six times as
+// long as malloc.  A thread's kept blocks go back to the pools when it
+// ends; a block released after that goes straight to its pool.
+constexpr unsigned kKeptTexts = 32;
+
+struct KeptText {
+    KeptText* next;
+};
+
+// Plain data, constant-initialised: no guard on each access, and still
+// reachable after the thread's destructors ran (closed then).
+struct KeptTexts {
+    KeptText* head[kClasses];
+    unsigned char count[kClasses];
+    bool armed;
+    bool closed;
+};
+thread_local KeptTexts theKeptTexts{};
+
+std::size_t textClassOf(std::size_t aSize) { return (aSize + kGranule - 1) / kGranule - 1; }
+
+struct KeptTextsOwner {
+    ~KeptTextsOwner() {
+        KeptTexts& kept = theKeptTexts;
+        kept.closed = true;
+        for (std::size_t i = 0; i < kClasses; ++i) {
+            while (KeptText* block = kept.head[i]) {
+                kept.head[i] = block->next;
+                poolOf(Family::Texts, (i + 1) * kGranule).release(block);
+            }
+            kept.count[i] = 0;
+        }
+    }
+};
+
+[[gnu::noinline]] void armKeptTexts() {
+    static thread_local KeptTextsOwner owner;
+    (void)owner;
+    theKeptTexts.armed = true;
+}
+
+void* takeKeptText(std::size_t aSize) noexcept {
+    KeptTexts& kept = theKeptTexts;
+    const std::size_t i = textClassOf(aSize);
+    KeptText* block = kept.head[i];
+    if (block == nullptr) return nullptr;
+    kept.head[i] = block->next;
+    --kept.count[i];
+    return block;
+}
+
+bool keepText(void* aBlock, std::size_t aSize) noexcept {
+    KeptTexts& kept = theKeptTexts;
+    const std::size_t i = textClassOf(aSize);
+    if (kept.closed || kept.count[i] >= kKeptTexts) return false;
+    if (!kept.armed) armKeptTexts();
+    auto* block = static_cast<KeptText*>(aBlock);
+    block->next = kept.head[i];
+    kept.head[i] = block;
+    ++kept.count[i];
+    return true;
+}
+
 }  // namespace
 
 bool pools(std::size_t aSize) { return kPooling && aSize > 0 && aSize <= kLargestPooled; }
 
 void* allocate(Family aFamily, std::size_t aSize) {
     if (!pools(aSize)) return ::operator new(aSize);
+    if (aFamily == Family::Texts) {
+        if (void* block = takeKeptText(aSize)) return block;
+    }
     return poolOf(aFamily, aSize).allocate();
 }
 
@@ -76,6 +146,7 @@ void release(Family aFamily, void* aBlock, std::size_t aSize) noexcept {
         ::operator delete(aBlock);
         return;
     }
+    if (aFamily == Family::Texts && keepText(aBlock, aSize)) return;
     poolOf(aFamily, aSize).release(aBlock);
 }
 

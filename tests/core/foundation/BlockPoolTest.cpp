@@ -234,6 +234,64 @@ TEST(SmallBlocks, ServesEverySizeWithAWritableAlignedBlock) {
     EXPECT_FALSE(Kov::SmallBlocks::pools(Kov::SmallBlocks::kLargestPooled + 1));
 }
 
+// Threads make and drop text blocks of a few sizes, keep some, and hand
+// others to the next thread to release after they ended: a block kept by
+// one thread for reuse is never handed to two holders at once.
+TEST(SmallBlocks, TextBlocksKeptByThreadsAreNeverSharedOut) {
+    using Kov::SmallBlocks::Family;
+    constexpr int kThreads = 4;
+    constexpr int kBlocks = 20000;
+    const std::size_t sizes[] = {5, 16, 40, 200};
+    struct Held {
+        unsigned char* block;
+        std::size_t size;
+        unsigned char mark;
+        int damage() const {
+            int damaged = 0;
+            for (std::size_t b = 0; b < size; ++b) damaged += block[b] != mark;
+            return damaged;
+        }
+    };
+    std::vector<std::vector<Held>> handedOver(kThreads);
+    std::vector<int> damaged(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::deque<Held> mine;
+            for (int i = 0; i < kBlocks; ++i) {
+                const std::size_t size = sizes[i % 4];
+                auto* block = static_cast<unsigned char*>(Kov::SmallBlocks::allocate(Family::Texts, size));
+                const auto mark = static_cast<unsigned char>((t * kBlocks + i) % 251 + 1);
+                std::memset(block, mark, size);
+                mine.push_back({block, size, mark});
+                // Most go at once, as temporaries do; one in three stays a while.
+                if (i % 3 != 2) {
+                    Held dropped = mine.back();
+                    mine.pop_back();
+                    damaged[t] += dropped.damage();
+                    Kov::SmallBlocks::release(Family::Texts, dropped.block, dropped.size);
+                }
+            }
+            for (const Held& held : mine) damaged[t] += held.damage();
+            for (std::size_t i = 0; i < mine.size(); ++i) {
+                if (i % 2 == 0) handedOver[t].push_back(mine[i]);
+                else Kov::SmallBlocks::release(Family::Texts, mine[i].block, mine[i].size);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    threads.clear();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(damaged[t], 0) << "thread " << t;
+        threads.emplace_back([&, t] {
+            for (const Held& held : handedOver[(t + 1) % kThreads]) {
+                Kov::SmallBlocks::release(Family::Texts, held.block, held.size);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+}
+
 // Objects and texts take 8-byte classes; every block keeps its bytes while
 // its neighbours of the same class are written, and a block from the
 // global heap given to releaseAny goes back there, never into a pool.
