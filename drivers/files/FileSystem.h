@@ -74,6 +74,16 @@ public:
     // waiting, so that a later sync() of it waits less.  A hint: what goes
     // wrong shows at sync().
     virtual void startWriting(int aFile) { (void)aFile; }
+    // The identity of an open file (or directory): its inode number and the
+    // generation the file system gave it when it made it in that inode, so
+    // that a file made later in the same inode has another.  False when the
+    // file system keeps no generations (the default here).
+    virtual bool identify(int aFile, uint64_t& anInode, uint64_t& aGeneration) {
+        (void)aFile;
+        (void)anInode;
+        (void)aGeneration;
+        return false;
+    }
     virtual bool close(int aFile, std::string& anError) = 0;
     // Atomically replaces aTo, if it exists, by aFrom.
     virtual bool rename(const std::string& aFrom, const std::string& aTo,

@@ -10,7 +10,21 @@ namespace Kov {
 namespace {
 
 constexpr const char* kMagic = "KOVCOMMIT1";
+constexpr const char* kIdentifiedMagic = "KOVCOMMIT2";
 constexpr const char* kEnd = "END";
+
+void writeHalves(FilesWriter& aWriter, uint64_t aValue) {
+    aWriter.writeUInt(static_cast<uint32_t>(aValue));
+    aWriter.writeUInt(static_cast<uint32_t>(aValue >> 32));
+}
+
+bool readHalves(FilesReader& aReader, uint64_t& aValue) {
+    uint32_t low;
+    uint32_t high;
+    if (!aReader.readUInt(low) || !aReader.readUInt(high)) return false;
+    aValue = low | static_cast<uint64_t>(high) << 32;
+    return true;
+}
 
 }  // namespace
 
@@ -29,12 +43,35 @@ std::string encodeCommitMarker(const std::vector<std::string>& aNames) {
     return writer.bytes();
 }
 
-bool decodeCommitMarker(std::string_view aBytes, std::vector<std::string>& aNames,
+std::string encodeIdentifiedCommitMarker(const FilesCommitRecord& aRecord) {
+    FilesWriter writer;
+    writer.writeText(kIdentifiedMagic);
+    writeHalves(writer, aRecord.directoryInode);
+    writeHalves(writer, aRecord.directoryGeneration);
+    writer.writeInt(static_cast<int32_t>(aRecord.files.size()));
+    for (const FilesMarkedFile& file : aRecord.files) {
+        writer.writeText(file.name);
+        writeHalves(writer, file.inode);
+        writeHalves(writer, file.generation);
+    }
+    writer.writeText(kEnd);
+    return writer.bytes();
+}
+
+bool decodeCommitMarker(std::string_view aBytes, FilesCommitRecord& aRecord,
                         std::string& anError) {
     FilesReader reader(aBytes);
     std::string text;
+    FilesCommitRecord record;
     int32_t count;
-    if (!reader.readText(text) || text != kMagic || !reader.readInt(count)) {
+    if (!reader.readText(text) || (text != kMagic && text != kIdentifiedMagic)) {
+        anError = "it does not begin like a commit marker";
+        return false;
+    }
+    record.identified = text == kIdentifiedMagic;
+    if ((record.identified && !(readHalves(reader, record.directoryInode) &&
+                                readHalves(reader, record.directoryGeneration))) ||
+        !reader.readInt(count)) {
         anError = "it does not begin like a commit marker";
         return false;
     }
@@ -42,19 +79,30 @@ bool decodeCommitMarker(std::string_view aBytes, std::vector<std::string>& aName
         anError = "its name count does not fit its size";
         return false;
     }
-    std::vector<std::string> names;
     for (int32_t n = 0; n < count; ++n) {
-        if (!reader.readText(text) || !isPlainFileName(text)) {
+        FilesMarkedFile file;
+        if (!reader.readText(file.name) || !isPlainFileName(file.name) ||
+            (record.identified &&
+             !(readHalves(reader, file.inode) && readHalves(reader, file.generation)))) {
             anError = "name " + std::to_string(n + 1) + " is cut off or not a plain file name";
             return false;
         }
-        names.push_back(text);
+        record.files.push_back(std::move(file));
     }
     if (!reader.readFinalText(kEnd)) {
         anError = "it does not end like a commit marker";
         return false;
     }
-    aNames = std::move(names);
+    aRecord = std::move(record);
+    return true;
+}
+
+bool decodeCommitMarker(std::string_view aBytes, std::vector<std::string>& aNames,
+                        std::string& anError) {
+    FilesCommitRecord record;
+    if (!decodeCommitMarker(aBytes, record, anError)) return false;
+    aNames.clear();
+    for (FilesMarkedFile& file : record.files) aNames.push_back(std::move(file.name));
     return true;
 }
 

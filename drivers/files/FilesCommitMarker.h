@@ -7,15 +7,24 @@
 // in place are finished by whoever finds the marker (the same commit, or
 // the next open of the store after a crash).
 //
-// Format: the text "KOVCOMMIT1", the int32 number of names, each name as a
-// text (a file name within the store's directory, no directory part), then
-// the text "END".  A marker that is cut off or names anything but a plain
-// file name is damaged and is not acted on.
+// Format: the text "KOVCOMMIT2", the identity of the store's directory,
+// the int32 number of names, each name as a text (a file name within the
+// store's directory, no directory part) followed by the identity its new
+// file had when the commit wrote it, then the text "END".  An identity is
+// an inode number and a generation (FileSystem::identify), each as two
+// uint32 halves, low first.  Markers of file systems without generations,
+// and of earlier builds, are "KOVCOMMIT1": the count and the names alone.
+// A marker that is cut off or names anything but a plain file name is
+// damaged and is not acted on.
+//
+// The identities let a marker that a crash brought back be finished
+// safely: see FilesStore::commitLocked.
 //
 // Thread-safety: pure functions.
 #ifndef KOV_DRIVERS_FILES_FILES_COMMIT_MARKER_H
 #define KOV_DRIVERS_FILES_FILES_COMMIT_MARKER_H
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +38,32 @@ inline constexpr const char* kFilesTemporarySuffix = ".kovtmp";
 // "..", no "/" and no NUL.
 bool isPlainFileName(std::string_view aName);
 
+// The files a marker names, with the identities of the store's directory
+// and of each new file the commit wrote (none in a marker of the first
+// format).
+struct FilesMarkedFile {
+    std::string name;
+    uint64_t inode = 0;
+    uint64_t generation = 0;
+
+    bool operator==(const FilesMarkedFile&) const = default;
+};
+struct FilesCommitRecord {
+    bool identified = false;
+    uint64_t directoryInode = 0;
+    uint64_t directoryGeneration = 0;
+    std::vector<FilesMarkedFile> files;
+
+    bool operator==(const FilesCommitRecord&) const = default;
+};
+
+// A marker of the first format: names alone.
 std::string encodeCommitMarker(const std::vector<std::string>& aNames);
+// A marker with identities (aRecord.identified).
+std::string encodeIdentifiedCommitMarker(const FilesCommitRecord& aRecord);
+bool decodeCommitMarker(std::string_view aBytes, FilesCommitRecord& aRecord,
+                        std::string& anError);
+// The names alone, from a marker of either format.
 bool decodeCommitMarker(std::string_view aBytes, std::vector<std::string>& aNames,
                         std::string& anError);
 

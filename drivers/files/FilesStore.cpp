@@ -4,7 +4,7 @@
 // The order of the steps is what makes a crash at any point harmless: the
 // new files are complete on disk before the marker exists, the marker is on
 // disk before any old file is replaced, and the marker goes only after every
-// rename is on disk.
+// rename is on disk; a marker that comes back acts only on its own files.
 #include <drivers/files/FilesStore.h>
 
 #include <drivers/files/FilesCommitMarker.h>
@@ -138,19 +138,44 @@ void FilesStore::discard(const std::vector<std::string>& aPaths) {
     for (const std::string& path : aPaths) myFileSystem.remove(path, ignored);
 }
 
-bool FilesStore::applyRenames(const std::vector<std::string>& aNames, bool anOnlyWaiting,
-                              std::string& anError) {
-    for (const std::string& name : aNames) {
-        const std::string temporary = temporaryOf(name);
-        if (anOnlyWaiting &&
-            myFileSystem.probe(temporary) == FileSystem::Presence::Missing) {
-            continue;  // renamed before the interruption
-        }
-        if (!myFileSystem.rename(temporary, pathOf(name), anError)) return false;
+bool FilesStore::applyRenames(const FilesCommitRecord& aRecord, bool anOnlyWaiting,
+                              bool aFlushRemoval, std::string& anError) {
+    // Identities hold only in the directory the commit was made in: a
+    // store copied elsewhere since has other inodes, and its marker acts
+    // on names, as one of the first format does.
+    uint64_t inode = 0;
+    uint64_t generation = 0;
+    const bool identified = aRecord.identified && myLockHandle >= 0 &&
+                            myFileSystem.identify(myLockHandle, inode, generation) &&
+                            inode == aRecord.directoryInode &&
+                            generation == aRecord.directoryGeneration;
+    for (const FilesMarkedFile& file : aRecord.files) {
+        const std::string temporary = temporaryOf(file.name);
+        if (anOnlyWaiting && !isWaiting(temporary, identified ? &file : nullptr)) continue;
+        if (!myFileSystem.rename(temporary, pathOf(file.name), anError)) return false;
     }
-    return myFileSystem.syncDirectory(myDirectory, anError) &&
-           myFileSystem.remove(pathOf(markerName()), anError) &&
-           myFileSystem.syncDirectory(myDirectory, anError);
+    if (!myFileSystem.syncDirectory(myDirectory, anError) ||
+        !myFileSystem.remove(pathOf(markerName()), anError)) {
+        return false;
+    }
+    return !aFlushRemoval || myFileSystem.syncDirectory(myDirectory, anError);
+}
+
+bool FilesStore::isWaiting(const std::string& aTemporary, const FilesMarkedFile* aFile) {
+    if (aFile == nullptr) return myFileSystem.probe(aTemporary) != FileSystem::Presence::Missing;
+    int handle = -1;
+    FileStamp stamp;
+    std::string ignored;
+    // Not to be told: the rename is tried, and says why it fails.
+    if (!myFileSystem.hold(aTemporary, handle, stamp, ignored)) return true;
+    if (!stamp.exists) return false;  // renamed before the interruption
+    // A new file of the marker's own commit, or, with a marker a crash
+    // brought back, one of a later commit that was never decided.
+    uint64_t inode = 0;
+    uint64_t generation = 0;
+    const bool known = myFileSystem.identify(handle, inode, generation);
+    myFileSystem.release(handle);
+    return !known || (inode == aFile->inode && generation == aFile->generation);
 }
 
 bool FilesStore::replaceLocked(const std::string& aName, const std::string& aBytes,
@@ -213,14 +238,14 @@ bool FilesStore::finishMarker(std::string& anError) {
     case FileSystem::ReadResult::Ok:
         break;
     }
-    std::vector<std::string> names;
-    if (!decodeCommitMarker(bytes, names, reason)) {
+    FilesCommitRecord record;
+    if (!decodeCommitMarker(bytes, record, reason)) {
         anError = "the commit marker " + pathOf(markerName()) + " is damaged (" + reason +
                   "); the store is left untouched";
         myPending = true;
         return false;
     }
-    if (!applyRenames(names, true, reason)) {
+    if (!applyRenames(record, true, true, reason)) {
         anError = "an interrupted commit cannot be finished: " + reason;
         myPending = true;
         return false;
@@ -331,7 +356,7 @@ bool FilesStore::commit(const std::vector<FilesNewFile>& aFiles, std::string& an
 
 bool FilesStore::commitLocked(const std::vector<FilesNewFile>& aFiles, std::string& anError) {
     std::string reason;
-    std::vector<std::string> names;
+    FilesCommitRecord record;
     std::vector<std::string> written;
     // Every new file, and then the marker, is written and on its way to
     // the disk before the first is waited for, so that the disk writes
@@ -340,7 +365,11 @@ bool FilesStore::commitLocked(const std::vector<FilesNewFile>& aFiles, std::stri
     // others until it is renamed into place, which happens once every one
     // of them is on disk.  At most kStartedAtOnce files are open at a time.
     std::vector<std::pair<int, std::string>> started;
-    auto start = [&](const std::string& aTemporary, const FilesNewFile& aFile) {
+    record.identified =
+        myLockHandle >= 0 &&
+        myFileSystem.identify(myLockHandle, record.directoryInode, record.directoryGeneration);
+    auto start = [&](const std::string& aTemporary, const FilesNewFile& aFile,
+                     FilesMarkedFile* aMarked) {
         written.push_back(aTemporary);
         int handle;
         if (!startDurable(aTemporary, aFile, handle, anError)) {
@@ -348,20 +377,30 @@ bool FilesStore::commitLocked(const std::vector<FilesNewFile>& aFiles, std::stri
             finishAll(started, ignored);
             return false;
         }
+        if (aMarked != nullptr) {
+            record.identified = record.identified &&
+                                myFileSystem.identify(handle, aMarked->inode, aMarked->generation);
+        }
         myFileSystem.startWriting(handle);
         started.emplace_back(handle, aTemporary);
         return started.size() < kStartedAtOnce || finishAll(started, anError);
     };
+    record.files.reserve(aFiles.size());
+    std::vector<std::string> names;
     for (const FilesNewFile& file : aFiles) {
-        if (!start(temporaryOf(file.name), file)) {
+        record.files.emplace_back();
+        record.files.back().name = file.name;
+        names.push_back(file.name);
+        if (!start(temporaryOf(file.name), file, &record.files.back())) {
             discard(written);
             return false;
         }
-        names.push_back(file.name);
     }
 
     const std::string markerTemporary = temporaryOf(markerName());
-    if (!start(markerTemporary, FilesNewFile(markerName(), encodeCommitMarker(names))) ||
+    const std::string marker =
+        record.identified ? encodeIdentifiedCommitMarker(record) : encodeCommitMarker(names);
+    if (!start(markerTemporary, FilesNewFile(markerName(), marker), nullptr) ||
         !finishAll(started, anError) ||
         !myFileSystem.rename(markerTemporary, pathOf(markerName()), anError)) {
         discard(written);
@@ -380,7 +419,22 @@ bool FilesStore::commitLocked(const std::vector<FilesNewFile>& aFiles, std::stri
 
     // Decided.  What cannot be finished now is finished under the next
     // lock of the store, or by the next open.
-    if (!applyRenames(names, false, reason)) myPending = true;
+    //
+    // The directory is flushed three times, and none of them can be left
+    // out or run alongside another: the marker's rename is on disk before
+    // any old file is replaced (else a crash could leave some files new
+    // and no marker to finish the others), and the renames are on disk
+    // before the marker's removal (else a crash could leave the marker gone
+    // and some files old).  Only the removal need not be waited for, when
+    // the marker identifies its new files (inode and generation: a file
+    // made later in the same inode has another generation).  A crash that
+    // brings the marker back makes the next open finish it again, which
+    // renames only new files still there with the identities the marker
+    // gives: its own were all renamed before the removal, and those of a
+    // later commit whose own marker never replaced this one on disk are
+    // other files, dropped as leftovers.  A marker of the first format (a
+    // file system without generations) is removed and flushed.
+    if (!applyRenames(record, false, !record.identified, reason)) myPending = true;
     return true;
 }
 

@@ -7,11 +7,12 @@
 //   1. under the directory's lock, finish any decided commit still pending;
 //   2. write each new file beside its old one (name + ".kovtmp"), checking
 //      every write, flush it to disk and close it;
-//   3. write the commit marker the same way and rename it into place
-//      (header name + ".commit"), then flush the directory: the commit is
-//      now decided;
-//   4. rename every new file over its old one, flush the directory, remove
-//      the marker and flush the directory again.
+//   3. write the commit marker the same way, naming each new file with its
+//      identity, and rename it into place (header name + ".commit"), then
+//      flush the directory: the commit is now decided;
+//   4. rename every new file over its old one, flush the directory and
+//      remove the marker (not waited for: a marker a crash brings back
+//      renames only new files it identifies, see commitLocked).
 // A failure before the commit is decided removes the new files and leaves
 // the store as it was; the commit fails with the reason.  A failure after
 // it leaves the marker, and the renames are finished before this store
@@ -41,6 +42,7 @@
 
 #include <drivers/files/FileSystem.h>
 #include <drivers/files/FilesChangeCounter.h>
+#include <drivers/files/FilesCommitMarker.h>
 
 #include <cstdint>
 #include <functional>
@@ -188,8 +190,14 @@ private:
     // Under the lock: when a marker is present, renames the new files it
     // names that are still waiting, then removes it.
     bool finishMarker(std::string& anError);
-    bool applyRenames(const std::vector<std::string>& aNames, bool aOnlyWaiting,
+    // Renames the new files, flushes the directory and removes the marker,
+    // flushing the directory again with aFlushRemoval.  With aOnlyWaiting
+    // only the new files still waiting are renamed (isWaiting).
+    bool applyRenames(const FilesCommitRecord& aRecord, bool aOnlyWaiting, bool aFlushRemoval,
                       std::string& anError);
+    // Whether the new file aTemporary is there and, given aFile, is the
+    // file it identifies.
+    bool isWaiting(const std::string& aTemporary, const FilesMarkedFile* aFile);
     bool removeUndecided(std::string& anError);
 
     FileSystem& myFileSystem;

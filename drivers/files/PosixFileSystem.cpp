@@ -16,9 +16,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/fs.h>
+#endif
 
 namespace Kov {
 
@@ -273,6 +277,26 @@ public:
             return false;
         }
         return true;
+    }
+
+    bool identify(int aFile, uint64_t& anInode, uint64_t& aGeneration) override {
+#if defined(__linux__)
+        struct stat info;
+        // The file systems that keep generations (ext4, XFS, Btrfs) hand
+        // them out as an int.
+        int generation = 0;
+        if (::fstat(aFile, &info) != 0 || ::ioctl(aFile, FS_IOC_GETVERSION, &generation) != 0) {
+            return false;
+        }
+        anInode = static_cast<uint64_t>(info.st_ino);
+        aGeneration = static_cast<uint32_t>(generation);
+        return true;
+#else
+        (void)aFile;
+        (void)anInode;
+        (void)aGeneration;
+        return false;
+#endif
     }
 
     void startWriting(int aFile) override {

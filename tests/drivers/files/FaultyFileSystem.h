@@ -72,6 +72,10 @@ public:
     }
     // A hint that cannot fail: not a fault point.
     void startWriting(int aFile) override { real().startWriting(aFile); }
+    // A look: not a fault point.
+    bool identify(int aFile, uint64_t& anInode, uint64_t& aGeneration) override {
+        return real().identify(aFile, anInode, aGeneration);
+    }
     bool close(int aFile, std::string& anError) override {
         const bool failed = fault(anError);
         std::string reason;
@@ -120,7 +124,8 @@ public:
         return real().stampIn(aLock, aName, aStamp);
     }
     // Not counted among the operations that fail: the change count is a
-    // shortcut, and a store without one works as before.
+    // shortcut for readers, and a store that cannot make one reserves ids
+    // in its header.
     bool mapShared(const std::string& aPath, size_t aBytes, bool aGrow,
                    SharedMapping& aMapping, std::string& anError) override {
         return real().mapShared(aPath, aBytes, aGrow, aMapping, anError);

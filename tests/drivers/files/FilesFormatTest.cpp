@@ -562,6 +562,26 @@ TEST(FilesCommitMarker, NamesRoundTripAndOnlyPlainNamesAreAccepted) {
     ASSERT_TRUE(Kov::decodeCommitMarker(Kov::encodeCommitMarker(names), read, error)) << error;
     EXPECT_EQ(read, names);
 
+    // With the identities of the directory and the new files (every bit of
+    // both halves kept), and a marker of the first format read with none.
+    Kov::FilesCommitRecord record{true, 0x8000000100000002u, 0xFFFFFFFEu, {}};
+    for (const std::string& name : names) {
+        record.files.push_back({name, 0x100000001u * (record.files.size() + 1), 7});
+    }
+    Kov::FilesCommitRecord marked;
+    const std::string identified = Kov::encodeIdentifiedCommitMarker(record);
+    ASSERT_TRUE(Kov::decodeCommitMarker(identified, marked, error)) << error;
+    EXPECT_EQ(marked, record);
+    ASSERT_TRUE(Kov::decodeCommitMarker(identified, read, error));
+    EXPECT_EQ(read, names);
+    ASSERT_TRUE(Kov::decodeCommitMarker(Kov::encodeCommitMarker(names), marked, error)) << error;
+    EXPECT_FALSE(marked.identified);
+    ASSERT_EQ(marked.files.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(marked.files[i], (Kov::FilesMarkedFile{names[i], 0, 0}));
+    }
+    EXPECT_FALSE(Kov::decodeCommitMarker(identified.substr(0, identified.size() - 7), marked, error));
+
     for (const char* name : {"", ".", "..", "a/b", "/abs"}) {
         EXPECT_FALSE(Kov::isPlainFileName(name)) << name;
     }

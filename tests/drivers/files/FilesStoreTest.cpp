@@ -302,6 +302,77 @@ TEST_F(FilesStoreTest, AFailureAfterTheDecisionIsFinishedBeforeTheNextCommit) {
     EXPECT_EQ(kovtest::readFile(myDirectory.file("A.cls")), "a2");
 }
 
+// A commit does not wait for its marker's removal to reach the disk, so a
+// crash can bring the marker back after a later commit wrote its new files
+// but never got its own marker in place.  The marker then finishes nothing
+// of that later commit: it renames only the new files it identifies.
+TEST_F(FilesStoreTest, AMarkerACrashBringsBackRenamesOnlyItsOwnFiles) {
+    FaultyFileSystem faulty;
+    Kov::FilesStore store(faulty, header());
+    std::string error;
+    ASSERT_TRUE(store.commit({{"database.kov", "h0"}, {"A.cls", "a0"}}, error)) << error;
+
+    // Operation 19 of this commit is the marker's removal: lock 1, the two
+    // files and the marker created and written 2-7, each synced and closed
+    // 8-13, the marker's rename 14, the directory's sync 15, the renames
+    // 16-17, the directory's sync 18.  Failing it keeps the marker's bytes.
+    faulty.arm(FaultyFileSystem::Mode::FailOne, 19);
+    ASSERT_TRUE(store.commit({{"database.kov", "h1"}, {"A.cls", "a1"}}, error)) << error;
+    const std::string markerPath = myDirectory.file("database.kov.commit");
+    ASSERT_TRUE(kovtest::fileExists(markerPath));
+    const std::string marker = kovtest::readFile(markerPath);
+    Kov::FilesCommitRecord marked;
+    ASSERT_TRUE(Kov::decodeCommitMarker(marker, marked, error)) << error;
+    ASSERT_EQ(marked.files.size(), 2u);
+    if (!marked.identified) {
+        // Its removal was flushed: nothing can bring it back.
+        GTEST_SKIP() << "the file system keeps no generations of files";
+    }
+
+    // The next commit finishes that marker first, then writes its own new
+    // files and dies before its marker is renamed into place (operation 14
+    // counted from its lock, whose finishing of the marker adds a removal
+    // and a sync: 16).
+    faulty.arm(FaultyFileSystem::Mode::CrashFrom, 16);
+    EXPECT_FALSE(store.commit({{"database.kov", "h2"}, {"A.cls", "a2"}}, error));
+    ASSERT_TRUE(kovtest::fileExists(myDirectory.file("A.cls.kovtmp")));
+    ASSERT_TRUE(kovtest::fileExists(myDirectory.file("database.kov.kovtmp")));
+    ASSERT_FALSE(kovtest::fileExists(markerPath));
+
+    // The crash brought the first marker back.
+    kovtest::writeFile(markerPath, marker);
+    faulty.arm(FaultyFileSystem::Mode::Off, 0);
+    Kov::FilesStore reopened(Kov::posixFileSystem(), header());
+    ASSERT_TRUE(reopened.recover(error)) << error;
+    EXPECT_EQ(myDirectory.names(), (std::vector<std::string>{"A.cls", "database.kov"}));
+    EXPECT_EQ(kovtest::readFile(header()), "h1");
+    EXPECT_EQ(kovtest::readFile(myDirectory.file("A.cls")), "a1");
+}
+
+// Identities hold only where the commit was made: a store copied with a
+// marker still waiting (its new files are other inodes there) is finished
+// by the marker's names.
+TEST_F(FilesStoreTest, AStoreCopiedWithAWaitingMarkerIsFinishedByName) {
+    FaultyFileSystem faulty;
+    Kov::FilesStore store(faulty, header());
+    std::string error;
+    ASSERT_TRUE(store.commit({{"database.kov", "h0"}, {"A.cls", "a0"}}, error)) << error;
+    // Operation 16 is the first rename after the marker (see above).
+    faulty.arm(FaultyFileSystem::Mode::CrashFrom, 16);
+    ASSERT_TRUE(store.commit({{"database.kov", "h1"}, {"A.cls", "a1"}}, error)) << error;
+    ASSERT_TRUE(kovtest::fileExists(myDirectory.file("database.kov.commit")));
+
+    TempDirectory copy;
+    for (const std::string& name : myDirectory.names()) {
+        kovtest::writeFile(copy.file(name), kovtest::readFile(myDirectory.file(name)));
+    }
+    Kov::FilesStore copied(Kov::posixFileSystem(), copy.file("database.kov"));
+    ASSERT_TRUE(copied.recover(error)) << error;
+    EXPECT_EQ(copy.names(), (std::vector<std::string>{"A.cls", "database.kov"}));
+    EXPECT_EQ(kovtest::readFile(copy.file("database.kov")), "h1");
+    EXPECT_EQ(kovtest::readFile(copy.file("A.cls")), "a1");
+}
+
 // The store keeps the open file its locks are taken on.  A child made by
 // fork that takes the lock through the store it inherited must take it on
 // a file of its own: on the parent's, the lock would outlive the child and

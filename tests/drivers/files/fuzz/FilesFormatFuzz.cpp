@@ -104,6 +104,13 @@ void marker(std::string_view aBytes) {
     std::vector<std::string> again;
     require(Kov::decodeCommitMarker(Kov::encodeCommitMarker(names), again, error));
     require(again == names);
+    Kov::FilesCommitRecord record;
+    require(Kov::decodeCommitMarker(aBytes, record, error));
+    if (record.identified) {
+        Kov::FilesCommitRecord again;
+        require(Kov::decodeCommitMarker(Kov::encodeIdentifiedCommitMarker(record), again, error));
+        require(again == record);
+    }
 }
 
 void layout(std::string_view aBytes) {
