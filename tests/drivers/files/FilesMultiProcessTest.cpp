@@ -13,8 +13,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -165,6 +167,21 @@ TEST_F(FilesMultiProcessTest, AWriterKilledAtAnyMomentLosesNoAcknowledgedCommit)
     ASSERT_FALSE(fromSteady.empty());
     commits.insert(commits.end(), fromSteady.begin(), fromSteady.end());
     expectStored(commits);
+
+    // A crash of the machine would also take the count file, where the
+    // blocks of ids are reserved: the next program still hands out no id
+    // an acknowledged commit holds.
+    std::filesystem::remove(myDatabase + ".changes");
+    Library library;
+    library.open("kovflsm13", "u1", "pw", myDatabase.c_str(), "");
+    library.startTransaction();
+    std::set<unsigned long> fresh;
+    for (int i = 0; i < 50; ++i) fresh.insert(library.getMemberClass()->newInstance()->getObjectID());
+    library.commit();
+    library.close();
+    for (const Commit& commit : commits) {
+        EXPECT_EQ(fresh.count(commit.id), 0u) << commit.id << " handed out again";
+    }
 }
 
 }  // namespace
