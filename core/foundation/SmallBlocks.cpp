@@ -14,14 +14,16 @@ namespace Kov::SmallBlocks {
 namespace {
 
 // Size classes are 8 bytes apart.  The engine's actions and undo steps
-// take 16-byte classes (two neighbouring classes share one size); objects
-// and texts take every class, so a block wastes less than 8 bytes and is
-// still aligned as its object needs (see BlockPool).
+// take 16-byte classes (two neighbouring classes share one size); objects,
+// texts and the store's records take every class, so a block wastes less
+// than 8 bytes and is still aligned as its object needs (see BlockPool).
 constexpr std::size_t kGranule = 8;
 constexpr std::size_t kClasses = kLargestPooled / kGranule;
 
 std::size_t granuleOf(Family aFamily) {
-    return aFamily == Family::Objects || aFamily == Family::Texts ? 8 : 16;
+    return aFamily == Family::Objects || aFamily == Family::Texts || aFamily == Family::Records
+               ? 8
+               : 16;
 }
 
 #if defined(KOV_ADDRESS_SANITIZER)

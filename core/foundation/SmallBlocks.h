@@ -35,7 +35,8 @@ constexpr std::size_t kLargestPooled = 256;
 enum class Family { Actions, UndoSteps, Records, Objects, Texts };
 constexpr std::size_t kFamilies = 5;
 
-// A block of at least aSize bytes, 16-byte aligned.
+// A block of at least aSize bytes, 16-byte aligned (Objects, Texts and
+// Records: 8-byte aligned when aSize is no multiple of 16).
 void* allocate(Family aFamily, std::size_t aSize);
 // Gives back a block from allocate(); aFamily and aSize as asked then.
 void release(Family aFamily, void* aBlock, std::size_t aSize) noexcept;
