@@ -4,11 +4,13 @@
 // A table that grows by doubling writes every page of each new array; in a
 // new process each 4 KiB page costs a page fault on its first write, and
 // the arrays below 2 MiB (which LargeTables leaves to the ordinary heap)
-// add up to as much again as the last one.  From kEarlyBytes on, an array
-// is rounded up to whole 2 MiB huge pages and advised for them, so that it
-// faults in by the 2 MiB.  The price is the rounding: at most one huge
-// page beyond what the array needs, which is why only tables that go away
-// (a transaction's) or that are large anyway start early.
+// add up to as much again as the last one.  From an early size that the
+// table chooses, an array is rounded up to whole 2 MiB huge pages and
+// advised for them, so that it faults in by the 2 MiB.  The price is the
+// rounding (at most one huge page beyond what the array needs), and that
+// each such array is mapped and faulted in afresh where a program that
+// does the same work again would have reused its heap's pages: only
+// tables that go away with a large transaction start early.
 //
 // Where the kernel gives no huge pages, the part past the array is never
 // written and takes no memory.
