@@ -1,17 +1,15 @@
 // SlotBlocks.h: a list of slots kept in blocks that never move, for the
-// transaction's queue of actions and an undo group's steps.
+// transaction's queue of actions.
 //
-// A bulk insert queues an action and records an undo step for every
-// object.  A list in one array would be copied at every doubling, and one
-// in many small blocks (std::deque's 512 bytes) takes a heap block every
-// few hundred entries.  Here the first block holds 4 KiB of slots and the
-// second 128 KiB (16,896 entries of 8 bytes together), which small and
-// middling transactions never outgrow, so that a program running them one
-// after another reuses its heap's pages; every later block holds
-// LargeBlockBytes.  A list that goes when its transaction ends
-// (the queue) takes them as whole 2 MiB huge pages (EarlyHugePages.h),
-// which a new process faults in at once; one that stays (an undo group in
-// the history) takes smaller ones, which hold memory only where written.
+// A bulk insert queues an action for every object.  A list in one array
+// would be copied at every doubling, and one in many small blocks
+// (std::deque's 512 bytes) takes a heap block every few hundred entries.
+// Here the first block holds 4 KiB of slots and the second 128 KiB
+// (16,896 entries of 8 bytes together), which small and middling
+// transactions never outgrow, so that a program running them one after
+// another reuses its heap's pages; every later block holds LargeBlockBytes,
+// by default a whole 2 MiB huge page (EarlyHugePages.h), which a new
+// process faults in at once.
 //
 // Slots are appended at the end and taken off the end; an entry keeps its
 // index and its address until it is taken off.

@@ -69,12 +69,11 @@ private:
     friend class UndoGroup;
 
     int myType;
-    // Where the group that holds the step keeps it (32 bits: an insert's
-    // step of 40 bytes takes a 48-byte heap block where 48 took 64, and a
-    // group holds a step per object of a bulk insert).
-    std::uint32_t mySlot = 0;
-    // The group that holds the step.
+    // The group that holds the step, and its neighbours there: the group
+    // is a list threaded through its steps (UndoGroup.h).
     UndoGroup* myGroup = nullptr;
+    UndoAction* myNewer = nullptr;
+    UndoAction* myOlder = nullptr;
 };
 
 // A step that inverts anAction (an instance step or a link step, as the

@@ -1,34 +1,42 @@
-// UndoGroup.cpp: the steps of one undo group in slots that their steps
-// remember.
+// UndoGroup.cpp: the steps of one undo group in a list threaded through
+// them.
 #include "core/engine/transactions/UndoGroup.h"
 
 #include "core/engine/transactions/UndoActions.h"
 
 namespace Kov {
 
-namespace {
-
-// Below this many slots the gaps are left as they are.
-constexpr std::size_t kFewSlots = 32;
-
-}  // namespace
-
-UndoGroup::~UndoGroup() = default;
+UndoGroup::~UndoGroup() {
+    while (myNewest != nullptr) {
+        UndoAction* step = myNewest;
+        myNewest = step->myOlder;
+        delete step;
+    }
+}
 
 void UndoGroup::addNewest(std::unique_ptr<UndoAction> aStep) {
-    aStep->myGroup = this;
-    aStep->mySlot = static_cast<std::uint32_t>(mySteps.size());
-    mySteps.push_back(std::move(aStep));
+    UndoAction* step = aStep.release();
+    step->myGroup = this;
+    step->myNewer = nullptr;
+    step->myOlder = myNewest;
+    if (myNewest != nullptr) myNewest->myNewer = step;
+    myNewest = step;
     ++myCount;
 }
 
 std::unique_ptr<UndoAction> UndoGroup::take(UndoAction* aStep) {
     if (!contains(aStep)) return nullptr;
-    std::unique_ptr<UndoAction> taken = std::move(mySteps[aStep->mySlot]);
+    if (aStep->myNewer != nullptr) {
+        aStep->myNewer->myOlder = aStep->myOlder;
+    } else {
+        myNewest = aStep->myOlder;
+    }
+    if (aStep->myOlder != nullptr) aStep->myOlder->myNewer = aStep->myNewer;
     aStep->myGroup = nullptr;
+    aStep->myNewer = nullptr;
+    aStep->myOlder = nullptr;
     --myCount;
-    if (mySteps.size() > kFewSlots && myCount * 2 < mySteps.size()) closeGaps();
-    return taken;
+    return std::unique_ptr<UndoAction>(aStep);
 }
 
 bool UndoGroup::contains(const UndoAction* aStep) const {
@@ -38,21 +46,8 @@ bool UndoGroup::contains(const UndoAction* aStep) const {
 std::vector<UndoAction*> UndoGroup::newestFirst() const {
     std::vector<UndoAction*> steps;
     steps.reserve(myCount);
-    for (std::size_t i = mySteps.size(); i-- > 0;) {
-        if (mySteps[i] != nullptr) steps.push_back(mySteps[i].get());
-    }
+    for (UndoAction* step = myNewest; step != nullptr; step = step->myOlder) steps.push_back(step);
     return steps;
-}
-
-void UndoGroup::closeGaps() {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < mySteps.size(); ++i) {
-        if (mySteps[i] == nullptr) continue;
-        mySteps[i]->mySlot = static_cast<std::uint32_t>(kept);
-        if (kept != i) mySteps[kept] = std::move(mySteps[i]);
-        ++kept;
-    }
-    mySteps.truncate(kept);
 }
 
 }  // namespace Kov

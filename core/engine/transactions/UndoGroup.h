@@ -2,11 +2,13 @@
 //
 // A transaction records an undo step for every action it queues, and a
 // merge takes a step out again (an insert and a removal of one object
-// cancel out).  The group owns its steps and deletes those it still holds
-// when it goes.  Each step knows the group and the slot that hold it, so
-// taking a step out costs the same however large the transaction is; the
-// emptied slot stays until half the slots are empty, when the group closes
-// the gaps.
+// cancel out); a rollback takes out every step of the transaction.  The
+// group owns its steps and deletes those it still holds when it goes.
+// The steps are a list threaded through themselves: each knows its group
+// and its two neighbours, so adding and taking out a step cost the same
+// however large the group is, and a group needs no storage of its own (a
+// bulk insert records a step per object, and a group stays in the
+// history long after its transaction).
 //
 // Internal to the engine; only Transaction uses it.
 //
@@ -17,8 +19,6 @@
 #include <cstddef>
 #include <memory>
 #include <vector>
-
-#include "core/engine/transactions/SlotBlocks.h"
 
 namespace Kov {
 
@@ -41,13 +41,7 @@ public:
     std::vector<UndoAction*> newestFirst() const;
 
 private:
-    void closeGaps();
-
-    // Oldest first; null where a step was taken out.  In blocks, as the
-    // transaction's queue: a bulk insert records a step per object.  The
-    // group stays in the history, so its large blocks are ordinary ones of
-    // 512 KiB, holding memory only where written, not huge pages.
-    SlotBlocks<std::unique_ptr<UndoAction>, std::size_t{512} << 10> mySteps;
+    UndoAction* myNewest = nullptr;
     std::size_t myCount = 0;
 };
 

@@ -1,6 +1,6 @@
 // Tests of the list of slots in blocks that never move: entries keep their
 // index, order and address across the block boundaries, with large blocks
-// of a huge page (the queue's) and of a smaller size (an undo group's).
+// of a huge page (the queue's) and of a smaller size.
 #include <gtest/gtest.h>
 
 #include <memory>
