@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <thread>
 
@@ -19,7 +20,47 @@ std::size_t roundedSize(std::size_t aSize, std::size_t aGranule) {
     return (at_least + granule - 1) / granule * granule;
 }
 
+// Huge-page chunks that pools gave back, kept for the next pool that
+// grows.  A pool empties whenever all its blocks come back (the objects a
+// program made in a loop, a transaction's actions), and one that grows
+// past its first chunk again takes a new 2 MiB chunk: without these, a
+// loop making and dropping a few thousand objects paid a mapping, a huge
+// page cleared and an unmapping each time (2,000 rounds of 1,000 objects:
+// 1.4 s against malloc's 0.08 s).  At most kSpareChunks are kept in the
+// process.  Taken under a pool's lock only, so never held across a fork
+// that SmallBlocks guards.
+class SpareChunks {
+public:
+    char* take() noexcept {
+        std::lock_guard<std::mutex> guard(myMutex);
+        return myCount == 0 ? nullptr : myChunks[--myCount];
+    }
+    bool keep(char* aChunk) noexcept {
+        std::lock_guard<std::mutex> guard(myMutex);
+        if (myCount == BlockPool::kSpareChunks) return false;
+        myChunks[myCount++] = aChunk;
+        return true;
+    }
+    std::size_t count() noexcept {
+        std::lock_guard<std::mutex> guard(myMutex);
+        return myCount;
+    }
+
+private:
+    std::mutex myMutex;
+    char* myChunks[BlockPool::kSpareChunks] = {};
+    std::size_t myCount = 0;
+};
+
+// Never destroyed: pools release chunks during the process's exit.
+SpareChunks& spares() {
+    static SpareChunks* const theSpares = new SpareChunks;
+    return *theSpares;
+}
+
 }  // namespace
+
+std::size_t BlockPool::spareChunkCount() { return spares().count(); }
 
 BlockPool::BlockPool(std::size_t aBlockSize, std::size_t aGranule)
     : myBlockSize(roundedSize(aBlockSize, aGranule)) {}
@@ -30,6 +71,7 @@ BlockPool::~BlockPool() {
 
 void BlockPool::freeChunk(const Chunk& aChunk) noexcept {
     unpoisonHeldBlock(aChunk.memory, aChunk.size);
+    if (aChunk.size == kLargestChunk && spares().keep(aChunk.memory)) return;
     LargeTables::release(aChunk.memory, aChunk.size, alignof(std::max_align_t));
 }
 
@@ -99,7 +141,8 @@ void BlockPool::grow() {
     myChunks.reserve(myChunks.size() + 1);
     myChunksByAddress.reserve(myChunks.size() + 1);
     // The largest chunks take whole huge pages where the kernel allows.
-    char* memory = static_cast<char*>(LargeTables::allocate(size, alignof(std::max_align_t)));
+    char* memory = size == kLargestChunk ? spares().take() : nullptr;
+    if (memory == nullptr) memory = static_cast<char*>(LargeTables::allocate(size, alignof(std::max_align_t)));
     myChunks.push_back({memory, size});
     const Chunk added{memory, size};
     myChunksByAddress.insert(std::upper_bound(myChunksByAddress.begin(), myChunksByAddress.end(), added,

@@ -11,7 +11,8 @@
 // A released block goes onto the pool's free list and is handed out again
 // before any new one.  When the last block handed out comes back, every
 // chunk but the first is returned (a transaction's actions all go at its
-// end); the rest go when the pool is destroyed.
+// end); the rest go when the pool is destroyed.  A few returned 2 MiB
+// chunks are kept in the process for the next pool that grows.
 // Under AddressSanitizer the blocks not handed out (free, or not yet
 // carved) are poisoned, so a use after release is still reported until
 // the block is handed out again.
@@ -62,6 +63,10 @@ public:
     // alignment).
     static constexpr std::size_t kFirstChunk = std::size_t{64} << 10;
     static constexpr std::size_t kLargestChunk = LargeTables::kHugePage;
+    // The most 2 MiB chunks that emptied pools leave for the next pool
+    // that grows (see BlockPool.cpp), and how many are left now.
+    static constexpr std::size_t kSpareChunks = 4;
+    static std::size_t spareChunkCount();
 
 private:
     struct FreeBlock {

@@ -142,6 +142,38 @@ TEST(BlockPool, GrowsByHugePageChunksAfterASmallFirstOne) {
     EXPECT_EQ(pool.allocate(), blocks[1]);
 }
 
+// A pool that empties gives its 2 MiB chunks back to a few kept for the
+// process: the next pool to grow takes one of those, already mapped,
+// instead of a new one.  Beyond the few kept, chunks go back to the heap.
+TEST(BlockPool, HugeChunksGivenBackServeTheNextPoolThatGrows) {
+    auto fillPastFirstChunk = [](BlockPool& aPool, std::size_t aChunks) {
+        std::vector<void*> blocks;
+        while (aPool.chunkCount() < aChunks) blocks.push_back(aPool.allocate());
+        return blocks;
+    };
+    std::vector<void*> kept;
+    {
+        BlockPool first(64);
+        std::vector<void*> blocks = fillPastFirstChunk(first, 2);
+        // The first block of the second chunk starts that chunk.
+        char* huge = static_cast<char*>(blocks.back());
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(huge) % BlockPool::kLargestChunk, 0u);
+        for (void* block : blocks) first.release(block);
+        EXPECT_EQ(first.chunkCount(), 1u);
+        EXPECT_GE(BlockPool::spareChunkCount(), 1u);
+
+        BlockPool second(200);
+        std::vector<void*> others = fillPastFirstChunk(second, 2);
+        EXPECT_EQ(others.back(), huge) << "the spare chunk is taken again";
+        std::memset(others.back(), 1, second.blockSize());
+        for (void* block : others) second.release(block);
+    }
+    BlockPool large(64);
+    std::vector<void*> blocks = fillPastFirstChunk(large, BlockPool::kSpareChunks + 3);
+    for (void* block : blocks) large.release(block);
+    EXPECT_EQ(BlockPool::spareChunkCount(), BlockPool::kSpareChunks);
+}
+
 TEST(BlockPool, ABlockLargerThanTheFirstChunkGetsAChunkItFits) {
     BlockPool pool(BlockPool::kFirstChunk + 16);
     auto* block = static_cast<unsigned char*>(pool.allocate());
