@@ -66,12 +66,17 @@ BlockPool::BlockPool(std::size_t aBlockSize, std::size_t aGranule)
     : myBlockSize(roundedSize(aBlockSize, aGranule)) {}
 
 BlockPool::~BlockPool() {
-    for (const Chunk& chunk : myChunks) freeChunk(chunk);
+    const bool spare = keepsSpares();
+    for (const Chunk& chunk : myChunks) freeChunk(chunk, spare);
 }
 
-void BlockPool::freeChunk(const Chunk& aChunk) noexcept {
+// Only a pool that held a few huge chunks leaves them as spares: one that
+// held a large load or transaction gives all of its memory back.
+bool BlockPool::keepsSpares() const noexcept { return myChunks.size() <= kSpareChunks + 1; }
+
+void BlockPool::freeChunk(const Chunk& aChunk, bool aSpare) noexcept {
     unpoisonHeldBlock(aChunk.memory, aChunk.size);
-    if (aChunk.size == kLargestChunk && spares().keep(aChunk.memory)) return;
+    if (aSpare && aChunk.size == kLargestChunk && spares().keep(aChunk.memory)) return;
     LargeTables::release(aChunk.memory, aChunk.size, alignof(std::max_align_t));
 }
 
@@ -80,9 +85,10 @@ void BlockPool::freeChunk(const Chunk& aChunk) noexcept {
 // transaction keeps its one chunk; one that held a large transaction's
 // blocks gives their memory back.
 void BlockPool::shrinkToFirstChunk() noexcept {
+    const bool spare = keepsSpares();
     for (std::size_t i = 1; i < myChunks.size(); ++i) {
         myReserved -= myChunks[i].size;
-        freeChunk(myChunks[i]);
+        freeChunk(myChunks[i], spare);
     }
     myChunks.resize(1);
     myChunksByAddress.assign(1, myChunks.front());

@@ -64,7 +64,8 @@ public:
     static constexpr std::size_t kFirstChunk = std::size_t{64} << 10;
     static constexpr std::size_t kLargestChunk = LargeTables::kHugePage;
     // The most 2 MiB chunks that emptied pools leave for the next pool
-    // that grows (see BlockPool.cpp), and how many are left now.
+    // that grows, and how many are left now.  A pool that held more than
+    // that many leaves none (see BlockPool.cpp).
     static constexpr std::size_t kSpareChunks = 4;
     static std::size_t spareChunkCount();
 
@@ -78,7 +79,8 @@ private:
     };
 
     void grow();
-    void freeChunk(const Chunk& aChunk) noexcept;
+    bool keepsSpares() const noexcept;
+    void freeChunk(const Chunk& aChunk, bool aSpare) noexcept;
     void shrinkToFirstChunk() noexcept;
 
     std::size_t myBlockSize;

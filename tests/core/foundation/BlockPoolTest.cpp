@@ -144,7 +144,8 @@ TEST(BlockPool, GrowsByHugePageChunksAfterASmallFirstOne) {
 
 // A pool that empties gives its 2 MiB chunks back to a few kept for the
 // process: the next pool to grow takes one of those, already mapped,
-// instead of a new one.  Beyond the few kept, chunks go back to the heap.
+// instead of a new one.  Beyond the few kept, and from a pool that held
+// many, chunks go back to the heap.
 TEST(BlockPool, HugeChunksGivenBackServeTheNextPoolThatGrows) {
     auto fillPastFirstChunk = [](BlockPool& aPool, std::size_t aChunks) {
         std::vector<void*> blocks;
@@ -168,10 +169,28 @@ TEST(BlockPool, HugeChunksGivenBackServeTheNextPoolThatGrows) {
         std::memset(others.back(), 1, second.blockSize());
         for (void* block : others) second.release(block);
     }
-    BlockPool large(64);
-    std::vector<void*> blocks = fillPastFirstChunk(large, BlockPool::kSpareChunks + 3);
-    for (void* block : blocks) large.release(block);
-    EXPECT_EQ(BlockPool::spareChunkCount(), BlockPool::kSpareChunks);
+    // Pools of a few huge chunks each leave no more than the few kept.
+    {
+        std::deque<BlockPool> moderate;
+        std::vector<std::vector<void*>> blocks;
+        for (int pools = 0; pools < 3; ++pools) {
+            moderate.emplace_back(64);
+            blocks.push_back(fillPastFirstChunk(moderate.back(), 3));
+        }
+        for (int pools = 0; pools < 3; ++pools) {
+            for (void* block : blocks[pools]) moderate[pools].release(block);
+        }
+        EXPECT_EQ(BlockPool::spareChunkCount(), BlockPool::kSpareChunks);
+    }
+    // A pool that held more gives all of its memory back.
+    BlockPool takesSpares(64);
+    std::vector<void*> taken = fillPastFirstChunk(takesSpares, BlockPool::kSpareChunks + 1);
+    EXPECT_EQ(BlockPool::spareChunkCount(), 0u);
+    std::vector<void*> more = fillPastFirstChunk(takesSpares, BlockPool::kSpareChunks + 3);
+    for (void* block : taken) takesSpares.release(block);
+    for (void* block : more) takesSpares.release(block);
+    EXPECT_EQ(takesSpares.chunkCount(), 1u);
+    EXPECT_EQ(BlockPool::spareChunkCount(), 0u);
 }
 
 TEST(BlockPool, ABlockLargerThanTheFirstChunkGetsAChunkItFits) {
