@@ -9,7 +9,6 @@
 #include "Benchmarks.h"
 
 #include "FreshProcess.h"
-#include "HeapMeter.h"
 #include "KovWork.h"
 #include "SqliteWork.h"
 #include "Stores.h"
@@ -58,21 +57,23 @@ struct HeapFigures {
     int64_t allocations = 0;
 };
 
-// One untimed pass with the heap metered: the peak while run() works, what
-// it leaves behind while its objects are still held, and the blocks it
-// allocated.
-HeapFigures meterHeap(Work& aWork, Outcome& anOutcome) {
-    HeapFigures figures;
-    HeapMeter meter;
-    aWork.beforeEach();
-    meter.start();
-    anOutcome = aWork.run();
-    figures.peak = meter.peakBytes();
-    figures.retained = meter.retainedBytes();
-    figures.allocations = meter.allocations();
-    meter.stop();
-    aWork.afterEach();
-    return figures;
+// One pass with the heap metered, in a process of its own: the peak while
+// run() works, what it leaves behind while its objects are still held, and
+// the blocks it allocated.  Not in this process: the library keeps memory
+// that earlier work gave back (its block pools keep emptied chunks for the
+// next pool that grows), and work that took such memory would not show it.
+// False, with aFailure set, when the process could not do the work.
+bool meterHeap(const std::string& aName, HeapFigures& aFigures, std::string& aWrong,
+               std::string& aFailure) {
+    const std::string& root = storeRootPath();
+    aFailure = runInFreshProcess(aName, FreshMode::Prepare, root).error;
+    if (!aFailure.empty()) return false;
+    const FreshFigures metered = runInFreshProcess(aName, FreshMode::Metered, root);
+    aFailure = metered.error;
+    if (!aFailure.empty()) return false;
+    aFigures = {metered.peakBytes, metered.retainedBytes, metered.allocations};
+    aWrong = metered.wrong;
+    return true;
 }
 
 double perObject(int64_t aTotal, long anObjects) {
@@ -85,27 +86,31 @@ void reportHeap(benchmark::State& aState, const HeapFigures& aHeap, long anObjec
     aState.counters["allocs_per_object"] = perObject(aHeap.allocations, anObjects);
 }
 
-void measure(benchmark::State& aState, const Case& aCase) {
+void measure(benchmark::State& aState, const std::string& aName, const Case& aCase) {
     std::unique_ptr<Work> work = aCase.make();
     HeapFigures heap;
     std::string wrong;
     const Expected& expected = aCase.expected;
+    if (aCase.memory) {
+        std::string failure;
+        if (!meterHeap(aName, heap, wrong, failure)) {
+            aState.SkipWithError(failure.c_str());
+            return;
+        }
+    }
     try {
         work->setUp();
-        // One untimed pass first (metered where the heap is reported): these
-        // runs measure work in a process that has done it before.  A first
-        // pass pays for the heap growing and its pages being touched, and
-        // when it alone takes longer than the minimum time it would be the
-        // only pass timed; the fresh-process runs measure that cost.
-        Outcome outcome;
-        if (aCase.memory) {
-            heap = meterHeap(*work, outcome);
-        } else {
-            work->beforeEach();
-            outcome = work->run();
-            work->afterEach();
+        // One untimed pass first: these runs measure work in a process that
+        // has done it before.  A first pass pays for the heap growing and
+        // its pages being touched, and when it alone takes longer than the
+        // minimum time it would be the only pass timed; the fresh-process
+        // runs measure that cost.
+        work->beforeEach();
+        Outcome outcome = work->run();
+        work->afterEach();
+        if (wrong.empty()) {
+            wrong = checkOutcome(outcome, expected.count, expected.checksum, expected.checksummed);
         }
-        wrong = checkOutcome(outcome, expected.count, expected.checksum, expected.checksummed);
         for (auto _ : aState) {
             work->beforeEach();
             auto started = std::chrono::steady_clock::now();
@@ -183,7 +188,7 @@ void add(const std::string& aKey, const char* aSide, const Case& aCase) {
     benchmark::internal::Benchmark* registered =
         aKey.rfind(kFreshPrefix, 0) == 0
             ? benchmark::RegisterBenchmark(name.c_str(), measureFresh, name, aCase)
-            : benchmark::RegisterBenchmark(name.c_str(), measure, aCase);
+            : benchmark::RegisterBenchmark(name.c_str(), measure, name, aCase);
     registered->UseManualTime()->MinTime(kMinimumSeconds)->Unit(benchmark::kMillisecond);
 }
 

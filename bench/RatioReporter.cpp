@@ -113,9 +113,10 @@ void RatioReporter::printMemory(std::ostream& anOut) const {
             const Result* result = find(workload.key, side);
             if (result == nullptr || !result->error.empty() || result->peakMegabytes < 0) continue;
             if (!header) {
-                anOut << "\nHeap of the loads and inserts: the peak during the work, what stays "
-                         "per object\n(objects, cache and store kept open), the blocks allocated "
-                         "per object, and\nfor a new process its largest resident size "
+                anOut << "\nHeap of the loads and inserts, each measured in a new process: the peak "
+                         "during the work,\nwhat stays per object (objects, cache and store kept "
+                         "open), the heap blocks\nallocated per object (a block pool's chunk counts "
+                         "as one), and for the fresh-process\nrows the largest resident size "
                          "(prepared values included)\n\n"
                       << padded("work", 24) << padded("side", 14) << padded("peak", 12)
                       << padded("per object", 12) << padded("allocs", 10) << "max RSS\n";
