@@ -163,30 +163,20 @@ void BlockPool::grow() {
 }
 
 void* SharedBlockPool::allocate() {
-    lock();
-    void* block = nullptr;
-    try {
-        block = myPool.allocate();
-    } catch (...) {
-        unlock();
-        throw;
-    }
-    unlock();
-    return block;
+    std::lock_guard<SharedBlockPool> guard(*this);
+    return myPool.allocate();
 }
 
 void SharedBlockPool::release(void* aBlock) noexcept {
-    lock();
+    std::lock_guard<SharedBlockPool> guard(*this);
     myPool.release(aBlock);
-    unlock();
 }
 
 bool SharedBlockPool::releaseIfHeld(void* aBlock) noexcept {
-    lock();
-    const bool held = myPool.holds(aBlock);
-    if (held) myPool.release(aBlock);
-    unlock();
-    return held;
+    std::lock_guard<SharedBlockPool> guard(*this);
+    if (!myPool.holds(aBlock)) return false;
+    myPool.release(aBlock);
+    return true;
 }
 
 void SharedBlockPool::lock() noexcept {

@@ -38,13 +38,13 @@ static_assert(sizeof(KeptBlock) <= kNodeBytes);
 struct Kept {
     KeptBlock* head;
     unsigned count;
+    bool armed;
     bool closed;
 };
-thread_local Kept kept __attribute__((tls_model("initial-exec"))) = {nullptr, 0, false};
+thread_local Kept kept __attribute__((tls_model("initial-exec"))) = {nullptr, 0, false, false};
 
 // Gives the thread's kept blocks back when it ends.
 struct KeptOwner {
-    bool armed = false;
     ~KeptOwner() {
         kept.closed = true;
         KeptBlock* block = kept.head;
@@ -61,7 +61,8 @@ struct KeptOwner {
 
 [[gnu::noinline]] void armOwner() {
     static thread_local KeptOwner owner;
-    owner.armed = true;
+    (void)owner;
+    kept.armed = true;
 }
 
 }  // namespace
@@ -81,7 +82,7 @@ void giveListNode(void* aBlock, std::size_t aBytes) noexcept {
         return;
     }
     // The first block kept by this thread makes sure they go back.
-    if (kept.head == nullptr && kept.count == 0) armOwner();
+    if (!kept.armed) armOwner();
     KeptBlock* block = static_cast<KeptBlock*>(aBlock);
     block->next = kept.head;
     poisonHeldBlock(block, kNodeBytes);

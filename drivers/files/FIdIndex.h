@@ -43,10 +43,7 @@ public:
     // The number entered under anID, or kNone.
     uint32_t find(uint32_t anID) const {
         if (mySize == 0) return kNone;
-        if (myDense) {
-            const uint32_t offset = anID - myBase;
-            return anID >= myBase && offset < myNumbers.size() ? myNumbers[offset] : kNone;
-        }
+        if (myDense) return covers(anID) ? myNumbers[anID - myBase] : kNone;
         return mySlots[search(anID)].value;
     }
     // The place of anID's number, entered as kNone (for the caller to set)

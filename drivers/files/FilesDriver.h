@@ -148,6 +148,9 @@ private:
     // nor the loaded tables changed since; null when that cannot be told.
     FTable* confirmedTable(Class* aClass, bool& aLooked);
     void confirm(Class* aClass, FTable* aTable);
+    // Whether the header or the loaded tables changed since the tables
+    // remembered were confirmed.
+    bool confirmedStale() const;
     // What the store holds of one class, read under its lock.
     struct StoredClass {
         FTable::Origin origin;
@@ -276,7 +279,7 @@ private:
     // below: a lazy fetch asks for the same few classes' tables each time.
     // Emptied at open (a new view counts from the start).
     struct Confirmed {
-        Class* aClass;
+        Class* of;
         FTable* table;
     };
     std::vector<Confirmed> myConfirmed;

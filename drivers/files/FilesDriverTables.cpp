@@ -248,23 +248,26 @@ FTable* FilesDriver::confirmedTable(Class* aClass, bool& aLooked) {
     if (myConfirmed.empty()) return nullptr;
     Confirmed* found = nullptr;
     for (Confirmed& each : myConfirmed) {
-        if (each.aClass == aClass) found = &each;
+        if (each.of == aClass) found = &each;
     }
     if (found == nullptr || isDirty(aClass)) return nullptr;
     if (!aLooked && !myDisk->isCurrent()) return nullptr;
     aLooked = true;
     // A table leaves or replaces another only through dropTable (the
     // generation moves), and its origin changes only with the header.
-    if (myConfirmedHeader != myDisk->headerChanges() || myConfirmedTables != myTableGeneration) {
+    if (confirmedStale()) {
         myConfirmed.clear();
         return nullptr;
     }
     return found->table;
 }
 
+bool FilesDriver::confirmedStale() const {
+    return myConfirmedHeader != myDisk->headerChanges() || myConfirmedTables != myTableGeneration;
+}
+
 void FilesDriver::confirm(Class* aClass, FTable* aTable) {
-    if (myConfirmedHeader != myDisk->headerChanges() || myConfirmedTables != myTableGeneration ||
-        myConfirmed.size() >= 16) {
+    if (confirmedStale() || myConfirmed.size() >= 16) {
         myConfirmed.clear();
         myConfirmedHeader = myDisk->headerChanges();
         myConfirmedTables = myTableGeneration;

@@ -194,40 +194,33 @@ bool FilesDriverSelection::idCandidate(const FQuery& aQuery,
     return true;
 }
 
-const FTable* FilesDriverSelection::matchedTable(FMatcher& aMatcher) {
-    std::string error;
-    if (!aMatcher.bind(*myDriver, myClass, myQuery->condition.get(), error)) {
-        fail(error);
-        return nullptr;
-    }
-    const FTable* table = myDriver->getTable(myClass);
-    if (table == nullptr) fail(text(myDriver->getErrorMessage()));
-    return table;
-}
-
-bool FilesDriverSelection::matchingCandidates(std::vector<FCandidate>& aCandidates) {
+template <class List, class Make>
+bool FilesDriverSelection::collectMatching(List& aList, Make aMake) {
     FMatcher matcher;
-    const FTable* table = matchedTable(matcher);
-    if (table == nullptr) return false;
+    std::string error;
+    if (!matcher.bind(*myDriver, myClass, myQuery->condition.get(), error)) return fail(error);
+    const FTable* table = myDriver->getTable(myClass);
+    if (table == nullptr) return fail(text(myDriver->getErrorMessage()));
     // Without a condition every record is taken.
-    if (myQuery->condition == nullptr) aCandidates.reserve(table->size());
+    if (myQuery->condition == nullptr) aList.reserve(table->size());
     table->forEach([&](const FObject& aRecord) {
-        if (matcher.matches(aRecord)) {
-            aCandidates.push_back(FCandidate{&aRecord, aRecord.getID(), aRecord.getID()});
-        }
+        if (matcher.matches(aRecord)) aList.push_back(aMake(aRecord));
     });
     return true;
 }
 
-bool FilesDriverSelection::pickMatching() {
-    FMatcher matcher;
-    const FTable* table = matchedTable(matcher);
-    if (table == nullptr) return false;
-    // Without a condition every record is taken.
-    if (myQuery->condition == nullptr) myPicked.reserve(table->size());
-    table->forEach([&](const FObject& aRecord) {
-        if (matcher.matches(aRecord)) myPicked.push_back(Picked{&aRecord, aRecord.getID()});
+bool FilesDriverSelection::matchingCandidates(std::vector<FCandidate>& aCandidates) {
+    return collectMatching(aCandidates, [](const FObject& aRecord) {
+        return FCandidate{&aRecord, aRecord.getID(), aRecord.getID()};
     });
+}
+
+bool FilesDriverSelection::pickMatching() {
+    if (!collectMatching(myPicked, [](const FObject& aRecord) {
+            return Picked{&aRecord, aRecord.getID()};
+        })) {
+        return false;
+    }
     // A table's records mostly come in id order already: one look along
     // them is then all it costs.
     auto byID = [](const Picked& aLeft, const Picked& aRight) { return aLeft.id < aRight.id; };

@@ -166,9 +166,11 @@ private:
     // The records the selection takes from the table, by rank.
     bool idCandidate(const FQuery& aQuery, std::vector<FCandidate>& aCandidates);
     bool matchingCandidates(std::vector<FCandidate>& aCandidates);
-    // The class's table, with aMatcher bound to the condition; null after
-    // a failure (noted).
-    const FTable* matchedTable(FMatcher& aMatcher);
+    // Appends aMake(record) to aList for every record of the class's table
+    // the condition matches, in the table's order; false after a failure
+    // (noted).
+    template <class List, class Make>
+    bool collectMatching(List& aList, Make aMake);
     // Picks the records that match in id order (their rank), with no
     // candidate list: without sort orders a candidate needs no sort key,
     // and a list of candidates, three times the size of the picked one,

@@ -354,6 +354,18 @@ bool FilesStore::commit(const std::vector<FilesNewFile>& aFiles, std::string& an
     return lockExclusive(lock, anError) && commitLocked(aFiles, anError);
 }
 
+namespace {
+
+// The names a marker of the first format lists.
+std::vector<std::string> namesOf(const FilesCommitRecord& aRecord) {
+    std::vector<std::string> names;
+    names.reserve(aRecord.files.size());
+    for (const FilesMarkedFile& file : aRecord.files) names.push_back(file.name);
+    return names;
+}
+
+}  // namespace
+
 bool FilesStore::commitLocked(const std::vector<FilesNewFile>& aFiles, std::string& anError) {
     std::string reason;
     FilesCommitRecord record;
@@ -386,11 +398,9 @@ bool FilesStore::commitLocked(const std::vector<FilesNewFile>& aFiles, std::stri
         return started.size() < kStartedAtOnce || finishAll(started, anError);
     };
     record.files.reserve(aFiles.size());
-    std::vector<std::string> names;
     for (const FilesNewFile& file : aFiles) {
         record.files.emplace_back();
         record.files.back().name = file.name;
-        names.push_back(file.name);
         if (!start(temporaryOf(file.name), file, &record.files.back())) {
             discard(written);
             return false;
@@ -399,7 +409,7 @@ bool FilesStore::commitLocked(const std::vector<FilesNewFile>& aFiles, std::stri
 
     const std::string markerTemporary = temporaryOf(markerName());
     const std::string marker =
-        record.identified ? encodeIdentifiedCommitMarker(record) : encodeCommitMarker(names);
+        record.identified ? encodeIdentifiedCommitMarker(record) : encodeCommitMarker(namesOf(record));
     if (!start(markerTemporary, FilesNewFile(markerName(), marker), nullptr) ||
         !finishAll(started, anError) ||
         !myFileSystem.rename(markerTemporary, pathOf(markerName()), anError)) {

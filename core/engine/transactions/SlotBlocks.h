@@ -8,7 +8,7 @@
 // (16,896 entries of 8 bytes together), which small and middling
 // transactions never outgrow, so that a program running them one after
 // another reuses its heap's pages; every later block holds LargeBlockBytes,
-// by default a whole 2 MiB huge page (EarlyHugePages.h), which a new
+// by default a whole 2 MiB huge page (LargeTableAllocator.h), which a new
 // process faults in at once.
 //
 // Slots are appended at the end and taken off the end; an entry keeps its
@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/engine/objects/EarlyHugePages.h"
+#include "core/foundation/LargeTableAllocator.h"
 
 namespace Kov {
 
@@ -71,7 +71,7 @@ public:
     void clear() {
         truncate(0);
         for (std::size_t i = 0; i < myBlocks.size(); ++i) {
-            EarlyHugePages::release(myBlocks[i], blockSlots(i) * sizeof(T), alignof(T), kHugeBytes);
+            LargeTables::release(myBlocks[i], blockSlots(i) * sizeof(T), alignof(T));
         }
         myBlocks.clear();
         myCapacity = 0;
@@ -89,7 +89,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t kHugeBytes = LargeTables::kHugePage;
     static constexpr std::size_t kFirstSlots = std::max<std::size_t>(1, (std::size_t{4} << 10) / sizeof(T));
     static constexpr std::size_t kSecondSlots = std::max<std::size_t>(1, (std::size_t{128} << 10) / sizeof(T));
     static constexpr std::size_t kLargeSlots = std::max<std::size_t>(1, LargeBlockBytes / sizeof(T));
@@ -121,7 +120,7 @@ private:
         const std::size_t slots = blockSlots(myBlocks.size());
         myBlocks.reserve(myBlocks.size() + 1);
         myBlocks.push_back(
-            static_cast<T*>(EarlyHugePages::allocate(slots * sizeof(T), alignof(T), kHugeBytes)));
+            static_cast<T*>(LargeTables::allocate(slots * sizeof(T), alignof(T))));
         myCapacity += slots;
     }
 

@@ -23,7 +23,9 @@ TEST(LargeTableAllocator, ArraysFromTwoMegabytesAreAlignedToThem) {
     for (const auto& c : cases) {
         std::vector<std::uint64_t, LargeTableAllocator<std::uint64_t>> table(c.entries, 7);
         EXPECT_EQ(Kov::LargeTables::huge(c.entries * 8), c.huge) << c.entries;
-        if (c.huge) EXPECT_EQ(addressOf(table.data()) % kHugePage, 0u) << c.entries;
+        if (c.huge) {
+            EXPECT_EQ(addressOf(table.data()) % kHugePage, 0u) << c.entries;
+        }
         EXPECT_EQ(addressOf(table.data()) % alignof(std::max_align_t), 0u) << c.entries;
         EXPECT_EQ(table.front(), 7u);
         EXPECT_EQ(table.back(), 7u);
