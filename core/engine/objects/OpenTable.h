@@ -17,8 +17,8 @@
 // (integers) or address (pointers).
 //
 // An array of 2 MiB or more (or EarlyHugeBytes, for a table that asks to
-// start earlier) takes whole huge pages (EarlyHugePages.h): a new process
-// faults it in by the 2 MiB, not by the page.
+// start earlier) takes whole huge pages (LargeTableAllocator.h): a new
+// process faults it in by the 2 MiB, not by the page.
 //
 // Slots move when the table grows or shrinks or an entry is removed: a pointer to a
 // slot is valid only until the next insertion or removal.
@@ -35,7 +35,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/engine/objects/EarlyHugePages.h"
+#include "core/foundation/LargeTableAllocator.h"
 
 namespace Kov {
 
@@ -149,7 +149,7 @@ public:
 private:
     // The array of a large table is taken in huge pages where the kernel
     // allows: each growth writes all of a new array.
-    using Slots = std::vector<Slot, EarlyHugeAllocator<Slot, EarlyHugeBytes>>;
+    using Slots = std::vector<Slot, LargeTableAllocator<Slot, EarlyHugeBytes>>;
 
     static std::uint64_t bitsOf(Key aKey) {
         if constexpr (std::is_pointer_v<Key>) {

@@ -1,11 +1,13 @@
 // Tests of the allocator for large tables' arrays: small arrays as usual,
 // arrays of 2 MiB or more aligned to 2 MiB, contents kept across growth,
-// and over-aligned entries keeping their alignment either way.
+// over-aligned entries keeping their alignment either way, and arrays of a
+// table that starts early taking a whole huge page.
 #include "core/foundation/LargeTableAllocator.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -51,6 +53,40 @@ TEST(LargeTableAllocator, OverAlignedEntriesKeepTheirAlignment) {
         std::vector<Line, LargeTableAllocator<Line>> table(entries);
         EXPECT_EQ(addressOf(table.data()) % 64, 0u) << entries;
     }
+}
+
+TEST(LargeTableAllocator, ArraysFromAnEarlySizeOnTakeAWholeHugePage) {
+    struct Case {
+        std::size_t bytes;
+        std::size_t hugeFrom;
+        std::size_t taken;
+    };
+    const Case cases[] = {
+        {0, 4096, 0},
+        {4095, 4096, 4095},
+        {4096, 4096, kHugePage},
+        {kHugePage - 1, 4096, kHugePage},
+        {kHugePage, 4096, kHugePage},
+        // From one huge page on an array is as large as asked, early or not.
+        {kHugePage + 1, 4096, kHugePage + 1},
+        {kHugePage - 1, kHugePage, kHugePage - 1},
+        {3 * kHugePage - 5, kHugePage, 3 * kHugePage - 5},
+    };
+    for (const Case& each : cases) {
+        EXPECT_EQ(Kov::LargeTables::takenFor(each.bytes, each.hugeFrom), each.taken)
+            << each.bytes << " from " << each.hugeFrom;
+    }
+}
+
+// The sanitizer reports a write past the block, so the whole huge page
+// must be what was allocated, and it must start on a huge page.
+TEST(LargeTableAllocator, AnEarlyArrayIsAlignedAndUsableToItsHugePageEnd) {
+    LargeTableAllocator<std::uint64_t, 1024> allocator;
+    const std::size_t count = 200;
+    std::uint64_t* array = allocator.allocate(count);
+    EXPECT_EQ(addressOf(array) % kHugePage, 0u);
+    std::memset(array, 0xA5, kHugePage);
+    allocator.deallocate(array, count);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST(OpenTableTest, ConsecutiveIdsAgreeWithAReferenceThroughGrowthAndRemovals) {
 // A table whose arrays take whole huge pages from a small size on (as the
 // transaction's index does from 256 KiB) keeps its entries through every
 // growth and removal.
-TEST(OpenTableTest, ATableInEarlyHugePagesAgreesWithAReference) {
+TEST(OpenTableTest, ATableThatTakesHugePagesEarlyAgreesWithAReference) {
     agreeWithAReferenceMap<unsigned long, IdSlot, Kov::OpenTable<unsigned long, IdSlot, 7, 512>>(
         [](int anIndex) { return static_cast<unsigned long>(anIndex) + 1; }, 600, 5000);
 }
