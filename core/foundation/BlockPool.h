@@ -4,15 +4,16 @@
 // every object a transaction inserts.  Taken from malloc one by one, each
 // costs a call and, in a new process, the first write to each 4 KiB page
 // of a growing heap costs a page fault: a quarter of a fresh bulk insert.
-// A pool hands its blocks out of a first chunk of 64 KiB and then of
-// chunks of 2 MiB, aligned to their size and offered to the kernel for
-// transparent huge pages, so one fault maps 512 pages' worth.
+// A pool hands its blocks out of a first chunk of 16 KiB and then of
+// slices of 64 KiB cut from 2 MiB regions that all pools share, aligned
+// to their size and offered to the kernel for transparent huge pages, so
+// one fault maps 512 pages' worth (see PoolRegions.h).
 //
 // A released block goes onto the pool's free list and is handed out again
 // before any new one.  When the last block handed out comes back, every
 // chunk but the first is returned (a transaction's actions all go at its
-// end); the rest go when the pool is destroyed.  A few returned 2 MiB
-// chunks are kept in the process for the next pool that grows.
+// end); the rest go when the pool is destroyed.  A few emptied regions
+// are kept in the process for the pools that grow next.
 // Under AddressSanitizer the blocks not handed out (free, or not yet
 // carved) are poisoned, so a use after release is still reported until
 // the block is handed out again.
@@ -23,7 +24,7 @@
 #ifndef KOV_CORE_FOUNDATION_BLOCK_POOL_H
 #define KOV_CORE_FOUNDATION_BLOCK_POOL_H
 
-#include "core/foundation/LargeTableAllocator.h"
+#include "core/foundation/PoolRegions.h"
 
 #include <atomic>
 #include <cstddef>
@@ -38,7 +39,9 @@ public:
     // With 8 a block is 16-byte aligned when its size is a multiple of 16:
     // enough for objects of one size, whose size is a multiple of their
     // alignment, and it spares 8 bytes of every other block.
-    explicit BlockPool(std::size_t aBlockSize, std::size_t aGranule = kLargestGranule);
+    // Chunks after the first are slices of aRegions.
+    explicit BlockPool(std::size_t aBlockSize, std::size_t aGranule = kLargestGranule,
+                       PoolRegions& aRegions = PoolRegions::shared());
     ~BlockPool();
     BlockPool(const BlockPool&) = delete;
     BlockPool& operator=(const BlockPool&) = delete;
@@ -54,20 +57,20 @@ public:
 
     std::size_t blockSize() const { return myBlockSize; }
     // The chunks held and their bytes, and the blocks handed out.
-    std::size_t chunkCount() const { return myChunks.size(); }
+    std::size_t chunkCount() const { return (myFirst.memory != nullptr ? 1 : 0) + myLater.size(); }
     std::size_t liveBlocks() const { return myLive; }
     std::size_t reservedBytes() const { return myReserved; }
 
     static constexpr std::size_t kLargestGranule = 16;
-    // The first chunk's size and that of every later one (also its
-    // alignment).
-    static constexpr std::size_t kFirstChunk = std::size_t{64} << 10;
-    static constexpr std::size_t kLargestChunk = LargeTables::kHugePage;
-    // The most 2 MiB chunks that emptied pools leave for the next pool
-    // that grows, and how many are left now.  A pool that held more than
-    // that many leaves none (see BlockPool.cpp).
-    static constexpr std::size_t kSpareChunks = 4;
-    static std::size_t spareChunkCount();
+    // The first chunk's size, and that of every later one: a slice of a
+    // shared region.  A block larger than a slice gets chunks of its own,
+    // of the smallest power of two it fits.
+    static constexpr std::size_t kFirstChunk = std::size_t{16} << 10;
+    static constexpr std::size_t kLaterChunk = PoolRegions::kSlice;
+    // A pool that held more than this lets no emptied region stay as a spare
+    // (see BlockPool.cpp).
+    static constexpr std::size_t kMostKeepingSpares =
+        kFirstChunk + PoolRegions::kSpareRegions * PoolRegions::kRegion;
 
 private:
     struct FreeBlock {
@@ -76,23 +79,28 @@ private:
     struct Chunk {
         char* memory;
         std::size_t size;
+        // Cut from a shared region rather than allocated on its own.
+        bool slice;
     };
 
+    Chunk newChunk() const;
     void grow();
     bool keepsSpares() const noexcept;
-    void freeChunk(const Chunk& aChunk, bool aSpare) noexcept;
+    void freeChunk(const Chunk& aChunk, bool aMayKeep) noexcept;
     void shrinkToFirstChunk() noexcept;
 
     std::size_t myBlockSize;
+    PoolRegions* myRegions;
     FreeBlock* myFree = nullptr;
     // The part of the newest chunk not carved into blocks yet.
     char* myNext = nullptr;
     char* myEnd = nullptr;
     std::size_t myReserved = 0;
     std::size_t myLive = 0;
-    std::vector<Chunk> myChunks;
-    // The same chunks, ordered by address, for holds().
-    std::vector<Chunk> myChunksByAddress;
+    // The first chunk stays until the pool goes; the later ones are
+    // ordered by address, for holds().
+    Chunk myFirst{nullptr, 0, false};
+    std::vector<Chunk> myLater;
 };
 
 // A BlockPool that any thread may use, behind a spin lock.  The lock is

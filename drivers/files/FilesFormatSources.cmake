@@ -6,6 +6,7 @@
 # the plug-in keeps pools of its own beside the core's.
 set(KOV_FILES_POOL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../../core/foundation/BlockPool.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../../core/foundation/PoolRegions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../../core/foundation/SmallBlocks.cpp)
 set(KOV_FILES_FORMAT_SOURCES
     ${KOV_FILES_POOL_SOURCES}

@@ -99,19 +99,19 @@ TEST(BlockPool, AReleasedBlockIsHandedOutAgainBeforeANewOne) {
     EXPECT_EQ(pool.chunkCount(), 1u);
 }
 
+std::uintptr_t regionOf(const void* aBlock) {
+    return reinterpret_cast<std::uintptr_t>(aBlock) / Kov::PoolRegions::kRegion;
+}
+
 // Fills every block with its own number and reads all back: blocks from
 // any chunk are distinct, aligned and do not overlap.
-TEST(BlockPool, GrowsByHugePageChunksAfterASmallFirstOne) {
+TEST(BlockPool, GrowsBySlicesOfASharedRegionAfterASmallFirstOne) {
     constexpr std::size_t kSize = 112;
-    BlockPool pool(kSize);
+    Kov::PoolRegions regions;
+    BlockPool pool(kSize, BlockPool::kLargestGranule, regions);
     std::vector<unsigned char*> blocks;
-    std::size_t expectedReserved = 0;
-    std::size_t chunk = BlockPool::kFirstChunk;
-    // Enough blocks for the first chunk and seven of 2M.
-    for (int chunks = 0; chunks < 8; ++chunks) {
-        expectedReserved += chunk;
-        chunk = BlockPool::kLargestChunk;
-    }
+    // Enough blocks for the first chunk and seven slices.
+    const std::size_t expectedReserved = BlockPool::kFirstChunk + 7 * BlockPool::kLaterChunk;
     while (pool.reservedBytes() < expectedReserved || pool.chunkCount() < 8) {
         auto* block = static_cast<unsigned char*>(pool.allocate());
         ASSERT_TRUE(aligned16(block));
@@ -120,6 +120,7 @@ TEST(BlockPool, GrowsByHugePageChunksAfterASmallFirstOne) {
     }
     EXPECT_EQ(pool.chunkCount(), 8u);
     EXPECT_EQ(pool.reservedBytes(), expectedReserved);
+    EXPECT_EQ(regions.regionsInUse(), 1u) << "seven slices fit one region";
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         for (std::size_t b = 0; b < kSize; ++b) {
             ASSERT_EQ(blocks[i][b], i % 251) << "block " << i << " byte " << b;
@@ -135,70 +136,71 @@ TEST(BlockPool, GrowsByHugePageChunksAfterASmallFirstOne) {
     EXPECT_EQ(pool.liveBlocks(), 0u);
     EXPECT_EQ(pool.chunkCount(), 1u);
     EXPECT_EQ(pool.reservedBytes(), BlockPool::kFirstChunk);
+    EXPECT_EQ(regions.regionsInUse(), 0u);
+    EXPECT_EQ(regions.spareRegions(), 1u) << "a small pool lets its emptied region stay";
 #if defined(__SANITIZE_ADDRESS__)
     EXPECT_TRUE(__asan_address_is_poisoned(blocks[2])) << "the first chunk is held again";
+    EXPECT_TRUE(__asan_address_is_poisoned(blocks.back())) << "its slice went back";
 #endif
     EXPECT_EQ(pool.allocate(), blocks[0]);
     EXPECT_EQ(pool.allocate(), blocks[1]);
 }
 
-// A pool that empties gives its 2 MiB chunks back to a few kept for the
-// process: the next pool to grow takes one of those, already mapped,
-// instead of a new one.  Beyond the few kept, and from a pool that held
-// many, chunks go back to the heap.
-TEST(BlockPool, HugeChunksGivenBackServeTheNextPoolThatGrows) {
+// Pools of different sizes cut their slices from one region, which stays
+// while any of them holds a slice of it.  Emptied, it serves the next pool
+// that grows; a pool that held many regions' worth lets none stay.
+TEST(BlockPool, PoolsShareRegionsAndAnEmptiedOneServesTheNextPool) {
     auto fillPastFirstChunk = [](BlockPool& aPool, std::size_t aChunks) {
         std::vector<void*> blocks;
         while (aPool.chunkCount() < aChunks) blocks.push_back(aPool.allocate());
         return blocks;
     };
-    std::vector<void*> kept;
-    {
-        BlockPool first(64);
-        std::vector<void*> blocks = fillPastFirstChunk(first, 2);
-        // The first block of the second chunk starts that chunk.
-        char* huge = static_cast<char*>(blocks.back());
-        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(huge) % BlockPool::kLargestChunk, 0u);
-        for (void* block : blocks) first.release(block);
-        EXPECT_EQ(first.chunkCount(), 1u);
-        EXPECT_GE(BlockPool::spareChunkCount(), 1u);
+    Kov::PoolRegions regions;
+    BlockPool small(64, BlockPool::kLargestGranule, regions);
+    BlockPool large(200, BlockPool::kLargestGranule, regions);
+    std::vector<void*> smallBlocks = fillPastFirstChunk(small, 3);
+    std::vector<void*> largeBlocks = fillPastFirstChunk(large, 3);
+    EXPECT_EQ(regionOf(smallBlocks.back()), regionOf(largeBlocks.back()));
+    EXPECT_EQ(regions.regionsInUse(), 1u);
+    for (void* block : smallBlocks) small.release(block);
+    EXPECT_EQ(regions.regionsInUse(), 1u) << "the other pool still holds slices of it";
+    EXPECT_EQ(regions.spareRegions(), 0u);
+    std::memset(largeBlocks.back(), 1, large.blockSize());
+    for (void* block : largeBlocks) large.release(block);
+    EXPECT_EQ(regions.regionsInUse(), 0u);
+    EXPECT_EQ(regions.spareRegions(), 1u);
 
-        BlockPool second(200);
-        std::vector<void*> others = fillPastFirstChunk(second, 2);
-        EXPECT_EQ(others.back(), huge) << "the spare chunk is taken again";
-        std::memset(others.back(), 1, second.blockSize());
-        for (void* block : others) second.release(block);
-    }
-    // Pools of a few huge chunks each leave no more than the few kept.
-    {
-        std::deque<BlockPool> moderate;
-        std::vector<std::vector<void*>> blocks;
-        for (int pools = 0; pools < 3; ++pools) {
-            moderate.emplace_back(64);
-            blocks.push_back(fillPastFirstChunk(moderate.back(), 3));
-        }
-        for (int pools = 0; pools < 3; ++pools) {
-            for (void* block : blocks[pools]) moderate[pools].release(block);
-        }
-        EXPECT_EQ(BlockPool::spareChunkCount(), BlockPool::kSpareChunks);
-    }
-    // A pool that held more gives all of its memory back.
-    BlockPool takesSpares(64);
-    std::vector<void*> taken = fillPastFirstChunk(takesSpares, BlockPool::kSpareChunks + 1);
-    EXPECT_EQ(BlockPool::spareChunkCount(), 0u);
-    std::vector<void*> more = fillPastFirstChunk(takesSpares, BlockPool::kSpareChunks + 3);
-    for (void* block : taken) takesSpares.release(block);
-    for (void* block : more) takesSpares.release(block);
-    EXPECT_EQ(takesSpares.chunkCount(), 1u);
-    EXPECT_EQ(BlockPool::spareChunkCount(), 0u);
+    BlockPool next(48, BlockPool::kLargestGranule, regions);
+    std::vector<void*> nextBlocks = fillPastFirstChunk(next, 2);
+    EXPECT_EQ(regionOf(nextBlocks.back()), regionOf(largeBlocks.back())) << "the spare region is taken again";
+    EXPECT_EQ(regions.spareRegions(), 0u);
+    for (void* block : nextBlocks) next.release(block);
+
+    // More than a few regions' worth: all of it goes back to the heap.
+    BlockPool big(256, BlockPool::kLargestGranule, regions);
+    std::vector<void*> bigBlocks;
+    while (big.reservedBytes() <= BlockPool::kMostKeepingSpares) bigBlocks.push_back(big.allocate());
+    EXPECT_GT(regions.regionsInUse(), Kov::PoolRegions::kSpareRegions);
+    for (void* block : bigBlocks) big.release(block);
+    EXPECT_EQ(regions.regionsInUse(), 0u);
+    EXPECT_EQ(regions.spareRegions(), 0u);
 }
 
-TEST(BlockPool, ABlockLargerThanTheFirstChunkGetsAChunkItFits) {
-    BlockPool pool(BlockPool::kFirstChunk + 16);
-    auto* block = static_cast<unsigned char*>(pool.allocate());
-    std::memset(block, 7, pool.blockSize());
-    EXPECT_GE(pool.reservedBytes(), pool.blockSize());
-    pool.release(block);
+// A block larger than a slice gets chunks of its own, never slices.
+TEST(BlockPool, ABlockLargerThanASliceGetsChunksItFits) {
+    Kov::PoolRegions regions;
+    BlockPool pool(BlockPool::kLaterChunk + 16, BlockPool::kLargestGranule, regions);
+    std::vector<unsigned char*> blocks;
+    for (int i = 0; i < 3; ++i) {
+        blocks.push_back(static_cast<unsigned char*>(pool.allocate()));
+        std::memset(blocks.back(), i + 1, pool.blockSize());
+    }
+    EXPECT_EQ(pool.chunkCount(), 3u);
+    EXPECT_GE(pool.reservedBytes(), 3 * pool.blockSize());
+    EXPECT_EQ(regions.regionsInUse(), 0u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(blocks[i][pool.blockSize() - 1], i + 1);
+    for (unsigned char* block : blocks) pool.release(block);
+    EXPECT_EQ(pool.chunkCount(), 1u);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
