@@ -40,11 +40,13 @@ std::size_t alignmentOf(std::align_val_t anAlignment) {
     return alignment < sizeof(void*) ? sizeof(void*) : alignment;
 }
 
-// The sizes aligned blocks were counted at, by address, for the unsized
-// aligned releases (the library's large tables free so: clang declares the
-// sized forms only on request).  Aligned blocks are few (large tables and
-// pool chunks), so a fixed open table does, with no allocation of its own;
-// a block it has no room for is released at its usable size.
+// The sizes aligned blocks were counted at, by address, for their
+// releases: the library frees its large tables and pool chunks without the
+// size (clang declares the sized forms only on request), so every aligned
+// release looks its size up here, sized or not.  Aligned blocks are few
+// (large tables and pool chunks), so a fixed open table does, with no
+// allocation of its own; a block it has no room for is released at its
+// usable size.
 class AlignedSizes {
 public:
     void note(void* aBlock, std::size_t aSize) {
@@ -88,8 +90,8 @@ AlignedSizes gAlignedSizes;
 
 // An aligned block is counted at its size, not malloc's usable size: for
 // a large alignment malloc maps the size and the alignment again, and the
-// slack after the block is never touched.  Its release, sized or not,
-// counts the same.
+// slack after the block is never touched.  Its release counts the same
+// (releaseAligned).
 void* allocateAligned(std::size_t aSize, std::align_val_t anAlignment) {
     const std::size_t alignment = alignmentOf(anAlignment);
     const std::size_t size = alignedSize(aSize, alignment);
@@ -98,13 +100,6 @@ void* allocateAligned(std::size_t aSize, std::align_val_t anAlignment) {
     gAlignedSizes.note(block, size);
     if (gCounting) HeapMeter::allocated(size);
     return block;
-}
-
-void releaseAligned(void* aBlock, std::size_t aSize, std::align_val_t anAlignment) noexcept {
-    if (aBlock == nullptr) return;
-    gAlignedSizes.take(aBlock);
-    if (gCounting) HeapMeter::freed(alignedSize(aSize, alignmentOf(anAlignment)));
-    std::free(aBlock);
 }
 
 void releaseAligned(void* aBlock) noexcept {
@@ -247,9 +242,9 @@ void operator delete(void* aBlock, std::align_val_t, const std::nothrow_t&) noex
 void operator delete[](void* aBlock, std::align_val_t, const std::nothrow_t&) noexcept {
     bench::releaseAligned(aBlock);
 }
-void operator delete(void* aBlock, std::size_t aSize, std::align_val_t anAlignment) noexcept {
-    bench::releaseAligned(aBlock, aSize, anAlignment);
+void operator delete(void* aBlock, std::size_t, std::align_val_t) noexcept {
+    bench::releaseAligned(aBlock);
 }
-void operator delete[](void* aBlock, std::size_t aSize, std::align_val_t anAlignment) noexcept {
-    bench::releaseAligned(aBlock, aSize, anAlignment);
+void operator delete[](void* aBlock, std::size_t, std::align_val_t) noexcept {
+    bench::releaseAligned(aBlock);
 }
