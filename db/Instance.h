@@ -5,7 +5,8 @@
 // handle() (base class first).  Instance holds what the engine needs of
 // every object: its class, the object id the store gave it, a version for
 // optimistic locking, the flags removed, visited (garbage collection only)
-// and in transaction, and its listeners.
+// and in transaction, and whether listeners are registered on it (the
+// library keeps those aside).
 //
 // add(), change() and remove() hand the object to its model, which queues
 // the insert, update or removal in the current transaction.  The link
@@ -139,7 +140,9 @@ private:
     bool myRemoved : 1;
     bool myVisited : 1;
     bool myInTransaction : 1;
-    std::unique_ptr<PtrList<Listener>> myListeners;
+    // Listeners registered on this object are kept aside, by the library:
+    // few objects have any.
+    bool myHasListeners : 1;
 };
 
 }  // namespace Kov

@@ -1,6 +1,7 @@
 // Instance.cpp: what every persistent object carries (class, object id,
-// version, flags, listeners) and the operations that hand the object to its
-// model: add, change, remove's final step, refresh and lock.  The link
+// version, flags; its listeners are kept aside) and the operations that
+// hand the object to its model: add, change, remove's final step, refresh
+// and lock.  The link
 // operations are in InstanceLinks.cpp and InstanceFetch.cpp.
 //
 // The objects folder (core/engine/objects/) owns persistent objects in
@@ -17,15 +18,18 @@
 #include <db/Model.h>
 
 #include "core/engine/common/ListenerList.h"
+#include "core/engine/objects/InstanceListeners.h"
 #include "core/foundation/SmallBlocks.h"
 
 namespace Kov {
 
 Instance::Instance(Class* aClass)
     : myClass(aClass), myObjectID(0), myVersion(0), myRemoved(false), myVisited(false),
-      myInTransaction(false) {}
+      myInTransaction(false), myHasListeners(false) {}
 
-Instance::~Instance() {}
+Instance::~Instance() {
+    if (myHasListeners) InstanceListeners::forget(this);
+}
 
 // Every loaded or inserted object is one block: from malloc, each costs a
 // call and, in a new process, the first touch of every 4 KiB page of a
@@ -101,36 +105,50 @@ void Instance::removePointer(PointerBase* aPointer) const {
     myClass->getModel()->removePointer(aPointer);
 }
 
+namespace {
+
+// Calls aDeliver(listener) for the listeners registered on anInstance when
+// it starts; the flag spares every object without one a look in the table.
+template <class Deliver>
+void fireOn(const Instance* anInstance, bool aHasListeners, Deliver aDeliver) {
+    if (aHasListeners) ListenerList::deliver(InstanceListeners::snapshot(anInstance), aDeliver);
+}
+
+}  // namespace
+
+// The registrations are kept aside (InstanceListeners.h).
 void Instance::addListener(Listener* aListener) {
-    ListenerList::add(myListeners, aListener);
+    InstanceListeners::add(this, aListener);
+    myHasListeners = true;
 }
 
 void Instance::removeListener(Listener* aListener) {
-    ListenerList::remove(myListeners, aListener);
+    if (myHasListeners) myHasListeners = InstanceListeners::remove(this, aListener);
 }
 
 void Instance::fireInstanceChanged() {
-    ListenerList::fire(myListeners, [&](Listener* aListener) {
+    fireOn(this, myHasListeners, [&](Listener* aListener) {
         aListener->instanceChanged(InstanceEvent(myClass, this));
     });
 }
 
 void Instance::fireInstanceRemoved() {
-    ListenerList::fire(myListeners, [&](Listener* aListener) {
+    fireOn(this, myHasListeners, [&](Listener* aListener) {
         aListener->instanceRemoved(InstanceEvent(myClass, this));
     });
     // Every registration on a removed object ends here.
-    myListeners.reset();
+    if (myHasListeners) InstanceListeners::forget(this);
+    myHasListeners = false;
 }
 
 void Instance::fireAssociationAdded(Association* anAssociation, Instance* aPartner) {
-    ListenerList::fire(myListeners, [&](Listener* aListener) {
+    fireOn(this, myHasListeners, [&](Listener* aListener) {
         aListener->associationAdded(AssociationEvent(this, aPartner, anAssociation));
     });
 }
 
 void Instance::fireAssociationRemoved(Association* anAssociation, Instance* aPartner) {
-    ListenerList::fire(myListeners, [&](Listener* aListener) {
+    fireOn(this, myHasListeners, [&](Listener* aListener) {
         aListener->associationRemoved(AssociationEvent(this, aPartner, anAssociation));
     });
 }

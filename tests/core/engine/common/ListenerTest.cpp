@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/core/engine/GardenSupport.h"
@@ -120,6 +121,58 @@ TEST_F(ListenerTest, RegistrationsGoWithTheObjectsTheyAreOn) {
     cached<Plot>(model->getPlotClass(), 1)->addListener(&kept);
     model.reset();
     EXPECT_TRUE(myJournal.empty());
+}
+
+// An object's registrations are kept outside it, by its address: a new
+// object that takes the memory of a deleted one (the pools hand the last
+// released block out first) hears nothing meant for the old one.
+TEST_F(ListenerTest, AnObjectsRegistrationsEndWhenItIsDeleted) {
+    Recorder old("old", myJournal);
+    Recorder fresh("new", myJournal);
+    Plot* gone = garden::loose<Plot>(myModel.getPlotClass());
+    const void* place = gone;
+    gone->addListener(&old);
+    delete gone;
+    std::vector<Plot*> made;
+    for (int i = 0; i < 64 && (made.empty() || made.back() != place); ++i) {
+        made.push_back(garden::loose<Plot>(myModel.getPlotClass()));
+    }
+    for (Plot* plot : made) {
+        plot->setObjectID(9);
+        plot->addListener(&fresh);
+        myModel.getPlotClass()->fireInstanceChanged(plot);
+    }
+    EXPECT_EQ(myJournal, std::vector<std::string>(made.size(), "new:changed 9"));
+    for (Plot* plot : made) delete plot;
+}
+
+// Models on different threads register, hear and drop listeners on their
+// own objects at once: every thread hears exactly its own events.
+TEST(ListenerThreadsTest, ModelsOnThreadsKeepTheirObjectsRegistrationsApart) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 2000;
+    std::vector<std::vector<std::string>> journals(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&journals, t] {
+            GardenModel model;
+            model.defineModel();
+            Plot* plot = cached<Plot>(model.getPlotClass(), static_cast<unsigned long>(t + 1));
+            Recorder recorder("t", journals[t]);
+            for (int round = 0; round < kRounds; ++round) {
+                plot->addListener(&recorder);
+                model.getPlotClass()->fireInstanceChanged(plot);
+                plot->removeListener(&recorder);
+                model.getPlotClass()->fireInstanceChanged(plot);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(journals[t].size(), static_cast<std::size_t>(kRounds)) << t;
+        EXPECT_EQ(journals[t].front(), "t:changed " + std::to_string(t + 1));
+        EXPECT_EQ(journals[t].back(), journals[t].front());
+    }
 }
 
 }  // namespace
