@@ -1,4 +1,5 @@
-// SmallBlocks.cpp: one shared pool per family and size class.
+// SmallBlocks.cpp: shared pools per family and size class, in shards
+// that threads spread over, and the texts each thread keeps.
 #include "core/foundation/SmallBlocks.h"
 
 #include "core/foundation/BlockPool.h"
@@ -7,6 +8,8 @@
 #include <pthread.h>
 
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <new>
 
 namespace Kov::SmallBlocks {
@@ -32,33 +35,92 @@ constexpr bool kPooling = false;
 constexpr bool kPooling = true;
 #endif
 
-std::array<SharedBlockPool*, kFamilies * kClasses> thePools{};
+// Every family and class has kShards pools; a thread allocates from the
+// shard it was given on its first allocation, round robin.  Through one
+// pool per class, four threads making and deleting objects of one class
+// took seven to eight times malloc's time, each waiting on the others'
+// lock and cache lines.  A block goes back to the shard that holds it,
+// whichever thread releases it, so every shard empties and gives its
+// slices back on its own.  A program on one thread uses one shard.
+constexpr std::size_t kShards = 4;
+constexpr std::size_t kPoolsPerShard = kFamilies * kClasses;
 
+std::array<SharedBlockPool*, kShards * kPoolsPerShard> thePools{};
+// Whether a shard's pools are made; they are made on the shard's first
+// use, under theMaking, which a fork also holds.
+std::array<std::atomic<bool>, kShards> theShardsMade{};
+std::mutex theMaking;
+
+// A fork waits until no thread is inside a pool or making one: the child
+// has only the forking thread, and a lock held by any other would never
+// be given back there.
 void lockAll() noexcept {
-    for (SharedBlockPool* pool : thePools) pool->lock();
+    theMaking.lock();
+    for (SharedBlockPool* pool : thePools) {
+        if (pool != nullptr) pool->lock();
+    }
 }
 
 void unlockAll() noexcept {
-    for (SharedBlockPool* pool : thePools) pool->unlock();
+    for (SharedBlockPool* pool : thePools) {
+        if (pool != nullptr) pool->unlock();
+    }
+    theMaking.unlock();
 }
 
-// Made on first use and never destroyed: objects from the pools may be
-// deleted by static destructors that run after this file's.  A fork
-// waits until no thread is inside a pool: the child has only the forking
-// thread, and a lock held by any other would never be given back there.
-SharedBlockPool& poolOf(Family aFamily, std::size_t aSize) {
-    static const bool made = [] {
-        for (std::size_t i = 0; i < thePools.size(); ++i) {
-            const auto family = static_cast<Family>(i / kClasses);
-            thePools[i] = new SharedBlockPool((i % kClasses + 1) * kGranule, granuleOf(family));
-        }
+// Never destroyed: objects from the pools may be deleted by static
+// destructors that run after this file's.
+[[gnu::noinline]] void makeShard(unsigned aShard) {
+    static const bool guarded = [] {
         pthread_atfork(lockAll, unlockAll, unlockAll);
         return true;
     }();
-    (void)made;
+    (void)guarded;
+    std::lock_guard<std::mutex> making(theMaking);
+    if (theShardsMade[aShard].load(std::memory_order_relaxed)) return;
+    for (std::size_t i = 0; i < kPoolsPerShard; ++i) {
+        const auto family = static_cast<Family>(i / kClasses);
+        thePools[aShard * kPoolsPerShard + i] =
+            new SharedBlockPool((i % kClasses + 1) * kGranule, granuleOf(family));
+    }
+    theShardsMade[aShard].store(true, std::memory_order_release);
+}
+
+// Plain data, constant-initialised: no guard on each access.
+thread_local unsigned theShard = kShards;
+
+[[gnu::noinline]] unsigned assignShard() {
+    static std::atomic<unsigned> theNext{0};
+    theShard = theNext.fetch_add(1, std::memory_order_relaxed) % kShards;
+    return theShard;
+}
+
+unsigned shardOfThisThread() {
+    const unsigned shard = theShard;
+    return shard < kShards ? shard : assignShard();
+}
+
+// The pool of aFamily and aSize in aShard.
+SharedBlockPool& poolOf(unsigned aShard, Family aFamily, std::size_t aSize) {
+    if (!theShardsMade[aShard].load(std::memory_order_acquire)) makeShard(aShard);
     const std::size_t granule = granuleOf(aFamily);
     const std::size_t blockSize = (aSize + granule - 1) / granule * granule;
-    return *thePools[static_cast<std::size_t>(aFamily) * kClasses + blockSize / kGranule - 1];
+    return *thePools[aShard * kPoolsPerShard + static_cast<std::size_t>(aFamily) * kClasses +
+                     blockSize / kGranule - 1];
+}
+
+// Gives aBlock back to the shard that holds it, this thread's first;
+// false when none does (a block from the global heap).
+bool releaseToItsShard(Family aFamily, void* aBlock, std::size_t aSize) noexcept {
+    const unsigned own = shardOfThisThread();
+    for (unsigned i = 0; i < kShards; ++i) {
+        const unsigned shard = (own + i) % kShards;
+        if (theShardsMade[shard].load(std::memory_order_acquire) &&
+            poolOf(shard, aFamily, aSize).releaseIfHeld(aBlock)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Texts are made and dropped far more often than anything else here, on
@@ -93,7 +155,7 @@ struct KeptTextsOwner {
         for (std::size_t i = 0; i < kClasses; ++i) {
             while (KeptText* block = kept.head[i]) {
                 kept.head[i] = block->next;
-                poolOf(Family::Texts, (i + 1) * kGranule).release(block);
+                releaseToItsShard(Family::Texts, block, (i + 1) * kGranule);
             }
             kept.count[i] = 0;
         }
@@ -137,7 +199,7 @@ void* allocate(Family aFamily, std::size_t aSize) {
     if (aFamily == Family::Texts) {
         if (void* block = takeKeptText(aSize)) return block;
     }
-    return poolOf(aFamily, aSize).allocate();
+    return poolOf(shardOfThisThread(), aFamily, aSize).allocate();
 }
 
 void release(Family aFamily, void* aBlock, std::size_t aSize) noexcept {
@@ -149,12 +211,12 @@ void release(Family aFamily, void* aBlock, std::size_t aSize) noexcept {
         return;
     }
     if (aFamily == Family::Texts && keepText(aBlock, aSize)) return;
-    poolOf(aFamily, aSize).release(aBlock);
+    releaseToItsShard(aFamily, aBlock, aSize);
 }
 
 void releaseAny(Family aFamily, void* aBlock, std::size_t aSize) noexcept {
     if (aBlock == nullptr) return;
-    if (pools(aSize) && poolOf(aFamily, aSize).releaseIfHeld(aBlock)) return;
+    if (pools(aSize) && releaseToItsShard(aFamily, aBlock, aSize)) return;
     ::operator delete(aBlock);
 }
 

@@ -6,10 +6,13 @@
 // Those classes route their operator new and delete here (texts: String's
 // buffers).  A size up to kLargestPooled bytes is served by the BlockPool
 // of its family and its size class (8 bytes apart for objects and texts,
-// 16 for the rest); anything larger goes to the global operator new.  Each
-// family has pools of its own, so that a pool empties when its family's
-// objects go: all of a transaction's actions go at its end, and their
-// pools give back what they took (see BlockPool).  The pools live as
+// 16 for the rest); anything larger goes to the global operator new.
+// Each family has pools of its own, so that a pool empties when its
+// family's objects go: all of a transaction's actions go at its end, and
+// their pools give back what they took (see BlockPool).  Each family and
+// class has four pools, shards that threads are spread over, so that
+// threads allocating at once seldom wait on each other; a block goes back
+// to the shard it came from.  The pools live as
 // long as the process (objects may be deleted during its exit).  Each
 // thread keeps a few released text blocks of each class for its next
 // texts (at most 32 per class), given back to the pools when it ends.

@@ -345,6 +345,43 @@ TEST(SmallBlocks, TextBlocksKeptByThreadsAreNeverSharedOut) {
     for (std::thread& thread : threads) thread.join();
 }
 
+// Threads allocate from shards of their own; blocks released by another
+// thread go back to the shard that handed them out, so that every shard
+// empties and gives its slices back (with pooling off, as under the
+// sanitizer, the regions are never touched).
+TEST(SmallBlocks, BlocksReleasedOnAnotherThreadEmptyTheirOwnShards) {
+    using Kov::SmallBlocks::Family;
+    constexpr int kThreads = 4;
+    constexpr std::size_t kSize = 104;
+    constexpr int kBlocks = 30000;  // about 3 MB a thread: slices past the first chunk
+    Kov::PoolRegions& regions = Kov::PoolRegions::shared();
+    const std::size_t before = regions.regionsInUse();
+    std::vector<std::vector<unsigned char*>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&made, t] {
+            for (int i = 0; i < kBlocks; ++i) {
+                auto* block = static_cast<unsigned char*>(Kov::SmallBlocks::allocate(Family::Objects, kSize));
+                std::memset(block, t + 1, kSize);
+                made[t].push_back(block);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    int damaged = 0;
+    for (int t = 0; t < kThreads; ++t) {
+        for (unsigned char* block : made[t]) damaged += block[0] != t + 1 || block[kSize - 1] != t + 1;
+    }
+    EXPECT_EQ(damaged, 0);
+    if (Kov::SmallBlocks::pools(kSize)) {
+        EXPECT_GT(regions.regionsInUse(), before);
+    }
+    for (int t = 0; t < kThreads; ++t) {
+        for (unsigned char* block : made[t]) Kov::SmallBlocks::release(Family::Objects, block, kSize);
+    }
+    EXPECT_EQ(regions.regionsInUse(), before) << "every shard gave its slices back";
+}
+
 // Objects and texts take 8-byte classes; every block keeps its bytes while
 // its neighbours of the same class are written, and a block from the
 // global heap given to releaseAny goes back there, never into a pool.
