@@ -108,8 +108,9 @@ private:
 // costs one atomic exchange, less than a mutex's call.
 class SharedBlockPool {
 public:
-    explicit SharedBlockPool(std::size_t aBlockSize, std::size_t aGranule = BlockPool::kLargestGranule)
-        : myPool(aBlockSize, aGranule) {}
+    explicit SharedBlockPool(std::size_t aBlockSize, std::size_t aGranule = BlockPool::kLargestGranule,
+                             PoolRegions& aRegions = PoolRegions::shared())
+        : myPool(aBlockSize, aGranule, aRegions) {}
 
     void* allocate();
     void release(void* aBlock) noexcept;

@@ -91,6 +91,13 @@ std::size_t PoolRegions::regionsInUse() {
     return myInUse.size();
 }
 
+std::size_t PoolRegions::slicesOut() {
+    std::lock_guard<std::mutex> guard(myMutex);
+    std::size_t out = 0;
+    for (const Region& region : myInUse) out += static_cast<std::size_t>(__builtin_popcount(region.out));
+    return out;
+}
+
 std::size_t PoolRegions::spareRegions() {
     std::lock_guard<std::mutex> guard(myMutex);
     return mySpareCount;

@@ -59,8 +59,10 @@ public:
     // than kSpareRegions are kept, and goes back to the heap otherwise.
     void giveSlice(char* aSlice, bool aMayKeep) noexcept;
 
-    // The regions that have slices out, and the spare regions kept.
+    // The regions that have slices out, the slices out, and the spare
+    // regions kept.
     std::size_t regionsInUse();
+    std::size_t slicesOut();
     std::size_t spareRegions();
 
 private:

@@ -29,6 +29,16 @@ std::size_t granuleOf(Family aFamily) {
                : 16;
 }
 
+// The core library is loaded with the program, so its threads' data can
+// sit at a fixed offset from the thread pointer (the initial-exec model),
+// with no call on each access; the flat-file store's copy of these pools
+// is loaded later, by dlopen, and keeps the general model.
+#if defined(KOV_BUILDING_CORE)
+#define KOV_POOLS_THREAD_LOCAL thread_local __attribute__((tls_model("initial-exec")))
+#else
+#define KOV_POOLS_THREAD_LOCAL thread_local
+#endif
+
 #if defined(KOV_ADDRESS_SANITIZER)
 constexpr bool kPooling = false;
 #else
@@ -49,6 +59,9 @@ std::array<SharedBlockPool*, kShards * kPoolsPerShard> thePools{};
 // Whether a shard's pools are made; they are made on the shard's first
 // use, under theMaking, which a fork also holds.
 std::array<std::atomic<bool>, kShards> theShardsMade{};
+// How many shards are made, and the first one.
+std::atomic<unsigned> theShardCount{0};
+unsigned theFirstShard = 0;
 std::mutex theMaking;
 
 // A fork waits until no thread is inside a pool or making one: the child
@@ -68,6 +81,19 @@ void unlockAll() noexcept {
     theMaking.unlock();
 }
 
+// The regions a family's pools cut their slices from.  A transaction's
+// actions all go at its end, while the objects and texts made beside them
+// stay: cut from the same regions, the actions' slices would leave holes
+// in regions the objects keep, and a process that had inserted 1,000,000
+// objects kept 55 MB it no longer used.  So the actions have regions of
+// their own, which go back to the heap with them.  Undo steps stay with
+// the undo history, as long as objects do.
+PoolRegions& regionsOf(Family aFamily) {
+    if (aFamily != Family::Actions) return PoolRegions::shared();
+    static PoolRegions* const theActionRegions = new PoolRegions;
+    return *theActionRegions;
+}
+
 // Never destroyed: objects from the pools may be deleted by static
 // destructors that run after this file's.
 [[gnu::noinline]] void makeShard(unsigned aShard) {
@@ -81,13 +107,15 @@ void unlockAll() noexcept {
     for (std::size_t i = 0; i < kPoolsPerShard; ++i) {
         const auto family = static_cast<Family>(i / kClasses);
         thePools[aShard * kPoolsPerShard + i] =
-            new SharedBlockPool((i % kClasses + 1) * kGranule, granuleOf(family));
+            new SharedBlockPool((i % kClasses + 1) * kGranule, granuleOf(family), regionsOf(family));
     }
+    if (theShardCount.load(std::memory_order_relaxed) == 0) theFirstShard = aShard;
+    theShardCount.fetch_add(1, std::memory_order_release);
     theShardsMade[aShard].store(true, std::memory_order_release);
 }
 
 // Plain data, constant-initialised: no guard on each access.
-thread_local unsigned theShard = kShards;
+KOV_POOLS_THREAD_LOCAL unsigned theShard = kShards;
 
 [[gnu::noinline]] unsigned assignShard() {
     static std::atomic<unsigned> theNext{0};
@@ -110,8 +138,18 @@ SharedBlockPool& poolOf(unsigned aShard, Family aFamily, std::size_t aSize) {
 }
 
 // Gives aBlock back to the shard that holds it, this thread's first;
-// false when none does (a block from the global heap).
-bool releaseToItsShard(Family aFamily, void* aBlock, std::size_t aSize) noexcept {
+// false when none does (a block from the global heap).  A program that
+// only ever allocated on one thread has one shard, which needs no search
+// unless the block may come from elsewhere (aMaybeForeign): looking
+// through a pool's chunks on every release cost a fresh bulk insert 9% of
+// its instructions.  A block made in a shard that another thread made
+// since reaches this thread through some hand-over, after which this
+// thread sees the new count.
+bool releaseToItsShard(Family aFamily, void* aBlock, std::size_t aSize, bool aMaybeForeign) noexcept {
+    if (!aMaybeForeign && theShardCount.load(std::memory_order_acquire) == 1) {
+        poolOf(theFirstShard, aFamily, aSize).release(aBlock);
+        return true;
+    }
     const unsigned own = shardOfThisThread();
     for (unsigned i = 0; i < kShards; ++i) {
         const unsigned shard = (own + i) % kShards;
@@ -144,7 +182,7 @@ struct KeptTexts {
     bool armed;
     bool closed;
 };
-thread_local KeptTexts theKeptTexts{};
+KOV_POOLS_THREAD_LOCAL KeptTexts theKeptTexts{};
 
 std::size_t textClassOf(std::size_t aSize) { return (aSize + kGranule - 1) / kGranule - 1; }
 
@@ -155,7 +193,7 @@ struct KeptTextsOwner {
         for (std::size_t i = 0; i < kClasses; ++i) {
             while (KeptText* block = kept.head[i]) {
                 kept.head[i] = block->next;
-                releaseToItsShard(Family::Texts, block, (i + 1) * kGranule);
+                releaseToItsShard(Family::Texts, block, (i + 1) * kGranule, false);
             }
             kept.count[i] = 0;
         }
@@ -211,12 +249,12 @@ void release(Family aFamily, void* aBlock, std::size_t aSize) noexcept {
         return;
     }
     if (aFamily == Family::Texts && keepText(aBlock, aSize)) return;
-    releaseToItsShard(aFamily, aBlock, aSize);
+    releaseToItsShard(aFamily, aBlock, aSize, false);
 }
 
 void releaseAny(Family aFamily, void* aBlock, std::size_t aSize) noexcept {
     if (aBlock == nullptr) return;
-    if (pools(aSize) && releaseToItsShard(aFamily, aBlock, aSize)) return;
+    if (pools(aSize) && releaseToItsShard(aFamily, aBlock, aSize, true)) return;
     ::operator delete(aBlock);
 }
 

@@ -382,6 +382,31 @@ TEST(SmallBlocks, BlocksReleasedOnAnotherThreadEmptyTheirOwnShards) {
     EXPECT_EQ(regions.regionsInUse(), before) << "every shard gave its slices back";
 }
 
+// A transaction's actions all go at its end while the objects made beside
+// them stay: the actions cut their slices from regions of their own, so
+// that they leave no free slices in the regions the objects keep.
+TEST(SmallBlocks, ActionsLeaveNoHolesInTheRegionsObjectsKeep) {
+    using Kov::SmallBlocks::Family;
+    constexpr std::size_t kSize = 64;
+    constexpr int kBlocks = 50000;  // about 3 MB of each: slices past the first chunks
+    Kov::PoolRegions& shared = Kov::PoolRegions::shared();
+    const std::size_t before = shared.slicesOut();
+    std::vector<void*> objects;
+    std::vector<void*> actions;
+    for (int i = 0; i < kBlocks; ++i) {
+        objects.push_back(Kov::SmallBlocks::allocate(Family::Objects, kSize));
+        actions.push_back(Kov::SmallBlocks::allocate(Family::Actions, kSize));
+    }
+    const std::size_t withBoth = shared.slicesOut();
+    if (Kov::SmallBlocks::pools(kSize)) {
+        EXPECT_GT(withBoth, before);
+    }
+    for (void* block : actions) Kov::SmallBlocks::release(Family::Actions, block, kSize);
+    EXPECT_EQ(shared.slicesOut(), withBoth) << "the actions took no slice of the objects' regions";
+    for (void* block : objects) Kov::SmallBlocks::release(Family::Objects, block, kSize);
+    EXPECT_EQ(shared.slicesOut(), before);
+}
+
 // Objects and texts take 8-byte classes; every block keeps its bytes while
 // its neighbours of the same class are written, and a block from the
 // global heap given to releaseAny goes back there, never into a pool.

@@ -45,10 +45,12 @@ TEST(PoolRegions, ARegionHoldsItsSlicesAndTheNextOneOpensAnother) {
     }
     EXPECT_EQ(std::set<char*>(slices.begin(), slices.end()).size(), slices.size());
     EXPECT_EQ(regions.regionsInUse(), 1u);
+    EXPECT_EQ(regions.slicesOut(), PoolRegions::kSlicesPerRegion);
 
     char* another = regions.takeSlice();
     EXPECT_NE(regionOf(another), regionOf(slices.front()));
     EXPECT_EQ(regions.regionsInUse(), 2u);
+    EXPECT_EQ(regions.slicesOut(), PoolRegions::kSlicesPerRegion + 1);
     regions.giveSlice(another, false);
     for (char* slice : slices) regions.giveSlice(slice, false);
     EXPECT_EQ(regions.regionsInUse(), 0u);
