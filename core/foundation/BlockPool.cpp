@@ -119,7 +119,11 @@ BlockPool::Chunk BlockPool::newChunk() const {
 }
 
 void BlockPool::grow() {
-    if (myFirst.memory != nullptr) myLater.reserve(myLater.size() + 1);
+    // Room for the chunk before it is taken, so that recording it cannot
+    // fail; doubling, since a large pool holds thousands of slices.
+    if (myFirst.memory != nullptr && myLater.size() == myLater.capacity()) {
+        myLater.reserve(std::max<std::size_t>(8, 2 * myLater.capacity()));
+    }
     const Chunk added = newChunk();
     if (myFirst.memory == nullptr) {
         myFirst = added;
