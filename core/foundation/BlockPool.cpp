@@ -30,9 +30,8 @@ BlockPool::BlockPool(std::size_t aBlockSize, std::size_t aGranule, PoolRegions& 
     : myBlockSize(roundedSize(aBlockSize, aGranule)), myRegions(&aRegions) {}
 
 BlockPool::~BlockPool() {
-    const bool mayKeep = keepsSpares();
-    for (const Chunk& chunk : myLater) freeChunk(chunk, mayKeep);
-    if (myFirst.memory != nullptr) freeChunk(myFirst, mayKeep);
+    freeLaterChunks(keepsSpares());
+    if (myFirst.memory != nullptr) freeOwnChunk(myFirst);
 }
 
 // Only a pool that held a few regions' worth lets an emptied region stay
@@ -40,13 +39,21 @@ BlockPool::~BlockPool() {
 // memory back.
 bool BlockPool::keepsSpares() const noexcept { return myReserved <= kMostKeepingSpares; }
 
-void BlockPool::freeChunk(const Chunk& aChunk, bool aMayKeep) noexcept {
-    if (aChunk.slice) {
-        myRegions->giveSlice(aChunk.memory, aMayKeep);
-        return;
-    }
+void BlockPool::freeOwnChunk(const Chunk& aChunk) noexcept {
     unpoisonHeldBlock(aChunk.memory, aChunk.size);
     LargeTables::release(aChunk.memory, aChunk.size, alignof(std::max_align_t));
+}
+
+void BlockPool::freeLaterChunks(bool aMayKeep) noexcept {
+    for (const Chunk& chunk : myLater) {
+        if (takesSlices()) {
+            myRegions->giveSlice(chunk.memory, aMayKeep);
+        } else {
+            freeOwnChunk(chunk);
+        }
+        myReserved -= chunk.size;
+    }
+    myLater.clear();
 }
 
 // Every block is back: the chunks after the first go, and the first is
@@ -54,12 +61,7 @@ void BlockPool::freeChunk(const Chunk& aChunk, bool aMayKeep) noexcept {
 // transaction keeps its one chunk; one that held a large transaction's
 // blocks gives their memory back.
 void BlockPool::shrinkToFirstChunk() noexcept {
-    const bool mayKeep = keepsSpares();
-    for (const Chunk& chunk : myLater) {
-        myReserved -= chunk.size;
-        freeChunk(chunk, mayKeep);
-    }
-    myLater.clear();
+    freeLaterChunks(keepsSpares());
     myFree = nullptr;
     myNext = myFirst.memory;
     myEnd = myNext + myFirst.size;
@@ -110,12 +112,10 @@ bool BlockPool::holds(const void* aBlock) const noexcept {
 // partly used, not a whole huge page (see PoolRegions.h).  What is left
 // of the previous chunk (less than one block) stays unused.
 BlockPool::Chunk BlockPool::newChunk() const {
-    if (myFirst.memory == nullptr || myBlockSize > kLaterChunk) {
-        std::size_t size = myFirst.memory == nullptr ? kFirstChunk : kLaterChunk;
-        while (size < myBlockSize) size *= 2;
-        return {static_cast<char*>(LargeTables::allocate(size, alignof(std::max_align_t))), size, false};
-    }
-    return {myRegions->takeSlice(), kLaterChunk, true};
+    if (myFirst.memory != nullptr && takesSlices()) return {myRegions->takeSlice(), kLaterChunk};
+    std::size_t size = myFirst.memory == nullptr ? kFirstChunk : kLaterChunk;
+    while (size < myBlockSize) size *= 2;
+    return {static_cast<char*>(LargeTables::allocate(size, alignof(std::max_align_t))), size};
 }
 
 void BlockPool::grow() {

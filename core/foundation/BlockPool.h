@@ -79,14 +79,16 @@ private:
     struct Chunk {
         char* memory;
         std::size_t size;
-        // Cut from a shared region rather than allocated on its own.
-        bool slice;
     };
 
+    // Whether the chunks after the first are slices of the regions (the
+    // blocks fit one).
+    bool takesSlices() const noexcept { return myBlockSize <= kLaterChunk; }
     Chunk newChunk() const;
     void grow();
     bool keepsSpares() const noexcept;
-    void freeChunk(const Chunk& aChunk, bool aMayKeep) noexcept;
+    void freeOwnChunk(const Chunk& aChunk) noexcept;
+    void freeLaterChunks(bool aMayKeep) noexcept;
     void shrinkToFirstChunk() noexcept;
 
     std::size_t myBlockSize;
@@ -99,7 +101,7 @@ private:
     std::size_t myLive = 0;
     // The first chunk stays until the pool goes; the later ones are
     // ordered by address, for holds().
-    Chunk myFirst{nullptr, 0, false};
+    Chunk myFirst{nullptr, 0};
     std::vector<Chunk> myLater;
 };
 

@@ -58,8 +58,7 @@ void PoolRegions::giveSlice(char* aSlice, bool aMayKeep) noexcept {
     poisonHeldBlock(aSlice, kSlice);
     char* const base = regionOf(aSlice);
     std::lock_guard<std::mutex> guard(myMutex);
-    auto region = std::lower_bound(myInUse.begin(), myInUse.end(), base,
-                                   startsBefore);
+    auto region = std::lower_bound(myInUse.begin(), myInUse.end(), base, startsBefore);
     region->out &= ~(std::uint32_t{1} << ((aSlice - base) / kSlice));
     if (region->out != 0) return;
     myInUse.erase(region);
@@ -73,7 +72,11 @@ void PoolRegions::giveSlice(char* aSlice, bool aMayKeep) noexcept {
 // A spare region, or a new one; a new region's slices are poisoned until
 // taken, as a spare's are.
 std::vector<PoolRegions::Region>::iterator PoolRegions::addRegion() {
-    myInUse.reserve(myInUse.size() + 1);
+    // Room first, so that recording the region cannot fail once it is
+    // taken; doubling, as a large process holds hundreds of regions.
+    if (myInUse.size() == myInUse.capacity()) {
+        myInUse.reserve(std::max<std::size_t>(8, 2 * myInUse.capacity()));
+    }
     char* memory = nullptr;
     if (mySpareCount > 0) {
         memory = mySpares[--mySpareCount];
@@ -81,8 +84,7 @@ std::vector<PoolRegions::Region>::iterator PoolRegions::addRegion() {
         memory = static_cast<char*>(LargeTables::allocate(kRegion, alignof(std::max_align_t)));
         poisonHeldBlock(memory, kRegion);
     }
-    auto at = std::lower_bound(myInUse.begin(), myInUse.end(), memory,
-                               startsBefore);
+    auto at = std::lower_bound(myInUse.begin(), myInUse.end(), memory, startsBefore);
     return myInUse.insert(at, Region{memory, 0});
 }
 

@@ -128,13 +128,18 @@ unsigned shardOfThisThread() {
     return shard < kShards ? shard : assignShard();
 }
 
-// The pool of aFamily and aSize in aShard.
-SharedBlockPool& poolOf(unsigned aShard, Family aFamily, std::size_t aSize) {
-    if (!theShardsMade[aShard].load(std::memory_order_acquire)) makeShard(aShard);
+// The pool of aFamily and aSize in aShard, which is made.
+SharedBlockPool& madePoolOf(unsigned aShard, Family aFamily, std::size_t aSize) {
     const std::size_t granule = granuleOf(aFamily);
     const std::size_t blockSize = (aSize + granule - 1) / granule * granule;
     return *thePools[aShard * kPoolsPerShard + static_cast<std::size_t>(aFamily) * kClasses +
                      blockSize / kGranule - 1];
+}
+
+// The same, made on its first use.
+SharedBlockPool& poolOf(unsigned aShard, Family aFamily, std::size_t aSize) {
+    if (!theShardsMade[aShard].load(std::memory_order_acquire)) makeShard(aShard);
+    return madePoolOf(aShard, aFamily, aSize);
 }
 
 // Gives aBlock back to the shard that holds it, this thread's first;
@@ -147,14 +152,14 @@ SharedBlockPool& poolOf(unsigned aShard, Family aFamily, std::size_t aSize) {
 // thread sees the new count.
 bool releaseToItsShard(Family aFamily, void* aBlock, std::size_t aSize, bool aMaybeForeign) noexcept {
     if (!aMaybeForeign && theShardCount.load(std::memory_order_acquire) == 1) {
-        poolOf(theFirstShard, aFamily, aSize).release(aBlock);
+        madePoolOf(theFirstShard, aFamily, aSize).release(aBlock);
         return true;
     }
     const unsigned own = shardOfThisThread();
     for (unsigned i = 0; i < kShards; ++i) {
         const unsigned shard = (own + i) % kShards;
         if (theShardsMade[shard].load(std::memory_order_acquire) &&
-            poolOf(shard, aFamily, aSize).releaseIfHeld(aBlock)) {
+            madePoolOf(shard, aFamily, aSize).releaseIfHeld(aBlock)) {
             return true;
         }
     }
