@@ -1,12 +1,15 @@
 // Saving and deleting design items: what each edit writes, what it
 // removes with it, and which classes it marks as changed since the last
-// generation (and so raises at the next one).
+// generation (and so raises at the next one); and that no edit, undo or
+// redo leaves a class counted as unchanged in another layout than the one
+// generated under its version.
 #include "support/DesignBuilder.h"
 #include "support/SchemaStore.h"
 
 #include <zelkor/editing/DesignEdits.h>
 #include <zelkor/generator/DesignCheck.h>
 #include <zelkor/generator/HeaderGenerator.h>
+#include <zelkor/generator/HeaderText.h>
 #include <zelkor/model/DesignLabels.h>
 #include <zelkor/model/InTransaction.h>
 #include <zelkor/model/Members.h>
@@ -15,7 +18,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,7 +31,7 @@ using kovtest::SchemaStore;
 using Names = std::vector<std::string>;
 
 // Fleet, generated once (every class at version 1, nothing changed):
-//   Vehicle (abstract) <- Car, Truck; Owner; Garage
+//   Vehicle (abstract: Plate, Price) <- Car, Truck; Owner (Name); Garage
 //   Ownership: Owner "Owner" One/Cascading  -- Vehicle "Vehicles" Many/List
 //   Service:   Garage "Garage" One/Restricted -- Car "Serviced" Many/Vector
 //   Membership: Owner "Customers" Many/List -- Garage "Garages" Many/Vector
@@ -42,6 +47,7 @@ protected:
       owner = design.addClass(fleet, "Owner");
       garage = design.addClass(fleet, "Garage");
       plate = design.attribute(vehicle, "Plate", "String", 12);
+      design.attribute(vehicle, "Price", "double");
       name = design.attribute(owner, "Name", "String", 40);
       design.associate(fleet, "Ownership", owner, {"Owner", "One", "Cascading"}, vehicle,
                        {"Vehicles", "Many", "List"});
@@ -50,7 +56,7 @@ protected:
       design.associate(fleet, "Membership", owner, {"Customers", "Many", "List"}, garage,
                        {"Garages", "Many", "Vector"});
     });
-    closeDesign(schema, fleet, Timestamp());
+    generate();
   }
 
   void TearDown() override {
@@ -88,6 +94,43 @@ protected:
     return nullptr;
   }
 
+  // A class's record layout as the stores see it: what its handle() and
+  // those of its superclasses report, in order.
+  static std::string layoutOf(ZKClass* aClass) {
+    std::string layout;
+    for (ZKClass* klass = aClass; klass != nullptr; klass = klass->getSuperClass()) {
+      std::string header = classHeader(klass), own;
+      for (size_t at = header.find("    h->handle"); at != std::string::npos;
+           at = header.find("    h->handle", at + 1)) {
+        own += header.substr(at, header.find('\n', at) - at + 1);
+      }
+      layout = own + layout;
+    }
+    return layout;
+  }
+
+  // Generates, and notes the layout of every class under its version.  A
+  // version generated before keeps the layout it was first generated in:
+  // that is what stores built on it keep.
+  void generate() {
+    closeDesign(schema, fleet, Timestamp());
+    for (ZKClass* klass : elementsOf(fleet->getClasses())) {
+      generated.emplace(std::make_pair(klass->getObjectID(), klass->getModelVersion()),
+                        layoutOf(klass));
+    }
+  }
+
+  // The classes that break the rule: counted as unchanged since the last
+  // generation (so the next one keeps their version), yet in another
+  // layout than the one generated under that version.
+  Names unsoundClasses() {
+    return namesOf<ZKClass>(elementsOf(fleet->getClasses()), [this](ZKClass* aClass) {
+      if (!aClass->getClosed()) return false;
+      auto found = generated.find({aClass->getObjectID(), aClass->getModelVersion()});
+      return found == generated.end() || found->second != layoutOf(aClass);
+    });
+  }
+
   int versionOf(const char* aClass) {
     for (ZKClass* klass : elementsOf(fleet->getClasses())) {
       if (klass->getName() == aClass) return klass->getModelVersion();
@@ -100,6 +143,7 @@ protected:
   Pointer<ZKModel> fleet;
   Pointer<ZKClass> vehicle, car, truck, owner, garage;
   Pointer<ZKAttribute> plate, name;
+  std::map<std::pair<unsigned long, int>, std::string> generated;
 };
 
 TEST_F(DesignEditsTest, EachEditMarksTheClassesWhoseRecordsItChanges) {
@@ -161,10 +205,69 @@ TEST_F(DesignEditsTest, EachEditMarksTheClassesWhoseRecordsItChanges) {
     c.run();
     EXPECT_EQ(changedClasses(), c.changed);
     EXPECT_FALSE(fleet->getClosed()) << "every edit marks the model";
+    EXPECT_EQ(unsoundClasses(), Names());
+    // Undo brings back every stored value, the marks among them, and every
+    // item the edit removed or added; the layouts follow creation order,
+    // not the order in which undo links items again.  So the marks that
+    // come back are right: each class is back in its generated layout.
     schema.undo();
-    EXPECT_TRUE(changedClasses().empty()) << "undo takes the marks back";
+    EXPECT_TRUE(changedClasses().empty()) << "undo takes the marks back, with the layouts";
+    EXPECT_EQ(unsoundClasses(), Names());
     EXPECT_TRUE(fleet->getClosed());
+    schema.redo();
+    EXPECT_EQ(changedClasses(), c.changed) << "redo brings the marks back with the edit";
+    EXPECT_EQ(unsoundClasses(), Names());
+    schema.undo();
+    EXPECT_EQ(unsoundClasses(), Names());
   }
+}
+
+// Several edits taken back and brought back one by one, then two taken
+// back again and a generation: after every step, each class counted as
+// unchanged is in the layout generated under its version.
+TEST_F(DesignEditsTest, NoUndoOrRedoLeavesAnUnchangedClassInAnotherLayout) {
+  deleteAttribute(schema, fleet, vehicle, plate);
+  deleteAssociation(schema, fleet, garage, roleOf(garage, "Service"));
+  saveAttribute(schema, car, nullptr, {"Seats", "int", 0});
+  deleteClass(schema, fleet, owner);
+  const int edits = 4;
+  for (int step = 0; step < edits; ++step) {
+    schema.undo();
+    EXPECT_EQ(unsoundClasses(), Names()) << "after undo " << step + 1;
+  }
+  EXPECT_TRUE(changedClasses().empty());
+  for (int step = 0; step < edits; ++step) {
+    schema.redo();
+    EXPECT_EQ(unsoundClasses(), Names()) << "after redo " << step + 1;
+  }
+  for (int step = 0; step < 2; ++step) schema.undo();
+  generate();
+  EXPECT_EQ(unsoundClasses(), Names()) << "the generation raised every class that changed";
+  EXPECT_EQ(versionOf("Car"), 2);
+  EXPECT_EQ(versionOf("Owner"), 1);
+}
+
+// A generation hands out versions that applications are built on.  Taking
+// it back (or a change before it) would bring back lower versions and
+// "unchanged" marks, and a later generation would write another layout
+// under a version already generated: Undo stops at the last generation.
+TEST_F(DesignEditsTest, UndoDoesNotReachBackPastAGeneration) {
+  saveAttribute(schema, vehicle, nullptr, {"Colour", "String", 20});
+  generate();
+  EXPECT_EQ(versionOf("Vehicle"), 2);
+  EXPECT_FALSE(schema.isUndoable());
+  EXPECT_THROW(schema.undo(), Exception) << "nothing to undo";
+  EXPECT_EQ(versionOf("Vehicle"), 2);
+  EXPECT_TRUE(vehicle->getClosed());
+
+  saveAttribute(schema, vehicle, nullptr, {"Weight", "float", 0});
+  schema.undo();
+  EXPECT_TRUE(vehicle->getClosed()) << "an edit after the generation is undone as before";
+  EXPECT_FALSE(schema.isUndoable());
+  saveAttribute(schema, vehicle, nullptr, {"Axles", "int", 0});
+  generate();
+  EXPECT_EQ(versionOf("Vehicle"), 3);
+  EXPECT_EQ(unsoundClasses(), Names());
 }
 
 TEST_F(DesignEditsTest, TheNextGenerationRaisesExactlyTheMarkedClasses) {

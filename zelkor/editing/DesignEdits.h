@@ -21,7 +21,8 @@
 //
 // The header generator raises the version of every class so marked, and
 // of the model, so that the application's store is upgraded for the new
-// layout.
+// layout.  Undo and Redo replay these transactions with their marks;
+// HeaderGenerator.h tells why the marks they bring back are right.
 //
 // Every function raises the library's errors; the transaction is then not
 // left open (a failed commit has rolled back, see InTransaction.h).  A

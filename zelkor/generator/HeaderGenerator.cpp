@@ -16,6 +16,14 @@ void closeItem(auto* anItem) {
   anItem->setClosed(true);
 }
 
+// Empties the undo and redo history (a generation starts a transaction,
+// which has emptied redo already).
+void forgetHistory(Model& aSchema) {
+  int kept = aSchema.getMaxUndoSize();
+  aSchema.setMaxUndoSize(0);
+  aSchema.setMaxUndoSize(kept);
+}
+
 std::string failedFile(const std::string& aPath, const std::string& aReason) {
   return aPath + ": " + aReason;
 }
@@ -48,6 +56,7 @@ void closeDesign(Model& aSchema, ZKModel* aModel, const Timestamp& aNow) {
     closeItem(aModel);
     if (aModel->getClosingTime() != aNow) aModel->setClosingTime(aNow);
   });
+  forgetHistory(aSchema);
 }
 
 std::string generateClass(ZKClass* aClass, const std::string& aDirectory,

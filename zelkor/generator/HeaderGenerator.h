@@ -7,7 +7,8 @@
 //   2. closeDesign(): in one transaction on the tool's connection, every
 //      class with changes since the last generation, and then the model,
 //      gets the next version and counts as closed; the model's closing time
-//      becomes aNow;
+//      becomes aNow.  Then the connection's undo history goes: Undo never
+//      reaches back past a generation;
 //   3. the model header at aModelHeaderPath, and one header per class
 //      beside it (in the model header's directory), each complete or not
 //      at all.  A header that cannot be written does not stop the others;
@@ -15,6 +16,19 @@
 // The new versions stay committed whatever happens to the files: they are
 // what the headers declare, and a second run without changes writes the
 // same versions again.
+//
+// Why a class that counts as closed has the layout it had when its version
+// was generated, whatever the user undoes and redoes:
+//   - every edit that can change a class's layout marks the class as
+//     changed (DesignEdits.h);
+//   - Undo and Redo bring back every stored value of what they replay,
+//     marks included, and the items the transaction removed or added; the
+//     headers take items in creation order (HeaderText.h), so a class whose
+//     mark comes back has its layout back too;
+//   - Undo stops at the last generation.  Taking back the generation, or a
+//     change made before it, would bring back a lower version and an
+//     "unchanged" mark under which a later generation writes another
+//     layout than the store an application built on the first one keeps.
 //
 // Library errors end the run (after rolling back the transaction the run
 // started, should it still be open) and come back in the result, never as

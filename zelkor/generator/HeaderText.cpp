@@ -22,7 +22,7 @@ void opening(std::string& aText, const String& aName) {
   aText += "#include <db/lib.h>\n\n";
 }
 
-// The classes in stored order, except that a superclass comes before its
+// The classes in creation order, except that a superclass comes before its
 // first subclass: the order in which the headers are included.
 void placeAfterSuperclasses(ZKClass* aClass, const std::vector<ZKClass*>& aClasses,
                             std::vector<ZKClass*>& aPlaced, std::vector<ZKClass*>& aVisiting) {
@@ -112,7 +112,7 @@ std::string handlerSuffix(const String& aDataType) {
 
 std::string modelHeader(ZKModel* aModel) {
   std::string model = str(aModel->getName());
-  std::vector<ZKClass*> classes = elementsOf(aModel->getClasses());
+  std::vector<ZKClass*> classes = inCreationOrder(aModel->getClasses());
   std::string text;
   opening(text, aModel->getName());
   for (ZKClass* klass : superclassesFirst(classes)) {
@@ -150,7 +150,7 @@ std::string classHeader(ZKClass* aClass) {
   std::string name = str(aClass->getName());
   ZKClass* superClass = aClass->getSuperClass();
   std::string base = superClass != nullptr ? str(superClass->getName()) : "Instance";
-  std::vector<ZKAttribute*> attributes = elementsOf(aClass->getAttributes());
+  std::vector<ZKAttribute*> attributes = inCreationOrder(aClass->getAttributes());
   std::vector<End> ends = endsOf(aClass);
 
   std::string text;

@@ -11,8 +11,11 @@
 // them first.
 //
 // The model header includes every class header, superclasses before their
-// subclasses (a class header needs its base class declared); everything
-// else follows the stored order.
+// subclasses (a class header needs its base class declared).  Classes,
+// attributes and association ends come in the order they were created
+// (inCreationOrder, Members.h), not in the order a member happens to hold
+// them: a record's layout is the order of its fields, and it must come out
+// the same in every session, also after Undo has brought an item back.
 //
 // The texts assume a design that checkDesign() accepts.  Reading the design
 // fetches members from the store, so both may raise the library's errors.

@@ -8,7 +8,7 @@ namespace zelkor {
 
 std::vector<RoleMember> roleMembers(ZKClass* aClass) {
   std::vector<RoleMember> members;
-  for (ZKRole* role : elementsOf(aClass->getRoles())) {
+  for (ZKRole* role : inCreationOrder(aClass->getRoles())) {
     RoleMember member{role, role->getAssociation(), partnerRole(role), nullptr, 0};
     if (member.association != nullptr) {
       member.roleCount = static_cast<int>(member.association->getRoles().size());

@@ -1,7 +1,7 @@
 // RoleMembers.h: the association members a designed class gets.
 //
-// For each role R a class plays (its "Participation" end, in stored
-// order), the class holds its partners through a member named after the
+// For each role R a class plays (its "Participation" end, in creation
+// order: see HeaderText.h), the class holds its partners through a member named after the
 // opposite role O of R's association, typed after O's class, with O's
 // plurality, holder kind and rule.  O is the association's first role, or
 // its second when the first is R itself.

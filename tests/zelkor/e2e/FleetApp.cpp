@@ -7,7 +7,9 @@
 //       selects, and tries the association rules
 //   kov_fleet_app_v2 <store directory>   opens the store the first program
 //       left, which the library upgrades to the second generation (new
-//       attributes on Car and on its superclass Vehicle), and stores them
+//       attributes on Car and on its superclass Vehicle), reads the classes
+//       that kept their version (their items were deleted and brought back
+//       with Undo in between), and stores the new attributes
 //
 // Each prints what it checks and exits 1 when anything differs.
 #include "Fleet.h"
@@ -196,6 +198,14 @@ int run(const std::string& aDirectory) {
         "a subclass of the changed class reads back in its new layout");
   Owner* owner = car->getOwner();
   check(owner != nullptr && owner->getName() == "Ann", "its links survive the upgrade");
+  check(owner != nullptr && owner->getBorn() == -1234567L && owner->getCustomer() == 4000000000UL &&
+            owner->getPhoto() == Blob(kPhoto, sizeof kPhoto) &&
+            owner->getNote() == "prefers the north garage",
+        "a class that kept its version reads back in the layout its store keeps");
+  Garage* north = car->getGarage();
+  check(north != nullptr && north->getName() == "North" && owner != nullptr &&
+            holds(north->getCustomers(), owner) && holds(owner->getGarages(), north),
+        "a class deleted and brought back reads back, with its associations");
   fleet.startTransaction();
   car->setColour("red");
   if (truck != nullptr) truck->setMileage(120000L);

@@ -2,11 +2,14 @@
 // classes and generates its headers twice, as a user of the tool would:
 //
 //   <work>/v1/   the first generation of the design
-//   <work>/v2/   after two edits as the attribute dialog saves them (Colour
-//                on Car, Mileage on the superclass Vehicle) and a second
-//                generation: the model, Vehicle and both its subclasses
-//                at version 2 (a subclass's records hold its superclass's
-//                fields), Owner and Garage still at 1
+//   <work>/v2/   after three deletions taken back with Undo (an attribute
+//                in the middle of Owner, Owner's association with itself,
+//                the class Garage with its associations), two edits as the
+//                attribute dialog saves them (Colour on Car, Mileage on
+//                the superclass Vehicle) and a second generation: the
+//                model, Vehicle and both its subclasses at version 2 (a
+//                subclass's records hold its superclass's fields), Owner
+//                and Garage still at 1, in the layout they had at 1
 //
 // The design covers an abstract root with two subclasses, a cascading and
 // a restricted one-to-many association, a many-to-many with a list at one
@@ -36,6 +39,17 @@ struct Fleet {
   Pointer<ZKModel> model;
   Pointer<ZKClass> vehicle;
   Pointer<ZKClass> car;
+  Pointer<ZKClass> owner;
+  Pointer<ZKClass> garage;
+  Pointer<ZKAttribute> born;
+  Pointer<ZKRole> referrer;
+
+  void release() {
+    model = nullptr;
+    vehicle = car = owner = garage = nullptr;
+    born = nullptr;
+    referrer = nullptr;
+  }
 };
 
 Fleet design(ZKSchema& aSchema) {
@@ -55,7 +69,7 @@ Fleet design(ZKSchema& aSchema) {
   design.attribute(truck, "Load", "float");
   design.attribute(truck, "Axles", "unsigned int");
   design.attribute(owner, "Name", "String", 40);
-  design.attribute(owner, "Born", "long");
+  ZKAttribute* born = design.attribute(owner, "Born", "long");
   design.attribute(owner, "Customer", "unsigned long");
   design.attribute(owner, "Photo", "Blob");
   design.attribute(owner, "Note", "String", 0);
@@ -66,10 +80,25 @@ Fleet design(ZKSchema& aSchema) {
                    {"Serviced", "Many", "Vector"});
   design.associate(fleet, "Membership", owner, {"Customers", "Many", "List"}, garage,
                    {"Garages", "Many", "Vector"});
-  design.associate(fleet, "Referral", owner, {"Referrer", "One", "Restricted"}, owner,
-                   {"Referred", "Many", "List"});
+  ZKAssociation* referral = design.associate(fleet, "Referral", owner,
+                                             {"Referrer", "One", "Restricted"}, owner,
+                                             {"Referred", "Many", "List"});
   aSchema.commit();
-  return Fleet{fleet, vehicle, car};
+  ZKRole* referrer = nullptr;
+  for (ZKRole* role : zelkor::elementsOf(referral->getRoles())) {
+    if (role->getName() == "Referrer") referrer = role;
+  }
+  return Fleet{fleet, vehicle, car, owner, garage, born, referrer};
+}
+
+// Deletions after the first generation, each taken back with Undo: the
+// items come back, and the classes they belong to must come out of the
+// next generation in the layout their stores keep.
+void deleteAndUndo(ZKSchema& aSchema, const Fleet& aFleet) {
+  zelkor::deleteAttribute(aSchema, aFleet.model, aFleet.owner, aFleet.born);
+  zelkor::deleteAssociation(aSchema, aFleet.model, aFleet.owner, aFleet.referrer);
+  zelkor::deleteClass(aSchema, aFleet.model, aFleet.garage);
+  for (int undo = 0; undo < 3; ++undo) aSchema.undo();
 }
 
 // The edits after the first generation, saved as the attribute dialog
@@ -116,13 +145,12 @@ int main(int argc, char** argv) {
     Fleet fleet = design(schema);
     std::string failure = generate(schema, fleet, work + "/v1");
     if (failure.empty()) {
+      deleteAndUndo(schema, fleet);
       editAfterFirstGeneration(schema, fleet);
       failure = generate(schema, fleet, work + "/v2");
     }
     std::string versions = wrongVersions(fleet);
-    fleet.model = nullptr;
-    fleet.vehicle = nullptr;
-    fleet.car = nullptr;
+    fleet.release();
     schema.close();
     if (!failure.empty()) return fail("generation failed: " + failure);
     if (!versions.empty()) return fail("the second generation gave wrong versions:" + versions);
