@@ -73,6 +73,7 @@ AssociationDialog::AssociationDialog(wxWindow* aParent, wxWindowID anId, const w
   myOkButton = new wxButton(this, OkId, "OK", wxPoint(114, 150), wxSize(86, 28));
   myCancelButton = new wxButton(this, CancelId, "Cancel", wxPoint(208, 150), wxSize(86, 28));
   myOkButton->SetDefault();
+  myLayout.adopt(this);
 }
 
 AssociationDialog::~AssociationDialog() {
@@ -117,12 +118,15 @@ void AssociationDialog::pluralityChosen(const Panel& aPanel, const Panel& anOthe
   }
 }
 
+// The last rows' labels and items changed: they may need more room.
 void AssociationDialog::onPluralitySelected(wxCommandEvent&) {
   pluralityChosen(leftPanel(), rightPanel());
+  myLayout.fit();
 }
 
 void AssociationDialog::onPartnerPluralitySelected(wxCommandEvent&) {
   pluralityChosen(rightPanel(), leftPanel());
+  myLayout.fit();
 }
 
 void AssociationDialog::offerPartner(ZKClass* aClass) {

@@ -23,6 +23,7 @@
 #ifndef ZELKOR_GUI_ASSOCIATION_DIALOG_H
 #define ZELKOR_GUI_ASSOCIATION_DIALOG_H
 
+#include <zelkor/gui/FittedLayout.h>
 #include <zelkor/model/ZKSchema.h>
 
 #include <wx/button.h>
@@ -75,6 +76,9 @@ public:
   ValValHashtable<String, Pointer<ZKClass>> myClassesByName;
 
 private:
+  // The controls at their designed places, grown to the toolkit's sizes.
+  zelkor::FittedLayout myLayout;
+
   // A panel: its plurality choice, last-row label and choice.
   struct Panel {
     wxChoice* plurality;

@@ -43,6 +43,7 @@ AttributeDialog::AttributeDialog(wxWindow* aParent, wxWindowID anId, const wxStr
   myOkButton = new wxButton(this, OkId, "OK", wxPoint(112, 91), wxSize(86, 28));
   myCancelButton = new wxButton(this, CancelId, "Cancel", wxPoint(201, 91), wxSize(86, 28));
   myOkButton->SetDefault();
+  myLayout.adopt(this);
 }
 
 AttributeDialog::~AttributeDialog() {

@@ -16,6 +16,7 @@
 #ifndef ZELKOR_GUI_ATTRIBUTE_DIALOG_H
 #define ZELKOR_GUI_ATTRIBUTE_DIALOG_H
 
+#include <zelkor/gui/FittedLayout.h>
 #include <zelkor/gui/NumericTextCtrl.h>
 #include <zelkor/model/ZKSchema.h>
 
@@ -52,6 +53,9 @@ public:
   Pointer<ZKClass> myClass;
 
 private:
+  // The controls at their designed places, grown to the toolkit's sizes.
+  zelkor::FittedLayout myLayout;
+
   // The length field for aType: for "String" enabled and showing
   // aLength, for any other type disabled, greyed and empty.
   void applyLengthRule(const wxString& aType, int aLength);

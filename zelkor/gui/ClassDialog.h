@@ -13,6 +13,7 @@
 #ifndef ZELKOR_GUI_CLASS_DIALOG_H
 #define ZELKOR_GUI_CLASS_DIALOG_H
 
+#include <zelkor/gui/FittedLayout.h>
 #include <zelkor/model/ZKSchema.h>
 
 #include <wx/button.h>
@@ -52,6 +53,9 @@ public:
   ValValHashtable<String, Pointer<ZKClass>> myClassesByName;
 
 private:
+  // The controls at their designed places, grown to the toolkit's sizes.
+  zelkor::FittedLayout myLayout;
+
   // The class the superclass choice names; null for "<none>".
   ZKClass* chosenParent() const;
 

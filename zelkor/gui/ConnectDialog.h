@@ -17,6 +17,8 @@
 #ifndef ZELKOR_GUI_CONNECT_DIALOG_H
 #define ZELKOR_GUI_CONNECT_DIALOG_H
 
+#include <zelkor/gui/FittedLayout.h>
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
@@ -42,6 +44,9 @@ public:
   wxButton* myCancelButton = nullptr;
 
 private:
+  // The controls at their designed places, grown to the toolkit's sizes.
+  zelkor::FittedLayout myLayout;
+
   // The message that refuses the database path, or empty.
   wxString pathProblem() const;
   void loadSettings();

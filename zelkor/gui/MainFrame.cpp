@@ -9,6 +9,8 @@
 #include <wx/config.h>
 #include <wx/layout.h>
 
+#include <algorithm>
+
 using namespace zelkor;
 
 namespace {
@@ -146,11 +148,15 @@ void MainFrame::buildToolBar() {
 }
 
 void MainFrame::buildLists() {
-  // A list of small icons with labels in columns, sorted by label.
+  // A list of small icons with labels in columns, sorted by label.  Its
+  // border is a plain line: the toolkit's sunken border draws nothing on
+  // its usual themes, and an empty list would not show on the frame's white.
   const long style = wxLC_LIST | wxLC_AUTOARRANGE | wxLC_SINGLE_SEL | wxLC_SORT_ASCENDING |
-                     wxSUNKEN_BORDER;
+                     wxBORDER_SIMPLE;
   auto make = [this, style](int anId) {
-    ModelListCtrl* list = new ModelListCtrl(myPanel, anId, wxPoint(0, 0), wxSize(400, 200),
+    // No size of its own: the layout gives it one (a size given here would
+    // stay behind as the list's least size).
+    ModelListCtrl* list = new ModelListCtrl(myPanel, anId, wxPoint(0, 0), wxDefaultSize,
                                             style, wxDefaultValidator, "listCtrl");
     list->myFrame = this;
     list->SetImageList(ListIcons::shared().small(), wxIMAGE_LIST_SMALL);
@@ -170,7 +176,8 @@ void MainFrame::layOut() {
   bar->top.SameAs(myPanel, wxTop, 2);
   bar->left.SameAs(myPanel, wxLeft);
   bar->right.SameAs(myPanel, wxRight);
-  bar->height.Absolute(24);
+  // 24 pixels, or what the toolkit's tools need where that is more.
+  bar->height.Absolute(std::max(24, myToolBar->GetBestSize().y));
   myToolBar->SetConstraints(bar);
 
   wxLayoutConstraints* classes = new wxLayoutConstraints;

@@ -14,6 +14,7 @@
 #ifndef ZELKOR_GUI_MODEL_DIALOG_H
 #define ZELKOR_GUI_MODEL_DIALOG_H
 
+#include <zelkor/gui/FittedLayout.h>
 #include <zelkor/model/ZKSchema.h>
 
 #include <wx/button.h>
@@ -46,6 +47,9 @@ public:
   Pointer<ZKModel> myModel;
 
 private:
+  // The controls at their designed places, grown to the toolkit's sizes.
+  zelkor::FittedLayout myLayout;
+
   wxDECLARE_EVENT_TABLE();
 };
 

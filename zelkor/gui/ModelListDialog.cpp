@@ -51,6 +51,7 @@ ModelListDialog::ModelListDialog(wxWindow* aParent, wxWindowID anId, const wxStr
   myCancelButton = new wxButton(this, CancelId, "Cancel", wxPoint(161, 189), wxSize(150, 28));
   myList->SetImageList(myImages, wxIMAGE_LIST_SMALL);
   myOkButton->SetDefault();
+  myLayout.adopt(this);
 }
 
 ModelListDialog::~ModelListDialog() {

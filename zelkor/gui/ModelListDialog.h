@@ -12,6 +12,7 @@
 #ifndef ZELKOR_GUI_MODEL_LIST_DIALOG_H
 #define ZELKOR_GUI_MODEL_LIST_DIALOG_H
 
+#include <zelkor/gui/FittedLayout.h>
 #include <zelkor/model/ZKSchema.h>
 
 #include <wx/button.h>
@@ -74,6 +75,9 @@ public:
   Pointer<ZKModel> mySelectedModel;
 
 private:
+  // The controls at their designed places, grown to the toolkit's sizes.
+  zelkor::FittedLayout myLayout;
+
   // The model of the first selected item, or null.
   ZKModel* pickedModel() const;
 

@@ -3,12 +3,14 @@
 // driver), its checks and remembered values, failures of the store,
 // picking the model, and disconnecting.
 #include "GuiFixture.h"
+#include "LayoutCheck.h"
 
 #include <zelkor/gui/ConnectDialog.h>
 #include <zelkor/gui/ModelListDialog.h>
 
 #include <tests/zelkor/support/DesignBuilder.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -258,12 +260,15 @@ TEST_F(ConnectTest, TheDialogShowsTheLastValuesButNoPassword) {
   {
     script->act<ConnectDialog>([](ConnectDialog* aDialog) {
       EXPECT_EQ(str(aDialog->myDriverChoice->GetStringSelection()), "kovmxs");
-      EXPECT_EQ(aDialog->GetSize(), wxSize(306, 199));
+      EXPECT_TRUE(atLeast(aDialog, wxSize(306, 199)));
       aDialog->myDriverChoice->SetStringSelection("kovfls");
       aDialog->myUserText->SetValue("ann");
       aDialog->myPasswordText->SetValue("hidden");
       aDialog->myHostText->SetValue("nohost");
       aDialog->myDatabaseText->SetValue("/store/database.kov");
+      std::string path = screenshot(aDialog, "zelkor-connect-dialog.png");
+      EXPECT_TRUE(std::filesystem::exists(path));
+      std::printf("screenshot: %s\n", path.c_str());
       click(aDialog->myOkButton);
     });
     ConnectDialog dialog(frame, wxID_ANY, "Connect to Data...");

@@ -2,6 +2,7 @@
 // first state, loading an existing item, the length field's rules and key
 // filter, the association panels' rules, and a screenshot of each.
 #include "DesignFixture.h"
+#include "LayoutCheck.h"
 
 #include <zelkor/gui/AssociationDialog.h>
 #include <zelkor/gui/AttributeDialog.h>
@@ -34,7 +35,7 @@ const Labels kTypes = {"String", "int",    "unsigned int", "long",      "unsigne
 TEST_F(DialogsTest, ANewClassOffersEveryClassAsParent) {
   script->act<ClassDialog>([this](ClassDialog* aDialog) {
     EXPECT_EQ(str(aDialog->GetTitle()), "Class Properties");
-    EXPECT_EQ(aDialog->GetSize(), wxSize(300, 179));
+    EXPECT_TRUE(atLeast(aDialog, wxSize(300, 179)));
     EXPECT_EQ(str(aDialog->myName->GetValue()), "");
     EXPECT_EQ(items(aDialog->myParent), (Labels{"<none>", "Vehicle", "Car", "Owner"}));
     EXPECT_EQ(str(aDialog->myParent->GetStringSelection()), "<none>");
@@ -79,7 +80,7 @@ TEST_F(DialogsTest, ANewAttributeIsAStringWithAnEmptyLength) {
   selectItem(frame->myClassList, "Owner");
   script->act<AttributeDialog>([this](AttributeDialog* aDialog) {
     EXPECT_EQ(str(aDialog->GetTitle()), "Attribute Properties");
-    EXPECT_EQ(aDialog->GetSize(), wxSize(300, 151));
+    EXPECT_TRUE(atLeast(aDialog, wxSize(300, 151)));
     EXPECT_EQ(items(aDialog->myType), kTypes);
     EXPECT_EQ(aDialog->myType->GetId(), 3303);
     EXPECT_EQ(str(aDialog->myType->GetStringSelection()), "String");
@@ -167,7 +168,7 @@ TEST_F(DialogsTest, ANewAssociationHasTwoManyEndsStoredAsLists) {
   selectItem(frame->myClassList, "Owner");
   script->act<AssociationDialog>([this](AssociationDialog* aDialog) {
     EXPECT_EQ(str(aDialog->GetTitle()), "Association Properties");
-    EXPECT_EQ(aDialog->GetSize(), wxSize(404, 210));
+    EXPECT_TRUE(atLeast(aDialog, wxSize(404, 210)));
     EXPECT_EQ(str(aDialog->myClassLabel->GetLabel()), "Owner");
     EXPECT_EQ(items(aDialog->myPartnerClass), (Labels{"Vehicle", "Car", "Owner"}))
         << "the selected class is offered too";
@@ -281,7 +282,7 @@ TEST_F(DialogsTest, TheModelDialogShowsVersionAndLastGeneration) {
   });
   script->act<ModelDialog>([this](ModelDialog* aDialog) {
     EXPECT_EQ(str(aDialog->GetTitle()), "Model Properties");
-    EXPECT_EQ(aDialog->GetSize(), wxSize(300, 150));
+    EXPECT_TRUE(atLeast(aDialog, wxSize(300, 150)));
     EXPECT_EQ(str(aDialog->myName->GetValue()), "");
     EXPECT_EQ(str(aDialog->myVersion->GetLabel()), "0");
     EXPECT_EQ(str(aDialog->myGeneration->GetLabel()), "None yet");

@@ -163,13 +163,11 @@ void closeZelkor(MainFrame* aFrame) {
   pumpUntil([] { return wxTopLevelWindows.empty(); }, "the main frame to go");
 }
 
-std::string screenshot(wxWindow* aWindow, const std::string& aName) {
-  const char* directory = std::getenv("KOV_SCREENSHOT_DIR");
-  std::string path = std::string(directory != nullptr ? directory : ".") + "/" + aName;
-  // Let the window paint: until it is on the screen and has painted once
-  // more (a window just shown may not be mapped yet, and the screen then
-  // still holds what was there before), then a few rounds over for its
-  // controls.  Bounded in rounds: a slow machine only waits longer.
+void waitUntilPainted(wxWindow* aWindow) {
+  // Until it is on the screen and has painted once more (a window just
+  // shown may not be mapped yet, and the screen then still holds what was
+  // there before), then a few rounds over for its controls.  Bounded in
+  // rounds: a slow machine only waits longer.
   bool painted = false;
   auto notePaint = [&painted](wxPaintEvent& anEvent) {
     painted = true;
@@ -189,6 +187,12 @@ std::string screenshot(wxWindow* aWindow, const std::string& aName) {
     wxTheApp->ProcessPendingEvents();
     wxMilliSleep(2);
   }
+}
+
+std::string screenshot(wxWindow* aWindow, const std::string& aName) {
+  const char* directory = std::getenv("KOV_SCREENSHOT_DIR");
+  std::string path = std::string(directory != nullptr ? directory : ".") + "/" + aName;
+  waitUntilPainted(aWindow);
   // The window as the display shows it.
   wxImage picture = captureScreen(aWindow->GetScreenRect());
   EXPECT_TRUE(picture.IsOk()) << "the display could not be read";

@@ -118,6 +118,8 @@ MainFrame* startZelkor();
 // Closes the frame as its window's close box does and waits until it is gone.
 void closeZelkor(MainFrame* aFrame);
 
+// Lets aWindow paint until the display shows it as it stands.
+void waitUntilPainted(wxWindow* aWindow);
 // Draws aWindow into a PNG file named aName under $KOV_SCREENSHOT_DIR (or
 // the working directory); answers the path.
 std::string screenshot(wxWindow* aWindow, const std::string& aName);

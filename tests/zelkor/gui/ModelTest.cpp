@@ -2,6 +2,7 @@
 // lists following every committed change of the stored design through the
 // frame's listener; disconnecting and closing while connected.
 #include "GuiFixture.h"
+#include "LayoutCheck.h"
 
 #include <tests/zelkor/support/DesignBuilder.h>
 #include <zelkor/model/InTransaction.h>
@@ -66,7 +67,7 @@ protected:
 TEST_F(ModelTest, TheModelListOffersEveryModelAndWantsOnePicked) {
   script->act<ModelListDialog>([](ModelListDialog* aDialog) {
     EXPECT_EQ(labels(aDialog->myList), (Labels{"Fleet", "Other"}));
-    EXPECT_EQ(aDialog->GetSize(), wxSize(407, 250));
+    EXPECT_TRUE(atLeast(aDialog, wxSize(407, 250)));
     click(aDialog->myOkButton);
     EXPECT_TRUE(aDialog->IsModal()) << "OK without a model picked keeps the list open";
     click(aDialog->myCancelButton);

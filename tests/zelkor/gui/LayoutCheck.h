@@ -1,0 +1,37 @@
+// LayoutCheck.h: whether a window's controls are laid out whole on this
+// toolkit.
+//
+// A control given less room than the toolkit's best size for it cuts its
+// text or picture (a choice cut at the bottom, a button without its
+// label), and two controls that overlap draw over each other.  These
+// checks name every such fault, so that a test shows all of them at once.
+#ifndef KOV_TESTS_ZELKOR_LAYOUT_CHECK_H
+#define KOV_TESTS_ZELKOR_LAYOUT_CHECK_H
+
+#include <gtest/gtest.h>
+
+#include <wx/image.h>
+#include <wx/window.h>
+
+#include <string>
+#include <vector>
+
+namespace kovtest {
+
+// What is wrong with the shown children of aParent: one smaller than its
+// best size, two that overlap, one that reaches outside aParent's client
+// area.  Empty when nothing is.
+std::vector<std::string> layoutFaults(const wxWindow* aParent);
+
+// Whether aWindow is at least aSize: its designed size, which it exceeds
+// where this toolkit's controls need more room.
+::testing::AssertionResult atLeast(const wxWindow* aWindow, const wxSize& aSize);
+
+// Whether aPicture, what the display shows of aWindow's screen rectangle,
+// draws a border around aWindow: a pixel of another colour than aWindow's
+// background in the middle of each of its four outer edges.
+bool drawsBorder(const wxWindow* aWindow, const wxImage& aPicture);
+
+}  // namespace kovtest
+
+#endif
