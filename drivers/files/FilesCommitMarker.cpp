@@ -1,6 +1,7 @@
 // FilesCommitMarker.cpp: writing and strictly reading commit markers.
 #include <drivers/files/FilesCommitMarker.h>
 
+#include <drivers/files/FilesChecksum.h>
 #include <drivers/files/FilesStream.h>
 
 #include <cstdint>
@@ -9,8 +10,7 @@ namespace Kov {
 
 namespace {
 
-constexpr const char* kMagic = "KOVCOMMIT1";
-constexpr const char* kIdentifiedMagic = "KOVCOMMIT2";
+constexpr const char* kMagic = "KOVCOMMIT";
 constexpr const char* kEnd = "END";
 
 void writeHalves(FilesWriter& aWriter, uint64_t aValue) {
@@ -34,57 +34,68 @@ bool isPlainFileName(std::string_view aName) {
            aName.find('\0') == std::string_view::npos;
 }
 
-std::string encodeCommitMarker(const std::vector<std::string>& aNames) {
+std::string encodeCommitMarker(const FilesCommitRecord& aRecord) {
+    const bool known = aRecord.identified;
     FilesWriter writer;
     writer.writeText(kMagic);
-    writer.writeInt(static_cast<int32_t>(aNames.size()));
-    for (const std::string& name : aNames) writer.writeText(name);
-    writer.writeText(kEnd);
-    return writer.bytes();
-}
-
-std::string encodeIdentifiedCommitMarker(const FilesCommitRecord& aRecord) {
-    FilesWriter writer;
-    writer.writeText(kIdentifiedMagic);
-    writeHalves(writer, aRecord.directoryInode);
-    writeHalves(writer, aRecord.directoryGeneration);
+    writer.writeUInt(known ? 1 : 0);
+    writeHalves(writer, known ? aRecord.directoryInode : 0);
+    writeHalves(writer, known ? aRecord.directoryGeneration : 0);
     writer.writeInt(static_cast<int32_t>(aRecord.files.size()));
     for (const FilesMarkedFile& file : aRecord.files) {
         writer.writeText(file.name);
-        writeHalves(writer, file.inode);
-        writeHalves(writer, file.generation);
+        writeHalves(writer, known ? file.inode : 0);
+        writeHalves(writer, known ? file.generation : 0);
     }
     writer.writeText(kEnd);
-    return writer.bytes();
+    writer.writeUInt(filesChecksum(writer.bytes()));
+    return writer.take();
 }
 
 bool decodeCommitMarker(std::string_view aBytes, FilesCommitRecord& aRecord,
                         std::string& anError) {
-    FilesReader reader(aBytes);
+    if (aBytes.size() < 4) {
+        anError = "it is cut off";
+        return false;
+    }
+    const std::string_view body = aBytes.substr(0, aBytes.size() - 4);
+    FilesReader sum(aBytes.substr(body.size()));
+    uint32_t checksum = 0;
+    sum.readUInt(checksum);
+    if (filesChecksum(body) != checksum) {
+        anError = "it does not match its checksum";
+        return false;
+    }
+    FilesReader reader(body);
     std::string text;
+    uint32_t identified = 0;
     FilesCommitRecord record;
     int32_t count;
-    if (!reader.readText(text) || (text != kMagic && text != kIdentifiedMagic)) {
+    if (!reader.readText(text) || text != kMagic || !reader.readUInt(identified) ||
+        identified > 1 || !readHalves(reader, record.directoryInode) ||
+        !readHalves(reader, record.directoryGeneration) || !reader.readInt(count)) {
         anError = "it does not begin like a commit marker";
         return false;
     }
-    record.identified = text == kIdentifiedMagic;
-    if ((record.identified && !(readHalves(reader, record.directoryInode) &&
-                                readHalves(reader, record.directoryGeneration))) ||
-        !reader.readInt(count)) {
-        anError = "it does not begin like a commit marker";
+    record.identified = identified == 1;
+    if (!record.identified && (record.directoryInode != 0 || record.directoryGeneration != 0)) {
+        anError = "it gives the directory an identity it says it lacks";
         return false;
     }
-    if (count < 0 || static_cast<size_t>(count) > reader.remaining() / 2) {
-        anError = "its name count does not fit its size";
+    // A file takes at least its name's NUL and its identity.
+    if (count < 0 || static_cast<size_t>(count) > reader.remaining() / 17) {
+        anError = "its file count does not fit its size";
         return false;
     }
     for (int32_t n = 0; n < count; ++n) {
         FilesMarkedFile file;
         if (!reader.readText(file.name) || !isPlainFileName(file.name) ||
-            (record.identified &&
-             !(readHalves(reader, file.inode) && readHalves(reader, file.generation)))) {
-            anError = "name " + std::to_string(n + 1) + " is cut off or not a plain file name";
+            !readHalves(reader, file.inode) || !readHalves(reader, file.generation)) {
+            anError = "file " + std::to_string(n + 1) + " is cut off or not a plain file name";
+            return false;
+        }
+        if (!record.identified && (file.inode != 0 || file.generation != 0)) {
+            anError = "file " + std::to_string(n + 1) + " has an identity the marker says it lacks";
             return false;
         }
         record.files.push_back(std::move(file));
@@ -94,15 +105,6 @@ bool decodeCommitMarker(std::string_view aBytes, FilesCommitRecord& aRecord,
         return false;
     }
     aRecord = std::move(record);
-    return true;
-}
-
-bool decodeCommitMarker(std::string_view aBytes, std::vector<std::string>& aNames,
-                        std::string& anError) {
-    FilesCommitRecord record;
-    if (!decodeCommitMarker(aBytes, record, anError)) return false;
-    aNames.clear();
-    for (FilesMarkedFile& file : record.files) aNames.push_back(std::move(file.name));
     return true;
 }
 

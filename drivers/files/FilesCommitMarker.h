@@ -7,15 +7,21 @@
 // in place are finished by whoever finds the marker (the same commit, or
 // the next open of the store after a crash).
 //
-// Format: the text "KOVCOMMIT2", the identity of the store's directory,
-// the int32 number of names, each name as a text (a file name within the
-// store's directory, no directory part) followed by the identity its new
-// file had when the commit wrote it, then the text "END".  An identity is
-// an inode number and a generation (FileSystem::identify), each as two
-// uint32 halves, low first.  Markers of file systems without generations,
-// and of earlier builds, are "KOVCOMMIT1": the count and the names alone.
-// A marker that is cut off or names anything but a plain file name is
-// damaged and is not acted on.
+// Format:
+//   text "KOVCOMMIT"
+//   uint32 1 when the identities below are known, 0 when the file system
+//          keeps no generations of files (every identity is then 0)
+//   the identity of the store's directory
+//   int32 the number of files, then for each
+//     text   its name (a file name within the store's directory, no
+//            directory part)
+//     the identity its new file had when the commit wrote it
+//   text "END"
+//   uint32 the CRC-32 of every byte before it (FilesChecksum.h)
+// An identity is an inode number and a generation (FileSystem::identify),
+// each as two uint32 halves, low first.  A marker that is cut off, fails
+// its checksum or names anything but a plain file name is damaged and is
+// not acted on.
 //
 // The identities let a marker that a crash brought back be finished
 // safely: see FilesStore::commitLocked.
@@ -39,8 +45,7 @@ inline constexpr const char* kFilesTemporarySuffix = ".kovtmp";
 bool isPlainFileName(std::string_view aName);
 
 // The files a marker names, with the identities of the store's directory
-// and of each new file the commit wrote (none in a marker of the first
-// format).
+// and of each new file the commit wrote (all 0 unless identified).
 struct FilesMarkedFile {
     std::string name;
     uint64_t inode = 0;
@@ -57,14 +62,10 @@ struct FilesCommitRecord {
     bool operator==(const FilesCommitRecord&) const = default;
 };
 
-// A marker of the first format: names alone.
-std::string encodeCommitMarker(const std::vector<std::string>& aNames);
-// A marker with identities (aRecord.identified).
-std::string encodeIdentifiedCommitMarker(const FilesCommitRecord& aRecord);
+// The identities of a record that is not identified are written as 0.
+std::string encodeCommitMarker(const FilesCommitRecord& aRecord);
+// False, with a message and aRecord untouched, for a damaged marker.
 bool decodeCommitMarker(std::string_view aBytes, FilesCommitRecord& aRecord,
-                        std::string& anError);
-// The names alone, from a marker of either format.
-bool decodeCommitMarker(std::string_view aBytes, std::vector<std::string>& aNames,
                         std::string& anError);
 
 }  // namespace Kov

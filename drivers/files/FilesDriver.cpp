@@ -314,8 +314,8 @@ bool FilesDriver::reserveObjectIDs() {
     // none: no program holds ids then, and the header's next id is beyond
     // every id a commit wrote.
     //
-    // A store written before class files had generations records them now,
-    // in a header that is flushed.
+    // A header without generations (written by another program of the
+    // format) records them now, in a header that is flushed.
     bool firstGenerations = false;
     if (header.files.empty()) {
         recordClassFiles(header);
@@ -376,8 +376,9 @@ void FilesDriver::returnObjectIDs() {
 }
 
 void FilesDriver::recordClassFiles(FilesHeader& aHeader) {
-    // A store written before class files had generations: every class file
-    // there now was committed, and from now on the header says so.
+    // A header without generations (written by another program of the
+    // format): every class file there now was committed, and from now on
+    // the header says so.
     std::vector<std::string> names;
     std::string error;
     if (!myStore->list(names, error)) return;

@@ -15,8 +15,8 @@
 //      new records, the removed ids and the header with each class's
 //      generation counted up, as a change to the header before it when it
 //      can be one (FilesJournalFormat.h), flushed once;
-//   4. any other commit (an upgrade, a class's first file, a store written
-//      before generations) or one that would grow the journal past its
+//   4. any other commit (an upgrade, a class's first file, a store whose
+//      header has no generations) or one that would grow the journal past its
 //      limit replaces the layout files still to be written, the class files,
 //      the journaled classes folded, an empty journal and the header in one
 //      atomic step (FilesStore), the header last.

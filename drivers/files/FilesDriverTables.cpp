@@ -6,9 +6,10 @@
 // its layout file and the header's record of it come from one commit.  What
 // is read is checked before it is used: a class file the header says was
 // committed must be there, and the layout the store keeps for the class
-// must be the one the class declares.  A store written before layout files
-// gets one for a class the first time a program reads it at the version the
-// store records, since that program's declaration is the stored layout.
+// must be the one the class declares.  A store that another program of
+// the format wrote has no layout files; it gets one for a class the first
+// time this library reads it at the version the store records, since that
+// program's declaration is the stored layout.
 #include <drivers/files/FilesDriver.h>
 
 #include <db/Class.h>
@@ -47,7 +48,8 @@ FTable::Origin FilesDriver::originOf(const std::string& aName, const FilesHeader
         origin.exists = true;
         origin.generation = found->second;
     } else if (aHeader.files.empty()) {
-        // A store written before generations: only the file itself tells.
+        // A header without generations (written by another program of the
+        // format): only the file itself tells.
         origin.exists = myStore->probe(classFileOf(aName)) != FileSystem::Presence::Missing;
     }
     return origin;
@@ -319,7 +321,7 @@ bool FilesDriver::createClass(Class* aClass) {
         if (stored.origin.exists) {
             if (!stored.layout) {
                 return fail(upgrade + "its class file " + myStore->pathOf(classFileOf(name)) +
-                            " was written before the store kept layouts, so nothing tells "
+                            " was written without a layout file, so nothing tells "
                             "which fields it holds; open the store once with a program that "
                             "declares the version the store records, which records the layout, "
                             "then upgrade; the store is left as it is");

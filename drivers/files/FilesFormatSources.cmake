@@ -3,7 +3,8 @@
 # the fuzz target builds them on their own with its own compiler.  The
 # records take their blocks from the foundation's small-block pools, which
 # the store compiles in itself: its symbols are hidden like the core's, so
-# the plug-in keeps pools of its own beside the core's.
+# the plug-in keeps pools of its own beside the core's.  The checksums come
+# from zlib (ZLIB::ZLIB), which whoever builds them links.
 set(KOV_FILES_POOL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../../core/foundation/BlockPool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../../core/foundation/PoolRegions.cpp
@@ -11,6 +12,7 @@ set(KOV_FILES_POOL_SOURCES
 set(KOV_FILES_FORMAT_SOURCES
     ${KOV_FILES_POOL_SOURCES}
     ${CMAKE_CURRENT_LIST_DIR}/FilesStream.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FilesChecksum.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FilesRecord.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FilesClassFormat.cpp

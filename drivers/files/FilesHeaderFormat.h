@@ -8,10 +8,11 @@
 //   class name + "_FILE"                 the generation of a class file: the
 //                                        class file exists, and each commit
 //                                        that replaces it counts one up.
-// Every other key is kept as a version entry, as older stores did.  A store
-// that holds any "_FILE" entry holds one for each of its class files, so a
-// class file that is missing although its entry is there has been lost; a
-// store written before these entries has none at all.
+// Every other key is kept as a version entry.  A store that holds any
+// "_FILE" entry holds one for each of its class files, so a class file that
+// is missing although its entry is there has been lost.  The "_FILE"
+// entries are this library's own: a header written by another program of
+// the format, which knows only the versions, has none at all.
 //
 // Decoding accepts only a whole, well-formed header: anything cut off, a
 // count larger than the bytes left can hold, or bytes after the last entry

@@ -5,9 +5,9 @@
 // read is bounded by the body.
 #include <drivers/files/FilesJournalFormat.h>
 
+#include <drivers/files/FilesChecksum.h>
 #include <drivers/files/FilesStream.h>
 
-#include <array>
 #include <limits>
 
 namespace Kov {
@@ -21,18 +21,6 @@ constexpr size_t kMaxInt32 = static_cast<size_t>(std::numeric_limits<int32_t>::m
 // The least body: the magic, a sequence number, an empty header, no
 // classes and the end text.
 constexpr size_t kLeastBody = 12 + 4 + 4 + 4 + 4;
-
-std::array<uint32_t, 256> checksumTable() {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t value = n;
-        for (int bit = 0; bit < 8; ++bit) {
-            value = (value & 1) != 0 ? 0xEDB88320u ^ (value >> 1) : value >> 1;
-        }
-        table[n] = value;
-    }
-    return table;
-}
 
 bool writeSized(FilesWriter& aWriter, std::string_view aBytes, const char* aWhat,
                 std::string& anError) {
@@ -96,15 +84,6 @@ bool decodeBody(std::string_view aBody, FilesJournalEntry& anEntry) {
 }
 
 }  // namespace
-
-uint32_t filesChecksum(std::string_view aBytes) {
-    static const std::array<uint32_t, 256> theTable = checksumTable();
-    uint32_t value = 0xFFFFFFFFu;
-    for (char byte : aBytes) {
-        value = theTable[(value ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (value >> 8);
-    }
-    return value ^ 0xFFFFFFFFu;
-}
 
 bool encodeJournalEntry(const FilesJournalEntry& anEntry, std::string& aBytes,
                         std::string& anError) {

@@ -35,6 +35,8 @@
 #ifndef KOV_DRIVERS_FILES_FILES_JOURNAL_FORMAT_H
 #define KOV_DRIVERS_FILES_FILES_JOURNAL_FORMAT_H
 
+#include <drivers/files/FilesChecksum.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -67,9 +69,6 @@ struct FilesJournal {
     // append.
     size_t completeLength = 0;
 };
-
-// The CRC-32 (the polynomial of zlib and PNG) of aBytes.
-uint32_t filesChecksum(std::string_view aBytes);
 
 // One entry, length and checksum included, ready to append.  False, with a
 // message, when a part is larger than an int32 can count.

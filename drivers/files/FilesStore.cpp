@@ -142,7 +142,7 @@ bool FilesStore::applyRenames(const FilesCommitRecord& aRecord, bool anOnlyWaiti
                               bool aFlushRemoval, std::string& anError) {
     // Identities hold only in the directory the commit was made in: a
     // store copied elsewhere since has other inodes, and its marker acts
-    // on names, as one of the first format does.
+    // on names, as one without identities does.
     uint64_t inode = 0;
     uint64_t generation = 0;
     const bool identified = aRecord.identified && myLockHandle >= 0 &&
@@ -354,18 +354,6 @@ bool FilesStore::commit(const std::vector<FilesNewFile>& aFiles, std::string& an
     return lockExclusive(lock, anError) && commitLocked(aFiles, anError);
 }
 
-namespace {
-
-// The names a marker of the first format lists.
-std::vector<std::string> namesOf(const FilesCommitRecord& aRecord) {
-    std::vector<std::string> names;
-    names.reserve(aRecord.files.size());
-    for (const FilesMarkedFile& file : aRecord.files) names.push_back(file.name);
-    return names;
-}
-
-}  // namespace
-
 bool FilesStore::commitLocked(const std::vector<FilesNewFile>& aFiles, std::string& anError) {
     std::string reason;
     FilesCommitRecord record;
@@ -408,8 +396,7 @@ bool FilesStore::commitLocked(const std::vector<FilesNewFile>& aFiles, std::stri
     }
 
     const std::string markerTemporary = temporaryOf(markerName());
-    const std::string marker =
-        record.identified ? encodeIdentifiedCommitMarker(record) : encodeCommitMarker(namesOf(record));
+    const std::string marker = encodeCommitMarker(record);
     if (!start(markerTemporary, FilesNewFile(markerName(), marker), nullptr) ||
         !finishAll(started, anError) ||
         !myFileSystem.rename(markerTemporary, pathOf(markerName()), anError)) {
@@ -442,7 +429,7 @@ bool FilesStore::commitLocked(const std::vector<FilesNewFile>& aFiles, std::stri
     // renames only new files still there with the identities the marker
     // gives: its own were all renamed before the removal, and those of a
     // later commit whose own marker never replaced this one on disk are
-    // other files, dropped as leftovers.  A marker of the first format (a
+    // other files, dropped as leftovers.  A marker without identities (a
     // file system without generations) is removed and flushed.
     if (!applyRenames(record, false, !record.identified, reason)) myPending = true;
     return true;

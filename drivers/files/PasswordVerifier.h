@@ -9,8 +9,8 @@
 // (compared in constant time).
 //
 // A password field that does not begin with "$kov-pbkdf2-sha256$" is a
-// password kept as it was given by an older store; it matches only the same
-// bytes.
+// password kept as it was given, as another program of the format may
+// keep it; it matches only the same bytes.
 //
 // Thread-safety: pure functions; safe from any thread.
 #ifndef KOV_DRIVERS_FILES_PASSWORD_VERIFIER_H

@@ -1,6 +1,7 @@
 // Tests of the flat-file store's byte formats: the encodings, class files
 // and the header, against bytes written out by hand, and the readers
 // against files that are short, long or damaged.
+#include <drivers/files/FilesChecksum.h>
 #include <drivers/files/FilesClassFormat.h>
 #include <drivers/files/FilesCommitMarker.h>
 #include <drivers/files/FilesHeaderFormat.h>
@@ -555,32 +556,45 @@ TEST(FilesHeaderFormat, AHeaderChangeCarriesTheNextIDAndTheEntriesThatChanged) {
     }
 }
 
-TEST(FilesCommitMarker, NamesRoundTripAndOnlyPlainNamesAreAccepted) {
-    const std::vector<std::string> names = {"database.kov", "A.cls", "B C.cls"};
-    std::vector<std::string> read;
-    std::string error;
-    ASSERT_TRUE(Kov::decodeCommitMarker(Kov::encodeCommitMarker(names), read, error)) << error;
-    EXPECT_EQ(read, names);
-
-    // With the identities of the directory and the new files (every bit of
-    // both halves kept), and a marker of the first format read with none.
+TEST(FilesCommitMarker, AMarkerIsItsFilesWithTheirIdentitiesAndAChecksum) {
+    // Every bit of both halves of an identity is kept.
     Kov::FilesCommitRecord record{true, 0x8000000100000002u, 0xFFFFFFFEu, {}};
-    for (const std::string& name : names) {
-        record.files.push_back({name, 0x100000001u * (record.files.size() + 1), 7});
+    record.files.push_back({"database.kov", 0x100000001u, 7});
+    record.files.push_back({"B C.cls", 3, 0});
+    const std::string body = Bytes()
+                                 .text("KOVCOMMIT")
+                                 .i32(1)
+                                 .i32(2).i32(0x80000001u)
+                                 .i32(0xFFFFFFFEu).i32(0)
+                                 .i32(2)
+                                 .text("database.kov").i32(1).i32(1).i32(7).i32(0)
+                                 .text("B C.cls").i32(3).i32(0).i32(0).i32(0)
+                                 .text("END")
+                                 .str();
+    const std::string marker = Kov::encodeCommitMarker(record);
+    EXPECT_EQ(marker, Bytes().raw(body).i32(Kov::filesChecksum(body)).str());
+    Kov::FilesCommitRecord read;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeCommitMarker(marker, read, error)) << error;
+    EXPECT_EQ(read, record);
+
+    // On a file system without generations every identity is written as 0.
+    record.identified = false;
+    ASSERT_TRUE(Kov::decodeCommitMarker(Kov::encodeCommitMarker(record), read, error)) << error;
+    EXPECT_FALSE(read.identified);
+    EXPECT_EQ(read.directoryInode, 0u);
+    EXPECT_EQ(read.files[0], (Kov::FilesMarkedFile{"database.kov", 0, 0}));
+
+    // Cut off anywhere, or any byte changed, it is damaged.
+    for (size_t kept = 0; kept < marker.size(); ++kept) {
+        EXPECT_FALSE(Kov::decodeCommitMarker(marker.substr(0, kept), read, error)) << kept;
     }
-    Kov::FilesCommitRecord marked;
-    const std::string identified = Kov::encodeIdentifiedCommitMarker(record);
-    ASSERT_TRUE(Kov::decodeCommitMarker(identified, marked, error)) << error;
-    EXPECT_EQ(marked, record);
-    ASSERT_TRUE(Kov::decodeCommitMarker(identified, read, error));
-    EXPECT_EQ(read, names);
-    ASSERT_TRUE(Kov::decodeCommitMarker(Kov::encodeCommitMarker(names), marked, error)) << error;
-    EXPECT_FALSE(marked.identified);
-    ASSERT_EQ(marked.files.size(), names.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-        EXPECT_EQ(marked.files[i], (Kov::FilesMarkedFile{names[i], 0, 0}));
+    for (size_t at = 0; at < marker.size(); ++at) {
+        std::string flipped = marker;
+        flipped[at] = static_cast<char>(flipped[at] ^ 0x01);
+        EXPECT_FALSE(Kov::decodeCommitMarker(flipped, read, error)) << at;
     }
-    EXPECT_FALSE(Kov::decodeCommitMarker(identified.substr(0, identified.size() - 7), marked, error));
+    EXPECT_EQ(read.files[0].name, "database.kov");  // untouched by the failures
 
     for (const char* name : {"", ".", "..", "a/b", "/abs"}) {
         EXPECT_FALSE(Kov::isPlainFileName(name)) << name;

@@ -34,6 +34,13 @@ std::map<std::string, std::string> contents(const TempDirectory& aDirectory,
     return result;
 }
 
+// A marker of a file system without generations: names alone.
+std::string markerNaming(const std::vector<std::string>& aNames) {
+    Kov::FilesCommitRecord record;
+    for (const std::string& name : aNames) record.files.push_back({name, 0, 0});
+    return Kov::encodeCommitMarker(record);
+}
+
 class FilesStoreTest : public ::testing::Test {
 protected:
     std::string header() const { return myDirectory.file("database.kov"); }
@@ -118,7 +125,7 @@ TEST_F(FilesStoreTest, RecoverFinishesADecidedCommitAndDropsUndecidedFiles) {
     kovtest::writeFile(myDirectory.file("A.cls"), "old-a");
     kovtest::writeFile(myDirectory.file("A.cls.kovtmp"), "new-a");
     kovtest::writeFile(myDirectory.file("database.kov.commit"),
-                       Kov::encodeCommitMarker({"database.kov", "A.cls"}));
+                       markerNaming({"database.kov", "A.cls"}));
     kovtest::writeFile(myDirectory.file("database.kov.commit.kovtmp"), "half a marker");
     kovtest::writeFile(myDirectory.file("Other.txt"), "not ours");
 
@@ -132,13 +139,16 @@ TEST_F(FilesStoreTest, RecoverFinishesADecidedCommitAndDropsUndecidedFiles) {
 }
 
 TEST_F(FilesStoreTest, ADamagedMarkerStopsRecoveryAndTouchesNothing) {
+    std::string flipped = markerNaming({"A.cls"});
+    flipped[flipped.find("A.cls")] = 'B';  // names B.cls, whose new file is not there
     const std::string damaged[] = {
         "",
-        "KOVCOMMIT1",
-        Kov::encodeCommitMarker({"A.cls"}).substr(0, 20),
-        Kov::encodeCommitMarker({"../escape"}),
-        Kov::encodeCommitMarker({"dir/A.cls"}),
-        Kov::encodeCommitMarker({"A.cls"}) + "x",
+        "KOVCOMMIT",
+        markerNaming({"A.cls"}).substr(0, 20),
+        markerNaming({"../escape"}),
+        markerNaming({"dir/A.cls"}),
+        markerNaming({"A.cls"}) + "x",
+        flipped,
     };
     for (const std::string& marker : damaged) {
         kovtest::writeFile(myDirectory.file("A.cls"), "old-a");

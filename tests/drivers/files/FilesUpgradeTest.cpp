@@ -332,9 +332,10 @@ TEST_F(FilesUpgradeTest, ADeclarationChangedWithoutANewVersionIsRefusedWithWhatC
     EXPECT_EQ(snapshot(myDirectory.path()), before);
 }
 
-TEST_F(FilesUpgradeTest, AStoreWrittenBeforeLayoutsGetsThemFromAProgramAtItsVersions) {
+TEST_F(FilesUpgradeTest, AStoreWithoutLayoutsGetsThemFromAProgramAtItsVersions) {
     fillFirstDeclaration();
-    // As such a store was: no layout files, no class file generations.
+    // As another program of the format writes a store: no layout files, no
+    // class file generations.
     for (const char* name : {"Gadget.layout", "Maker.layout"}) {
         std::filesystem::remove(myDirectory.file(name));
     }
@@ -349,7 +350,7 @@ TEST_F(FilesUpgradeTest, AStoreWrittenBeforeLayoutsGetsThemFromAProgramAtItsVers
     {
         Workshop second(2);
         const std::string refused = openingError(second);
-        EXPECT_NE(refused.find("written before the store kept layouts"), std::string::npos)
+        EXPECT_NE(refused.find("written without a layout file"), std::string::npos)
             << refused;
         second.close();
     }

@@ -1,5 +1,6 @@
 // Tests of the password field: verifiers for new stores, checking against
-// them, and fields of older stores that hold a password as given.
+// them, and fields written by other programs that hold a password as
+// given.
 #include <drivers/files/PasswordVerifier.h>
 
 #include <gtest/gtest.h>

@@ -94,23 +94,14 @@ void header(std::string_view aBytes) {
 }
 
 void marker(std::string_view aBytes) {
-    std::vector<std::string> names;
+    Kov::FilesCommitRecord record;
     std::string error;
-    if (!Kov::decodeCommitMarker(aBytes, names, error)) {
+    if (!Kov::decodeCommitMarker(aBytes, record, error)) {
         require(!error.empty());
         return;
     }
-    for (const std::string& name : names) require(Kov::isPlainFileName(name));
-    std::vector<std::string> again;
-    require(Kov::decodeCommitMarker(Kov::encodeCommitMarker(names), again, error));
-    require(again == names);
-    Kov::FilesCommitRecord record;
-    require(Kov::decodeCommitMarker(aBytes, record, error));
-    if (record.identified) {
-        Kov::FilesCommitRecord again;
-        require(Kov::decodeCommitMarker(Kov::encodeIdentifiedCommitMarker(record), again, error));
-        require(again == record);
-    }
+    for (const Kov::FilesMarkedFile& file : record.files) require(Kov::isPlainFileName(file.name));
+    require(Kov::encodeCommitMarker(record) == aBytes);
 }
 
 void layout(std::string_view aBytes) {
