@@ -6,7 +6,8 @@
 //
 //     KOV_DRIVER_ENTRY Kov::DBDriver* gdd();   // a new, unopened driver
 //
-// The engine calls the operations below in a fixed order (open; trace;
+// The engine calls the operations below in a fixed order (trace, when the
+// model has a stream, so that the opening's statements show too; open;
 // versions and the upgrade passes; commit or rollback; then object ids as
 // instances are added, the queued actions and commit at Model::commit,
 // refresh, lock, selections whenever asked; close when the driver cache
@@ -17,12 +18,20 @@
 //     StatusNone (0) nothing to report, StatusChanged (1) refresh found the
 //     stored object changed and loaded it again, StatusGone (2) the stored
 //     object is gone, StatusRestricted (3) remove refused because stored
-//     links of a restricted association remain.
+//     links of a restricted association remain, StatusUnreadable (4)
+//     getVersion could not read the store's records (its answer is no
+//     version).
 // defineSelection, fetch and the cursors report failure by raising a
 // Kov::Exception.
 //
 // Version kinds: "MODEL" (with the model's name) and "CLASS" (with a class
 // name); a store keeps one version per (name, kind), 0 when it has none.
+// getVersion has no failure result: a read that fails answers 0, leaves
+// its text in getErrorMessage() and sets the status to StatusUnreadable,
+// which tells it from a store without the record (the engine sets the
+// status to StatusNone before it asks, and refuses to open a store whose
+// versions it cannot read).  setVersion answers false when the version
+// could not be recorded, also when it could not read the stored one first.
 //
 // The caller of gdd owns the driver and deletes it through the virtual
 // destructor.  The instances passed belong to the model's cache; a driver
@@ -50,7 +59,13 @@ class SelectionDefinition;
 class KOV_API DBDriver {
 public:
     // What getStatus() reports beside a failure (see above).
-    enum Status : int { StatusNone = 0, StatusChanged = 1, StatusGone = 2, StatusRestricted = 3 };
+    enum Status : int {
+        StatusNone = 0,
+        StatusChanged = 1,
+        StatusGone = 2,
+        StatusRestricted = 3,
+        StatusUnreadable = 4
+    };
 
     DBDriver() : myTraceStream(nullptr), myTracing(false) {}
     virtual ~DBDriver() {}

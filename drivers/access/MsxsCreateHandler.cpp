@@ -1,6 +1,8 @@
 // MsxsCreateHandler.cpp: Access's column types.
 #include <drivers/access/MsxsCreateHandler.h>
 
+#include <drivers/access/MsxsReservedWords.h>
+
 #include <db/Timestamp.h>
 
 namespace Kov {
@@ -32,7 +34,8 @@ SqlColumnTypes accessTypes() {
 }  // namespace
 
 MsxsCreateHandler::MsxsCreateHandler(Class* aClass)
-    : SqlCreateHandler(aClass, accessTypes(), "CRECLS", "MsxsDriver::createClass") {
+    : SqlCreateHandler(aClass, accessTypes(), msxsReservedWords(), "CRECLS",
+                       "MsxsDriver::createClass") {
     myDropView = "DROP TABLE " + myClassName + "_C";
 }
 

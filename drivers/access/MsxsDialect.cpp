@@ -1,7 +1,11 @@
 // MsxsDialect.cpp: the Access connection text and marker table.
 #include <drivers/access/MsxsDialect.h>
 
+#include <drivers/sqlsupport/SqlNames.h>
+
 #include <sqlext.h>
+
+#include <climits>
 
 namespace Kov {
 
@@ -50,6 +54,14 @@ bool MsxsDialect::sendsEmptyTextAsNull() const {
 
 bool MsxsDialect::sendsDirectTextAsItStands() const {
     return true;
+}
+
+unsigned long MsxsDialect::largestUnsigned() const {
+    return INT_MAX;
+}
+
+String MsxsDialect::stringLiteral(const String& aValue) const {
+    return sqlStringLiteral(aValue);
 }
 
 }  // namespace Kov

@@ -13,7 +13,11 @@
 //   - whole-number columns are read as 32-bit integers;
 //   - an empty text is sent as an empty value, never as NULL;
 //   - a text run directly (SQLConnection::execute) goes to the database as
-//     it stands: only prepared texts carry parameter markers.
+//     it stands: only prepared texts carry parameter markers;
+//   - unsigned values above 2147483647 are refused: the INTEGER columns
+//     are signed 32-bit numbers;
+//   - a text literal is only quoted, its quotes doubled (Access reads a
+//     backslash as any other character).
 //
 // Thread-safety: immutable; one object serves every driver.
 #ifndef KOV_DRIVERS_ACCESS_MSXS_DIALECT_H
@@ -37,6 +41,8 @@ public:
     bool readsWholeNumbersAsText() const override;
     bool sendsEmptyTextAsNull() const override;
     bool sendsDirectTextAsItStands() const override;
+    unsigned long largestUnsigned() const override;
+    String stringLiteral(const String& aValue) const override;
 };
 
 }  // namespace Kov

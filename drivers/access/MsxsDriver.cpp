@@ -5,6 +5,7 @@
 
 #include <drivers/access/MsxsDatabaseFile.h>
 #include <drivers/access/MsxsDialect.h>
+#include <drivers/access/MsxsReservedWords.h>
 #include <drivers/access/MsxsSelection.h>
 #include <drivers/sqlsupport/SqlNames.h>
 
@@ -18,7 +19,8 @@ MsxsDriver* MsxsDriver::create() {
 
 MsxsDriver::MsxsDriver(OdbcApi& anApi)
     : SqlDriver(MsxsDialect::access(), anApi, "INTEGER",
-                {"CRECLS", "MsxsDriver::createClass", "CREASS", "MsxsDriver::createAssociation"}),
+                {"CRECLS", "MsxsDriver::createClass", "CREASS", "MsxsDriver::createAssociation",
+                 &msxsReservedWords()}),
       myIDManager(new MsxsIDManager(&myEnvironment)),
       myWriting(false) {}
 

@@ -43,6 +43,23 @@ ValList<String> declaredIndices(Class* aClass) {
     return texts;
 }
 
+bool isManyToMany(Association* anAssociation) {
+    return anAssociation->getPluralityFor(anAssociation->getOneRole()) == Association::Many &&
+           anAssociation->getPluralityFor(anAssociation->getOtherRole()) == Association::Many;
+}
+
+// The names of the link tables of aClass's many-to-many associations,
+// which createAssociation makes later: one the database cannot take is
+// refused with the class.
+void refuseLinkTableNames(Class* aClass) {
+    PtrListIterator<Association> associations(aClass->getAssociations());
+    while (associations.next()) {
+        if (!isManyToMany(associations.value())) continue;
+        OraManyToManyAssociationHandler link(associations.value());
+        if (!link.getRefusal().empty()) throw OraRefusal(link.getRefusal());
+    }
+}
+
 }  // namespace
 
 bool OraDriver::createClass(Class* aClass) {
@@ -50,6 +67,7 @@ bool OraDriver::createClass(Class* aClass) {
         OraCreateHandler handler(aClass);
         buildTexts(aClass, handler);
         if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());
+        refuseLinkTableNames(aClass);
         ValList<String> indices = declaredIndices(aClass);
         rebuildTable(*this, aClass->getName(), handler.getCreateTable(), handler.getColumns());
         execute(handler.getPrimaryKeyIndex());
@@ -75,12 +93,7 @@ bool OraDriver::createView(Class* aClass) {
 }
 
 bool OraDriver::createAssociation(Association* anAssociation) {
-    const String oneRole = anAssociation->getOneRole();
-    const String otherRole = anAssociation->getOtherRole();
-    if (anAssociation->getPluralityFor(oneRole) != Association::Many ||
-        anAssociation->getPluralityFor(otherRole) != Association::Many) {
-        return true;
-    }
+    if (!isManyToMany(anAssociation)) return true;
     return guarded([&] {
         OraManyToManyAssociationHandler handler(anAssociation);
         if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());

@@ -2,6 +2,7 @@
 // the package lists and the view, and the texts built from them.
 #include <drivers/oracle/OraCreateHandler.h>
 #include <drivers/oracle/OraNames.h>
+#include <drivers/oracle/OraReservedWords.h>
 #include <drivers/sqlsupport/SqlRestrictingLink.h>
 
 #include <db/Association.h>
@@ -37,6 +38,14 @@ OraCreateHandler::OraCreateHandler(Class* aClass)
 OraCreateHandler::~OraCreateHandler() = default;
 
 bool OraCreateHandler::checkName(const String& aName, const char* aWhat) {
+    if (!checkIdentifier(aName, aWhat)) return false;
+    const std::string reserved = oraReservedWords().refusal(aName);
+    if (reserved.empty()) return true;
+    if (myRefusal.empty()) myRefusal = reserved;
+    return false;
+}
+
+bool OraCreateHandler::checkIdentifier(const String& aName, const char* aWhat) {
     if (isOraIdentifier(aName)) return true;
     if (myRefusal.empty()) {
         myRefusal = std::string("The ") + aWhat + " name \"" + static_cast<const char*>(aName) +
@@ -107,8 +116,10 @@ void OraCreateHandler::onAttribute(const String& aName, Timestamp&) {
 
 void OraCreateHandler::onOneAssociated(const String& anAssociation, const String& aRole,
                                        OneAssociatedInstance*, Association::ConsistencyRule) {
-    checkName(anAssociation, "association");
-    checkName(aRole, "role");
+    // The association and the role stand in the texts only as parts of the
+    // column's and the index's names, which are checked for reserved words.
+    checkIdentifier(anAssociation, "association");
+    checkIdentifier(aRole, "role");
     String column = aRole + "_" + anAssociation;
     addNumber(column, "NUMBER(10)");
     // A class holding both ends of a one-to-one association of its own
@@ -118,17 +129,18 @@ void OraCreateHandler::onOneAssociated(const String& anAssociation, const String
         myIndexNames.end()) {
         index = index + "_" + aRole;
     }
+    checkName(index, "index");
     myIndexNames.push_back(static_cast<const char*>(index));
     myIndexStatements.add("CREATE INDEX " + index + " ON " + myClassName + " (" + column + ")");
 }
 
 void OraCreateHandler::onManyAssociated(const String& anAssociation, const String& aRole,
                                         ManyAssociatedInstances*) {
-    checkName(anAssociation, "association");
-    checkName(aRole, "role");
+    checkIdentifier(anAssociation, "association");
+    checkIdentifier(aRole, "role");
     const auto link = sqlRestrictingLink(myClass->getModel(), anAssociation, aRole);
     if (!link) return;
-    checkName(link->partnerRole, "role");
+    checkIdentifier(link->partnerRole, "role");
     for (Class* partner : link->partnerTables) {
         myReferenceCounts += "SELECT retval + count(kovobjectid)\nINTO retval FROM " +
                              partner->getName() + "\nWHERE " + link->column +

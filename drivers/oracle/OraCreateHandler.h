@@ -16,8 +16,9 @@
 // restricted association, remove counts the partner's referring rows and
 // refuses with 3.
 //
-// Names that are no SQL identifiers are not built into texts: getRefusal()
-// tells the first one.
+// Names that are no SQL identifiers, and names the texts write (tables,
+// columns, indices) that are reserved words of Oracle, are not built into
+// texts: getRefusal() tells the first one.
 //
 // Thread-safety: lives inside one driver operation.
 #ifndef KOV_DRIVERS_ORACLE_ORA_CREATE_HANDLER_H
@@ -91,7 +92,12 @@ private:
     // The pieces of a CLOB or BLOB column.
     void addLob(const String& aName, const char* aType, const char* anEmpty);
     void addColumn(const String& aName, const String& aDefinition, ColumnKind aKind);
+    // A name the texts write: an identifier and no reserved word of Oracle;
+    // the first refusal is kept.
     bool checkName(const String& aName, const char* aWhat);
+    // A name that stands in the texts only as part of another: an
+    // identifier.
+    bool checkIdentifier(const String& aName, const char* aWhat);
     void buildPackageSpec();
     void buildPackageBody();
     void buildView();

@@ -55,23 +55,32 @@ bool OraDriver::close() {
     });
 }
 
-int OraDriver::getVersion(const String& aName, const String& aKind) {
-    try {
+bool OraDriver::readVersion(const String& aName, const String& aKind, int& aVersion) {
+    aVersion = 0;
+    return guarded([&] {
         OraStream query(this, 1,
                         "SELECT version FROM kovmodel WHERE name = " + sqlStringLiteral(aName) +
                             " AND object = " + sqlStringLiteral(aKind),
                         *myConnection);
-        int version = 0;
-        if (!query.eof()) query >> version;
-        return version;
-    } catch (const StreamError& error) {
-        setError(error);
-        return 0;
-    }
+        if (!query.eof()) query >> aVersion;
+        return true;
+    });
 }
 
+int OraDriver::getVersion(const String& aName, const String& aKind) {
+    int version = 0;
+    if (!readVersion(aName, aKind, version)) {
+        myStatus = StatusUnreadable;
+        return 0;
+    }
+    return version;
+}
+
+// A stored version that cannot be read is no missing row: nothing is
+// written then.
 bool OraDriver::setVersion(const String& aName, const String& aKind, int aVersion) {
-    int old = getVersion(aName, aKind);
+    int old = 0;
+    if (!readVersion(aName, aKind, old)) return false;
     if (old == aVersion) return true;
     return guarded([&] {
         if (old == 0) {

@@ -59,7 +59,10 @@ public:
     bool commit() override;
     bool rollback() override;
     unsigned long newObjectID() override;
+    // 0 when none is stored; a read that fails answers 0 with the status
+    // StatusUnreadable and its error text.
     int getVersion(const String& aName, const String& aKind) override;
+    // False, writing nothing, also when the stored version cannot be read.
     bool setVersion(const String& aName, const String& aKind, int aVersion) override;
     // The text and status of the last failure; setError and setRefusal
     // below set them.
@@ -108,6 +111,9 @@ private:
     // error or a refusal into the error text and false.
     template <class Body>
     bool guarded(Body aBody);
+    // The stored version in aVersion (0 without a row); false, with the
+    // error set, when it could not be read.
+    bool readVersion(const String& aName, const String& aKind, int& aVersion);
     void createModelTable();
     void createObjectIDSequence();
     // A query with one text value per row: whether it returns a row.

@@ -1,6 +1,7 @@
 // OraManyToManyAssociationHandler.cpp: the link table's texts.
 #include <drivers/oracle/OraManyToManyAssociationHandler.h>
 #include <drivers/oracle/OraNames.h>
+#include <drivers/oracle/OraReservedWords.h>
 
 #include <db/Association.h>
 #include <db/Class.h>
@@ -23,6 +24,9 @@ void OraManyToManyAssociationHandler::readAssociation(Association* anAssociation
             myRefusal = std::string("The ") + each.what + " name \"" +
                         static_cast<const char*>(each.name) + "\" is not an SQL identifier";
         }
+    }
+    for (const String& name : myEnds.writtenNames()) {
+        if (myRefusal.empty()) myRefusal = oraReservedWords().refusal(name);
     }
 }
 

@@ -2,6 +2,7 @@
 // column lists.
 #include <drivers/sqlserver/MsqlCreateHandler.h>
 
+#include <drivers/sqlserver/MsqlReservedWords.h>
 #include <drivers/sqlsupport/SqlNames.h>
 
 namespace Kov {
@@ -25,7 +26,7 @@ const SqlColumnTypes theTypes{
 }  // namespace
 
 MsqlCreateHandler::MsqlCreateHandler(Class* aClass)
-    : SqlCreateHandler(aClass, theTypes, "BADNAME", "MsqlCreateHandler") {
+    : SqlCreateHandler(aClass, theTypes, msqlReservedWords(), "BADNAME", "MsqlCreateHandler") {
     const String& c = myClassName;
     // Asks the catalogue, not the view: a view whose table lost a column it
     // names no longer reads, yet it is there and must go.

@@ -4,6 +4,7 @@
 #include <drivers/sqlserver/MsqlDriver.h>
 
 #include <drivers/sqlserver/MsqlIDManager.h>
+#include <drivers/sqlserver/MsqlReservedWords.h>
 #include <drivers/sqlsupport/SqlNames.h>
 
 #include <db/Exception.h>
@@ -31,7 +32,8 @@ DBDriver* MsqlDriver::create() { return new MsqlDriver(); }
 
 MsqlDriver::MsqlDriver(OdbcApi& anApi)
     : SqlDriver(SQLDialect::sqlServer(), anApi, "NUMERIC(10)",
-                {"BADNAME", "MsqlDriver::createClass", "BADNAME", "MsqlManyToManyAssociationHandler"}),
+                {"BADNAME", "MsqlDriver::createClass", "BADNAME", "MsqlManyToManyAssociationHandler",
+                 &msqlReservedWords()}),
       myConnectionBusy(false),
       myIDManager(new MsqlIDManager(&myEnvironment)),
       myInsertCalls(String::hash, 25, 25),

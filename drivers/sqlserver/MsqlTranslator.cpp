@@ -1,6 +1,8 @@
 // MsqlTranslator.cpp: SQL Server's literals and its empty texts.
 #include <drivers/sqlserver/MsqlTranslator.h>
 
+#include <drivers/sqlsupport/SQLDialect.h>
+
 namespace Kov {
 
 namespace {
@@ -53,6 +55,10 @@ void MsqlTranslator::appendValue(const Timestamp& aValue) {
 }
 
 void MsqlTranslator::appendValue(bool aValue) { myCondition += aValue ? "1" : "0"; }
+
+void MsqlTranslator::appendValue(const String& aValue) {
+    myCondition += SQLDialect::sqlServer().stringLiteral(aValue);
+}
 
 MsqlSelectionDefinition::~MsqlSelectionDefinition() = default;
 

@@ -4,6 +4,10 @@
 //   - Timestamp literals: 'YYYYMMDD hh:mm:ss', the form SQL Server reads
 //     the same under every language and DATEFORMAT setting;
 //   - bool literals: 1 and 0 (BIT columns);
+//   - String literals as SQLDialect::stringLiteral writes them for SQL
+//     Server: a backslash right before a line break would be read as a
+//     line continuation, so the literal is split there and the break
+//     joined in with CHAR(13) / CHAR(10);
 //   - String conditions: the store keeps an empty text as NULL (the ODBC
 //     layer sends it so), so a condition is written to hold for an empty
 //     value exactly when it holds for '' : "= ''" is IS NULL, "<> ''" IS
@@ -33,6 +37,7 @@ public:
                    const String& aValue) override;
     void appendValue(const Timestamp& aValue) override;
     void appendValue(bool aValue) override;
+    void appendValue(const String& aValue) override;
 };
 
 class MsqlSelectionDefinition : public GenSqlSelectionDefinition {

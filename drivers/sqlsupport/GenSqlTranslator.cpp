@@ -3,10 +3,12 @@
 // GenSqlTranslatorAssociations.cpp.
 #include <drivers/sqlsupport/GenSqlTranslator.h>
 
+#include <drivers/sqlsupport/SqlFloatLiteral.h>
 #include <drivers/sqlsupport/SqlNames.h>
 
 #include <db/AssociatedClass.h>
 #include <db/Attribute.h>
+#include <db/Exception.h>
 
 namespace Kov {
 
@@ -30,9 +32,27 @@ void GenSqlTranslator::translate(Condition* aLeft, Condition::LogicalOperator an
     myCondition += ")";
 }
 
-void GenSqlTranslator::appendValue(double aValue) { myCondition += String(aValue); }
+namespace {
 
-void GenSqlTranslator::appendValue(float aValue) { myCondition += String(aValue); }
+// The literal of a floating-point value; SELFAIL for one without any.
+template <class T>
+String floatLiteral(T aValue) {
+    const String text = sqlFloatLiteral(aValue);
+    if (text.size() == 0) {
+        Exception refusal(Exception::Error, "SELFAIL", "Selection::next",
+                          "A condition compares with " + String(aValue) +
+                              ", which has no SQL literal (NaN or infinite)");
+        refusal.handle();
+        throw refusal;
+    }
+    return text;
+}
+
+}  // namespace
+
+void GenSqlTranslator::appendValue(double aValue) { myCondition += floatLiteral(aValue); }
+
+void GenSqlTranslator::appendValue(float aValue) { myCondition += floatLiteral(aValue); }
 
 void GenSqlTranslator::appendValue(bool aValue) { myCondition += aValue ? "true" : "false"; }
 

@@ -28,10 +28,11 @@
 // A partner instance that is null stands for "no partner": == selects the
 // objects without a partner at that role, != those with at least one.
 //
-// Literals are written inline: numbers in decimal ("%f" for float and
-// double), bool as true / false, a String between single quotes with every
-// single quote in it doubled (so a value can never end its literal; like
-// wildcards pass through).  The Timestamp literal has no generic form:
+// Literals are written inline: whole numbers in decimal, float and double
+// as the shortest text that reads back as the value (sqlFloatLiteral; NaN
+// and the infinities raise SELFAIL), bool as true / false, a String
+// between single quotes with every single quote in it doubled (so a value
+// can never end its literal; like wildcards pass through).  The Timestamp literal has no generic form:
 // each driver's translator supplies it.  A driver overrides the members
 // below that differ in its database; overriding one appendValue overload
 // hides the others, so a derived translator writes

@@ -5,9 +5,14 @@
 // bind as NUMERIC(10) so that the full 32-bit range fits.
 #include <drivers/sqlsupport/SQLDialect.h>
 
+#include <drivers/sqlsupport/SqlNames.h>
+
 #include <sqlext.h>
 
+#include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -112,4 +117,38 @@ bool SQLDialect::sendsEmptyTextAsNull() const {
 
 bool SQLDialect::sendsDirectTextAsItStands() const {
     return false;
+}
+
+unsigned long SQLDialect::largestUnsigned() const {
+    return UINT_MAX;
+}
+
+Kov::String SQLDialect::stringLiteral(const Kov::String& aValue) const {
+    const std::string value(static_cast<const char*>(aValue), static_cast<size_t>(aValue.size()));
+    std::vector<std::string> pieces;
+    std::string literal;
+    auto closeLiteral = [&] {
+        if (!literal.empty()) pieces.push_back(std::string(Kov::sqlStringLiteral(literal.c_str())));
+        literal.clear();
+    };
+    for (size_t i = 0; i < value.size(); ++i) {
+        literal += value[i];
+        if (value[i] != '\\' || i + 1 == value.size()) continue;
+        // The line break after a backslash goes outside the literal.
+        size_t end = i + 1;
+        if (value[end] == '\r') ++end;
+        if (end < value.size() && value[end] == '\n') ++end;
+        if (end == i + 1) continue;
+        closeLiteral();
+        for (size_t b = i + 1; b < end; ++b) {
+            pieces.push_back(value[b] == '\r' ? "CHAR(13)" : "CHAR(10)");
+        }
+        i = end - 1;
+    }
+    closeLiteral();
+    if (pieces.empty()) return "''";
+    if (pieces.size() == 1) return pieces.front().c_str();
+    std::string joined = "(";
+    for (size_t p = 0; p < pieces.size(); ++p) joined += (p == 0 ? "" : " + ") + pieces[p];
+    return (joined + ")").c_str();
 }

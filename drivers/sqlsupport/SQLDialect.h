@@ -11,7 +11,9 @@
 //   - whether an empty text parameter is sent as NULL;
 //   - whether a text run directly (SQLStatement::execute with a text) has
 //     its parameter markers parsed and bound, or goes to the database as
-//     it stands.
+//     it stands;
+//   - the largest unsigned value its unsigned columns hold;
+//   - how a text value is written as a literal into an SQL text.
 // SQLDialect itself is the SQL Server dialect.  A driver with other needs
 // derives from it and overrides those members; everything else stays shared.
 //
@@ -66,6 +68,19 @@ public:
     // included; only prepared texts carry parameter markers.  False: a
     // direct text's markers are parsed and bound.
     virtual bool sendsDirectTextAsItStands() const;
+
+    // The largest value an unsigned marker ("?unsigned?") stores as it is:
+    // 4294967295 (the whole 32-bit range; SQL Server's NUMERIC(10)
+    // columns).  Larger ones are refused before they are sent.
+    virtual unsigned long largestUnsigned() const;
+
+    // aValue as a string literal that the database reads back as exactly
+    // aValue: between single quotes, every single quote doubled.  SQL
+    // Server reads a backslash right before a line break inside a string
+    // constant as a line continuation and drops both; there the literal is
+    // split after such a backslash and the break joined in as CHAR(13) /
+    // CHAR(10): 'a\' + CHAR(13) + CHAR(10) + 'b', in parentheses.
+    virtual Kov::String stringLiteral(const Kov::String& aValue) const;
 
     // A connection-text value that cannot break out of its attribute: a
     // value holding ";", "{" or "}", or with a blank at either end, goes

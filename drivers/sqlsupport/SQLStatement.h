@@ -134,6 +134,8 @@ public:
     void reset();
 
     SQLHSTMT getHandle() const;
+    // The dialect of the statement's environment (SQL Server's without one).
+    const SQLDialect& dialect() const;
     // What a failed call on the statement is checked with; a statement
     // without a connection has null handles and the system's ODBC.
     OdbcHandles odbcHandles() const;
@@ -147,7 +149,6 @@ private:
     void adoptHandle(SQLHSTMT aHandle);
     void release();
     OdbcApi& api() const;
-    const SQLDialect& dialect() const;
 
     void forgetQueuedValues();
     // Moves to the next marker for a new value, refusing one past the last.

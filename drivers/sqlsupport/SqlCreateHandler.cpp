@@ -8,11 +8,13 @@
 
 namespace Kov {
 
-SqlCreateTexts::SqlCreateTexts(Class* aClass, const SqlColumnTypes& aTypes, const char* aCode,
+SqlCreateTexts::SqlCreateTexts(Class* aClass, const SqlColumnTypes& aTypes,
+                               const SqlReservedWords& aReserved, const char* aCode,
                                const char* aContext)
     : myClass(aClass),
       myClassName(aClass->getName()),
       myTypes(aTypes),
+      myReserved(aReserved),
       myCode(aCode),
       myContext(aContext),
       myHasSubclasses(aClass->getSubClasses().size() > 0) {
@@ -27,6 +29,7 @@ SqlCreateTexts::~SqlCreateTexts() = default;
 
 const String& SqlCreateTexts::checked(const String& aName) const {
     requireSqlIdentifier(aName, myCode, myContext);
+    requireUnreservedName(myReserved, aName, myCode, myContext);
     return aName;
 }
 
@@ -43,13 +46,17 @@ void SqlCreateTexts::addColumn(const String& aName, const SqlColumnType& aType) 
 }
 
 String SqlCreateTexts::addLinkIndex(const String& anAssociation, const String& aRole) {
-    checked(anAssociation);
-    checked(aRole);
+    // The association and the role stand in the SQL only as parts of the
+    // column's and the index's names, which are the ones checked for
+    // reserved words.
+    requireSqlIdentifier(anAssociation, myCode, myContext);
+    requireSqlIdentifier(aRole, myCode, myContext);
     const String column = aRole + "_" + anAssociation;
     String index = myClassName + "_" + anAssociation;
     if (!myIndexedAssociations.insert(static_cast<const char*>(anAssociation)).second) {
         index += "_" + aRole;
     }
+    checked(index);
     myIndexStatements.push_back("CREATE INDEX " + index + " ON " + myClassName + " (" + column +
                                 ")");
     return column;

@@ -27,7 +27,12 @@
 //   getNewColumns       the new layout's columns with the value a row copied
 //                       from an older layout gets for a column it lacked.
 // Every name is checked to be a plain SQL identifier before it goes into a
-// text; another raises the driver's error code.
+// text, and every name the texts write (the table's, the columns', the
+// one-link indices') to be no reserved word of the driver's database
+// (SqlReservedWords.h); another raises the driver's error code.  A role or
+// an association is written only inside a column's or an index's name
+// ("System" + "_" + "User" is a reserved word of SQL Server, "From" alone
+// is none of Access's names).
 //
 // A driver's handler derives from SqlCreateHandler<ItsClass> (see
 // TypedHandler.h for the hooks), gives its column types to the constructor,
@@ -40,6 +45,7 @@
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_CREATE_HANDLER_H
 #define KOV_DRIVERS_SQLSUPPORT_SQL_CREATE_HANDLER_H
 
+#include <drivers/sqlsupport/SqlReservedWords.h>
 #include <drivers/sqlsupport/SqlTableCopy.h>
 
 #include <db/Blob.h>
@@ -85,9 +91,10 @@ struct SqlColumnTypes {
 // The state and the texts; SqlCreateHandler below adds the hooks.
 class SqlCreateTexts : public Handler {
 public:
-    // aCode and aContext are those of the error a bad name raises.
-    SqlCreateTexts(Class* aClass, const SqlColumnTypes& aTypes, const char* aCode,
-                   const char* aContext);
+    // aCode and aContext are those of the error a bad name raises;
+    // aReserved the database's reserved words.
+    SqlCreateTexts(Class* aClass, const SqlColumnTypes& aTypes, const SqlReservedWords& aReserved,
+                   const char* aCode, const char* aContext);
     ~SqlCreateTexts() override;
 
     // Closes the table text and writes the view text; once, after the
@@ -103,7 +110,8 @@ public:
     const std::vector<SqlNewColumn>& getNewColumns() const { return myNewColumns; }
 
 protected:
-    // aName, raising the driver's error when it is no plain SQL identifier.
+    // aName, a name the texts write, raising the driver's error when it is
+    // no plain SQL identifier or a reserved word.
     const String& checked(const String& aName) const;
     // Adds aName of aType to the table and the view's column list.
     void addColumn(const String& aName, const SqlColumnType& aType);
@@ -139,6 +147,7 @@ private:
     void buildView();
 
     SqlColumnTypes myTypes;
+    const SqlReservedWords& myReserved;
     const char* myCode;
     const char* myContext;
     bool myHasSubclasses;

@@ -6,8 +6,19 @@
 #include <drivers/sqlsupport/SqlNames.h>
 
 #include <db/Association.h>
+#include <db/Class.h>
+#include <db/Lists.h>
 
 namespace Kov {
+
+namespace {
+
+bool isManyToMany(Association* anAssociation) {
+    return anAssociation->getPluralityFor(anAssociation->getOneRole()) == Association::Many &&
+           anAssociation->getPluralityFor(anAssociation->getOtherRole()) == Association::Many;
+}
+
+}  // namespace
 
 SqlDriver::SqlDriver(const SQLDialect& aDialect, OdbcApi& anApi, const char* anIdType,
                      const Refusals& aRefusals)
@@ -69,27 +80,37 @@ bool SqlDriver::createObjectIDTable() {
     return true;
 }
 
-int SqlDriver::getVersion(const String& aName, const String& aKind) {
+bool SqlDriver::readVersion(const String& aName, const String& aKind, int& aVersion) {
+    aVersion = 0;
     try {
+        const SQLDialect& dialect = myEnvironment.getDialect();
         SQLStatement statement = query("SELECT version FROM kovmodel WHERE name = " +
-                                       sqlStringLiteral(aName) +
-                                       " AND object = " + sqlStringLiteral(aKind));
-        int version = 0;
-        if (statement.fetch()) statement.get(version);
-        return version;
+                                       dialect.stringLiteral(aName) +
+                                       " AND object = " + dialect.stringLiteral(aKind));
+        if (statement.fetch()) statement.get(aVersion);
+        return true;
     } catch (const Exception& e) {
         myLastError = e.asString();
-        return 0;
+        aVersion = 0;
+        return false;
     }
 }
 
+int SqlDriver::getVersion(const String& aName, const String& aKind) {
+    int version = 0;
+    if (!readVersion(aName, aKind, version)) myStatus = StatusUnreadable;
+    return version;
+}
+
 // A version of 0 is the same as none stored: nothing is written for it, so
-// a row once stored is always there to update.
+// a row once stored is always there to update.  A stored version that
+// cannot be read is no missing row: nothing is written then.
 bool SqlDriver::setVersion(const String& aName, const String& aKind, int aVersion) {
-    const int stored = getVersion(aName, aKind);
+    int stored = 0;
+    if (!readVersion(aName, aKind, stored)) return false;
     if (stored == aVersion) return true;
-    const String name = sqlStringLiteral(aName);
-    const String kind = sqlStringLiteral(aKind);
+    const String name = myEnvironment.getDialect().stringLiteral(aName);
+    const String kind = myEnvironment.getDialect().stringLiteral(aKind);
     try {
         if (stored != 0) {
             execute("UPDATE kovmodel SET version = " + String(aVersion) + " WHERE name = " + name +
@@ -113,6 +134,13 @@ bool SqlDriver::createClass(Class* aClass) {
         // Every field list is checked before any statement runs.
         const std::vector<String> declared =
             sqlDeclaredIndices(aClass, myRefusals.classCode, myRefusals.classContext);
+        PtrListIterator<Association> associations(aClass->getAssociations());
+        while (associations.next()) {
+            if (isManyToMany(associations.value())) {
+                sqlCheckedLinkTable(associations.value(), myIdType, *myRefusals.reservedWords,
+                                    myRefusals.classCode, myRefusals.classContext);
+            }
+        }
         replaceTable(aClass->getName(), texts->getCreateTable(), texts->getNewColumns());
         execute(texts->getPrimaryKeyIndex(), false);
         for (const String& index : texts->getIndexStatements()) execute(index, false);
@@ -125,12 +153,10 @@ bool SqlDriver::createAssociation(Association* anAssociation) {
     return attempt([&] {
         // An association with a one side keeps its links in the one-link
         // columns of the class tables: no storage of its own.
-        if (anAssociation->getPluralityFor(anAssociation->getOneRole()) != Association::Many ||
-            anAssociation->getPluralityFor(anAssociation->getOtherRole()) != Association::Many) {
-            return;
-        }
-        const SqlLinkTable texts = sqlCheckedLinkTable(anAssociation, myIdType,
-                                                       myRefusals.linkCode, myRefusals.linkContext);
+        if (!isManyToMany(anAssociation)) return;
+        const SqlLinkTable texts =
+            sqlCheckedLinkTable(anAssociation, myIdType, *myRefusals.reservedWords,
+                                myRefusals.linkCode, myRefusals.linkContext);
         replaceTable(texts.name, texts.createTable, texts.newColumns);
         execute(texts.primaryKeyIndex, false);
         execute(texts.oneIndex, false);

@@ -29,6 +29,7 @@
 #include <drivers/sqlsupport/SQLConnection.h>
 #include <drivers/sqlsupport/SQLEnvironment.h>
 #include <drivers/sqlsupport/SqlCreateHandler.h>
+#include <drivers/sqlsupport/SqlReservedWords.h>
 #include <drivers/sqlsupport/SqlTableCopy.h>
 
 #include <db/DBDriver.h>
@@ -43,12 +44,14 @@ namespace Kov {
 
 class SqlDriver : public DBDriver {
 public:
-    // The names a driver's own refusals carry.
+    // The names a driver's own refusals carry, and the words its database
+    // reserves.
     struct Refusals {
         const char* classCode;    // a bad name in a class's table or indices
         const char* classContext;
         const char* linkCode;     // a bad name in a link table
         const char* linkContext;
+        const SqlReservedWords* reservedWords;
     };
 
     // anIdType: the database's column type of object ids and versions.
@@ -56,12 +59,17 @@ public:
               const Refusals& aRefusals);
     ~SqlDriver() override;
 
-    // Versions (kovmodel): 0 when none is stored.
+    // Versions (kovmodel): 0 when none is stored; a read that fails answers
+    // 0 with the status StatusUnreadable and the failure's full text.
     int getVersion(const String& aName, const String& aKind) override;
+    // False, writing nothing, also when the stored version cannot be read.
     bool setVersion(const String& aName, const String& aKind, int aVersion) override;
 
     // A class's table in its current layout (keeping its rows), its
     // primary-key and one-link indices and the indices the model declares.
+    // Every name is checked first, also those of the link tables of the
+    // class's many-to-many associations (made later, by createAssociation),
+    // so that a name the database cannot take is refused with the class.
     bool createClass(Class* aClass) override;
     // The link table of a many-to-many association; nothing for another.
     bool createAssociation(Association* anAssociation) override;
@@ -111,6 +119,10 @@ protected:
     std::unique_ptr<SQLConnection> myConnection;
 
 private:
+    // The stored version in aVersion (0 without a row); false when it could
+    // not be read, with the failure's full text as the last error.
+    bool readVersion(const String& aName, const String& aKind, int& aVersion);
+
     const char* myIdType;
     Refusals myRefusals;
 };

@@ -17,6 +17,11 @@ std::vector<SqlLinkEnds::Named> SqlLinkEnds::names() const {
             {otherClass, "class"}};
 }
 
+std::vector<String> SqlLinkEnds::writtenNames() const {
+    return {table, oneColumn, otherColumn, table + "_pk", table + "_" + oneRole,
+            table + "_" + otherRole};
+}
+
 SqlLinkEnds sqlLinkEnds(Association* anAssociation) {
     SqlLinkEnds ends;
     ends.table = anAssociation->getName();
@@ -49,10 +54,14 @@ SqlLinkTable sqlLinkTable(const SqlLinkEnds& someEnds, const char* anIdType) {
 }
 
 SqlLinkTable sqlCheckedLinkTable(Association* anAssociation, const char* anIdType,
-                                 const char* aCode, const char* aContext) {
+                                 const SqlReservedWords& aReserved, const char* aCode,
+                                 const char* aContext) {
     const SqlLinkEnds ends = sqlLinkEnds(anAssociation);
     for (const SqlLinkEnds::Named& each : ends.names()) {
         requireSqlIdentifier(each.name, aCode, aContext);
+    }
+    for (const String& name : ends.writtenNames()) {
+        requireUnreservedName(aReserved, name, aCode, aContext);
     }
     return sqlLinkTable(ends, anIdType);
 }

@@ -17,6 +17,7 @@
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_LINK_TABLE_H
 #define KOV_DRIVERS_SQLSUPPORT_SQL_LINK_TABLE_H
 
+#include <drivers/sqlsupport/SqlReservedWords.h>
 #include <drivers/sqlsupport/SqlTableCopy.h>
 
 #include <db/String.h>
@@ -44,6 +45,10 @@ struct SqlLinkEnds {
         const char* what;
     };
     std::vector<Named> names() const;
+    // The names the link table's texts write: the table's, the two
+    // columns' and the three indices' (the roles and classes stand in
+    // them only as parts).
+    std::vector<String> writtenNames() const;
 };
 
 SqlLinkEnds sqlLinkEnds(Association* anAssociation);
@@ -64,10 +69,13 @@ struct SqlLinkTable {
 // of object ids.
 SqlLinkTable sqlLinkTable(const SqlLinkEnds& someEnds, const char* anIdType);
 
-// The same for anAssociation, every name checked to be a plain SQL
-// identifier first (requireSqlIdentifier with aCode and aContext).
+// The same for anAssociation, every name (the association's, the roles',
+// the classes') checked first to be a plain SQL identifier and every name
+// written none of aReserved (requireSqlIdentifier and requireUnreservedName
+// with aCode and aContext).
 SqlLinkTable sqlCheckedLinkTable(Association* anAssociation, const char* anIdType,
-                                 const char* aCode, const char* aContext);
+                                 const SqlReservedWords& aReserved, const char* aCode,
+                                 const char* aContext);
 
 class Instance;
 

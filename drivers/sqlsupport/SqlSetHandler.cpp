@@ -2,19 +2,22 @@
 #include <drivers/sqlsupport/SqlSetHandler.h>
 
 #include <drivers/sqlsupport/OdbcReport.h>
+#include <drivers/sqlsupport/SQLDialect.h>
 
 #include <db/AssociationMembers.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace Kov {
 
 namespace {
 
-[[noreturn]] void refuse(const String& aName, const String& aValue) {
+[[noreturn]] void refuse(const String& aName, const String& aValue, const String& aRange) {
     odbclib::raiseError("VALRANGE", "SqlSetHandler::set",
                         "The value " + aValue + " of " + aName +
-                            " does not fit the 32-bit number this store keeps; nothing was written");
+                            " does not fit the 32-bit number this store keeps (" + aRange +
+                            "); nothing was written");
 }
 
 }  // namespace
@@ -24,12 +27,16 @@ SqlSetHandler::SqlSetHandler(SQLStatement& aStatement) : myStatement(aStatement)
 SqlSetHandler::~SqlSetHandler() = default;
 
 void SqlSetHandler::setUnsigned(const String& aName, unsigned long aValue) {
-    if (aValue > UINT_MAX) refuse(aName, String(aValue));
+    const unsigned long largest =
+        std::min<unsigned long>(UINT_MAX, myStatement.dialect().largestUnsigned());
+    if (aValue > largest) refuse(aName, String(aValue), "0 to " + String(largest));
     myStatement.set(static_cast<unsigned int>(aValue));
 }
 
 void SqlSetHandler::onAttribute(const String& aName, long& aValue) {
-    if (aValue < INT_MIN || aValue > INT_MAX) refuse(aName, String(aValue));
+    if (aValue < INT_MIN || aValue > INT_MAX) {
+        refuse(aName, String(aValue), String(INT_MIN) + " to " + String(INT_MAX));
+    }
     myStatement.set(static_cast<int>(aValue));
 }
 

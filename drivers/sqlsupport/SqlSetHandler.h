@@ -9,7 +9,11 @@
 // 32 bits is refused with the error "VALRANGE" (raised through
 // Exception::handle, and thrown when the handler returns; nothing queued)
 // instead of being cut, so no other value than the object's own is ever
-// stored.
+// stored.  So is an unsigned value (unsigned long, unsigned int, a
+// one-link's partner id, the object id and version) above what the
+// dialect's unsigned columns hold (SQLDialect::largestUnsigned: Access
+// keeps them in signed INTEGER columns, so 2147483648 and up are refused
+// there).
 //
 // Shared by the ODBC drivers; each names it with its own prefix
 // (MsqlSetHandler, MsxsSetHandler, declared below).
@@ -38,6 +42,7 @@ private:
         myStatement.set(aValue);
     }
     void onAttribute(const String& aName, unsigned long& aValue) { setUnsigned(aName, aValue); }
+    void onAttribute(const String& aName, unsigned int& aValue) { setUnsigned(aName, aValue); }
     void onAttribute(const String& aName, long& aValue);
     void onOneAssociated(const String& anAssociation, const String& aRole,
                          OneAssociatedInstance* aMember, Association::ConsistencyRule);

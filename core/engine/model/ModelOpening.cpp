@@ -2,8 +2,9 @@
 // process-wide driver cache and the model's calls for selections.
 //
 // open() takes a driver from the driver cache or loads a new one by name,
-// opens it, refuses a store that records newer versions than the model
-// declares, and lets the store catch up with the declared versions; close()
+// opens it (with the model's trace stream already set, so that the
+// opening's statements are traced), refuses a store whose versions it
+// cannot read or that records newer versions than the model declares, and lets the store catch up with the declared versions; close()
 // empties the model and hands its driver back to the cache.  Failures leave
 // the model in a state the caller can see and recover from: a driver that
 // could not be made or opened is deleted before the error is raised, so the
@@ -21,6 +22,7 @@
 #include "core/engine/common/EngineErrors.h"
 #include "core/engine/drivers/DriverCache.h"
 #include "core/engine/objects/Cache.h"
+#include "core/engine/schema/StoredVersion.h"
 #include "core/engine/transactions/Transaction.h"
 #include "core/foundation/FatalError.h"
 
@@ -56,18 +58,35 @@ String newerVersionText(const char* aKind, const String& aName, int aStored, int
            ": the store was written by a newer program, or is damaged; it is left as it is";
 }
 
-// The first version the store records above the declared one, as a
-// message; empty when there is none.  Reading such a store in the older
-// declaration would read its records in the wrong layout.
-String newerStoredVersion(DBDriver* aDriver, const String& aModelName, int aStoredModelVersion,
-                          int aModelVersion, const ValPtrHashtable<String, Class>& aClasses) {
+// The driver's text of a version it could not read; never empty, so that
+// the refusal below cannot pass for none.
+String unreadableText(DBDriver* aDriver, const char* aKind, const String& aName) {
+    const String& text = aDriver->getErrorMessage();
+    if (text.size() > 0) return text;
+    return String("The store's version of the ") + aKind + " " + aName + " could not be read";
+}
+
+// Why the store cannot be opened in this declaration, as a message; empty
+// when it can.  A version the store cannot read refuses it with the
+// driver's text (taken for none, it would make the store look new); so
+// does the first version it records above the declared one: reading such
+// a store in the older declaration would read its records in the wrong
+// layout.  aStoredModelVersion receives the model's stored version.
+String refusalOf(DBDriver* aDriver, const String& aModelName, int aModelVersion,
+                 const ValPtrHashtable<String, Class>& aClasses, int& aStoredModelVersion) {
+    if (!readStoredVersion(aDriver, aModelName, "MODEL", aStoredModelVersion)) {
+        return unreadableText(aDriver, "model", aModelName);
+    }
     if (aStoredModelVersion > aModelVersion) {
         return newerVersionText("model", aModelName, aStoredModelVersion, aModelVersion);
     }
     ValPtrHashtableIterator<String, Class> classes(aClasses);
     while (classes.next()) {
         Class* aClass = classes.value();
-        const int stored = aDriver->getVersion(aClass->getName(), "CLASS");
+        int stored = 0;
+        if (!readStoredVersion(aDriver, aClass->getName(), "CLASS", stored)) {
+            return unreadableText(aDriver, "class", aClass->getName());
+        }
         if (stored > aClass->getVersion()) {
             return newerVersionText("class", aClass->getName(), stored, aClass->getVersion());
         }
@@ -112,23 +131,24 @@ void Model::open(const String& aDriverName, const String& aUser, const String& a
                    String("Driver with name: ") + aDriverName + " does not exist.");
         return;
     }
+    // Before open: the statements that make or probe the store show too.
+    if (myTraceStream != nullptr) fresh->traceSQLTo(*myTraceStream);
     if (!fresh->open(aUser, aPassword, aDatabase, aHost)) {
         const String text = fresh->getErrorMessage();
         fresh.reset();
         raiseError("DBOPENERR", theOpenContext, text);
         return;
     }
-    const int storedVersion = fresh->getVersion(myName, "MODEL");
-    const String newer =
-        newerStoredVersion(fresh.get(), myName, storedVersion, myVersion, myClasses);
-    if (newer.size() > 0) {
+    int storedVersion = 0;
+    const String refusal = refusalOf(fresh.get(), myName, myVersion, myClasses, storedVersion);
+    if (refusal.size() > 0) {
+        // Nothing was changed; the driver goes as it came.
         fresh->close();
         fresh.reset();
-        raiseError("DBOPENERR", theOpenContext, newer);
+        raiseError("DBOPENERR", theOpenContext, refusal);
         return;
     }
     myDriver = std::move(fresh);
-    if (myTraceStream != nullptr) myDriver->traceSQLTo(*myTraceStream);
 
     if (storedVersion < myVersion) upgradeStore();
 }

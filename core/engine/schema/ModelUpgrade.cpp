@@ -8,11 +8,20 @@
 // with subclasses, create the storage of every association that touches an
 // outdated class.  Only when every step succeeded are the new versions
 // recorded: a store never claims a version whose storage it did not get.
+// The stored versions are read once, before the first pass, so every pass
+// decides from the versions as they were at the start; a version that
+// cannot be read (DBOPENERR) or recorded (VERSFAIL) fails the upgrade,
+// which open() then rolls back.
 #include <db/Association.h>
 #include <db/Class.h>
 #include <db/DBDriver.h>
 #include <db/Exception.h>
 #include <db/Model.h>
+
+#include <map>
+#include <string>
+
+#include "core/engine/schema/StoredVersion.h"
 
 namespace Kov {
 
@@ -20,9 +29,34 @@ namespace {
 
 const char* const theContext = "Model::updateModel";
 
-bool isOutdated(DBDriver* aDriver, Class* aClass) {
-    return aClass != nullptr && aDriver->getVersion(aClass->getName(), "CLASS") < aClass->getVersion();
-}
+// The stored version of each class, read once.
+class StoredVersions {
+public:
+    explicit StoredVersions(DBDriver* aDriver) : myDriver(aDriver) {}
+
+    // Reads aClass's version unless it was read already; false when the
+    // driver could not read it.
+    bool read(Class* aClass) {
+        if (aClass == nullptr || myVersions.count(key(aClass)) > 0) return true;
+        int version = 0;
+        if (!readStoredVersion(myDriver, aClass->getName(), "CLASS", version)) return false;
+        myVersions[key(aClass)] = version;
+        return true;
+    }
+    // Whether the store records a lower version than aClass declares (a
+    // class that was read).
+    bool isOutdated(Class* aClass) const {
+        if (aClass == nullptr) return false;
+        auto found = myVersions.find(key(aClass));
+        return found != myVersions.end() && found->second < aClass->getVersion();
+    }
+
+private:
+    static std::string key(Class* aClass) { return static_cast<const char*>(aClass->getName()); }
+
+    DBDriver* myDriver;
+    std::map<std::string, int> myVersions;
+};
 
 // Raises the step's error when the driver refused it; an installed handler
 // that returns lets the passes go on.  Answers whether the step succeeded.
@@ -33,18 +67,46 @@ bool step(DBDriver* aDriver, bool aSucceeded, const char* aCode) {
     return aSucceeded;
 }
 
+// Records a version; a refusal raises VERSFAIL naming it.  Answers whether
+// it was recorded.
+bool record(DBDriver* aDriver, const String& aName, const char* aKind, const char* aWhat,
+            int aVersion) {
+    if (aDriver->setVersion(aName, aKind, aVersion)) return true;
+    Exception(Exception::Error, "VERSFAIL", theContext,
+              String("The version ") + String(aVersion) + " of the " + aWhat + " " + aName +
+                  " could not be recorded: " + aDriver->getErrorMessage())
+        .handle();
+    return false;
+}
+
 }  // namespace
 
 bool Model::updateModel() {
     DBDriver* driver = myDriver.get();
     bool complete = true;
 
+    StoredVersions stored(driver);
+    ValPtrHashtableIterator<String, Class> read(myClasses);
+    bool readable = true;
+    while (readable && read.next()) readable = stored.read(read.value());
+    ValPtrHashtableIterator<String, Association> ends(myAssociations);
+    while (readable && ends.next()) {
+        readable = stored.read(ends.value()->getOneClass()) &&
+                   stored.read(ends.value()->getOtherClass());
+    }
+    if (!readable) {
+        // Taken for none, the version would rebuild a class that is up to
+        // date.
+        Exception(Exception::Error, "DBOPENERR", theContext, driver->getErrorMessage()).handle();
+        return false;
+    }
+
     enum ClassPass { DropProcedures, CreateStorage, CreateProcedures };
     for (ClassPass pass : {DropProcedures, CreateStorage, CreateProcedures}) {
         ValPtrHashtableIterator<String, Class> classes(myClasses);
         while (classes.next()) {
             Class* aClass = classes.value();
-            if (aClass->isAbstract() || !isOutdated(driver, aClass)) continue;
+            if (aClass->isAbstract() || !stored.isOutdated(aClass)) continue;
             switch (pass) {
                 case DropProcedures:
                     complete &= step(driver, driver->dropClassProcedures(aClass), "DELCLS");
@@ -70,25 +132,25 @@ bool Model::updateModel() {
     ValPtrHashtableIterator<String, Association> associations(myAssociations);
     while (associations.next()) {
         Association* association = associations.value();
-        if (isOutdated(driver, association->getOneClass()) ||
-            isOutdated(driver, association->getOtherClass())) {
+        if (stored.isOutdated(association->getOneClass()) ||
+            stored.isOutdated(association->getOtherClass())) {
             complete &= step(driver, driver->createAssociation(association), "CREASS");
         }
     }
 
     if (!complete) return false;
 
-    // A class's record changes only after it was read, so every pass above
-    // and every check here sees the versions as they were at the start.
+    // A version that is not recorded would have the next open rebuild its
+    // class again: the first refusal ends the upgrade, which is rolled back.
     ValPtrHashtableIterator<String, Class> recorded(myClasses);
     while (recorded.next()) {
         Class* aClass = recorded.value();
-        if (isOutdated(driver, aClass)) {
-            driver->setVersion(aClass->getName(), "CLASS", aClass->getVersion());
+        if (stored.isOutdated(aClass) &&
+            !record(driver, aClass->getName(), "CLASS", "class", aClass->getVersion())) {
+            return false;
         }
     }
-    driver->setVersion(myName, "MODEL", myVersion);
-    return true;
+    return record(driver, myName, "MODEL", "model", myVersion);
 }
 
 }  // namespace Kov

@@ -1,9 +1,10 @@
 // AccessModels.h: small models of the Access driver's tests, written as
 // the model design tool generates them.
 //
-//   Notes     one class Note: Short String(255), Long String(256),
+//   Notes     one class Note: Brief String(255), Lengthy String(256),
 //             Open String(0), Tiny String(1); indices on Tiny (unique) and
-//             on Short; a subclass Memo with one index of its own.
+//             on Brief; a subclass Reminder with one index of its own.
+//             (Short, Long and Memo are reserved words of Access.)
 //   Couples   one class Person: Name String(20); "Marriage" a one-to-one
 //             association of Person with itself (husband, wife).
 //   LibraryV2 the test library (tests/drivers/files/LibraryModel.h) at
@@ -19,8 +20,8 @@
 class Note : public Instance
 {
 private:
-  String myShort;
-  String myLong;
+  String myBrief;
+  String myLengthy;
   String myOpen;
   String myTiny;
 public:
@@ -32,22 +33,22 @@ public:
 
   void handle(Handler* h) {
     Instance::handle(h);
-    h->handleString("Short",myShort,255);
-    h->handleString("Long",myLong,256);
+    h->handleString("Brief",myBrief,255);
+    h->handleString("Lengthy",myLengthy,256);
     h->handleString("Open",myOpen,0);
     h->handleString("Tiny",myTiny,1);
   }
 };
 
-class Memo : public Note
+class Reminder : public Note
 {
 private:
   int myPriority;
 public:
-  Memo(Class* aClass) : Note(aClass) {;}
+  Reminder(Class* aClass) : Note(aClass) {;}
 
   static Instance* getInstance(Class* aClass) {
-    return NEW1(Memo,aClass);
+    return NEW1(Reminder,aClass);
   }
 
   void handle(Handler* h) {
@@ -60,18 +61,18 @@ class Notes : public Model
 {
 public:
   Class* myNoteClass;
-  Class* myMemoClass;
+  Class* myReminderClass;
 
   Notes() : Model("Notes") {;}
 
   void defineModel() {
     setVersion(1);
     myNoteClass = addClass("Note",1,Note::getInstance);
-    myMemoClass = addClass("Memo",1,Memo::getInstance);
-    myMemoClass->subclassOf(myNoteClass);
+    myReminderClass = addClass("Reminder",1,Reminder::getInstance);
+    myReminderClass->subclassOf(myNoteClass);
     myNoteClass->addIndex("Tiny",true);
-    myNoteClass->addIndex("Short, Tiny",false);
-    myMemoClass->addIndex("Priority",false);
+    myNoteClass->addIndex("Brief, Tiny",false);
+    myReminderClass->addIndex("Priority",false);
   }
 };
 

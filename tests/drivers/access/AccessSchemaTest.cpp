@@ -91,7 +91,14 @@ TEST_F(AccessTest, TheLibrarysStorageIsMadeByTheseTexts) {
     for (const std::string& text : traced()) {
         (text.find(" kovmodel") == std::string::npos ? storage : versions).push_back(text);
     }
-    EXPECT_EQ(joined(storage), theLibrarySchema);
+    // The trace reaches the driver before it opens: the bootstrap of the
+    // new file comes first (its kovmodel texts are among the versions).
+    EXPECT_EQ(joined(storage), std::string("select distinct 1 from kovobjectid\n"
+                                           "CREATE TABLE kovobjectid(id INTEGER NOT NULL)\n"
+                                           "CREATE UNIQUE INDEX kovobjectid_ind ON "
+                                           "kovobjectid(id)\n"
+                                           "INSERT INTO kovobjectid(id) VALUES(1)\n") +
+                                   theLibrarySchema);
     // Every class, then the model, recorded at its version.
     EXPECT_TRUE(contains(
         versions, "INSERT INTO kovmodel(name,object,version) VALUES('Item','CLASS',1)"));
@@ -105,15 +112,16 @@ TEST_F(AccessTest, TextsUpTo255AreVarcharAndModelIndicesAreNumberedUpTheSupercla
     notes.close();
     const std::vector<std::string> texts = traced();
     for (const char* text : {
-             "CREATE TABLE Note(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,Short "
-             "VARCHAR(255) NULL,Long LONGTEXT NULL,Open LONGTEXT NULL,Tiny VARCHAR(1) NULL)",
+             "CREATE TABLE Note(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,Brief "
+             "VARCHAR(255) NULL,Lengthy LONGTEXT NULL,Open LONGTEXT NULL,Tiny VARCHAR(1) NULL)",
              "create unique index Note1 on Note(Tiny)",
-             "create index Note2 on Note(Short, Tiny)",
-             "create index Memo1 on Memo(Priority)",
-             "create unique index Memo2 on Memo(Tiny)",
-             "create index Memo3 on Memo(Short, Tiny)",
-             "CREATE VIEW Note_C AS SELECT KovObjectID, KovVersion, Short, Long, Open, Tiny FROM "
-             "Note UNION ALL SELECT KovObjectID, KovVersion, Short, Long, Open, Tiny FROM Memo",
+             "create index Note2 on Note(Brief, Tiny)",
+             "create index Reminder1 on Reminder(Priority)",
+             "create unique index Reminder2 on Reminder(Tiny)",
+             "create index Reminder3 on Reminder(Brief, Tiny)",
+             "CREATE VIEW Note_C AS SELECT KovObjectID, KovVersion, Brief, Lengthy, Open, Tiny "
+             "FROM Note UNION ALL SELECT KovObjectID, KovVersion, Brief, Lengthy, Open, Tiny "
+             "FROM Reminder",
          }) {
         EXPECT_TRUE(contains(texts, text)) << text << "\nnot in\n" << joined(texts);
     }

@@ -139,6 +139,25 @@ TEST_F(OraLifecycleTest, VersionsAreReadAndWrittenAsLiterals) {
     EXPECT_EQ(error(), "Ora[942]: ORA-00942: table or view does not exist");
 }
 
+// A version that cannot be read says so by its status, and is no missing
+// row: setVersion writes nothing over it.
+TEST_F(OraLifecycleTest, AVersionThatCannotBeReadIsNoMissingRow) {
+    ASSERT_TRUE(openDriver());
+    clearTrace();
+    // For the read and for the read of setVersion.
+    backend.fails("SELECT version", 942, "ORA-00942: table or view does not exist", 2);
+    EXPECT_EQ(driver.getVersion("Desk", "CLASS"), 0);
+    EXPECT_EQ(driver.getStatus(), DBDriver::StatusUnreadable);
+    EXPECT_FALSE(driver.setVersion("Desk", "CLASS", 1));
+    EXPECT_EQ(error(), "Ora[942]: ORA-00942: table or view does not exist");
+    for (const std::string& text : traced()) {
+        EXPECT_EQ(text.find("INSERT"), std::string::npos) << text;
+    }
+    driver.getStatus() = DBDriver::StatusNone;
+    EXPECT_EQ(driver.getVersion("Desk", "CLASS"), 0);
+    EXPECT_EQ(driver.getStatus(), DBDriver::StatusNone) << "no row is no failure";
+}
+
 TEST_F(OraLifecycleTest, CommitAndRollbackEndTheMainTransactionAndCloseLogsBothOff) {
     ASSERT_TRUE(openDriver());
     backend.events.clear();

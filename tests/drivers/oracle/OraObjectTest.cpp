@@ -74,6 +74,39 @@ TEST_F(OraObjectTest, ValuesOfEveryTypeTravelAsTheirDeclarations) {
                                         "2.25", "6", "0", "0", "0"}));
 }
 
+// Oracle's NUMBER(10) columns hold the whole unsigned 32-bit range, where
+// the ODBC stores refuse values of 2^31 and more: such values go out and
+// come back as they are.
+TEST_F(OraObjectTest, UnsignedValuesOfTheWhole32BitRangeKeepTheirValue) {
+    for (unsigned long value : {2147483647ul, 2147483648ul, 4294967295ul}) {
+        SCOPED_TRACE(value);
+        auto clerk = make<Clerk>(model.clerk, 5, 2);
+        clerk->badge = value;
+        clerk->flags = static_cast<unsigned int>(value);
+        clerk->mentor.setObjectID(value);
+        ASSERT_TRUE(driver.add(clerk.get())) << error();
+        const std::vector<std::string>& sent = backend.runs.back().values;
+        ASSERT_EQ(sent.size(), 13u);
+        EXPECT_EQ(sent[2], std::to_string(value)) << "Badge";
+        EXPECT_EQ(sent[5], std::to_string(value)) << "Flags";
+        EXPECT_EQ(sent[9], std::to_string(value)) << "Mentor";
+
+        const long long stored = static_cast<long long>(value);
+        backend.outputs("Clerk_pkg.refresh",
+                        {integerValue(1), integerValue(3), integerValue(stored), integerValue(0),
+                         integerValue(0), integerValue(stored), integerValue(0), realValue(0),
+                         realValue(0), integerValue(stored), integerValue(0), integerValue(0),
+                         integerValue(0)},
+                        1);
+        auto read = make<Clerk>(model.clerk, 5, 2);
+        driver.refresh(read.get());
+        EXPECT_EQ(read->getVersion(), 3u) << error();
+        EXPECT_EQ(read->badge, value);
+        EXPECT_EQ(read->flags, static_cast<unsigned int>(value));
+        EXPECT_EQ(read->mentor.getObjectID(), value);
+    }
+}
+
 TEST_F(OraObjectTest, ATextLongerThanItsColumnIsRefusedBeforeTheCallRuns) {
     auto added = letter(41);
     added->title = std::string(40, 't').c_str();

@@ -3,6 +3,8 @@
 // losing its rows, and what is refused.
 #include "OraTestSupport.h"
 
+#include "tests/drivers/sqlsupport/NamedModel.h"
+
 namespace oratest {
 namespace {
 
@@ -214,6 +216,51 @@ TEST_F(OraStorageTest, NamesThatAreNoIdentifiersAreRefusedBeforeAnyStatement) {
     EXPECT_EQ(error(), "ORACLE DRIVER: The class name \"Drop Table\" is not an SQL identifier");
     EXPECT_TRUE(backend.runs.empty());
     badModel.close();
+}
+
+// A name the texts would write that is a reserved word of Oracle's SQL or
+// PL/SQL is refused when the class is created, naming the word and the
+// store, before any statement; so is one of a link table of the class.  A
+// role or an association stands in the texts only inside other names.
+TEST_F(OraStorageTest, ReservedWordsAreRefusedWhenTheClassIsCreated) {
+    const ReservedNameCase cases[] = {
+        {"a class", {{&ModelNames::depot, "Number"}}, "Number", false},
+        {"an attribute", {{&ModelNames::weight, "LEVEL"}}, "LEVEL", false},
+        {"an attribute in lower case", {{&ModelNames::weight, "date"}}, "date", false},
+        {"a word of PL/SQL", {{&ModelNames::weight, "Exception"}}, "Exception", false},
+        {"a one-link's column",
+         {{&ModelNames::stock, "Column"}, {&ModelNames::storage, "Value"}}, "Column_Value",
+         false},
+        {"a link table", {{&ModelNames::shipping, "Session"}}, "Session", true},
+        {"a link table's column",
+         {{&ModelNames::receivers, "Nested"}, {&ModelNames::crate, "Table_Id"}},
+         "Nested_Table_Id", true},
+        {"a one-link's role alone", {{&ModelNames::stock, "Size"}}, nullptr, false},
+        {"a one-link's association alone", {{&ModelNames::storage, "Comment"}}, nullptr, false},
+    };
+    for (const ReservedNameCase& each : cases) {
+        SCOPED_TRACE(each.label);
+        useModelNames(each);
+        Named named;
+        named.defineModel();
+        clearTrace();
+        Association* shipping = named.getAssociation(theModelNames.shipping.c_str());
+        ASSERT_NE(shipping, nullptr);
+        if (each.refused == nullptr) {
+            EXPECT_TRUE(driver.createClass(named.myDepotClass)) << error();
+            continue;
+        }
+        const std::string refusal =
+            "ORACLE DRIVER: " + reservedWordRefusal(each.refused, "Oracle");
+        EXPECT_FALSE(driver.createClass(named.myDepotClass));
+        EXPECT_EQ(error(), refusal);
+        if (each.linkTable) {
+            EXPECT_FALSE(driver.createAssociation(shipping));
+            EXPECT_EQ(error(), refusal);
+        }
+        EXPECT_TRUE(backend.runs.empty());
+    }
+    theModelNames = ModelNames();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // faults of the schema texts that are mended.
 #include "MsqlTestSupport.h"
 
+#include "tests/drivers/sqlsupport/NamedModel.h"
+
 #include "tests/sqlgrammar/SqlGrammar.h"
 
 #include <gtest/gtest.h>
@@ -225,13 +227,24 @@ TEST_F(MsqlSchemaTextsTest, VersionTextsQuoteTheirValues) {
 }
 
 // Versions keep the failure's full text, open its message alone; a
-// missing row reads as version 0.
+// missing row reads as version 0.  A version that cannot be read says so
+// by its status, and is no missing row: nothing is written over it.
 TEST_F(MsqlSchemaTextsTest, FailuresLeaveTheirTexts) {
     openExisting();
     odbc.answer("SELECT version", scripted::failure("42S02", "Invalid object name 'kovmodel'"));
     EXPECT_EQ(driver->getVersion("Fleet", "MODEL"), 0);
+    EXPECT_EQ(driver->getStatus(), Kov::DBDriver::StatusUnreadable);
     EXPECT_EQ(std::string(driver->getErrorMessage()),
               "ERROR IN 42S02 [ODBCLib] Invalid object name 'kovmodel'\n");
+    EXPECT_FALSE(driver->setVersion("Fleet", "MODEL", 1));
+    EXPECT_EQ(std::string(driver->getErrorMessage()),
+              "ERROR IN 42S02 [ODBCLib] Invalid object name 'kovmodel'\n");
+    EXPECT_TRUE(sentWith("INSERT INTO kovmodel").empty());
+    odbc.clearAnswers();
+    driver->getStatus() = Kov::DBDriver::StatusNone;
+    odbc.answer("SELECT version", scripted::rows({}));
+    EXPECT_EQ(driver->getVersion("Fleet", "MODEL"), 0);
+    EXPECT_EQ(driver->getStatus(), Kov::DBDriver::StatusNone) << "no row is no failure";
     odbc.clearAnswers();
     odbc.answer("INSERT INTO kovmodel", scripted::failure("23000", "Cannot insert duplicate key"));
     EXPECT_FALSE(driver->setVersion("Fleet", "MODEL", 1));
@@ -243,6 +256,53 @@ TEST_F(MsqlSchemaTextsTest, FailuresLeaveTheirTexts) {
     EXPECT_FALSE(other.open("fleet", "s3cret", "fleetdb", "dbhost"));
     EXPECT_EQ(std::string(other.getErrorMessage()), "Unable to connect\n");
     EXPECT_EQ(other.getStatus(), 0);
+}
+
+// A name the texts would write that is a reserved word of SQL Server (a
+// Blob attribute "Plan" broke 13 texts at the server) is refused when the
+// class is created, naming the word and the store, before anything is
+// sent; so is one of a link table of the class.  A role or an association
+// stands in the texts only inside the names of columns and indices.
+TEST_F(MsqlSchemaTextsTest, ReservedWordsAreRefusedWhenTheClassIsCreated) {
+    openExisting();
+    const ReservedNameCase cases[] = {
+        {"a class", {{&ModelNames::depot, "Plan"}}, "Plan", false},
+        {"an attribute", {{&ModelNames::weight, "Plan"}}, "Plan", false},
+        {"an attribute in lower case", {{&ModelNames::weight, "plan"}}, "plan", false},
+        {"a one-link's column",
+         {{&ModelNames::stock, "System"}, {&ModelNames::storage, "User"}}, "System_User", false},
+        {"a one-link's index",
+         {{&ModelNames::depot, "System"}, {&ModelNames::storage, "User"}}, "System_User", false},
+        {"a link table", {{&ModelNames::shipping, "Transaction"}}, "Transaction", true},
+        {"a link table's column",
+         {{&ModelNames::receivers, "System"}, {&ModelNames::crate, "User"}}, "System_User", true},
+        {"a one-link's role alone", {{&ModelNames::stock, "Key"}}, nullptr, false},
+        {"a one-link's association alone", {{&ModelNames::storage, "Rule"}}, nullptr, false},
+        {"a link table's role alone", {{&ModelNames::senders, "Public"}}, nullptr, true},
+    };
+    for (const ReservedNameCase& each : cases) {
+        SCOPED_TRACE(each.label);
+        useModelNames(each);
+        Named named;
+        named.defineModel();
+        odbc.clearEvents();
+        Kov::Association* shipping = named.getAssociation(theModelNames.shipping.c_str());
+        ASSERT_NE(shipping, nullptr);
+        if (each.refused == nullptr) {
+            EXPECT_TRUE(driver->createClass(named.myDepotClass)) << driver->getErrorMessage();
+            EXPECT_TRUE(driver->createAssociation(shipping)) << driver->getErrorMessage();
+            continue;
+        }
+        const std::string refusal = reservedWordRefusal(each.refused, "SQL Server");
+        EXPECT_FALSE(driver->createClass(named.myDepotClass));
+        EXPECT_EQ(std::string(driver->getErrorMessage()), refusal);
+        if (each.linkTable) {
+            EXPECT_FALSE(driver->createAssociation(shipping));
+            EXPECT_EQ(std::string(driver->getErrorMessage()), refusal);
+        }
+        EXPECT_TRUE(odbc.statements().empty()) << lines(odbc.statements());
+    }
+    theModelNames = ModelNames();
 }
 
 }  // namespace

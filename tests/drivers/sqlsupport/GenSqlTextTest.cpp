@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,27 @@ protected:
 
     DeclaredLibrary library;
 };
+
+// NaN and the infinities have no SQL literal: the selection is refused.
+TEST_F(GenSqlTextTest, AFloatingPointValueWithoutALiteralIsRefused) {
+    const Attribute price(library.book(), "Price");
+    const Attribute weight(library.book(), "Weight");
+    std::unique_ptr<Condition> conditions[] = {
+        own(price == std::numeric_limits<double>::quiet_NaN()),
+        own(price < std::numeric_limits<double>::infinity()),
+        own(weight > -std::numeric_limits<float>::infinity()),
+    };
+    for (std::unique_ptr<Condition>& condition : conditions) {
+        try {
+            textsFor(library.book(), std::move(condition));
+            ADD_FAILURE() << "no error";
+        } catch (const Kov::Exception& refusal) {
+            EXPECT_STREQ(refusal.getCode(), "SELFAIL");
+            EXPECT_NE(std::string(refusal.getMessage()).find("has no SQL literal"),
+                      std::string::npos);
+        }
+    }
+}
 
 TEST_F(GenSqlTextTest, NoConditionAndNoSortOrderGiveEmptyTexts) {
     EXPECT_EQ(textsFor(library.book(), nullptr), (Texts{"", "", "", false}));
@@ -66,8 +88,8 @@ TEST_F(GenSqlTextTest, AttributeConditionsWriteColumnOperatorAndLiteral) {
         {own(stock == 4294967295u), " WHERE t.Stock = 4294967295"},
         {own(delta < -7L), " WHERE t.Delta < -7"},
         {own(pages >= 4294967295ul), " WHERE t.Pages >= 4294967295"},
-        {own(weight == 1.5f), " WHERE t.Weight = 1.500000"},
-        {own(price > -0.25), " WHERE t.Price > -0.250000"},
+        {own(weight == 1.5f), " WHERE t.Weight = 1.5"},
+        {own(price > -0.25), " WHERE t.Price > -0.25"},
         {own(glossy == true), " WHERE t.Glossy = true"},
         {own(glossy != false), " WHERE t.Glossy <> false"},
         {own(published <= Timestamp(2024, 2, 29, 13, 5, 9)),

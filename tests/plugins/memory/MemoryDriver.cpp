@@ -138,6 +138,8 @@ bool MemoryDriver::open(const Kov::String& aUser, const Kov::String&, const Kov:
     myDatabaseName = std::string(aDatabase);
     myDatabase = &control().databases[myDatabaseName];
     myStatus = StatusNone;
+    // What a database driver's bootstrap statements are to its trace.
+    trace(("OPEN " + myDatabaseName).c_str());
     return true;
 }
 
@@ -149,8 +151,9 @@ bool MemoryDriver::close() {
 }
 
 int MemoryDriver::getVersion(const Kov::String& aName, const Kov::String& aKind) {
-    if (!proceed("getVersion", std::string(aName) + "," + std::string(aKind), false) ||
-        !isOpen()) {
+    // A read that fails answers 0 and says so by its status.
+    if (!proceed("getVersion", std::string(aName) + "," + std::string(aKind)) || !isOpen()) {
+        myStatus = StatusUnreadable;
         return 0;
     }
     return view().version(std::string(aName), std::string(aKind));

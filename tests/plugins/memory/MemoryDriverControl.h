@@ -15,6 +15,9 @@
 // committed content at commit (last commit wins between two drivers on one
 // database); rollback drops the working copy.
 //
+// Its trace (DBDriver::trace) gets one line, "OPEN <database>", from a
+// successful open, as a database driver's bootstrap statements would show.
+//
 // What it answers:
 //   update, remove and one-end links are optimistic (switch `optimistic`):
 //     the stored version must be the instance's version minus one;
@@ -31,9 +34,10 @@
 //       still succeed, then `times` calls fail (-1: all that follow), by
 //       returning false with `message` and `status`, by raising a
 //       Kov::Exception ERROR "MEMFAIL" in "MemoryDriver::<operation>", or by
-//       throwing std::runtime_error.  Operations without a bool result
-//       (getVersion, newObjectID, defineSelection, fetch, next) raise
-//       instead of returning false.  Operation names: open close getVersion
+//       throwing std::runtime_error.  getVersion "returns false" by
+//       answering 0 with the status StatusUnreadable (whatever `status`
+//       says); the other operations without a bool result (newObjectID,
+//       defineSelection, fetch, next) raise instead of returning false.  Operation names: open close getVersion
 //       setVersion createClass dropClassProcedures createClassProcedures
 //       createView createAssociation newObjectID commit rollback addLink add
 //       update removeLink remove refresh lock defineSelection fetch next.

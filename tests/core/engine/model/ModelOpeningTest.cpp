@@ -276,7 +276,9 @@ TEST_F(ModelOpeningTest, TheTraceStreamFollowsTheModelToEachDriver) {
     openMemory(model);
     ASSERT_TRUE(model.getDriver()->isTracing());
     model.getDriver()->trace("SELECT 1");
-    EXPECT_EQ(trace.str(), "SELECT 1\n\n");
+    // The stream reached the driver before its open: what the opening ran
+    // shows too.
+    EXPECT_EQ(trace.str(), "OPEN library\n\nSELECT 1\n\n");
 
     model.disableSQLTrace();
     EXPECT_FALSE(model.getDriver()->isTracing());
@@ -317,7 +319,7 @@ TEST_F(ModelOpeningTest, ACachedDriverKeepsItsTraceUnlessTheModelHasOne) {
     openMemory(retraced);
     ASSERT_EQ(retraced.getDriver(), cached);
     cached->trace("UPDATE t");
-    EXPECT_EQ(first.str(), "");
+    EXPECT_EQ(first.str(), "OPEN library\n\n") << "only what ran while it was the stream";
     EXPECT_EQ(second.str(), "UPDATE t\n\n");
     retraced.close();
 }

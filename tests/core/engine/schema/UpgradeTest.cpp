@@ -205,6 +205,107 @@ TEST_F(UpgradeTest, AClassAheadOfAnUnraisedModelIsNotLookedAt) {
     model.close();
 }
 
+// A version that cannot be read is no missing record: taken for 0 it would
+// make the store look new (every class rebuilt, the check for a newer
+// store skipped).  The open is refused with the driver's text and the
+// store keeps what it had.
+TEST_F(UpgradeTest, AVersionThatCannotBeReadIsRefusedAndChangesNothing) {
+    struct Case {
+        const char* title;
+        bool existing;            // a store at version 1 is there
+        LibraryVersions reader;
+        int skip;                 // reads that succeed before the failing one
+        const char* context;
+        bool open;
+    };
+    // Open reads the model's version, then the five classes'; the upgrade
+    // reads the classes' again before its first pass.
+    const Case cases[] = {
+        {"the model's, of a new store", false, {}, 0, "Model::open", false},
+        {"the model's, of a store at the declared version", true, {}, 0, "Model::open", false},
+        {"a class's, while opening", true, {.model = 2, .book = 2}, 3, "Model::open", false},
+        {"a class's, while upgrading", true, {.model = 2, .book = 2}, 6, "Model::updateModel",
+         true},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.title);
+        driver().reset();
+        if (each.existing) {
+            Library old;
+            open(old);
+            old.close();
+        }
+        const MemoryStore before = committed();
+        driver().recording = true;
+        driver().failOn("getVersion",
+                        {.skip = each.skip, .message = "MEMORY DRIVER: kovmodel is unreadable"});
+        Library model(each.reader);
+        Raised raised = expectThrown([&] { open(model); }, "DBOPENERR");
+        EXPECT_EQ(raised.context, each.context);
+        EXPECT_EQ(raised.message, "MEMORY DRIVER: kovmodel is unreadable");
+        EXPECT_EQ(model.isOpen(), each.open);
+        EXPECT_EQ(memoryDriver().callsStartingWith({"drop", "create", "setVersion", "commit"}),
+                  Calls{});
+        if (each.open) {
+            EXPECT_EQ(upgradeCalls(), Calls{"rollback()"});
+            model.close();
+        } else {
+            EXPECT_EQ(memoryDriver().callsStartingWith({"close"}), Calls{"close(shelves)"});
+        }
+        EXPECT_EQ(committed().versions, before.versions);
+    }
+}
+
+// A version the store refuses to record (a name too long for its column,
+// say) fails the upgrade: unrecorded, the next open would rebuild the
+// class again.  Nothing is recorded, the upgrade is rolled back, and the
+// error names the version.
+TEST_F(UpgradeTest, AVersionThatCannotBeRecordedFailsTheUpgrade) {
+    Library declared;
+    declared.defineModel();
+    const std::string firstClass = inTableOrder(declared, {"Item", "Book", "Magazine", "Author",
+                                                           "Shelf"})
+                                       .front();
+    struct Case {
+        const char* title;
+        int skip;
+        std::string message;
+    };
+    const std::string refusal = " could not be recorded: MEMORY DRIVER: value too large for column";
+    const Case cases[] = {
+        {"a class's", 0, "The version 1 of the class " + firstClass + refusal},
+        {"the model's", 5, "The version 1 of the model Library" + refusal},
+    };
+    for (const Case& each : cases) {
+        for (bool returning : {false, true}) {
+            SCOPED_TRACE(std::string(each.title) + (returning ? ", handler returns" : ""));
+            driver().reset();
+            driver().recording = true;
+            driver().failOn("setVersion",
+                            {.skip = each.skip,
+                             .message = "MEMORY DRIVER: value too large for column"});
+            Library model;
+            if (returning) {
+                RaisedLog log(true);
+                open(model);
+                ASSERT_EQ(log.codes(), std::vector<std::string>{"VERSFAIL"});
+            } else {
+                Raised raised = expectThrown([&] { open(model); }, "VERSFAIL");
+                EXPECT_EQ(raised.context, "Model::updateModel");
+                EXPECT_EQ(raised.message, each.message);
+            }
+            EXPECT_TRUE(model.isOpen());
+            EXPECT_EQ(upgradeCalls().back(), "rollback()");
+            EXPECT_EQ(memoryDriver().callsStartingWith({"commit"}), Calls{});
+            EXPECT_EQ(memoryDriver().callsStartingWith({"setVersion"}).size(),
+                      static_cast<size_t>(each.skip + 1))
+                << "no record after the refused one";
+            EXPECT_TRUE(committed().versions.empty());
+            model.close();
+        }
+    }
+}
+
 struct StepFailure {
     const char* operation;
     const char* code;

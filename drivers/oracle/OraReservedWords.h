@@ -1,0 +1,16 @@
+// OraReservedWords.h: the reserved words of Oracle's SQL and PL/SQL, which
+// no name of the model may be (SqlReservedWords.h).
+//
+// Thread-safety: the table is made once, on first use.
+#ifndef KOV_DRIVERS_ORACLE_ORA_RESERVED_WORDS_H
+#define KOV_DRIVERS_ORACLE_ORA_RESERVED_WORDS_H
+
+#include <drivers/sqlsupport/SqlReservedWords.h>
+
+namespace Kov {
+
+const SqlReservedWords& oraReservedWords();
+
+}  // namespace Kov
+
+#endif

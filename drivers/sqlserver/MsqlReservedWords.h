@@ -1,0 +1,16 @@
+// MsqlReservedWords.h: SQL Server's reserved keywords, which no name of the
+// model may be (SqlReservedWords.h).
+//
+// Thread-safety: the table is made once, on first use.
+#ifndef KOV_DRIVERS_SQLSERVER_MSQL_RESERVED_WORDS_H
+#define KOV_DRIVERS_SQLSERVER_MSQL_RESERVED_WORDS_H
+
+#include <drivers/sqlsupport/SqlReservedWords.h>
+
+namespace Kov {
+
+const SqlReservedWords& msqlReservedWords();
+
+}  // namespace Kov
+
+#endif
