@@ -32,8 +32,8 @@ DBDriver* MsqlDriver::create() { return new MsqlDriver(); }
 
 MsqlDriver::MsqlDriver(OdbcApi& anApi)
     : SqlDriver(SQLDialect::sqlServer(), anApi, "NUMERIC(10)",
-                {"BADNAME", "MsqlDriver::createClass", "BADNAME", "MsqlManyToManyAssociationHandler",
-                 &msqlReservedWords()}),
+                {"BADNAME", "MsqlDriver::createClass", "BADNAME",
+                 "MsqlManyToManyAssociationHandler", &msqlReservedWords()}),
       myConnectionBusy(false),
       myIDManager(new MsqlIDManager(&myEnvironment)),
       myInsertCalls(String::hash, 25, 25),

@@ -32,11 +32,11 @@
 // as the shortest text that reads back as the value (sqlFloatLiteral; NaN
 // and the infinities raise SELFAIL), bool as true / false, a String
 // between single quotes with every single quote in it doubled (so a value
-// can never end its literal; like wildcards pass through).  The Timestamp literal has no generic form:
-// each driver's translator supplies it.  A driver overrides the members
-// below that differ in its database; overriding one appendValue overload
-// hides the others, so a derived translator writes
-// "using GenSqlTranslator::appendValue;".
+// can never end its literal; like wildcards pass through).  The Timestamp
+// literal has no generic form: each driver's translator supplies it.  A
+// driver overrides the members below that differ in its database;
+// overriding one appendValue overload hides the others, so a derived
+// translator writes "using GenSqlTranslator::appendValue;".
 //
 // Thread-safety: one translator per build, on the selection's thread.
 #ifndef KOV_DRIVERS_SQLSUPPORT_GEN_SQL_TRANSLATOR_H

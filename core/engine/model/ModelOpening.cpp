@@ -4,8 +4,9 @@
 // open() takes a driver from the driver cache or loads a new one by name,
 // opens it (with the model's trace stream already set, so that the
 // opening's statements are traced), refuses a store whose versions it
-// cannot read or that records newer versions than the model declares, and lets the store catch up with the declared versions; close()
-// empties the model and hands its driver back to the cache.  Failures leave
+// cannot read or that records newer versions than the model declares, and
+// lets the store catch up with the declared versions; close() empties the
+// model and hands its driver back to the cache.  Failures leave
 // the model in a state the caller can see and recover from: a driver that
 // could not be made or opened is deleted before the error is raised, so the
 // model stays closed and leaks nothing; an upgrade that fails, however it
