@@ -134,6 +134,7 @@ bool FilesDriver::open(const String& aUser, const String& aPassword, const Strin
     }
     myDatabase = database;
     myOpen = true;
+    myWrote = false;
     return true;
 }
 
@@ -233,9 +234,10 @@ bool FilesDriver::close() {
     // What the engine left uncommitted is written, as with a commit.
     const bool written = writeStore();
     returnObjectIDs();
-    // The store is left in its class files; should that fail, the journal
-    // keeps every commit and is read as it is.
-    foldJournal();
+    // A driver that wrote leaves the store in its class files; should that
+    // fail, the journal keeps every commit and is read as it is.  One that
+    // only read changes no file.
+    if (myWrote) foldJournal();
     myDisk->forget();
     myOpen = false;
     return written;

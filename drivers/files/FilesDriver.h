@@ -138,6 +138,12 @@ public:
     // a commit, or to be read again): a table pointer taken before is then
     // no longer valid.
     uint64_t getTableGeneration() const { return myTableGeneration; }
+    // Folds the journal into the class files, under the store's lock, when
+    // it holds any entry (or only an append cut short, which goes).  close()
+    // does it for a driver that wrote to the store; one that only read
+    // changes no file.  False, with the error message set, when the journal
+    // or a class it changed cannot be read, or the files cannot be written.
+    bool foldJournal();
 
 private:
     // getFreshTable; aLooked says whether the store was looked at already
@@ -198,15 +204,16 @@ private:
     // Commit.
     bool writeStore();
     // Under the exclusive lock, with the view current: the header written
-    // alone, as a journal entry when the journal holds any (its last entry's
-    // header is the store's), else in place of the header file as
-    // aReplacement says (an entry is always flushed).  The view is current
-    // again afterwards, or forgotten.
+    // alone, as a journal entry when the journal holds any (the store's
+    // header is then the last entry's), else in place of the header file as
+    // aReplacement says (an entry is always flushed).  A header that no
+    // entry can carry (FilesHeaderFormat.h) folds the journal with it.  The
+    // view is current again afterwards, or forgotten.
     bool writeHeaderLocked(const FilesHeader& aHeader, std::string& anError,
                            FilesStore::Replacement aReplacement);
-    // Puts into anEntry the header a commit leaves, as a change to the
-    // view's when it can be one.
-    void headerOfEntry(const FilesHeader& aHeader, FilesJournalEntry& anEntry) const;
+    // Under the exclusive lock: the journal folded and aHeader written, in
+    // one atomic step.  The view is read again afterwards, or forgotten.
+    bool foldWithHeader(const FilesHeader& aHeader, std::string& anError);
     // Numbers an entry as the journal's next and encodes it.
     bool encodeForJournal(FilesJournalEntry& anEntry, std::string& aBytes, std::string& anError);
     // Appends a commit's entry (aBytes, the encoding of anEntry, whose
@@ -217,8 +224,6 @@ private:
     // Whether a commit of anEntryBytes more may go to the journal rather
     // than fold it: the journal stays within a fraction of the store.
     bool journalHasRoom(uint64_t anEntryBytes);
-    // Folds the journal into the class files when it holds any entry.
-    void foldJournal();
     bool mergeVersions(FilesHeader& aHeader);
     void recordClassFiles(FilesHeader& aHeader);
     // The files of one changed class, merged with another program's commit
@@ -236,8 +241,8 @@ private:
     // classes whose class and layout files exist, none changing both more
     // than 1024 records and more than a quarter of its class).
     bool canJournal(const std::vector<PreparedClass>& aPrepared) const;
-    bool journalEntryOf(const std::vector<PreparedClass>& aPrepared, const FilesHeader& aHeader,
-                        FilesJournalEntry& anEntry);
+    // The records of anEntry, whose header change is already in it.
+    bool journalEntryOf(const std::vector<PreparedClass>& aPrepared, FilesJournalEntry& anEntry);
     bool wholeFilesOf(const std::vector<PreparedClass>& aPrepared, const FilesHeader& aHeader,
                       std::vector<FilesNewFile>& aFiles);
 
@@ -297,6 +302,8 @@ private:
     uint64_t myReservedEnd;
     uint64_t myReservationSize;
     uint64_t myTransactionIDs = 0;
+    // Whether this driver wrote to the store since it was opened.
+    bool myWrote = false;
     // The versions as committed, and those set since.
     std::map<std::string, int32_t> myVersions;
     std::map<std::string, int32_t> myNewVersions;

@@ -13,8 +13,8 @@
 //   3. a commit that only changes records of classes whose class and
 //      layout files exist appends one entry to the journal: the changed and
 //      new records, the removed ids and the header with each class's
-//      generation counted up, as a change to the header before it when it
-//      can be one (FilesJournalFormat.h), flushed once;
+//      generation counted up, as a change to the header before it
+//      (FilesJournalFormat.h), flushed once;
 //   4. any other commit (an upgrade, a class's first file, a store whose
 //      header has no generations) or one that would grow the journal past its
 //      limit replaces the layout files still to be written, the class files,
@@ -26,7 +26,7 @@
 // again, even after a crash has lost the count file.
 // A failed commit changes nothing the store holds; the engine then rolls
 // back, which forgets the changed tables, so they are read again as the
-// store holds them.  Closing folds the journal.
+// store holds them.  Closing folds the journal, when the driver wrote.
 #include <drivers/files/FilesDriver.h>
 
 #include <db/Class.h>
@@ -129,8 +129,7 @@ bool FilesDriver::canJournal(const std::vector<PreparedClass>& aPrepared) const 
 }
 
 bool FilesDriver::journalEntryOf(const std::vector<PreparedClass>& aPrepared,
-                                 const FilesHeader& aHeader, FilesJournalEntry& anEntry) {
-    headerOfEntry(aHeader, anEntry);
+                                 FilesJournalEntry& anEntry) {
     for (const PreparedClass& prepared : aPrepared) {
         FilesJournalClass changed;
         changed.name = prepared.name;
@@ -191,13 +190,6 @@ bool FilesDriver::wholeFilesOf(const std::vector<PreparedClass>& aPrepared,
     return true;
 }
 
-void FilesDriver::headerOfEntry(const FilesHeader& aHeader, FilesJournalEntry& anEntry) const {
-    // What changed is enough, and keeps the user and the password verifier
-    // out of every entry.
-    anEntry.headerChange = encodeHeaderChange(myDisk->header(), aHeader, anEntry.header);
-    if (!anEntry.headerChange) anEntry.header = encodeHeader(aHeader);
-}
-
 bool FilesDriver::encodeForJournal(FilesJournalEntry& anEntry, std::string& aBytes,
                                    std::string& anError) {
     anEntry.sequence = static_cast<uint32_t>(myDisk->journal().entries.size()) + 1;
@@ -219,6 +211,7 @@ bool FilesDriver::appendToJournal(FilesJournalEntry anEntry, const std::string& 
 
 bool FilesDriver::writeHeaderLocked(const FilesHeader& aHeader, std::string& anError,
                                     FilesStore::Replacement aReplacement) {
+    myWrote = true;
     if (myDisk->journal().entries.empty()) {
         const bool written = myStore->replaceLocked(myStore->headerName(), encodeHeader(aHeader),
                                                     anError, aReplacement);
@@ -227,7 +220,9 @@ bool FilesDriver::writeHeaderLocked(const FilesHeader& aHeader, std::string& anE
         return written;
     }
     FilesJournalEntry entry;
-    headerOfEntry(aHeader, entry);
+    if (!encodeHeaderChange(myDisk->header(), aHeader, entry.header)) {
+        return foldWithHeader(aHeader, anError);
+    }
     std::string bytes;
     if (encodeForJournal(entry, bytes, anError) &&
         appendToJournal(std::move(entry), bytes, aHeader, anError)) {
@@ -235,6 +230,19 @@ bool FilesDriver::writeHeaderLocked(const FilesHeader& aHeader, std::string& anE
     }
     myDisk->forget();
     return false;
+}
+
+bool FilesDriver::foldWithHeader(const FilesHeader& aHeader, std::string& anError) {
+    myWrote = true;
+    std::vector<FilesNewFile> files;
+    bool written = addFold(*myStore, myDisk->journal(), files, anError);
+    if (written) {
+        files.emplace_back(myStore->headerName(), encodeHeader(aHeader));
+        written = myStore->commitLocked(files, anError);
+    }
+    std::string ignored;
+    if (!myDisk->reload(ignored)) myDisk->forget();
+    return written;
 }
 
 bool FilesDriver::journalHasRoom(uint64_t anEntryBytes) {
@@ -259,25 +267,28 @@ bool FilesDriver::journalHasRoom(uint64_t anEntryBytes) {
     return size <= myClassBytes->second / 4;
 }
 
-void FilesDriver::foldJournal() {
+bool FilesDriver::foldJournal() {
+    if (!requireOpen()) return false;
     FilesStore::Lock lock;
     std::string error;
-    if (!myStore->lockExclusive(lock, error) || !myDisk->refresh(error)) return;
+    if (!myStore->lockExclusive(lock, error) || !myDisk->refresh(error)) {
+        return fail("FILES DRIVER: the journal can not be folded: " + error);
+    }
     const FilesJournal& journal = myDisk->journal();
     if (journal.entries.empty()) {
         // Only an append cut short, if anything: it goes.
-        if (myDisk->journalSize() > journal.completeLength) {
-            myStore->appendLocked(myStore->journalName(), journal.completeLength, "", error);
+        if (myDisk->journalSize() > journal.completeLength &&
+            !myStore->appendLocked(myStore->journalName(), journal.completeLength, "", error)) {
+            return fail("FILES DRIVER: the journal can not be folded: " + error);
         }
-        return;
+        return true;
     }
-    std::vector<FilesNewFile> files;
-    if (!addFold(*myStore, myDisk->journal(), files, error)) return;
     FilesHeader header = myDisk->header();
     coverReservedIDs(header);
-    files.emplace_back(myStore->headerName(), encodeHeader(header));
-    myStore->commitLocked(files, error);
-    if (!myDisk->reload(error)) myDisk->forget();
+    if (!foldWithHeader(header, error)) {
+        return fail("FILES DRIVER: the journal can not be folded: " + error);
+    }
+    return true;
 }
 
 bool FilesDriver::writeStore() {
@@ -308,9 +319,13 @@ bool FilesDriver::writeStore() {
     // Record changes go to the journal, one append; anything else, or a
     // journal that has grown too large, rewrites the files and folds it.
     bool journaled = false;
-    if (generations && canJournal(prepared)) {
-        FilesJournalEntry entry;
-        if (!journalEntryOf(prepared, header, entry)) return false;
+    FilesJournalEntry entry;
+    // What changed is enough for an entry, and keeps the user and the
+    // password verifier out of every entry; a change it cannot say (of the
+    // user or the password field, or an entry gone) rewrites the header.
+    if (generations && canJournal(prepared) &&
+        encodeHeaderChange(myDisk->header(), header, entry.header)) {
+        if (!journalEntryOf(prepared, entry)) return false;
         std::string bytes;
         if (encodeForJournal(entry, bytes, error) && journalHasRoom(bytes.size())) {
             if (!appendToJournal(std::move(entry), bytes, header, error)) {
@@ -319,6 +334,7 @@ bool FilesDriver::writeStore() {
             journaled = true;
         }
     }
+    myWrote = true;
     if (!journaled) {
         std::vector<FilesNewFile> files;
         if (!wholeFilesOf(prepared, header, files)) return false;

@@ -20,12 +20,12 @@
 // replaces it.
 //
 // A header change says what a commit changed in a header, for the commit
-// journal, whose entries would otherwise each carry the whole header (user
+// journal, so that its entries do not each carry the whole header (user
 // and password verifier included): the next object id (int32), then the
 // number n of entries (int32) and the n entries (key and number, as above,
 // in key order) that were added or got another number.  It cannot say that
-// the user or the password field changed or that an entry went: such a
-// header is written whole.
+// the user or the password field changed or that an entry went: a commit
+// that changes the header so rewrites the header file instead.
 //
 // Thread-safety: pure functions.
 #ifndef KOV_DRIVERS_FILES_FILES_HEADER_FORMAT_H

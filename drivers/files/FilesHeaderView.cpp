@@ -54,22 +54,13 @@ void FilesHeaderView::forget() {
 
 bool FilesHeaderView::headerAfter(const FilesJournal& aJournal, FilesHeader& aHeader,
                                   std::string& anError) {
-    // From the last entry that holds the whole header, if any.
-    size_t from = aJournal.entries.size();
-    while (from > 0 && aJournal.entries[from - 1].headerChange) --from;
-    if (from > 0) --from;
     FilesHeader header = aHeader;
-    for (size_t n = from; n < aJournal.entries.size(); ++n) {
-        const FilesJournalEntry& entry = aJournal.entries[n];
+    for (const FilesJournalEntry& entry : aJournal.entries) {
         std::string reason;
-        if (!(entry.headerChange ? applyHeaderChange(entry.header, header, reason)
-                                 : decodeHeader(entry.header, header, reason))) {
+        if (!applyHeaderChange(entry.header, header, reason)) {
             anError = "the commit journal " + myStore.pathOf(myStore.journalName()) +
-                      " is damaged (the header of its " +
-                      (n + 1 == aJournal.entries.size()
-                           ? std::string("last entry")
-                           : "entry " + std::to_string(entry.sequence)) +
-                      ": " + reason + ")";
+                      " is damaged (the header change of its entry " +
+                      std::to_string(entry.sequence) + ": " + reason + ")";
             return false;
         }
     }

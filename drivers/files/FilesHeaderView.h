@@ -3,11 +3,10 @@
 //
 // Every commit that changes what the store holds either replaces the header
 // file (it carries the generation of each class file, and the next object
-// id) or appends an entry to the commit journal, which carries the header
-// as that commit left it, whole or as a change to the one before
-// (FilesJournalFormat.h).  The store's header is the header file's with
-// the journal's entries put on top.  Folding the journal into the class files replaces the header
-// file and the journal.
+// id) or appends an entry to the commit journal, which carries what that
+// commit changed in the header (FilesJournalFormat.h).  The store's header
+// is the header file's with the journal's entries put on top.  Folding the
+// journal into the class files replaces the header file and the journal.
 //
 // The view keeps the header file and the journal it read open, so that
 // their identities on disk (device and inode) cannot pass to other files,

@@ -8,19 +8,16 @@
 #include <drivers/files/FilesChecksum.h>
 #include <drivers/files/FilesStream.h>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace Kov {
 
 namespace {
 
-constexpr const char* kMagic = "KOVJOURNAL1";
-constexpr const char* kChangeMagic = "KOVJOURNAL2";
-constexpr const char* kEnd = "END";
+constexpr char kMagic[4] = {'K', 'O', 'V', 'J'};
 constexpr size_t kMaxInt32 = static_cast<size_t>(std::numeric_limits<int32_t>::max());
-// The least body: the magic, a sequence number, an empty header, no
-// classes and the end text.
-constexpr size_t kLeastBody = 12 + 4 + 4 + 4 + 4;
 
 bool writeSized(FilesWriter& aWriter, std::string_view aBytes, const char* aWhat,
                 std::string& anError) {
@@ -67,12 +64,9 @@ bool decodeClass(FilesReader& aReader, FilesJournalClass& aClass) {
 
 bool decodeBody(std::string_view aBody, FilesJournalEntry& anEntry) {
     FilesReader reader(aBody);
-    std::string text;
     int32_t count;
-    if (!reader.readText(text) || (text != kMagic && text != kChangeMagic)) return false;
-    anEntry.headerChange = text == kChangeMagic;
-    if (!reader.readUInt(anEntry.sequence) ||
-        !readSized(reader, anEntry.header) || !reader.readInt(count) || count < 0 ||
+    // A class takes at least a name, a NUL and two int32 counts.
+    if (!readSized(reader, anEntry.header) || !reader.readInt(count) || count < 0 ||
         static_cast<size_t>(count) > reader.remaining() / 10) {
         return false;
     }
@@ -80,7 +74,26 @@ bool decodeBody(std::string_view aBody, FilesJournalEntry& anEntry) {
     for (FilesJournalClass& changed : anEntry.classes) {
         if (!decodeClass(reader, changed)) return false;
     }
-    return reader.readFinalText(kEnd);
+    return reader.atEnd();
+}
+
+// The first 16 bytes of the head of the entry aSequence, whose body is
+// aLength bytes with the checksum aBodySum.
+std::string headBefore(uint32_t aSequence, uint32_t aLength, uint32_t aBodySum) {
+    FilesWriter head;
+    head.writeBytes(kMagic, sizeof kMagic);
+    head.writeUInt(aSequence);
+    head.writeUInt(aLength);
+    head.writeUInt(aBodySum);
+    return head.take();
+}
+
+// Whether aBytes, fewer than a head, are how the head of the entry
+// aSequence begins: the start of an append cut short.
+bool beginsAHead(std::string_view aBytes, uint32_t aSequence) {
+    const std::string start = headBefore(aSequence, 0, 0).substr(0, 8);
+    const size_t known = std::min(aBytes.size(), start.size());
+    return aBytes.substr(0, known) == std::string_view(start).substr(0, known);
 }
 
 }  // namespace
@@ -88,9 +101,7 @@ bool decodeBody(std::string_view aBody, FilesJournalEntry& anEntry) {
 bool encodeJournalEntry(const FilesJournalEntry& anEntry, std::string& aBytes,
                         std::string& anError) {
     FilesWriter body;
-    body.writeText(anEntry.headerChange ? kChangeMagic : kMagic);
-    body.writeUInt(anEntry.sequence);
-    if (!writeSized(body, anEntry.header, "the header", anError)) return false;
+    if (!writeSized(body, anEntry.header, "the header change", anError)) return false;
     if (!writeCount(body, anEntry.classes.size(), "classes", anError)) return false;
     for (const FilesJournalClass& changed : anEntry.classes) {
         body.writeText(changed.name);
@@ -98,15 +109,16 @@ bool encodeJournalEntry(const FilesJournalEntry& anEntry, std::string& aBytes,
         if (!writeCount(body, changed.removed.size(), "removed records", anError)) return false;
         for (uint32_t id : changed.removed) body.writeUInt(id);
     }
-    body.writeText(kEnd);
     if (body.size() > std::numeric_limits<uint32_t>::max()) {
         anError = "the commit is too large for the journal";
         return false;
     }
     FilesWriter entry;
-    entry.reserve(8 + body.size());
-    entry.writeUInt(static_cast<uint32_t>(body.size()));
-    entry.writeUInt(filesChecksum(body.bytes()));
+    entry.reserve(kFilesJournalHead + body.size());
+    const std::string head = headBefore(anEntry.sequence, static_cast<uint32_t>(body.size()),
+                                        filesChecksum(body.bytes()));
+    entry.writeBytes(head.data(), head.size());
+    entry.writeUInt(filesChecksum(head));
     entry.writeBytes(body.bytes().data(), body.size());
     aBytes = entry.take();
     return true;
@@ -120,40 +132,50 @@ bool decodeJournalTail(std::string_view aBytes, uint32_t aFirstSequence, uint64_
                        FilesJournal& aTail, std::string& anError) {
     FilesJournal journal;
     size_t at = 0;
-    while (aBytes.size() - at >= 8) {
-        FilesReader prefix(aBytes.substr(at, 8));
-        uint32_t length;
-        uint32_t checksum;
-        prefix.readUInt(length);
-        prefix.readUInt(checksum);
-        if (length < kLeastBody || length > aBytes.size() - at - 8) break;  // cut short
-        const std::string_view body = aBytes.substr(at + 8, length);
-        if (filesChecksum(body) != checksum) {
-            // An unfinished append is always the last thing in the file: the
-            // next commit cuts it off before it appends.  A whole entry with
-            // bytes after it that fails its checksum is damage, and reading
-            // past it would drop the commits that follow without a word.
-            if (aBytes.size() - at - 8 > length) {
-                anError = "the journal entry at byte " + std::to_string(anOffset + at) +
-                          " does not match its checksum";
-                return false;
-            }
-            break;  // cut short
-        }
-        FilesJournalEntry entry;
+    while (at < aBytes.size()) {
+        const std::string where = "the journal entry at byte " + std::to_string(anOffset + at);
         const uint32_t expected = aFirstSequence + static_cast<uint32_t>(journal.entries.size());
-        if (!decodeBody(body, entry)) {
-            anError = "the journal entry at byte " + std::to_string(anOffset + at) + " is damaged";
+        const std::string_view rest = aBytes.substr(at);
+        if (rest.size() < kFilesJournalHead) {
+            if (beginsAHead(rest, expected)) break;  // an append cut short
+            anError = where + " is cut off and does not begin like one";
             return false;
         }
-        if (entry.sequence != expected) {
-            anError = "the journal entry at byte " + std::to_string(anOffset + at) + " is number " +
-                      std::to_string(entry.sequence) + " where " + std::to_string(expected) +
-                      " was due";
+        FilesReader head(rest.substr(0, kFilesJournalHead));
+        std::string_view magic;
+        uint32_t sequence;
+        uint32_t length;
+        uint32_t bodySum;
+        uint32_t headSum;
+        head.readBytes(sizeof kMagic, magic);
+        head.readUInt(sequence);
+        head.readUInt(length);
+        head.readUInt(bodySum);
+        head.readUInt(headSum);
+        if (filesChecksum(rest.substr(0, kFilesJournalHead - 4)) != headSum ||
+            magic != std::string_view(kMagic, sizeof kMagic)) {
+            anError = where + " has a damaged head";
+            return false;
+        }
+        if (sequence != expected) {
+            anError = where + " is number " + std::to_string(sequence) + " where " +
+                      std::to_string(expected) + " was due";
+            return false;
+        }
+        if (length > rest.size() - kFilesJournalHead) break;  // an append cut short
+        const std::string_view body = rest.substr(kFilesJournalHead, length);
+        FilesJournalEntry entry;
+        entry.sequence = sequence;
+        if (filesChecksum(body) != bodySum) {
+            anError = where + " does not match its checksum";
+            return false;
+        }
+        if (!decodeBody(body, entry)) {
+            anError = where + " is not well formed";
             return false;
         }
         journal.entries.push_back(std::move(entry));
-        at += 8 + length;
+        at += kFilesJournalHead + length;
         journal.completeLength = at;
     }
     aTail = std::move(journal);

@@ -22,7 +22,7 @@
 //
 // A commit that changes only records instead appends one entry to the
 // store's journal (appendLocked): an entry is whole once it is flushed, and
-// an append cut short is told by its checksum and cut off by the next one
+// an append cut short is told by its entry head and cut off by the next one
 // (FilesJournalFormat.h).
 //
 // Readers that need several files from one commit (the header and a class

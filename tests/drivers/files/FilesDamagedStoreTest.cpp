@@ -8,6 +8,7 @@
 #include "LibraryDump.h"
 #include "LibraryModel.h"
 #include "AnotherProgram.h"
+#include "JournalBytes.h"
 #include "TempDirectory.h"
 
 #include <drivers/files/FilesHeaderFormat.h>
@@ -15,13 +16,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,26 +54,22 @@ void changeHeader(const std::string& aPath, const std::function<void(Kov::FilesH
     replaceFile(aPath, Kov::encodeHeader(header));
 }
 
-// Writes a journal of one whole entry (its checksum right) that carries
-// the store's header and these classes, or aBody as its body when given.
+// Writes a journal of one whole entry (its checksums right) that changes
+// nothing in the header, or aHeaderChange, and carries these classes.
 void writeJournal(const std::string& aDatabase, std::vector<Kov::FilesJournalClass> aClasses,
-                  const std::string& aHeader = "", const std::string& aBody = "") {
+                  const std::string& aHeaderChange = "") {
     Kov::FilesJournalEntry entry;
-    entry.header = aHeader.empty() ? kovtest::readFile(aDatabase) : aHeader;
+    entry.header = aHeaderChange;
+    if (entry.header.empty()) {
+        Kov::FilesHeader header;
+        std::string error;
+        ASSERT_TRUE(Kov::decodeHeader(kovtest::readFile(aDatabase), header, error)) << error;
+        ASSERT_TRUE(Kov::encodeHeaderChange(header, header, entry.header));
+    }
     entry.classes = std::move(aClasses);
     std::string bytes;
     std::string error;
     ASSERT_TRUE(Kov::encodeJournalEntry(entry, bytes, error)) << error;
-    if (!aBody.empty()) {
-        std::string framed(8, '\0');
-        const uint32_t size = static_cast<uint32_t>(aBody.size());
-        const uint32_t sum = Kov::filesChecksum(aBody);
-        for (int i = 0; i < 4; ++i) {
-            framed[i] = static_cast<char>(size >> (8 * i));
-            framed[4 + i] = static_cast<char>(sum >> (8 * i));
-        }
-        bytes = framed + aBody;
-    }
     kovtest::writeFile(aDatabase + ".journal", bytes);
 }
 
@@ -114,18 +115,47 @@ public:
         library.close();
     }
 
-    // Opens the store and reads all of it; the error that stopped it.
+    // Opens the store and reads all of it; the error that stopped it, or
+    // no code and what was read.
     Refusal openAndReadAll() {
         Library library;
         try {
             open(library);
-            kovtest::dumpLibrary(library);
+            const std::string read = kovtest::dumpLibrary(library);
             library.close();
+            return {"", read};
         } catch (const Kov::Exception& e) {
             if (library.isOpen()) library.close();
             return {e.getCode(), static_cast<const char*>(e.getMessage())};
         }
-        return {"", "opened and read"};
+    }
+
+    // The store of fill(), then three commits of another program that
+    // renamed the member, still in the journal: it ended without closing.
+    void journalThreeCommits() {
+        fill();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                Library library;
+                open(library);
+                Selection members(library.getMemberClass());
+                if (!members.next()) ::_exit(1);
+                Member* member = (Member*)members.value();
+                for (const char* name : {"Anne", "Annie", "Anna"}) {
+                    library.startTransaction();
+                    member->setName(name);
+                    library.commit();
+                }
+                ::_exit(0);  // no close: the journal stays
+            } catch (...) {
+                ::_exit(2);
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
 
     std::unique_ptr<kovtest::TempDirectory> myDirectory;
@@ -191,15 +221,17 @@ TEST_F(FilesDamagedStoreTest, EachDamageIsRefusedByNameAndChangesNoFile) {
          [](FilesDamagedStoreTest& t) { return "the class file " + t.file("Member.cls") + " is damaged"; }},
         {"a whole journal entry is not one",
          [](FilesDamagedStoreTest& t) {
-             writeJournal(t.myDatabase, {}, "", std::string("KOVJOURNAL1\0", 12) + std::string(40, 'x'));
+             kovtest::writeFile(t.myDatabase + ".journal",
+                                kovtest::journalEntryAround(1, std::string(40, 'x')));
          },
          "DBOPENERR",
          [](FilesDamagedStoreTest& t) {
-             return "the commit journal " + t.myDatabase + ".journal is damaged";
+             return "the commit journal " + t.myDatabase +
+                    ".journal is damaged (the journal entry at byte 0 is not well formed)";
          }},
-        {"the header in the journal is garbled",
+        {"the header change in the journal is garbled",
          [](FilesDamagedStoreTest& t) { writeJournal(t.myDatabase, {}, "garbage"); }, "DBOPENERR",
-         text("(the header of its last entry:")},
+         text("(the header change of its entry 1:")},
         {"records in the journal do not read in their class's layout",
          [](FilesDamagedStoreTest& t) { writeJournal(t.myDatabase, {{"Member", "garbage", {}}}); },
          "SELFAIL", text("the records of Member in journal entry 1 are damaged")},
@@ -217,6 +249,56 @@ TEST_F(FilesDamagedStoreTest, EachDamageIsRefusedByNameAndChangesNoFile) {
         EXPECT_EQ(refusal.code, c.code) << refusal.message;
         EXPECT_NE(refusal.message.find(c.message(*this)), std::string::npos) << refusal.message;
         EXPECT_EQ(filesOf(*myDirectory), damaged);
+    }
+}
+
+// Every byte of a journal of three commits, changed in turn (three ways):
+// each store is refused, naming the journal and where the damaged entry
+// begins, and no file changes; none opens with fewer commits than it holds.
+TEST_F(FilesDamagedStoreTest, AChangedByteAnywhereInTheJournalIsRefusedNeverReadShort) {
+    ASSERT_NO_FATAL_FAILURE(journalThreeCommits());
+    const auto store = filesOf(*myDirectory);
+    const std::string journal = store.at("database.kov.journal");
+    Kov::FilesJournal entries;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeJournal(journal, entries, error)) << error;
+    ASSERT_EQ(entries.entries.size(), 3u);
+    ASSERT_EQ(entries.completeLength, journal.size());
+    std::vector<size_t> starts;
+    size_t start = 0;
+    for (const Kov::FilesJournalEntry& entry : entries.entries) {
+        starts.push_back(start);
+        std::string bytes;
+        ASSERT_TRUE(Kov::encodeJournalEntry(entry, bytes, error)) << error;
+        start += bytes.size();
+    }
+    const Refusal whole = openAndReadAll();
+    ASSERT_EQ(whole.code, "") << whole.message;
+    ASSERT_NE(whole.message.find("Name=Anna"), std::string::npos) << whole.message;
+
+    for (size_t at = 0; at < journal.size(); ++at) {
+        for (unsigned char mask : {0x01, 0x40, 0xFF}) {
+            SCOPED_TRACE("byte " + std::to_string(at) + " ^ " + std::to_string(mask));
+            newDirectory();
+            for (const auto& [name, bytes] : store) kovtest::writeFile(file(name), bytes);
+            std::string damaged = journal;
+            damaged[at] = static_cast<char>(damaged[at] ^ mask);
+            kovtest::writeFile(file("database.kov.journal"), damaged);
+            const auto before = filesOf(*myDirectory);
+            const Refusal found = openAndReadAll();
+            if (found.code.empty()) {
+                EXPECT_EQ(found.message, whole.message);  // read whole
+            } else {
+                const size_t entry = *std::prev(std::upper_bound(starts.begin(), starts.end(), at));
+                EXPECT_EQ(found.code, "DBOPENERR");
+                EXPECT_NE(found.message.find("the commit journal " + file("database.kov.journal") +
+                                             " is damaged (the journal entry at byte " +
+                                             std::to_string(entry) + " "),
+                          std::string::npos)
+                    << found.message;
+            }
+            EXPECT_EQ(filesOf(*myDirectory), before);
+        }
     }
 }
 

@@ -5,7 +5,9 @@
 #include "FaultyFileSystem.h"
 #include "FilesDriverFixture.h"
 
+#include <drivers/files/FilesHeaderFormat.h>
 #include <drivers/files/FilesJournalFormat.h>
+#include <drivers/files/PasswordVerifier.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -514,13 +516,31 @@ TEST_F(FilesDriverStoreTest, AnAppendCutShortIsIgnoredAndCutOffByTheNextCommit) 
     const std::string journal = database() + ".journal";
     const std::string whole = kovtest::readFile(journal);
     ASSERT_FALSE(whole.empty());
-    kovtest::writeFile(journal, whole + whole.substr(0, whole.size() / 2));
+    // Half of what a second commit's entry would be.
+    Kov::FilesJournal entries;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeJournal(whole, entries, error)) << error;
+    ASSERT_EQ(entries.entries.size(), 1u);
+    Kov::FilesJournalEntry next = entries.entries[0];
+    next.sequence = 2;
+    std::string nextBytes;
+    ASSERT_TRUE(Kov::encodeJournalEntry(next, nextBytes, error)) << error;
+    const std::string torn = whole + nextBytes.substr(0, nextBytes.size() / 2);
+    kovtest::writeFile(journal, torn);
+
+    // A program that only reads leaves it as it is, closed or not.
+    {
+        auto reader = openDriver();
+        ASSERT_TRUE(reader);
+        ASSERT_NO_FATAL_FAILURE(expectMemberNameInAFreshDriver("Anne"));
+        ASSERT_NE(reader->getTable(myModel.getMemberClass()), nullptr) << errorOf(*reader);
+        ASSERT_TRUE(reader->close());
+    }
+    EXPECT_EQ(kovtest::readFile(journal), torn);
 
     std::unique_ptr<Kov::FilesDriver> other;
     ASSERT_NO_FATAL_FAILURE(renameAnneThroughAnotherDriver(other));
 
-    Kov::FilesJournal entries;
-    std::string error;
     ASSERT_TRUE(Kov::decodeJournal(kovtest::readFile(journal), entries, error)) << error;
     EXPECT_EQ(entries.entries.size(), 2u);
     EXPECT_EQ(entries.completeLength, kovtest::readFile(journal).size());
@@ -528,10 +548,10 @@ TEST_F(FilesDriverStoreTest, AnAppendCutShortIsIgnoredAndCutOffByTheNextCommit) 
 }
 
 // A commit's entry carries what it changed in the header, not the user
-// and the password verifier; a journal whose entries carry whole headers,
-// as the journals of earlier programs do, reads the same, also with new
-// entries after them.
-TEST_F(FilesDriverStoreTest, EntriesWithWholeHeadersAndWithHeaderChangesReadAlike) {
+// and the password verifier.  A change no entry can carry (here the
+// password field, as another program of the format may leave it, which
+// becomes a verifier) rewrites the header instead, and folds the journal.
+TEST_F(FilesDriverStoreTest, AnEntryCarriesWhatItsCommitChangedInTheHeader) {
     auto driver = openDriver();
     ASSERT_TRUE(driver);
     ASSERT_NO_FATAL_FAILURE(journalAnne(*driver));
@@ -544,27 +564,24 @@ TEST_F(FilesDriverStoreTest, EntriesWithWholeHeadersAndWithHeaderChangesReadAlik
     ASSERT_TRUE(Kov::decodeHeader(kovtest::readFile(database()), header, error)) << error;
     ASSERT_TRUE(Kov::decodeJournal(kovtest::readFile(journal), entries, error)) << error;
     ASSERT_EQ(entries.entries.size(), 1u);
-    Kov::FilesJournalEntry& entry = entries.entries[0];
-    ASSERT_TRUE(entry.headerChange);
+    const Kov::FilesJournalEntry& entry = entries.entries[0];
     EXPECT_EQ(entry.header.find(header.passwordField), std::string::npos);
-    // Written again as an earlier program wrote it: the whole header.
+    EXPECT_EQ(header.files["Member"], 1);
     ASSERT_TRUE(Kov::applyHeaderChange(entry.header, header, error)) << error;
     EXPECT_EQ(header.files["Member"], 2);
-    entry.header = Kov::encodeHeader(header);
-    entry.headerChange = false;
-    std::string whole;
-    ASSERT_TRUE(Kov::encodeJournalEntry(entry, whole, error)) << error;
-    kovtest::writeFile(journal, whole);
 
+    header.passwordField = "pw";
+    kovtest::writeFile(database(), Kov::encodeHeader(header));
+    const ino_t headerFile = inodeOf(database());
     std::unique_ptr<Kov::FilesDriver> other;
     ASSERT_NO_FATAL_FAILURE(renameAnneThroughAnotherDriver(other));
-    ASSERT_TRUE(other->close());
-
-    Kov::FilesHeader folded;
-    ASSERT_TRUE(Kov::decodeHeader(kovtest::readFile(database()), folded, error)) << error;
-    EXPECT_EQ(folded.files["Member"], 3);
-    EXPECT_EQ(folded.passwordField, header.passwordField);
-    EXPECT_EQ(folded.user, "u1");
+    EXPECT_NE(inodeOf(database()), headerFile);
+    EXPECT_EQ(kovtest::readFile(journal), "");
+    Kov::FilesHeader rewritten;
+    ASSERT_TRUE(Kov::decodeHeader(kovtest::readFile(database()), rewritten, error)) << error;
+    EXPECT_EQ(rewritten.files["Member"], 3);
+    EXPECT_TRUE(Kov::isPasswordVerifier(rewritten.passwordField)) << rewritten.passwordField;
+    other.reset();
     ASSERT_NO_FATAL_FAILURE(expectMemberNameInAFreshDriver("Annie"));
 }
 
@@ -731,12 +748,13 @@ TEST_F(FilesDriverStoreTest, AClassNameThatIsNoFileNameIsRefused) {
 }
 
 // The store as the next program finds it, with any journal folded into
-// its class files: opened, recovered if need be, and closed.  An empty
+// its class files: opened, recovered if need be, folded and closed.  An empty
 // journal is the same store as none.
 std::map<std::string, std::string> settled(const std::string& aDirectory) {
     Kov::FilesDriver driver;
     EXPECT_TRUE(driver.open("u1", "pw", (aDirectory + "/database.kov").c_str(), ""))
         << static_cast<const char*>(driver.getErrorMessage());
+    EXPECT_TRUE(driver.foldJournal()) << static_cast<const char*>(driver.getErrorMessage());
     EXPECT_TRUE(driver.close());
     auto files = snapshot(aDirectory);
     auto journal = files.find("database.kov.journal");

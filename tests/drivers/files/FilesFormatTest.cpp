@@ -556,6 +556,11 @@ TEST(FilesHeaderFormat, AHeaderChangeCarriesTheNextIDAndTheEntriesThatChanged) {
     }
 }
 
+TEST(FilesChecksum, IsTheCommonCrc32) {
+    EXPECT_EQ(Kov::filesChecksum("123456789"), 0xCBF43926u);
+    EXPECT_EQ(Kov::filesChecksum(""), 0u);
+}
+
 TEST(FilesCommitMarker, AMarkerIsItsFilesWithTheirIdentitiesAndAChecksum) {
     // Every bit of both halves of an identity is kept.
     Kov::FilesCommitRecord record{true, 0x8000000100000002u, 0xFFFFFFFEu, {}};

@@ -119,7 +119,11 @@ protected:
         EXPECT_TRUE(Kov::decodeJournal(kovtest::readFile(journal()), entries, error)) << error;
         Kov::FilesJournalEntry entry;
         entry.sequence = static_cast<uint32_t>(entries.entries.size()) + 1;
-        entry.header = afresh().header;  // whole
+        Kov::FilesHeader header;
+        std::string reason;
+        EXPECT_TRUE(Kov::decodeHeader(afresh().header, header, reason)) << reason;
+        ++header.nextObjectID;
+        EXPECT_TRUE(Kov::encodeHeaderChange(header, header, entry.header));
         std::string bytes;
         EXPECT_TRUE(Kov::encodeJournalEntry(entry, bytes, error)) << error;
         return bytes;
