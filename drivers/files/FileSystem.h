@@ -2,10 +2,12 @@
 // seam.
 //
 // The store touches the disk only through a FileSystem: reading a whole
-// file, holding one open and reading the end of a held one, creating, appending to, cutting and writing one,
-// flushing it to disk, renaming, removing, flushing a directory, listing one,
-// locking it, and mapping a small file shared between processes.  The driver uses the platform's implementation
-// (posixFileSystem); tests substitute one that fails a chosen operation, to
+// file, holding one open and reading the end of a held one, creating,
+// appending to, cutting and writing one, flushing it to disk, renaming,
+// removing, flushing a directory, listing one, and locking it.  Files are
+// only ever read, never mapped into memory: a file that another program
+// cuts short while it is read can give a short read, never a fault.  The
+// driver uses the platform's implementation (posixFileSystem); tests substitute one that fails a chosen operation, to
 // show that a commit interrupted at any step leaves the store as it was or
 // as it was meant to be.
 //
@@ -127,24 +129,6 @@ public:
     // its name there: the directory's path is not looked up again.
     virtual bool stampIn(int aLock, const std::string& aName, FileStamp& aStamp) = 0;
 
-    // The first bytes of a file mapped into memory for reading and writing,
-    // shared with every process that maps the same file: what one stores
-    // there the others read at once, without a system call.  The handle
-    // keeps the file open (stampHeld() tells whether it lost its name).
-    struct SharedMapping {
-        int handle = -1;
-        void* address = nullptr;
-        size_t bytes = 0;
-    };
-    // Maps the first aBytes of a file.  With aGrow a missing file is
-    // created (for its owner only) and a shorter one filled out with zero
-    // bytes to aBytes; without, a missing or shorter file is no failure
-    // but is not mapped (aMapping.address stays null).  A file is never
-    // cut: a mapped file that shrank would fault on the next read.
-    virtual bool mapShared(const std::string& aPath, size_t aBytes, bool aGrow,
-                           SharedMapping& aMapping, std::string& anError) = 0;
-    // Unmaps and closes; the mapping is empty after.
-    virtual void unmapShared(SharedMapping& aMapping) = 0;
 };
 
 // The platform's file system.

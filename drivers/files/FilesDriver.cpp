@@ -217,8 +217,12 @@ bool FilesDriver::createStore(FilesStore& aStore, const std::string& aUser,
     FilesHeader header;
     header.user = aUser;
     header.nextObjectID = 1;
+    // With its journal, empty: every commit then appends to it or replaces
+    // it (FilesStore.h).
     if (!makePasswordVerifier(aPassword, myPasswordIterations, header.passwordField, reason) ||
-        !aStore.commitLocked({{aStore.headerName(), encodeHeader(header)}}, reason) ||
+        !aStore.commitLocked({{aStore.journalName(), std::string()},
+                              {aStore.headerName(), encodeHeader(header)}},
+                             reason) ||
         !myDisk->reload(reason)) {
         anError = "can not create new database " + database + ": " + reason;
         return false;
@@ -278,18 +282,6 @@ unsigned long FilesDriver::newObjectID() {
     return static_cast<unsigned long>(myNextObjectID++);
 }
 
-uint64_t FilesDriver::reservedEnd() const {
-    uint64_t end = 0;
-    // A value no reservation can leave (the file was damaged) is no block.
-    if (!myStore->changes().reservedEnd(end) || end > kLastObjectID + 1) return 0;
-    return end;
-}
-
-void FilesDriver::coverReservedIDs(FilesHeader& aHeader) const {
-    const uint64_t end = reservedEnd();
-    if (end > nextIDOf(aHeader)) aHeader.nextObjectID = storedNextID(end);
-}
-
 bool FilesDriver::reserveObjectIDs() {
     FilesStore::Lock lock;
     std::string error;
@@ -297,50 +289,21 @@ bool FilesDriver::reserveObjectIDs() {
         return fail("FILES DRIVER: no object id can be reserved in the store: " + error);
     }
     FilesHeader header = myDisk->header();
-    const uint64_t next = std::max(nextIDOf(header), reservedEnd());
+    const uint64_t next = nextIDOf(header);
     if (next > kLastObjectID) {
         return fail("FILES DRIVER: the store has handed out every object id it can keep");
     }
     const uint64_t demand = std::min(myTransactionIDs * kDemandGrowth, kLargestReservation);
     const uint64_t size = std::max(myReservationSize, demand);
     const uint64_t end = std::min(next + size, kLastObjectID + 1);
-    // The reservation must reach every other program before its ids are
-    // handed out, but not the disk: a crash ends every program holding
-    // reserved ids, and an id reaches the disk only with a commit, which
-    // writes a next id beyond every block reserved (coverReservedIDs) in
-    // the same flushed step as the records (a journal entry carries the
-    // next id itself).  Another program's block is covered too: whoever
-    // commits first writes a next id beyond it.  So the block is recorded
-    // in the count file, which every program reads under the lock and
-    // nobody flushes.  After a crash the file may hold an older end, or
-    // none: no program holds ids then, and the header's next id is beyond
-    // every id a commit wrote.
-    //
-    // A header without generations (written by another program of the
-    // format) records them now, in a header that is flushed.
-    bool firstGenerations = false;
-    if (header.files.empty()) {
-        recordClassFiles(header);
-        firstGenerations = !header.files.empty();
-    }
-    if (!firstGenerations) {
-        if (myStore->recordReservedEnd(end)) return takeBlock(next, end, size);
-        // A count file that exists but cannot be used may hold blocks of
-        // other programs that this one cannot see: no id is handed out.
-        const std::string count = myStore->changesName();
-        if (myStore->probe(count) != FileSystem::Presence::Missing) {
-            return fail("FILES DRIVER: no object id can be reserved in the store: its file " +
-                        myStore->pathOf(count) + " can not be used");
-        }
-    }
-    // Without a count file, or with class files recorded for the first
-    // time, the header takes the block.  Its contents are flushed before its
-    // rename, so it is never torn; the rename reaches the disk with the next
-    // commit's flush of the directory.
+    // The header's next id moves beyond the block before any of its ids is
+    // handed out, so that the header alone bounds every id any program
+    // holds: the next program reserves after it, whatever else was lost.
+    // (An entry in the journal, flushed.)  A header without generations
+    // (written by another program of the format) records them now.
     header.nextObjectID = storedNextID(end);
-    if (!writeHeaderLocked(header, error,
-                           firstGenerations ? FilesStore::Replacement::Durable
-                                            : FilesStore::Replacement::Atomic)) {
+    if (header.files.empty()) recordClassFiles(header);
+    if (!writeHeaderLocked(header, error)) {
         return fail("FILES DRIVER: no object id can be reserved in the store: " + error);
     }
     return takeBlock(next, end, size);
@@ -355,24 +318,16 @@ bool FilesDriver::takeBlock(uint64_t aNext, uint64_t anEnd, uint64_t aSize) {
 
 void FilesDriver::returnObjectIDs() {
     if (myNextObjectID >= myReservedEnd) return;
-    // Only while the blocks reserved still end at this driver's: ids
-    // reserved after it by another program stay theirs.  Should this fail,
-    // the ids are merely never used.
+    // Only while the header's next id is still the end of this driver's
+    // block: ids reserved after it by another program stay theirs.  Should
+    // this fail, the ids are merely never used.
     FilesStore::Lock lock;
     std::string error;
     if (!myStore->lockExclusive(lock, error) || !myDisk->refresh(error)) return;
     FilesHeader header = myDisk->header();
-    const uint64_t recorded = reservedEnd();
-    if (std::max(nextIDOf(header), recorded) != myReservedEnd) return;
-    if (recorded == myReservedEnd) myStore->recordReservedEnd(myNextObjectID);
-    if (nextIDOf(header) != myReservedEnd) {
-        myReservedEnd = myNextObjectID;
-        return;
-    }
-    // A commit wrote the block's end into the header.  Lost in a crash,
-    // the ids are merely never used: the rename is not waited for.
+    if (nextIDOf(header) != myReservedEnd) return;
     header.nextObjectID = storedNextID(myNextObjectID);
-    if (writeHeaderLocked(header, error, FilesStore::Replacement::Atomic)) {
+    if (writeHeaderLocked(header, error)) {
         myReservedEnd = myNextObjectID;
     }
 }

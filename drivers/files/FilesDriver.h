@@ -11,9 +11,11 @@
 // changed tables and versions, so they are read again.
 //
 // Several programs may share a store.  Object ids are reserved under the
-// store's lock, a block at a time, beyond the header's next id and every
-// block other programs reserved (kept in the store's count file), so none
-// is handed out twice; a commit writes a next id beyond them all.  A commit runs under the lock: a class file that another
+// store's lock, a block at a time, from the header's next id, which the
+// reservation moves beyond the block: the header alone bounds every id
+// handed out, so none is handed out twice.  Adding an object under an id
+// its class already stores fails rather than replace the object.  A commit
+// runs under the lock: a class file that another
 // program replaced since this driver read it is read again and this
 // transaction's changes are put on top (FilesMerge.h); where the two
 // programs' changes collide the commit fails and changes nothing.
@@ -194,23 +196,14 @@ private:
     // one is sized from aSize.
     bool takeBlock(uint64_t aNext, uint64_t anEnd, uint64_t aSize);
     void returnObjectIDs();
-    // Under the exclusive lock: the end of the blocks of ids reserved in
-    // the count file, or 0.
-    uint64_t reservedEnd() const;
-    // Under the exclusive lock: aHeader's next id moved beyond every block
-    // reserved, so that the commit writing it keeps each of them.
-    void coverReservedIDs(FilesHeader& aHeader) const;
 
     // Commit.
     bool writeStore();
     // Under the exclusive lock, with the view current: the header written
-    // alone, as a journal entry when the journal holds any (the store's
-    // header is then the last entry's), else in place of the header file as
-    // aReplacement says (an entry is always flushed).  A header that no
-    // entry can carry (FilesHeaderFormat.h) folds the journal with it.  The
-    // view is current again afterwards, or forgotten.
-    bool writeHeaderLocked(const FilesHeader& aHeader, std::string& anError,
-                           FilesStore::Replacement aReplacement);
+    // alone, as a journal entry, flushed.  A header that no entry can carry
+    // (FilesHeaderFormat.h) folds the journal with it.  The view is current
+    // again afterwards, or forgotten.
+    bool writeHeaderLocked(const FilesHeader& aHeader, std::string& anError);
     // Under the exclusive lock: the journal folded and aHeader written, in
     // one atomic step.  The view is read again afterwards, or forgotten.
     bool foldWithHeader(const FilesHeader& aHeader, std::string& anError);

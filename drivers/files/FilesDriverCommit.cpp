@@ -20,10 +20,9 @@
 //      limit replaces the layout files still to be written, the class files,
 //      the journaled classes folded, an empty journal and the header in one
 //      atomic step (FilesStore), the header last.
-// The next object id written is beyond every block of ids reserved (in the
-// count file, FilesChangeCounter.h): those of this transaction and any
-// other program's, so that no id a committed record holds is handed out
-// again, even after a crash has lost the count file.
+// The header's next id is beyond every block of ids reserved (each
+// reservation moves it, FilesDriver::reserveObjectIDs): a commit keeps it,
+// so no id a committed record holds is handed out again.
 // A failed commit changes nothing the store holds; the engine then rolls
 // back, which forgets the changed tables, so they are read again as the
 // store holds them.  Closing folds the journal, when the driver wrote.
@@ -181,11 +180,11 @@ bool FilesDriver::wholeFilesOf(const std::vector<PreparedClass>& aPrepared,
     }
     for (auto& file : classes) aFiles.push_back(std::move(file));
     // A commit that rewrites class files folds the journal with them: the
-    // journal's entries must not be put onto the files again.
+    // journal's entries must not be put onto the files again.  It replaces
+    // the journal in any case, as every commit that replaces the header
+    // does (FilesStore.h).
     std::string error;
-    if (!myDisk->journal().entries.empty() && !addFold(*myStore, myDisk->journal(), aFiles, error)) {
-        return fail(theUnwritten + error);
-    }
+    if (!addFold(*myStore, myDisk->journal(), aFiles, error)) return fail(theUnwritten + error);
     aFiles.emplace_back(myStore->headerName(), encodeHeader(aHeader));
     return true;
 }
@@ -209,16 +208,10 @@ bool FilesDriver::appendToJournal(FilesJournalEntry anEntry, const std::string& 
     return true;
 }
 
-bool FilesDriver::writeHeaderLocked(const FilesHeader& aHeader, std::string& anError,
-                                    FilesStore::Replacement aReplacement) {
+bool FilesDriver::writeHeaderLocked(const FilesHeader& aHeader, std::string& anError) {
     myWrote = true;
-    if (myDisk->journal().entries.empty()) {
-        const bool written = myStore->replaceLocked(myStore->headerName(), encodeHeader(aHeader),
-                                                    anError, aReplacement);
-        std::string ignored;
-        if (!myDisk->reload(ignored)) myDisk->forget();
-        return written;
-    }
+    // An entry rather than a new header file: one flush, and the journal
+    // changes with every commit (FilesStore.h).
     FilesJournalEntry entry;
     if (!encodeHeaderChange(myDisk->header(), aHeader, entry.header)) {
         return foldWithHeader(aHeader, anError);
@@ -283,9 +276,7 @@ bool FilesDriver::foldJournal() {
         }
         return true;
     }
-    FilesHeader header = myDisk->header();
-    coverReservedIDs(header);
-    if (!foldWithHeader(header, error)) {
+    if (!foldWithHeader(myDisk->header(), error)) {
         return fail("FILES DRIVER: the journal can not be folded: " + error);
     }
     return true;
@@ -302,7 +293,6 @@ bool FilesDriver::writeStore() {
         return fail(theUnwritten + error);
     }
     FilesHeader header = myDisk->header();
-    coverReservedIDs(header);
     if (!mergeVersions(header)) return false;
     const bool generations = !header.files.empty();
     if (!generations) recordClassFiles(header);

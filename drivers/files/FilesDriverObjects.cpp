@@ -3,8 +3,9 @@
 //
 // An operation first loads the table of the instance's own class; a class
 // whose file cannot be used makes the operation fail, so nothing is ever
-// written over such a file.  A class is marked changed only once an
-// operation has changed its table.
+// written over such a file.  Adding under an id the class already stores
+// fails too: an object is never replaced by another.  A class is marked
+// changed only once an operation has changed its table.
 #include <drivers/files/FilesDriver.h>
 
 #include <db/Association.h>
@@ -68,6 +69,15 @@ bool FilesDriver::add(Instance* anInstance) {
     if (handler.id() == 0) {
         return fail("FILES DRIVER: an object of " + text(anInstance->getClass()->getName()) +
                     " has no object id and can not be stored");
+    }
+    // An id handed out twice (by a store whose files were damaged or
+    // tampered with) must not replace the object stored under it.
+    if (table->find(handler.id()) != nullptr) {
+        return fail("FILES DRIVER: the object id " + std::to_string(handler.id()) +
+                    " of a new " + text(anInstance->getClass()->getName()) +
+                    " is taken: the store holds a " + text(anInstance->getClass()->getName()) +
+                    " " + std::to_string(handler.id()) + " already, which is kept; the "
+                    "transaction will be aborted");
     }
     FObject record(table->layout(), handler.values());
     record.setID(handler.id());

@@ -19,27 +19,18 @@ bool FilesHeaderView::journalNow(FileStamp& aStamp) {
            aStamp.links == myJournalStamp.links;
 }
 
-bool FilesHeaderView::looksCurrent() {
-    // Read before the files are looked at: a change that begins while they
-    // are moves the count away from it.
-    uint64_t count = FilesChangeCounter::kNone;
-    const bool counted = myStore.changes().read(count);
+bool FilesHeaderView::isCurrent() {
+    // A journal that ends in an append cut short is never current: the next
+    // commit cuts it off, which could leave its length as it was.
+    if (!myKnown || myJournalStamp.size != myJournal.completeLength) return false;
     FileStamp now;
-    const bool current = headerUnchanged() &&
-                         myJournalStamp.size == myJournal.completeLength &&
-                         journalNow(now) && now == myJournalStamp;
-    if (current && counted && (count & 1) == 0) myCurrentAt = count;
-    return current;
-}
-
-void FilesHeaderView::noteCount() {
-    // A journal that ends in an append cut short is never current (see
-    // above), so neither is its count.
-    uint64_t count = FilesChangeCounter::kNone;
-    myCurrentAt = myKnown && myJournalStamp.size == myJournal.completeLength &&
-                          myStore.changes().read(count) && (count & 1) == 0
-                      ? count
-                      : FilesChangeCounter::kNone;
+    // Every commit appends to the journal or replaces it, and a commit that
+    // replaces the header replaces the journal with it (FilesStore.h): the
+    // journal held, still named and as it was read, is enough.  A store
+    // without a journal, which another program of the format wrote, has its
+    // header looked at too.
+    if (myJournalHandle < 0 && !headerUnchanged()) return false;
+    return journalNow(now) && now == myJournalStamp;
 }
 
 void FilesHeaderView::forget() {
@@ -48,7 +39,6 @@ void FilesHeaderView::forget() {
     myHandle = -1;
     myJournalHandle = -1;
     myKnown = false;
-    myCurrentAt = FilesChangeCounter::kNone;
     ++myHeaderChanges;
 }
 
@@ -106,7 +96,6 @@ bool FilesHeaderView::reload(std::string& anError) {
         myKnown = true;
         ++myHeaderReadings;
         ++myHeaderChanges;
-        noteCount();
         return true;
     }
     files.release(handle);
@@ -149,9 +138,20 @@ bool FilesHeaderView::readJournalTail(std::string& anError) {
     // whole entries still in place is read afresh; so is a tail that does
     // not read, to say what is wrong with the whole file.
     if (myJournalHandle < 0 || !myStore.stamp(myStore.journalName(), now) || !now.exists ||
-        now.device != myJournalStamp.device || now.inode != myJournalStamp.inode ||
-        now.size < myJournal.completeLength) {
+        now.device != myJournalStamp.device || now.inode != myJournalStamp.inode) {
         return reload(anError);
+    }
+    // The same journal, beside the same header file, lost entries that were
+    // read: no commit cuts a journal below its whole entries (a fold
+    // replaces both files), so it was damaged, and reading it afresh would
+    // drop commits without a word.
+    if (now.size < myJournal.completeLength) {
+        anError = "the commit journal " + myStore.pathOf(myStore.journalName()) +
+                  " is damaged: it was cut to " + std::to_string(now.size) +
+                  " bytes, while the commits this program read from it take " +
+                  std::to_string(myJournal.completeLength);
+        forget();
+        return false;
     }
     std::string bytes;
     std::string reason;
@@ -178,9 +178,7 @@ bool FilesHeaderView::readJournalTail(std::string& anError) {
 
 bool FilesHeaderView::refresh(std::string& anError) {
     // A fold or a commit of whole files replaces the header file.
-    const bool refreshed = headerUnchanged() ? readJournalTail(anError) : reload(anError);
-    if (refreshed) noteCount();
-    return refreshed;
+    return headerUnchanged() ? readJournalTail(anError) : reload(anError);
 }
 
 bool FilesHeaderView::adopt(FilesJournalEntry anEntry, const FilesHeader& aHeader,
@@ -197,7 +195,6 @@ bool FilesHeaderView::adopt(FilesJournalEntry anEntry, const FilesHeader& aHeade
     myJournalStamp = now;
     myHeader = aHeader;
     ++myHeaderChanges;
-    noteCount();  // odd under this exclusive lock: the next look reads files
     return true;
 }
 

@@ -12,22 +12,23 @@
 // their identities on disk (device and inode) cannot pass to other files,
 // and so that it can tell from the open files alone, without looking their
 // paths up, that they were not replaced: replacing a file takes its last
-// link.  As long as the header on disk is still that file and the journal
-// still has the length and stamp it had, nothing was committed since, and
-// the view is current without reading anything.  A journal that ended in an
-// append cut short when it was read is never current: the next commit cuts
-// it off, which could leave the length as it was.
+// link.  Every commit appends to the journal or replaces it, the header
+// with it when it replaces that (FilesStore.h): as long as the journal on
+// disk is still the file read, with the length and stamp it had, nothing
+// was committed since, and the view is current without reading anything,
+// after one look at the held journal.  A store without a journal (written
+// by another program of the format) has its header looked at too.  A
+// journal that ended in an append cut short when it was read is never
+// current: the next commit cuts it off, which could leave the length as it
+// was.
 //
 // While the header file is the one read, no fold happened since (a fold
 // replaces it), so the journal is still the file read, or was appended to,
 // or lost an append cut short after its whole entries: the view then reads
 // only what follows the entries it holds.  A journal that is another file
-// or shorter than those entries is read afresh.  A commit of this driver's
+// is read afresh; the same journal shorter than those entries was damaged,
+// and is refused.  A commit of this driver's
 // own hands its entry to the view (adopt), which reads nothing then.
-//
-// Before looking at the files, isCurrent() reads the store's change count
-// (FilesChangeCounter.h): while it is the even count read when the view was
-// last found current, no change began since, and no file is looked at.
 //
 // Thread-safety: none; owned by one driver.
 #ifndef KOV_DRIVERS_FILES_FILES_HEADER_VIEW_H
@@ -49,15 +50,9 @@ public:
     FilesHeaderView(const FilesHeaderView&) = delete;
     FilesHeaderView& operator=(const FilesHeaderView&) = delete;
 
-    // Whether the header on disk is still the one read; false when that
-    // cannot be told.
-    bool isCurrent() {
-        uint64_t count;
-        if (myStore.changes().read(count) && (count & 1) == 0 && count == myCurrentAt) {
-            return true;
-        }
-        return looksCurrent();
-    }
+    // Whether the header and journal on disk are still the ones read; false
+    // when that cannot be told.
+    bool isCurrent();
     // Under a lock the caller holds: brings the view up to the store, by
     // reading what was appended to the journal when that is all that
     // changed, otherwise by reading both afresh.  False, with a message,
@@ -89,11 +84,6 @@ public:
     uint64_t headerChanges() const { return myHeaderChanges; }
 
 private:
-    // isCurrent() by the files, remembering the count read before.
-    bool looksCurrent();
-    // After the view was brought up to date under a lock: remembers the
-    // count, when it is even (under a shared lock it stays what it is).
-    void noteCount();
     // Whether the header file read is still the store's, by its held file.
     bool headerUnchanged();
     // The journal's stamp now; false when it cannot be told cheaply.
@@ -118,8 +108,6 @@ private:
     bool myKnown = false;
     uint64_t myHeaderReadings = 0;
     uint64_t myHeaderChanges = 0;
-    // The change count when the view was last found current, or kNone.
-    uint64_t myCurrentAt = FilesChangeCounter::kNone;
 };
 
 }  // namespace Kov

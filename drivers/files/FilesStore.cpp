@@ -15,18 +15,13 @@ namespace Kov {
 
 void FilesStore::Lock::release() {
     if (myFileSystem == nullptr) return;
-    // Even before the next writer can take the lock: the count only grows.
-    if (myChanges != nullptr) myChanges->endChange();
-    myChanges = nullptr;
     myFileSystem->letGo(myHandle);  // the store keeps the handle
     myFileSystem = nullptr;
     myHandle = -1;
 }
 
 FilesStore::FilesStore(FileSystem& aFileSystem, const std::string& aHeaderPath)
-    : myFileSystem(aFileSystem),
-      myPending(false),
-      myChanges(aFileSystem, aHeaderPath + ".changes") {
+    : myFileSystem(aFileSystem), myPending(false) {
     const size_t slash = aHeaderPath.rfind('/');
     if (slash == std::string::npos) {
         // Not = ".": GCC 12 warns falsely about it at -O3 (-Wrestrict).
@@ -179,7 +174,7 @@ bool FilesStore::isWaiting(const std::string& aTemporary, const FilesMarkedFile*
 }
 
 bool FilesStore::replaceLocked(const std::string& aName, const std::string& aBytes,
-                               std::string& anError, Replacement aReplacement) {
+                               std::string& anError) {
     // Until the rename the new file is a leftover that the next open
     // removes; after it the file is in place, and on disk once the
     // directory is.
@@ -189,8 +184,7 @@ bool FilesStore::replaceLocked(const std::string& aName, const std::string& aByt
         discard({temporary});
         return false;
     }
-    return aReplacement == Replacement::Atomic ||
-           myFileSystem.syncDirectory(myDirectory, anError);
+    return myFileSystem.syncDirectory(myDirectory, anError);
 }
 
 bool FilesStore::appendLocked(const std::string& aName, uint64_t aKeep, std::string_view aBytes,
@@ -289,16 +283,6 @@ bool FilesStore::takeLock(FileSystem::LockKind aKind, Lock& aLock, std::string& 
     }
     aLock.myFileSystem = &myFileSystem;
     aLock.myHandle = myLockHandle;
-    if (aKind == FileSystem::LockKind::Exclusive) {
-        // The count file of a store is made with the store, not before: a
-        // failed open of a new store leaves nothing behind.
-        FileStamp header;
-        myChanges.beginChange(myChanges.mapped() ||
-                              (stampInDirectory(myHeaderName, header) && header.exists));
-        aLock.myChanges = &myChanges;
-    } else {
-        myChanges.attach();
-    }
     return true;
 }
 

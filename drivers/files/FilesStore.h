@@ -29,10 +29,10 @@
 // file, say) read them under the shared lock, which no commit holds while
 // it renames.
 //
-// Every change to the store's files is made under the exclusive lock, and
-// taking that lock moves the store's change count (FilesChangeCounter.h):
-// odd when it is taken, even when it is let go, so that a reader can tell
-// from the count alone that nothing changed.
+// A commit that replaces the header replaces the journal too (with an
+// empty one, when it folds none), so that every commit changes the journal
+// file: it is appended to or replaced.  A reader tells from the journal it
+// holds open alone that nothing was committed since (FilesHeaderView.h).
 //
 // Thread-safety: none; one store object per driver.  Commits of different
 // processes, and of different drivers of one process, are serialised by
@@ -41,7 +41,6 @@
 #define KOV_DRIVERS_FILES_FILES_STORE_H
 
 #include <drivers/files/FileSystem.h>
-#include <drivers/files/FilesChangeCounter.h>
 #include <drivers/files/FilesCommitMarker.h>
 
 #include <cstdint>
@@ -90,8 +89,6 @@ public:
         friend class FilesStore;
         FileSystem* myFileSystem = nullptr;
         int myHandle = -1;
-        // The count to make even as an exclusive lock is let go.
-        FilesChangeCounter* myChanges = nullptr;
     };
 
     // aHeaderPath names the header file; its directory is the text before
@@ -105,17 +102,9 @@ public:
     const std::string& headerName() const { return myHeaderName; }
     // The commit journal beside the header (header name + ".journal").
     std::string journalName() const { return myHeaderName + ".journal"; }
-    // The change count beside the header (header name + ".changes").
-    std::string changesName() const { return myHeaderName + ".changes"; }
     // The path of a file of the store, by its name in the directory.
     std::string pathOf(const std::string& aName) const;
     FileSystem& fileSystem() const { return myFileSystem; }
-    // The store's change count (header name + ".changes"), mapped from the
-    // first lock taken on a store whose header exists.
-    const FilesChangeCounter& changes() const { return myChanges; }
-    // Under the exclusive lock: records the end of the object ids reserved
-    // in the count file (FilesChangeCounter.h).  False when there is none.
-    bool recordReservedEnd(uint64_t anEnd) { return myChanges.setReservedEnd(anEnd); }
 
     FileSystem::Presence probe(const std::string& aName);
     bool stamp(const std::string& aName, FileStamp& aStamp);
@@ -148,18 +137,13 @@ public:
     // runs under the one the caller holds.
     bool commit(const std::vector<FilesNewFile>& aFiles, std::string& anError);
     bool commitLocked(const std::vector<FilesNewFile>& aFiles, std::string& anError);
-    // What a replacement waits for: its rename on disk (Durable), or only
-    // the new contents on disk and the rename done (Atomic): every program
-    // then sees the new contents, and after a crash the file holds its old
-    // or its new contents, each whole, until the directory is next flushed
-    // (every commit flushes it).
-    enum class Replacement { Durable, Atomic };
     // Under the caller's exclusive lock: replaces one file, written beside
-    // it and renamed over it, which is atomic without a marker.  False when
-    // the new contents may not be on disk: the file then holds its old or
-    // its new contents, and the caller relies on neither.
+    // it, flushed, renamed over it and the directory flushed, which is
+    // atomic without a marker.  False when the new contents may not be on
+    // disk: the file then holds its old or its new contents, and the caller
+    // relies on neither.
     bool replaceLocked(const std::string& aName, const std::string& aBytes,
-                       std::string& anError, Replacement aReplacement = Replacement::Durable);
+                       std::string& anError);
     // Under the caller's exclusive lock: cuts the named file to its first
     // aKeep bytes (what an append cut short left after them goes), appends
     // aBytes and flushes the file, creating it when it is missing.  True
@@ -209,7 +193,6 @@ private:
     // parent's open file, and so its lock, and opens one of its own.
     int myLockHandle = -1;
     long myLockOwner = 0;
-    FilesChangeCounter myChanges;
 };
 
 }  // namespace Kov

@@ -1,5 +1,5 @@
 // PosixFileSystem.cpp: the platform's file operations for the flat-file
-// store (POSIX: open, write, fsync, rename, unlink, flock, mmap).
+// store (POSIX: open, write, fsync, rename, unlink, flock).
 //
 // New files are created with mode 0600 and set to it again when they
 // existed, so the store's files are readable and writable by their owner
@@ -17,7 +17,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__linux__)
@@ -399,44 +398,6 @@ public:
         return true;
     }
 
-    bool mapShared(const std::string& aPath, size_t aBytes, bool aGrow,
-                   SharedMapping& aMapping, std::string& anError) override {
-        aMapping = SharedMapping();
-        const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (aGrow ? O_CREAT : 0);
-        int fd = -1;
-        struct stat info;
-        if (!openLooking(aPath, flags, S_IRUSR | S_IWUSR, fd, info, anError)) return false;
-        if (fd < 0) return true;  // missing
-        if (static_cast<uint64_t>(info.st_size) < aBytes) {
-            // Only ever grown: a file someone else just made longer keeps
-            // its bytes, since ftruncate to aBytes then changes nothing.
-            if (!aGrow) {
-                ::close(fd);
-                return true;
-            }
-            if (!truncateRetrying(fd, aBytes)) {
-                anError = failure("can not fill out", aPath);
-                ::close(fd);
-                return false;
-            }
-        }
-        void* address = ::mmap(nullptr, aBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (address == MAP_FAILED) {
-            anError = failure("can not map", aPath);
-            ::close(fd);
-            return false;
-        }
-        aMapping.handle = fd;
-        aMapping.address = address;
-        aMapping.bytes = aBytes;
-        return true;
-    }
-
-    void unmapShared(SharedMapping& aMapping) override {
-        if (aMapping.address != nullptr) ::munmap(aMapping.address, aMapping.bytes);
-        if (aMapping.handle >= 0) ::close(aMapping.handle);
-        aMapping = SharedMapping();
-    }
 };
 
 }  // namespace

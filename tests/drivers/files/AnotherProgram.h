@@ -2,9 +2,8 @@
 // program makes them.
 //
 // Every program of this build changes a store's files only under its
-// exclusive lock, and taking that lock moves the store's change count,
-// which tells readers to look at the files.  A test that stands in for such
-// a program makes its changes the same way.
+// exclusive lock.  A test that stands in for such a program makes its
+// changes the same way.
 #ifndef KOV_TESTS_DRIVERS_FILES_ANOTHER_PROGRAM_H
 #define KOV_TESTS_DRIVERS_FILES_ANOTHER_PROGRAM_H
 

@@ -123,14 +123,6 @@ public:
         ++myLooks;
         return real().stampIn(aLock, aName, aStamp);
     }
-    // Not counted among the operations that fail: the change count is a
-    // shortcut for readers, and a store that cannot make one reserves ids
-    // in its header.
-    bool mapShared(const std::string& aPath, size_t aBytes, bool aGrow,
-                   SharedMapping& aMapping, std::string& anError) override {
-        return real().mapShared(aPath, aBytes, aGrow, aMapping, anError);
-    }
-    void unmapShared(SharedMapping& aMapping) override { real().unmapShared(aMapping); }
 
 private:
     static Kov::FileSystem& real() { return Kov::posixFileSystem(); }

@@ -325,10 +325,12 @@ TEST_F(FilesDamagedStoreTest, ARefreshThatMeetsADamagedClassFileRaisesAndTellsNo
     Pointer<Book> book = (Book*)books.value();
     Heard heard;
     library.getBookClass()->addListener(&heard);
-    // Another program's commit left the class file damaged.
+    // Another program's commit left the class file damaged (it replaced the
+    // header and the journal too, as every commit of whole files does).
     const std::string classFile = file("Book.cls");
     kovtest::asAnotherProgram(myDatabase, [&] {
         replaceFile(classFile, kovtest::readFile(classFile).substr(0, 6));
+        replaceFile(myDatabase + ".journal", "");
         changeHeader(myDatabase, [](Kov::FilesHeader& h) { ++h.files["Book"]; });
     });
     try {

@@ -171,7 +171,7 @@ TEST_F(FilesDriverStoreTest, GoldenFilesOfASmallLibrary) {
               (std::vector<std::string>{"Author.cls", "Author.layout", "Book.cls", "Book.layout",
                                         "Member.cls", "Member.layout", "RareBook.cls",
                                         "RareBook.layout", "Shelf.cls", "Shelf.layout",
-                                        "database.kov"}));
+                                        "database.kov", "database.kov.journal"}));
     // The next object id is the end of the first block of ids reserved;
     // each class file written once.
     const std::string header = kovtest::readFile(database());
@@ -327,6 +327,28 @@ TEST_F(FilesDriverStoreTest, RemovalIsRefusedOnlyWhileARestrictingManyEndHoldsPa
     ASSERT_TRUE(driver->remove(myBook, "borrower", myBob, "loans", association("Loans"), false));
     EXPECT_TRUE(driver->remove(myBob));
     EXPECT_EQ(driver->getStatus(), DBDriver::StatusNone);
+}
+
+// An id handed out twice (as a store whose files were damaged could) never
+// replaces the object stored under it: the add fails and names the id.
+TEST_F(FilesDriverStoreTest, AddingUnderAnIDItsClassStoresFailsAndReplacesNothing) {
+    auto driver = openDriver();
+    ASSERT_TRUE(driver);
+    fillLibrary(*driver);
+    ASSERT_TRUE(driver->commit());
+    const auto stored = snapshot(myDirectory.path());
+    auto other = openDriver();
+    ASSERT_TRUE(other);
+    Kov::Instance* twin = object(myModel.getMemberClass(), 3);
+    setField<String>(twin, "Name", "Twin");
+    EXPECT_FALSE(other->add(twin));
+    EXPECT_EQ(errorOf(*other),
+              "FILES DRIVER: the object id 3 of a new Member is taken: the store holds a Member 3 "
+              "already, which is kept; the transaction will be aborted");
+    ASSERT_TRUE(other->rollback());
+    ASSERT_TRUE(other->commit());
+    EXPECT_EQ(snapshot(myDirectory.path()), stored);
+    ASSERT_NO_FATAL_FAILURE(expectMemberNameInAFreshDriver("Ann"));
 }
 
 TEST_F(FilesDriverStoreTest, RefreshingARemovedObjectReportsItGone) {
@@ -489,7 +511,7 @@ TEST_F(FilesDriverStoreTest, ACommitOfChangedRecordsOnlyAppendsToTheJournal) {
     // Nothing changed, nothing written: the ids are in the header already.
     ASSERT_TRUE(driver->commit());
     EXPECT_EQ(inodeOf(database()), header);
-    EXPECT_FALSE(kovtest::fileExists(journal));
+    EXPECT_EQ(kovtest::readFile(journal), "");
     setField<String>(myAnn, "Name", "Anne");
     ASSERT_TRUE(driver->update(myAnn));
     ASSERT_TRUE(driver->commit());
@@ -730,6 +752,7 @@ TEST_F(FilesDriverStoreTest, ValuesBeyond32BitsAreRefusedNotCut) {
         std::filesystem::remove(myDirectory.file("Book.cls"));
         std::filesystem::remove(myDirectory.file("Book.layout"));
         std::filesystem::remove(database());
+        std::filesystem::remove(database() + ".journal");
     }
 }
 
@@ -836,7 +859,8 @@ TEST_F(FilesDriverStoreTest, ACommitInterruptedAtAnyFileOperationKeepsTheStoreWh
             }
             // Not closed: the journal stays.
         }
-        ASSERT_EQ(kovtest::fileExists(original.file("database.kov.journal")), scenario.journaled);
+        ASSERT_EQ(!kovtest::readFile(original.file("database.kov.journal")).empty(),
+                  scenario.journaled);
 
         // The store before the step and after it, and the operations the
         // step takes.  Before the commit the transaction has reserved its

@@ -5,10 +5,8 @@
 // date, and the view brought up to date by reading what
 // was appended must be exactly the view read afresh, messages included;
 // and a refresh that fails at any file operation leaves a view that the
-// next refresh brings right.  The store's change count lets a view that is
-// current say so without looking at a file; a count that cannot be trusted
-// (missing, short, unmarked, odd, or of a removed file) sends it to the
-// files, and no commit goes unseen.
+// next refresh brings right.  A view that is current says so after one look
+// at the journal it holds, and no commit, of any kind, goes unseen.
 #include "AnotherProgram.h"
 #include "FaultyFileSystem.h"
 #include "FilesDriverFixture.h"
@@ -50,17 +48,17 @@ std::ostream& operator<<(std::ostream& aStream, const Seen& aSeen) {
                    << aSeen.journal.completeLength << " of " << aSeen.journalSize << " bytes";
 }
 
-// Whether a view says it is current, and whether it looked at a file to
-// tell.
+// Whether a view says it is current, and how many looks at files it took
+// to tell.
 struct Answer {
     bool current;
-    bool looked;
+    int looks;
     bool operator==(const Answer&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& aStream, const Answer& anAnswer) {
-    return aStream << (anAnswer.current ? "current" : "not current")
-                   << (anAnswer.looked ? ", by the files" : ", by the count");
+    return aStream << (anAnswer.current ? "current" : "not current") << " after "
+                   << anAnswer.looks << " looks";
 }
 
 class FilesHeaderViewTest : public kovtest::FilesDriverFixture {
@@ -80,29 +78,18 @@ protected:
     }
 
     std::string journal() const { return database() + ".journal"; }
-    std::string countFile() const { return database() + ".changes"; }
-
-    // The count in the count file (its bytes after the 8-byte mark).
-    uint64_t countOnDisk() const {
-        const std::string bytes = kovtest::readFile(countFile());
-        uint64_t count = 0;
-        if (bytes.size() >= 16) std::memcpy(&count, bytes.data() + 8, sizeof count);
-        return count;
-    }
 
     Answer ask() {
         const int before = myFiles.looks();
         const bool current = myView->isCurrent();
-        return {current, myFiles.looks() != before};
+        return {current, myFiles.looks() - before};
     }
 
-    // A reader's store and view made anew (mapping the count file as it is
-    // now), brought up to date.
-    void newReader() {
-        myView.reset();
-        myStore = std::make_unique<Kov::FilesStore>(myFiles, database());
-        myView = std::make_unique<Kov::FilesHeaderView>(*myStore);
-        ASSERT_TRUE(seen(*myView, false).ok);
+    // The writer closed (folding the journal) and opened again.
+    void reopenWriter() {
+        ASSERT_TRUE(myWriter->close());
+        myWriter = openDriver();
+        ASSERT_TRUE(myWriter);
     }
 
     // One committed change of the tag's name.
@@ -164,53 +151,52 @@ protected:
 };
 
 TEST_F(FilesHeaderViewTest, AViewReadingOnlyWhatWasAppendedSeesWhatAFreshReadSees) {
+    // How the view read on takes the change: as a fresh read does, or
+    // refusing it as damage, also when a fresh read cannot tell (it does not
+    // know what the journal held).
+    enum Outcome { Read, Damaged, CutUnderTheView };
     const struct {
         const char* what;
         std::function<void()> change;
-        bool damaged;
+        Outcome outcome;
     } steps[] = {
-        {"nothing changed", [] {}, false},
+        {"nothing changed", [] {}, Read},
         {"a first commit of records starts the journal",
-         [this] { rename("one"); }, false},
+         [this] { rename("one"); }, Read},
         {"two commits append two entries",
          [this] {
              rename("two");
              rename("three");
          },
-         false},
+         Read},
         {"a writer killed inside its append left half an entry",
          [this] {
              const std::string entry = nextEntry();
              append(entry.substr(0, entry.size() / 2));
          },
-         false},
+         Read},
         {"the next commit cuts it off and appends its own",
-         [this] { rename("four"); }, false},
-        // The block is kept in the count file: the view stays current.
-        {"reserving object ids writes no file",
+         [this] { rename("four"); }, Read},
+        {"reserving object ids appends an entry",
          [this] {
              for (int i = 0; i < 40; ++i) myWriter->newObjectID();
          },
-         false},
+         Read},
         {"a whole entry appended by hand", [this] { append(nextEntry()); },
-         false},
-        // No commit: the change count does not move, and the view is still
+         Read},
+        // No commit: the journal is as it was, and the view is still
         // current; its refresh reads the header afresh all the same.
         {"the header file gets a second name, as a backup by links would give it",
-         [this] { std::filesystem::create_hard_link(database(), database() + ".bak"); }, false},
+         [this] { std::filesystem::create_hard_link(database(), database() + ".bak"); }, Read},
         {"the close folds the journal",
-         [this] {
-             ASSERT_TRUE(myWriter->close());
-             myWriter = openDriver();
-             ASSERT_TRUE(myWriter);
-         },
-         false},
+         [this] { reopenWriter(); },
+         Read},
         {"a commit after the fold starts the journal anew",
          [this] {
              rename("five");
              rename("six");
          },
-         false},
+         Read},
         {"the journal cut back below the entries read",
          [this] {
              Kov::FilesJournal entries;
@@ -224,7 +210,7 @@ TEST_F(FilesHeaderViewTest, AViewReadingOnlyWhatWasAppendedSeesWhatAFreshReadSee
                  std::filesystem::resize_file(journal(), first.size());
              });
          },
-         false},
+         CutUnderTheView},
         {"a commit of another program after that",
          [this] {
              // Not this writer, whose table holds the commit cut off.
@@ -232,14 +218,14 @@ TEST_F(FilesHeaderViewTest, AViewReadingOnlyWhatWasAppendedSeesWhatAFreshReadSee
              ASSERT_TRUE(myWriter);
              rename("seven");
          },
-         false},
+         Read},
         {"a whole entry that fails its checksum, with an entry after it",
          [this] {
              std::string bad = nextEntry();
              bad[bad.size() - 5] ^= 0x20;
              append(bad + bad);
          },
-         true},
+         Damaged},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
@@ -247,13 +233,15 @@ TEST_F(FilesHeaderViewTest, AViewReadingOnlyWhatWasAppendedSeesWhatAFreshReadSee
         if (HasFatalFailure()) return;
         const std::string what = step.what;
         EXPECT_EQ(myView->isCurrent(),
-                  what == "nothing changed" || what.find("a second name") != std::string::npos ||
-                      what.find("reserving") != std::string::npos);
+                  what == "nothing changed" || what.find("a second name") != std::string::npos);
         const Seen refreshed = seen(*myView, true);
         const Seen fresh = afresh();
-        EXPECT_EQ(refreshed, fresh);
-        EXPECT_EQ(refreshed.ok, !step.damaged) << refreshed.error;
-        if (step.damaged) {
+        EXPECT_EQ(refreshed.ok, step.outcome == Read) << refreshed.error;
+        EXPECT_EQ(fresh.ok, step.outcome != Damaged) << fresh.error;
+        if (step.outcome != CutUnderTheView) {
+            EXPECT_EQ(refreshed, fresh);
+        }
+        if (step.outcome != Read) {
             EXPECT_NE(refreshed.error.find("the commit journal " + journal() + " is damaged"),
                       std::string::npos)
                 << refreshed.error;
@@ -288,116 +276,106 @@ TEST_F(FilesHeaderViewTest, ARefreshThatFailsAtAnyFileOperationIsRightTheNextTim
     }
 }
 
-// --- the change count ------------------------------------------------------
+// --- the look -----------------------------------------------------------------
 
-TEST_F(FilesHeaderViewTest, ACommitOfAnotherStoreIsSeenByTheNextLookAndNothingElseIsLookedAt) {
-    const Answer byCount{true, false};
-    EXPECT_EQ(ask(), byCount);
-    EXPECT_EQ(ask(), byCount);
-    const uint64_t before = countOnDisk();
-    rename("one");
-    EXPECT_EQ(countOnDisk() % 2, 0u);
-    EXPECT_GT(countOnDisk(), before);
-    EXPECT_EQ(ask(), (Answer{false, true}));
-    ASSERT_TRUE(seen(*myView, true).ok);
-    EXPECT_EQ(ask(), byCount);
-    // A lock that changed nothing moves the count too: the view looks at
-    // the files once, finds them as they were, and remembers the new count.
-    kovtest::asAnotherProgram(database(), [] {});
-    EXPECT_EQ(ask(), (Answer{true, true}));
-    EXPECT_EQ(ask(), byCount);
-}
-
-TEST_F(FilesHeaderViewTest, ACountFileThatCannotBeTrustedSendsReadersToTheFilesUntilAWriterMendsIt) {
+// Every way the store changes is seen by the next look, which is one look
+// at the journal the view holds while nothing changed; a program that only
+// reads changes nothing.
+TEST_F(FilesHeaderViewTest, EveryKindOfCommitIsSeenByTheNextLookAtTheJournal) {
+    const Answer current{true, 1};
+    EXPECT_EQ(ask(), current);
     const struct {
         const char* what;
-        std::function<void(const std::string&)> spoil;
-    } cases[] = {
-        {"missing", [](const std::string& aPath) { std::filesystem::remove(aPath); }},
-        {"short", [](const std::string& aPath) { std::filesystem::resize_file(aPath, 12); }},
-        {"unmarked",
-         [](const std::string& aPath) {
-             std::string bytes = kovtest::readFile(aPath);
-             bytes[0] = 'X';
-             kovtest::writeFile(aPath, bytes);
-         }},
+        std::function<void()> change;
+        bool changes;
+    } steps[] = {
+        {"a program that only reads closes",
+         [this] {
+             auto reader = openDriver();
+             ASSERT_TRUE(reader);
+             ASSERT_NE(reader->getTable(myModel.getTagClass()), nullptr);
+             ASSERT_TRUE(reader->close());
+         },
+         false},
+        {"a commit of records", [this] { rename("one"); }, true},
+        {"a block of object ids reserved", [this] {
+             for (int i = 0; i < 40; ++i) myWriter->newObjectID();
+         }, true},
+        {"a commit of whole files (a class's first)",
+         [this] {
+             Kov::Instance* author = object(myModel.getAuthorClass(), myWriter->newObjectID());
+             ASSERT_TRUE(myWriter->add(author));
+             ASSERT_TRUE(myWriter->commit()) << errorOf(*myWriter);
+         },
+         true},
+        {"the fold at close",
+         [this] { reopenWriter(); },
+         true},
+        {"a writer killed with the lock held, after appending a whole entry",
+         [this] {
+             const std::string entry = nextEntry();
+             const pid_t child = ::fork();
+             ASSERT_GE(child, 0);
+             if (child == 0) {
+                 Kov::FilesStore store(Kov::posixFileSystem(), database());
+                 Kov::FilesStore::Lock lock;
+                 std::string error;
+                 if (!store.lockExclusive(lock, error)) ::_exit(1);
+                 kovtest::writeFile(journal(), kovtest::readFile(journal()) + entry);
+                 ::raise(SIGKILL);
+                 ::_exit(2);
+             }
+             int status = 0;
+             ASSERT_EQ(::waitpid(child, &status, 0), child);
+             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+         },
+         true},
     };
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.what);
-        // Nobody maps the file while it is spoiled: a mapped file cut short
-        // would fault.
-        myView.reset();
-        myStore.reset();
-        myWriter.reset();
-        each.spoil(countFile());
-        newReader();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(seen(*myView, true).ok);
+        ASSERT_EQ(ask(), current);
+        step.change();
         if (HasFatalFailure()) return;
-        EXPECT_EQ(ask(), (Answer{true, true}));
-        EXPECT_EQ(ask(), (Answer{true, true}));
-        // The writer's first lock mends the file; its commit is seen.
-        myWriter = openDriver();
-        ASSERT_TRUE(myWriter);
-        rename(std::string("after ") + each.what);
-        EXPECT_EQ(kovtest::readFile(countFile()).substr(0, 8), "KOVCOUNT");
-        EXPECT_EQ(ask(), (Answer{false, true}));
-        // The reader takes the mended file at its next lock.
-        const Seen refreshed = seen(*myView, true);
-        EXPECT_EQ(refreshed, afresh());
-        EXPECT_EQ(ask(), (Answer{true, false}));
+        EXPECT_EQ(ask().current, !step.changes);
+        EXPECT_EQ(seen(*myView, true), afresh());
+        EXPECT_EQ(ask(), current);
     }
 }
 
-TEST_F(FilesHeaderViewTest, AWriterKilledInTheMiddleOfACommitLeavesReadersLookingAtTheFiles) {
-    rename("one");  // the journal's first entry
-    ASSERT_TRUE(seen(*myView, true).ok);
-    const std::string entry = nextEntry();
-    const uint64_t before = countOnDisk();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Killed with the lock held, after appending a whole entry.
-        Kov::FilesStore store(Kov::posixFileSystem(), database());
-        Kov::FilesStore::Lock lock;
-        std::string error;
-        if (!store.lockExclusive(lock, error)) ::_exit(1);
-        kovtest::writeFile(journal(), kovtest::readFile(journal()) + entry);
-        ::raise(SIGKILL);
-        ::_exit(2);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-    EXPECT_EQ(countOnDisk() % 2, 1u);
-    EXPECT_GT(countOnDisk(), before);
-    EXPECT_EQ(ask(), (Answer{false, true}));
-    const Seen refreshed = seen(*myView, true);
-    EXPECT_EQ(refreshed, afresh());
-    EXPECT_EQ(refreshed.journal.entries.size(), 2u);
-    // Odd stays odd: every look goes to the files, and finds them current.
-    EXPECT_EQ(ask(), (Answer{true, true}));
-    EXPECT_EQ(ask(), (Answer{true, true}));
-    // The next writer's commit ends even, above the odd count.
-    const uint64_t odd = countOnDisk();
-    rename("after the kill");
-    EXPECT_EQ(countOnDisk() % 2, 0u);
-    EXPECT_GT(countOnDisk(), odd);
-    EXPECT_EQ(ask(), (Answer{false, true}));
-    ASSERT_TRUE(seen(*myView, true).ok);
-    EXPECT_EQ(ask(), (Answer{true, false}));
-}
-
-TEST_F(FilesHeaderViewTest, ACountFileRemovedWhileMappedIsLeftOddAndReadersMoveToTheNewOne) {
-    EXPECT_EQ(ask(), (Answer{true, false}));
-    std::filesystem::remove(countFile());
-    // The writer still maps the removed file: it leaves it odd for good and
-    // counts in a new one.
+// The header and the journal of a store that a view holds open, cut to
+// nothing, then to half, in place under it: the next look and read neither
+// crash nor take the cut files for the store; they fail, naming what is
+// damaged.  (A journal cut back is a store a fresh read cannot tell from
+// one whose last append was cut short; the view knows what it held.  A
+// header changed in place is no commit: the look at the journal does not
+// see it, the next read under the lock does.)
+TEST_F(FilesHeaderViewTest, FilesCutUnderAnOpenViewAreRefusedNotFaultedOn) {
     rename("one");
-    ASSERT_TRUE(kovtest::fileExists(countFile()));
-    EXPECT_EQ(ask(), (Answer{false, true}));
     ASSERT_TRUE(seen(*myView, true).ok);
-    EXPECT_EQ(ask(), (Answer{true, false}));
-    rename("two");
-    EXPECT_EQ(ask(), (Answer{false, true}));
+    const struct {
+        std::string path;
+        const char* message;
+        bool freshReadTells;
+        bool lookTells;
+    } files[] = {
+        {journal(), " is damaged: it was cut to ", false, true},
+        {database(), " is damaged (", true, false},
+    };
+    for (const auto& file : files) {
+        const std::string bytes = kovtest::readFile(file.path);
+        for (size_t kept : {size_t(0), bytes.size() / 2}) {
+            SCOPED_TRACE(file.path + " cut to " + std::to_string(kept));
+            std::filesystem::resize_file(file.path, kept);
+            EXPECT_EQ(myView->isCurrent(), !file.lookTells);
+            const Seen found = seen(*myView, true);
+            EXPECT_FALSE(found.ok);
+            EXPECT_NE(found.error.find(file.path + file.message), std::string::npos) << found.error;
+            EXPECT_EQ(afresh().ok, !file.freshReadTells);
+            kovtest::writeFile(file.path, bytes);
+            ASSERT_TRUE(seen(*myView, true).ok);
+        }
+    }
 }
 
 }  // namespace

@@ -112,9 +112,9 @@ TEST_F(FilesSharedStoreTest, BlocksOfIDsGrowWithWhatATransactionTakes) {
     }
 }
 
-// Blocks of ids are reserved in the count file, which is never flushed: a
-// crash may lose it, and then every program holding a block is gone.  What
-// must survive is every id a committed record holds, also when another
+// A block of ids reserved is in the header (an entry of its journal), and
+// a program that ends without closing leaves the rest of its block unused.
+// What must survive is every id a committed record holds, also when another
 // program reserved a block in between: the next program never hands one
 // out again.
 TEST_F(FilesSharedStoreTest, ACrashThatLosesTheReservedBlocksHandsOutNoCommittedIDAgain) {
@@ -156,10 +156,8 @@ TEST_F(FilesSharedStoreTest, ACrashThatLosesTheReservedBlocksHandsOutNoCommitted
                     pending[step[0]].clear();
                 }
             }
-            // The programs end without closing, and the crash takes the
-            // count file, which was never flushed.
+            // The programs end without closing, as in a crash.
         }
-        std::filesystem::remove(database + ".changes");
         Kov::FilesDriver next;
         ASSERT_TRUE(openOn(next, database));
         const Kov::FTable* tags = next.getTable(myModel.getTagClass());
@@ -172,59 +170,6 @@ TEST_F(FilesSharedStoreTest, ACrashThatLosesTheReservedBlocksHandsOutNoCommitted
             EXPECT_EQ(committed.count(id), 0u) << id << " is held by a committed record";
         }
     }
-}
-
-// A count file that is there but cannot be used may hold the blocks of
-// other programs: no id is handed out rather than one of theirs.
-TEST_F(FilesSharedStoreTest, ACountFileThatCannotBeUsedHandsOutNoID) {
-    {
-        auto setup = openDriver();
-        ASSERT_TRUE(setup);
-        ASSERT_TRUE(setup->add(tag(*setup, "first")));
-        ASSERT_TRUE(setup->commit()) << errorOf(*setup);
-        ASSERT_TRUE(setup->close());
-    }
-    const std::string count = database() + ".changes";
-    std::filesystem::remove(count);
-    std::filesystem::create_directory(count);
-    {
-        auto driver = openDriver();
-        ASSERT_TRUE(driver);
-        EXPECT_EQ(driver->newObjectID(), 0u);
-        EXPECT_NE(errorOf(*driver).find("can not be used"), std::string::npos) << errorOf(*driver);
-        EXPECT_EQ(storedTags().size(), 1u);
-    }
-    std::filesystem::remove(count);
-    auto again = openDriver();
-    ASSERT_TRUE(again);
-    EXPECT_NE(again->newObjectID(), 0u) << errorOf(*again);
-}
-
-// A count file removed while a program holds a block: its next lock finds
-// the file gone and carries the block's end into the new one, so neither
-// it nor a program that comes later hands out an id of the block again.
-TEST_F(FilesSharedStoreTest, ABlockOutlivesItsCountFileBeingRemoved) {
-    {
-        auto setup = openDriver();
-        ASSERT_TRUE(setup);
-        ASSERT_TRUE(setup->add(tag(*setup, "first")));
-        ASSERT_TRUE(setup->commit()) << errorOf(*setup);
-        ASSERT_TRUE(setup->close());
-    }
-    std::set<unsigned long> handedOut;
-    auto holder = openDriver();
-    ASSERT_TRUE(holder);
-    handedOut.insert(holder->newObjectID());
-    std::filesystem::remove(database() + ".changes");
-    // Past the end of the block: the next reservation takes the lock.
-    for (int i = 0; i < 40; ++i) {
-        const unsigned long id = holder->newObjectID();
-        EXPECT_TRUE(handedOut.insert(id).second) << id << " handed out twice";
-    }
-    auto later = openDriver();
-    ASSERT_TRUE(later);
-    const unsigned long id = later->newObjectID();
-    EXPECT_TRUE(handedOut.insert(id).second) << id << " handed out twice";
 }
 
 TEST_F(FilesSharedStoreTest, ACloseGivesBackTheIDsItDidNotUse) {
@@ -349,6 +294,11 @@ TEST_F(FilesSharedStoreTest, CollidingChangesFailTheLaterCommitAndChangeNoFile) 
                      Kov::Instance* aMember, Kov::Instance* anOther) {
         return aTest.link(aDriver, anOther, "mentor", aMember, "mentees", "Mentoring");
     };
+    // As a store whose files were damaged would hand out one id twice.
+    auto addUnderOneID = [this](FilesSharedStoreTest&, Kov::FilesDriver& aDriver, Kov::Instance*,
+                                Kov::Instance*) {
+        return aDriver.add(object(myModel.getMemberClass(), 99));
+    };
     struct Case {
         const char* what;
         Step first;
@@ -365,6 +315,8 @@ TEST_F(FilesSharedStoreTest, CollidingChangesFailTheLaterCommitAndChangeNoFile) 
         {"both remove one object", removeMember, removeMember, "Member 1 was removed by both"},
         {"one links to what the other removed", removeMember, mentor,
          "Member 1 was removed by the other program and changed by this one"},
+        {"both add an object under one id", addUnderOneID, addUnderOneID,
+         "Member 99 is stored by the other program too"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -34,24 +34,14 @@ public:
     const std::string& path() const { return myPath; }
     std::string file(const std::string& aName) const { return myPath + "/" + aName; }
 
-    // The names in the directory, sorted, but for a store's change count
-    // ("<header>.changes"): it holds no committed data (a count and the
-    // ids reserved), every exclusive lock of the store moves it, and a
-    // store is whole without it.
+    // The names in the directory, sorted.
     std::vector<std::string> names() const {
         std::vector<std::string> result;
         for (const auto& entry : std::filesystem::directory_iterator(myPath)) {
-            const std::string name = entry.path().filename().string();
-            if (!isChangeCount(name)) result.push_back(name);
+            result.push_back(entry.path().filename().string());
         }
         std::sort(result.begin(), result.end());
         return result;
-    }
-
-    static bool isChangeCount(const std::string& aName) {
-        const std::string suffix = ".changes";
-        return aName.size() > suffix.size() &&
-               aName.compare(aName.size() - suffix.size(), suffix.size(), suffix) == 0;
     }
 
 private:
@@ -72,13 +62,11 @@ inline void writeFile(const std::string& aPath, const std::string& aBytes) {
 
 inline bool fileExists(const std::string& aPath) { return std::filesystem::exists(aPath); }
 
-// Every file of a store's directory by name, with its bytes (the change
-// count left out, as by TempDirectory::names()).
+// Every file of a store's directory by name, with its bytes.
 inline std::map<std::string, std::string> storeFiles(const std::string& aDirectory) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(aDirectory)) {
-        const std::string name = entry.path().filename().string();
-        if (!TempDirectory::isChangeCount(name)) files[name] = readFile(entry.path().string());
+        files[entry.path().filename().string()] = readFile(entry.path().string());
     }
     return files;
 }
