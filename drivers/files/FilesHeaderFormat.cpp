@@ -2,11 +2,16 @@
 // and the header changes of the commit journal.
 #include <drivers/files/FilesHeaderFormat.h>
 
+#include <drivers/files/FilesChecksum.h>
 #include <drivers/files/FilesStream.h>
 
 namespace Kov {
 
 namespace {
+
+constexpr const char* kChecksumMark = "KOVCHECKSUM";
+// The mark with its NUL, then the checksum.
+constexpr size_t kTrailer = 12 + 4;
 
 // The header's versions and generations as one list, in key order, as the
 // reader sees it.
@@ -71,12 +76,26 @@ std::string encodeHeader(const FilesHeader& aHeader) {
     writer.writeText(aHeader.passwordField);
     writer.writeUInt(aHeader.nextObjectID);
     writeEntries(writer, entriesOf(aHeader));
-    return writer.bytes();
+    writer.writeText(kChecksumMark);
+    writer.writeUInt(filesChecksum(writer.bytes()));
+    return writer.take();
 }
 
 bool decodeHeader(std::string_view aBytes, FilesHeader& aHeader, std::string& anError) {
-    FilesReader reader(aBytes);
     FilesHeader header;
+    const std::string_view mark(kChecksumMark, std::char_traits<char>::length(kChecksumMark) + 1);
+    if (aBytes.size() >= kTrailer && aBytes.substr(aBytes.size() - kTrailer, mark.size()) == mark) {
+        FilesReader trailer(aBytes.substr(aBytes.size() - 4));
+        uint32_t checksum = 0;
+        trailer.readUInt(checksum);
+        if (filesChecksum(aBytes.substr(0, aBytes.size() - 4)) != checksum) {
+            anError = "the header does not match its checksum";
+            return false;
+        }
+        aBytes = aBytes.substr(0, aBytes.size() - kTrailer);
+        header.checksummed = true;
+    }
+    FilesReader reader(aBytes);
     if (!reader.readText(header.user) || !reader.readText(header.passwordField) ||
         !reader.readUInt(header.nextObjectID)) {
         anError = "the header is cut off before its version entries";

@@ -14,10 +14,21 @@
 // entries are this library's own: a header written by another program of
 // the format, which knows only the versions, has none at all.
 //
+// This library writes a checksum after the entries, which a reader of the
+// layout above never gets to:
+//   text "KOVCHECKSUM", then uint32 the CRC-32 of every byte before it
+//   (FilesChecksum.h).
+// A header that ends so must match its checksum; one that does not end so
+// is a header of the layout alone, as another program of the format writes
+// it.  A changed byte anywhere, the checksum's own included, is therefore
+// refused: either the checksum does not match, or bytes follow the last
+// entry.
+//
 // Decoding accepts only a whole, well-formed header: anything cut off, a
-// count larger than the bytes left can hold, or bytes after the last entry
-// make it fail with a message.  An entry whose key repeats an earlier one
-// replaces it.
+// count larger than the bytes left can hold, bytes after the last entry
+// (other than the checksum), or a checksum that does not match make it
+// fail with a message.  An entry whose key repeats an earlier one replaces
+// it.
 //
 // A header change says what a commit changed in a header, for the commit
 // journal, so that its entries do not each carry the whole header (user
@@ -45,6 +56,10 @@ struct FilesHeader {
     std::map<std::string, int32_t> versions;
     // The generation of each class file, by class name.
     std::map<std::string, int32_t> files;
+    // Whether it was read with a checksum: this library wrote it, and with
+    // it the store's journal (FilesJournalFormat.h).  encodeHeader() always
+    // writes one.
+    bool checksummed = false;
 };
 
 // The key suffix of a class file's generation.

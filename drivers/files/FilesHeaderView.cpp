@@ -86,6 +86,7 @@ bool FilesHeaderView::reload(std::string& anError) {
     } else if (!decodeHeader(bytes, header, reason)) {
         anError = "the database " + path + " is damaged (" + reason + ")";
     } else if (readJournal(journal, journalStamp, journalHandle, anError) &&
+               journalExpected(header, journalStamp, anError) &&
                headerAfter(journal, header, anError)) {
         myHeader = std::move(header);
         myJournal = std::move(journal);
@@ -100,6 +101,17 @@ bool FilesHeaderView::reload(std::string& anError) {
     }
     files.release(handle);
     if (journalHandle >= 0) files.release(journalHandle);
+    return false;
+}
+
+bool FilesHeaderView::journalExpected(const FilesHeader& aHeader, const FileStamp& aJournal,
+                                      std::string& anError) {
+    // This library makes a store with its journal and never removes it: a
+    // header it wrote without a journal beside it lost the commits in it.
+    if (aJournal.exists || !aHeader.checksummed) return true;
+    anError = "the commit journal " + myStore.pathOf(myStore.journalName()) +
+              " is missing, though the header was written with one: the commits it held "
+              "are lost";
     return false;
 }
 

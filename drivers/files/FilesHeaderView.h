@@ -17,7 +17,9 @@
 // disk is still the file read, with the length and stamp it had, nothing
 // was committed since, and the view is current without reading anything,
 // after one look at the held journal.  A store without a journal (written
-// by another program of the format) has its header looked at too.  A
+// by another program of the format) has its header looked at too; a header
+// this library wrote (it carries a checksum) without its journal beside it
+// is damage.  A
 // journal that ended in an append cut short when it was read is never
 // current: the next commit cuts it off, which could leave the length as it
 // was.
@@ -92,6 +94,10 @@ private:
     bool readJournal(FilesJournal& aJournal, FileStamp& aStamp, int& aHandle,
                      std::string& anError);
     bool readJournalTail(std::string& anError);
+    // False, with a message, when aHeader is one this library wrote and the
+    // journal beside it is missing.
+    bool journalExpected(const FilesHeader& aHeader, const FileStamp& aJournal,
+                         std::string& anError);
     // aHeader, the header before aJournal's entries, becomes the header
     // after them.
     bool headerAfter(const FilesJournal& aJournal, FilesHeader& aHeader, std::string& anError);

@@ -1,6 +1,7 @@
 // FilesLayoutFormat.cpp: writing and strictly reading layout files.
 #include <drivers/files/FilesLayoutFormat.h>
 
+#include <drivers/files/FilesChecksum.h>
 #include <drivers/files/FilesStream.h>
 
 #include <cstdint>
@@ -9,7 +10,7 @@ namespace Kov {
 
 namespace {
 
-constexpr const char* kMagic = "KOVLAYOUT1";
+constexpr const char* kMagic = "KOVLAYOUT";
 constexpr const char* kEnd = "END";
 constexpr uint8_t kOneEnd = 10;
 constexpr uint8_t kManyEnd = 11;
@@ -36,10 +37,23 @@ std::string encodeLayout(const FLayout& aLayout) {
         if (field.kind == FKind::String) writer.writeInt(field.maxLength);
     }
     writer.writeText(kEnd);
+    writer.writeUInt(filesChecksum(writer.bytes()));
     return writer.take();
 }
 
 bool decodeLayout(std::string_view aBytes, FLayout& aLayout, std::string& anError) {
+    if (aBytes.size() < 4) {
+        anError = "it is cut off";
+        return false;
+    }
+    FilesReader sum(aBytes.substr(aBytes.size() - 4));
+    uint32_t checksum = 0;
+    sum.readUInt(checksum);
+    aBytes = aBytes.substr(0, aBytes.size() - 4);
+    if (filesChecksum(aBytes) != checksum) {
+        anError = "it does not match its checksum";
+        return false;
+    }
     FilesReader reader(aBytes);
     std::string text;
     int32_t count;

@@ -6,15 +6,18 @@
 // class whose declaration changed is refused with what changed, and an
 // upgrade can carry its records over into the new layout by field name.
 //
-// Format: the text "KOVLAYOUT1", the int32 number of items, the items in
-// report order, then the text "END".  An item is one byte saying its kind
-// (0 to 9 the attribute kinds in the handler's order: unsigned long, long,
-// String, int, unsigned int, bool, float, double, Timestamp, Blob; 10 a
-// one-end, 11 a many-end) followed by, for an attribute, its name (text) and
-// for a String its maximum length (int32, 0 for none); for an association
-// end, the association's name and the role (two texts).
+// Format: the text "KOVLAYOUT", the int32 number of items, the items in
+// report order, the text "END", then the uint32 CRC-32 of every byte before
+// it (FilesChecksum.h).  An item is one byte saying its kind (0 to 9 the
+// attribute kinds in the handler's order: unsigned long, long, String, int,
+// unsigned int, bool, float, double, Timestamp, Blob; 10 a one-end, 11 a
+// many-end) followed by, for an attribute, its name (text) and for a String
+// its maximum length (int32, 0 for none); for an association end, the
+// association's name and the role (two texts).
 //
-// Decoding accepts only a whole, well-formed file.
+// Decoding accepts only a whole, well-formed file that matches its
+// checksum: a changed byte in a field's name is damage, never a layout the
+// class no longer matches.
 //
 // Thread-safety: pure functions.
 #ifndef KOV_DRIVERS_FILES_FILES_LAYOUT_FORMAT_H

@@ -8,7 +8,7 @@
 #include "LibraryDump.h"
 #include "LibraryModel.h"
 #include "AnotherProgram.h"
-#include "JournalBytes.h"
+#include "StoreBytes.h"
 #include "TempDirectory.h"
 
 #include <drivers/files/FilesHeaderFormat.h>
@@ -190,11 +190,30 @@ TEST_F(FilesDamagedStoreTest, EachDamageIsRefusedByNameAndChangesNoFile) {
         {"the user's terminator is lost",
          edit("database.kov", [](std::string& b) { b[b.find('\0')] = 'x'; }), "DBOPENERR",
          text(" is damaged")},
-        // The "$" between its iteration count and its salt.
+        {"a byte of the header is changed (its next object id)",
+         edit("database.kov", [](std::string& b) { b[b.find('\0', 3) + 1] ^= 0x04; }),
+         "DBOPENERR",
+         [](FilesDamagedStoreTest& t) {
+             return "the database " + t.myDatabase +
+                    " is damaged (the header does not match its checksum)";
+         }},
+        // Written so, checksum and all: the "$" between its iteration count
+        // and its salt.
         {"the password verifier is garbled",
-         edit("database.kov", [](std::string& b) { b[b.find('$', b.find("sha256$") + 7)] = 'x'; }),
+         [](FilesDamagedStoreTest& t) {
+             changeHeader(t.myDatabase, [](Kov::FilesHeader& h) {
+                 h.passwordField[h.passwordField.find('$', h.passwordField.find("sha256$") + 7)] = 'x';
+             });
+         },
          "DBOPENERR",
          text("the password verifier of database")},
+        {"the journal is missing beside a header written with one",
+         [](FilesDamagedStoreTest& t) { std::remove((t.myDatabase + ".journal").c_str()); },
+         "DBOPENERR",
+         [](FilesDamagedStoreTest& t) {
+             return "the commit journal " + t.myDatabase +
+                    ".journal is missing, though the header was written with one";
+         }},
         {"a commit marker is damaged",
          [](FilesDamagedStoreTest& t) { kovtest::writeFile(t.myDatabase + ".commit", "garbage"); },
          "DBOPENERR", text("the commit marker")},
@@ -235,6 +254,12 @@ TEST_F(FilesDamagedStoreTest, EachDamageIsRefusedByNameAndChangesNoFile) {
         {"records in the journal do not read in their class's layout",
          [](FilesDamagedStoreTest& t) { writeJournal(t.myDatabase, {{"Member", "garbage", {}}}); },
          "SELFAIL", text("the records of Member in journal entry 1 are damaged")},
+        {"a byte of a field's name in a layout file is changed",
+         edit("Member.layout", [](std::string& b) { b[b.find("Name")] = 'N' ^ 0x80; }), "SELFAIL",
+         [](FilesDamagedStoreTest& t) {
+             return "the layout file " + t.file("Member.layout") +
+                    " is damaged (it does not match its checksum)";
+         }},
         {"a layout file is garbled", edit("Book.layout", [](std::string& b) { b.resize(b.size() / 2); }),
          "SELFAIL",
          [](FilesDamagedStoreTest& t) { return "the layout file " + t.file("Book.layout") + " is damaged"; }},
@@ -300,6 +325,36 @@ TEST_F(FilesDamagedStoreTest, AChangedByteAnywhereInTheJournalIsRefusedNeverRead
             EXPECT_EQ(filesOf(*myDirectory), before);
         }
     }
+}
+
+// A next object id below the ids the store holds, in a header written so
+// (its checksum right, as another program could write it): the new object
+// that gets a stored id fails its commit, naming the id, and the stored
+// object is kept.
+TEST_F(FilesDamagedStoreTest, ANextIDBelowTheStoredOnesReplacesNoObject) {
+    fill();
+    const Refusal before = openAndReadAll();
+    ASSERT_EQ(before.code, "") << before.message;
+    changeHeader(myDatabase, [](Kov::FilesHeader& h) { h.nextObjectID = 1; });
+    Library library;
+    open(library);
+    library.startTransaction();
+    Book* book = (Book*)library.getBookClass()->newInstance();
+    kovtest::clearFields(book);
+    book->setTitle("Other");
+    ASSERT_EQ(book->getObjectID(), 1u);
+    try {
+        library.commit();
+        ADD_FAILURE() << "the commit raised nothing";
+    } catch (const Kov::Exception& e) {
+        EXPECT_EQ(std::string(e.getCode()), "COMFAIL");
+        EXPECT_NE(std::string(static_cast<const char*>(e.getMessage()))
+                      .find("the object id 1 of a new Book is taken"),
+                  std::string::npos)
+            << static_cast<const char*>(e.getMessage());
+    }
+    library.close();
+    EXPECT_EQ(openAndReadAll().message, before.message);
 }
 
 // What a class's listeners hear, one line per event.

@@ -2,6 +2,7 @@
 // rollback: the bytes it writes, what it refuses, and what a commit leaves
 // when one of its file operations fails.
 #include "Bytes.h"
+#include "StoreBytes.h"
 #include "FaultyFileSystem.h"
 #include "FilesDriverFixture.h"
 
@@ -176,20 +177,21 @@ TEST_F(FilesDriverStoreTest, GoldenFilesOfASmallLibrary) {
     // each class file written once.
     const std::string header = kovtest::readFile(database());
     const std::string verifier = header.substr(3, header.find('\0', 3) - 3);
-    EXPECT_EQ(header, Bytes()
-                          .text("u1").text(verifier).i32(17).i32(5)
-                          .text("Author_FILE").i32(1).text("Book_FILE").i32(1)
-                          .text("Member_FILE").i32(1).text("RareBook_FILE").i32(1)
-                          .text("Shelf_FILE").i32(1)
-                          .str());
+    EXPECT_EQ(header, kovtest::checksummedHeader(
+                          Bytes()
+                              .text("u1").text(verifier).i32(17).i32(5)
+                              .text("Author_FILE").i32(1).text("Book_FILE").i32(1)
+                              .text("Member_FILE").i32(1).text("RareBook_FILE").i32(1)
+                              .text("Shelf_FILE").i32(1)
+                              .str()));
     EXPECT_EQ(kovtest::readFile(myDirectory.file("Shelf.layout")),
-              Bytes()
-                  .text("KOVLAYOUT1").i32(4)
-                  .byte(0).text("KovObjectID").byte(0).text("KovVersion")
-                  .byte(2).text("Label").i32(10)
-                  .byte(11).text("Holds").text("items")
-                  .text("END")
-                  .str());
+              kovtest::withChecksum(Bytes()
+                                        .text("KOVLAYOUT").i32(4)
+                                        .byte(0).text("KovObjectID").byte(0).text("KovVersion")
+                                        .byte(2).text("Label").i32(10)
+                                        .byte(11).text("Holds").text("items")
+                                        .text("END")
+                                        .str()));
 
     // Item's members (id, version, Title, Code, borrower, shelf, authors),
     // then Book's, then RareBook's.
@@ -625,8 +627,10 @@ TEST_F(FilesDriverStoreTest, AddingOneObjectToAThousandRewritesTheWholeClassAtTh
     const std::string tags = kovtest::readFile(myDirectory.file("Tag.cls"));
     EXPECT_EQ(tags.substr(0, 4), Bytes().i32(1001).str());
     EXPECT_EQ(tags.size(), 4 + 1001 * (4 + 4 + 5 + 1));
-    const std::string header = kovtest::readFile(database());
-    EXPECT_EQ(header.substr(header.size() - 13), Bytes().text("Tag_FILE").i32(2).str());
+    Kov::FilesHeader header;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeHeader(kovtest::readFile(database()), header, error)) << error;
+    EXPECT_EQ(header.files, (std::map<std::string, int32_t>{{"Tag", 2}}));
 }
 
 // A commit that changes a large part of a class (more than 1024 records

@@ -5,9 +5,11 @@
 #include <drivers/files/FilesClassFormat.h>
 #include <drivers/files/FilesCommitMarker.h>
 #include <drivers/files/FilesHeaderFormat.h>
+#include <drivers/files/FilesLayoutFormat.h>
 #include <drivers/files/FilesStream.h>
 
 #include "Bytes.h"
+#include "StoreBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -453,7 +455,8 @@ TEST(FilesHeaderFormat, TheHeaderOfANewStore) {
     header.user = "u1";
     header.passwordField = "$verifier$";
     header.nextObjectID = 1;
-    EXPECT_EQ(Kov::encodeHeader(header), Bytes().text("u1").text("$verifier$").i32(1).i32(0).str());
+    EXPECT_EQ(Kov::encodeHeader(header),
+              kovtest::checksummedHeader(Bytes().text("u1").text("$verifier$").i32(1).i32(0).str()));
 }
 
 TEST(FilesHeaderFormat, VersionsAreKeyedEntriesInKeyOrder) {
@@ -463,32 +466,67 @@ TEST(FilesHeaderFormat, VersionsAreKeyedEntriesInKeyOrder) {
     header.nextObjectID = 42;
     header.versions["ZKModel_MODEL"] = 3;
     header.versions["ZKClass_CLASS"] = 1;
+    const std::string layout = Bytes()
+                                   .text("u")
+                                   .text("p")
+                                   .i32(42)
+                                   .i32(2)
+                                   .text("ZKClass_CLASS")
+                                   .i32(1)
+                                   .text("ZKModel_MODEL")
+                                   .i32(3)
+                                   .str();
     const std::string bytes = Kov::encodeHeader(header);
-    EXPECT_EQ(bytes, Bytes()
-                         .text("u")
-                         .text("p")
-                         .i32(42)
-                         .i32(2)
-                         .text("ZKClass_CLASS")
-                         .i32(1)
-                         .text("ZKModel_MODEL")
-                         .i32(3)
-                         .str());
+    EXPECT_EQ(bytes, kovtest::checksummedHeader(layout));
 
+    // Read with its checksum, and as the layout alone, as another program
+    // of the format writes it.
+    for (const std::string& each : {bytes, layout}) {
+        Kov::FilesHeader read;
+        std::string error;
+        ASSERT_TRUE(Kov::decodeHeader(each, read, error)) << error;
+        EXPECT_EQ(read.user, "u");
+        EXPECT_EQ(read.passwordField, "p");
+        EXPECT_EQ(read.nextObjectID, 42u);
+        EXPECT_EQ(read.versions, header.versions);
+        EXPECT_EQ(read.checksummed, each == bytes);
+    }
+
+    // Cut anywhere but exactly before the checksum (which leaves a header
+    // of the layout alone), or lengthened, it is refused.
     Kov::FilesHeader read;
     std::string error;
-    ASSERT_TRUE(Kov::decodeHeader(bytes, read, error)) << error;
-    EXPECT_EQ(read.user, "u");
-    EXPECT_EQ(read.passwordField, "p");
-    EXPECT_EQ(read.nextObjectID, 42u);
-    EXPECT_EQ(read.versions, header.versions);
-
     for (size_t length = 0; length < bytes.size(); ++length) {
-        EXPECT_FALSE(Kov::decodeHeader(bytes.substr(0, length), read, error)) << length;
+        EXPECT_EQ(Kov::decodeHeader(bytes.substr(0, length), read, error), length == layout.size())
+            << length;
     }
     EXPECT_FALSE(Kov::decodeHeader(bytes + "x", read, error));
+    EXPECT_FALSE(Kov::decodeHeader(layout + "x", read, error));
     EXPECT_FALSE(Kov::decodeHeader(Bytes().text("u").text("p").i32(1).i32(0x7FFFFFFF).str(),
                                    read, error));
+}
+
+// A changed byte anywhere in a header this library wrote, its checksum's
+// included, is refused: its next object id above all, which the next new
+// object would take.
+TEST(FilesHeaderFormat, AChangedByteAnywhereInAChecksummedHeaderIsRefused) {
+    Kov::FilesHeader header;
+    header.user = "u1";
+    header.passwordField = "$kov-pbkdf2-sha256$1000$00$11";
+    header.nextObjectID = 17;
+    header.versions["M_MODEL"] = 1;
+    header.files["Book"] = 4;
+    const std::string bytes = Kov::encodeHeader(header);
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        for (unsigned char mask : {0x01, 0x80, 0xFF}) {
+            std::string damaged = bytes;
+            damaged[at] = static_cast<char>(damaged[at] ^ mask);
+            Kov::FilesHeader read;
+            std::string error;
+            EXPECT_FALSE(Kov::decodeHeader(damaged, read, error)) << at << " ^ " << int(mask);
+            EXPECT_FALSE(error.empty());
+        }
+    }
 }
 
 TEST(FilesHeaderFormat, ARepeatedKeyReplacesTheEarlierEntry) {
@@ -554,6 +592,36 @@ TEST(FilesHeaderFormat, AHeaderChangeCarriesTheNextIDAndTheEntriesThatChanged) {
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(Kov::encodeHeader(applied), Kov::encodeHeader(before));
     }
+}
+
+// A layout file ends in its checksum: a changed byte anywhere (a field's
+// name above all, which would otherwise read as another layout) is refused.
+TEST(FilesLayoutFormat, ALayoutIsItsItemsAndAChecksumAndAnyChangedByteIsRefused) {
+    Kov::FLayout layout;
+    layout.addField("KovObjectID", FKind::ULong);
+    layout.addField("Email", FKind::String, 40);
+    layout.addEnd("Owns", "items", false);
+    const std::string bytes = Kov::encodeLayout(layout);
+    EXPECT_EQ(bytes, kovtest::withChecksum(Bytes()
+                                               .text("KOVLAYOUT").i32(3)
+                                               .byte(0).text("KovObjectID")
+                                               .byte(2).text("Email").i32(40)
+                                               .byte(11).text("Owns").text("items")
+                                               .text("END")
+                                               .str()));
+    Kov::FLayout read;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeLayout(bytes, read, error)) << error;
+    EXPECT_TRUE(read == layout);
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        std::string damaged = bytes;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x80);
+        EXPECT_FALSE(Kov::decodeLayout(damaged, read, error)) << at;
+    }
+    for (size_t kept = 0; kept < bytes.size(); ++kept) {
+        EXPECT_FALSE(Kov::decodeLayout(bytes.substr(0, kept), read, error)) << kept;
+    }
+    EXPECT_TRUE(read == layout);  // untouched by the failures
 }
 
 TEST(FilesChecksum, IsTheCommonCrc32) {

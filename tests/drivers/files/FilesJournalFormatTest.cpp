@@ -5,7 +5,7 @@
 #include <drivers/files/FilesJournalFormat.h>
 
 #include "Bytes.h"
-#include "JournalBytes.h"
+#include "StoreBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -335,15 +335,16 @@ TEST_F(FilesUpgradeTest, ADeclarationChangedWithoutANewVersionIsRefusedWithWhatC
 TEST_F(FilesUpgradeTest, AStoreWithoutLayoutsGetsThemFromAProgramAtItsVersions) {
     fillFirstDeclaration();
     // As another program of the format writes a store: no layout files, no
-    // class file generations.
-    for (const char* name : {"Gadget.layout", "Maker.layout"}) {
+    // class file generations, no checksum after the header, no journal.
+    for (const char* name : {"Gadget.layout", "Maker.layout", "database.kov.journal"}) {
         std::filesystem::remove(myDirectory.file(name));
     }
     Kov::FilesHeader header;
     std::string error;
     ASSERT_TRUE(Kov::decodeHeader(kovtest::readFile(myDatabase), header, error)) << error;
     header.files.clear();
-    kovtest::writeFile(myDatabase, Kov::encodeHeader(header));
+    const std::string checksummed = Kov::encodeHeader(header);
+    kovtest::writeFile(myDatabase, checksummed.substr(0, checksummed.size() - 16));
     const auto old = snapshot(myDirectory.path());
 
     // Nothing tells which fields the files hold: no upgrade.
@@ -374,6 +375,10 @@ TEST_F(FilesUpgradeTest, AStoreWithoutLayoutsGetsThemFromAProgramAtItsVersions) 
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found["Widget"]->getLongSize(), 3);
     second.close();
+    // The upgrade wrote the header as this library does, with its journal.
+    ASSERT_TRUE(Kov::decodeHeader(kovtest::readFile(myDatabase), header, error)) << error;
+    EXPECT_TRUE(header.checksummed);
+    EXPECT_TRUE(kovtest::fileExists(myDirectory.file("database.kov.journal")));
 }
 
 }  // namespace
