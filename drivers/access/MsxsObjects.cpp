@@ -258,8 +258,10 @@ bool MsxsDriver::add(Instance* a, const String& aRole, Instance* b, const String
             myLastError = holderGoneText;
             return false;
         }
-        // a's own update writes the column when the transaction writes a.
-        return aWritten || checkPartner(a);
+        // a's own update writes the column when the transaction writes a;
+        // in a one-to-one association b's row names a too.
+        return (aWritten || checkPartner(a)) &&
+               writePartnerEnd(true, a, aRole, b, bRole, anAssociation, holderGoneText);
     });
 }
 
@@ -268,8 +270,8 @@ bool MsxsDriver::remove(Instance* a, const String& aRole, Instance* b, const Str
     if (anAssociation->getPluralityFor(aRole) == Association::Many) {
         return changeLink(a, aRole, b, bRole, anAssociation, false);
     }
-    if (aWritten) return true;
-    return update(a);
+    if (!aWritten && !update(a)) return false;
+    return writePartnerEnd(false, a, aRole, b, bRole, anAssociation, holderGoneText);
 }
 
 bool MsxsDriver::changeLink(Instance* a, const String& aRole, Instance* b, const String& bRole,

@@ -126,6 +126,8 @@ private:
     bool reserveRow(Instance* anInstance, const char* aFunction, bool aWithVersion);
     bool findPartner(Instance* anInstance);
     bool setOneLink(Instance* a, bool aWritten);
+    bool writePartnerEnd(bool aLink, Instance* a, const String& aRole, Instance* aPartner,
+                         const String& aPartnerRole, Association* anAssociation);
     bool changeLinkRow(Instance* a, const String& aRole, Instance* b, const String& bRole,
                        Association* anAssociation, const char* aProcedure, bool aFindFirst);
 

@@ -1,12 +1,14 @@
 // OraDriverObjects.cpp: the object and link operations.  Each runs one
 // call of the class's or the association's package on the main connection
 // and reads the package's answer: 1 the row matched, 0 it did not (gone, or
-// another version), 3 restricting links remain (remove).
+// another version), 3 restricting links remain (remove).  The partner's
+// column of a one-to-one link is written by a block of its own.
 #include <drivers/oracle/OraCmdHandler.h>
 #include <drivers/oracle/OraDriver.h>
 #include <drivers/oracle/OraNames.h>
 #include <drivers/oracle/OraStream.h>
 #include <drivers/oracle/OraValueHandlers.h>
+#include <drivers/sqlsupport/SqlPartnerEnd.h>
 
 #include <db/Association.h>
 #include <db/Class.h>
@@ -162,6 +164,39 @@ bool OraDriver::setOneLink(Instance* a, bool aWritten) {
     return findPartner(a) && update(a);
 }
 
+// In a one-to-one association the partner's row names the first instance
+// too: its column is set or cleared (SqlPartnerEnd.h) in a block that
+// answers how many rows it changed.
+bool OraDriver::writePartnerEnd(bool aLink, Instance* a, const String& aRole, Instance* aPartner,
+                                const String& aPartnerRole, Association* anAssociation) {
+    if (!sqlKeepsPartnerEnd(anAssociation, aRole, aPartnerRole)) return true;
+    // Its row goes with its removal later in this commit.
+    if (aPartner->isRemoved()) return true;
+    return guarded([&] {
+        requireOraIdentifier(aPartner->getClass()->getName(), "class");
+        requireOraIdentifier(aPartnerRole, "role");
+        requireOraIdentifier(anAssociation->getName(), "association");
+        OraStream call(this, 1,
+                       "BEGIN " +
+                           sqlPartnerEndText(aLink, a, aPartner, aPartnerRole, anAssociation,
+                                             "ORANAME", "OraDriver") +
+                           "; :r<int,out> := SQL%ROWCOUNT; END;",
+                       *myConnection);
+        int changed = 0;
+        call >> changed;
+        if (changed == 1) {
+            // The copy in memory stays the stored one's.
+            aPartner->nextVersion();
+            return true;
+        }
+        // An unlink leaves a partner that names another object as it is.
+        if (!aLink) return true;
+        setRefusal(kPartnerGone);
+        myStatus = StatusChanged;
+        return false;
+    });
+}
+
 // A link row of a many-to-many association, through its package; the ids
 // are numbers written into the text.
 bool OraDriver::changeLinkRow(Instance* a, const String& aRole, Instance* b, const String& bRole,
@@ -185,14 +220,17 @@ bool OraDriver::changeLinkRow(Instance* a, const String& aRole, Instance* b, con
 
 bool OraDriver::add(Instance* a, const String& aRole, Instance* b, const String& bRole,
                     Association* anAssociation, bool aWritten) {
-    if (anAssociation->getPluralityFor(aRole) == Association::One) return setOneLink(a, aWritten);
+    if (anAssociation->getPluralityFor(aRole) == Association::One) {
+        return setOneLink(a, aWritten) && writePartnerEnd(true, a, aRole, b, bRole, anAssociation);
+    }
     return changeLinkRow(a, aRole, b, bRole, anAssociation, "add", true);
 }
 
 bool OraDriver::remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
                        Association* anAssociation, bool aWritten) {
     if (anAssociation->getPluralityFor(aRole) == Association::One) {
-        return aWritten || update(a);
+        if (!aWritten && !update(a)) return false;
+        return writePartnerEnd(false, a, aRole, b, bRole, anAssociation);
     }
     return changeLinkRow(a, aRole, b, bRole, anAssociation, "remove", false);
 }

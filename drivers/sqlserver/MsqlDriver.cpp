@@ -33,7 +33,8 @@ DBDriver* MsqlDriver::create() { return new MsqlDriver(); }
 MsqlDriver::MsqlDriver(OdbcApi& anApi)
     : SqlDriver(SQLDialect::sqlServer(), anApi, "NUMERIC(10)",
                 {"BADNAME", "MsqlDriver::createClass", "BADNAME",
-                 "MsqlManyToManyAssociationHandler", &msqlReservedWords()}),
+                 "MsqlManyToManyAssociationHandler", &msqlReservedWords(), "BADNAME",
+                 "MsqlDriver"}),
       myConnectionBusy(false),
       myIDManager(new MsqlIDManager(&myEnvironment)),
       myInsertCalls(String::hash, 25, 25),

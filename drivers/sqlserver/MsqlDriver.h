@@ -111,7 +111,8 @@ private:
     bool check(Instance* anInstance);
     bool lockRow(Instance* anInstance, bool aWithVersion, const char* aMissingText);
     bool partnerCheck(Instance* anInstance);
-    bool setOneLink(Instance* aHolder, Instance* aPartner, bool aWritten);
+    bool setOneLink(Instance* aHolder, const String& aHolderRole, Instance* aPartner,
+                    const String& aPartnerRole, Association* anAssociation, bool aWritten);
     bool insertLink(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
                     const String& aSecondRole, Association* anAssociation);
     bool removeLink(Instance* aFirst, const String& aFirstRole, Instance* aSecond,

@@ -4,7 +4,7 @@
 // Objects go through "{ CALL C_<procedure>(...) }" with one typed marker
 // per value; links of a many-to-many association are rows of its link
 // table, a one-link is a column of the holder's row (written by updating
-// the holder).  Every statement runs on the main connection inside the
+// the holder), and of the partner's row too when both ends are one-links.  Every statement runs on the main connection inside the
 // model's transaction, traced first.  The ids that this transaction has
 // inserted, updated, locked or checked need no further check before a new
 // link to them.
@@ -174,10 +174,15 @@ bool MsqlDriver::partnerCheck(Instance* anInstance) {
 // The partner whose id goes into the holder's column must still be there
 // (its check holds its row until the transaction ends, so it cannot go
 // meanwhile), also when a later action of the transaction writes the
-// holder; the holder itself is guarded by its update's version check.
-bool MsqlDriver::setOneLink(Instance* aHolder, Instance* aPartner, bool aWritten) {
+// holder; the holder itself is guarded by its update's version check.  In
+// a one-to-one association the partner's row names the holder too.
+bool MsqlDriver::setOneLink(Instance* aHolder, const String& aHolderRole, Instance* aPartner,
+                            const String& aPartnerRole, Association* anAssociation,
+                            bool aWritten) {
     if (!partnerCheck(aPartner)) return false;
-    return aWritten || update(aHolder);
+    if (!aWritten && !update(aHolder)) return false;
+    return writePartnerEnd(true, aHolder, aHolderRole, aPartner, aPartnerRole, anAssociation,
+                           thePartnerText);
 }
 
 bool MsqlDriver::insertLink(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
@@ -202,7 +207,7 @@ bool MsqlDriver::removeLink(Instance* aFirst, const String& aFirstRole, Instance
 bool MsqlDriver::add(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
                      const String& aSecondRole, Association* anAssociation, bool aWritten) {
     if (anAssociation->getPluralityFor(aFirstRole) == Association::One) {
-        return setOneLink(aFirst, aSecond, aWritten);
+        return setOneLink(aFirst, aFirstRole, aSecond, aSecondRole, anAssociation, aWritten);
     }
     return insertLink(aFirst, aFirstRole, aSecond, aSecondRole, anAssociation);
 }
@@ -210,7 +215,9 @@ bool MsqlDriver::add(Instance* aFirst, const String& aFirstRole, Instance* aSeco
 bool MsqlDriver::remove(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
                         const String& aSecondRole, Association* anAssociation, bool aWritten) {
     if (anAssociation->getPluralityFor(aFirstRole) == Association::One) {
-        return aWritten || update(aFirst);
+        if (!aWritten && !update(aFirst)) return false;
+        return writePartnerEnd(false, aFirst, aFirstRole, aSecond, aSecondRole, anAssociation,
+                               thePartnerText);
     }
     return removeLink(aFirst, aFirstRole, aSecond, aSecondRole, anAssociation);
 }

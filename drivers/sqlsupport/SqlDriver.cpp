@@ -4,9 +4,11 @@
 
 #include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
+#include <drivers/sqlsupport/SqlPartnerEnd.h>
 
 #include <db/Association.h>
 #include <db/Class.h>
+#include <db/Instance.h>
 #include <db/Lists.h>
 
 namespace Kov {
@@ -48,6 +50,35 @@ void SqlDriver::execute(const String& aSql, bool anIgnoreErrors) {
     } catch (const Exception&) {
         if (!anIgnoreErrors) throw;
     }
+}
+
+long SqlDriver::executeCounting(const String& aSql) {
+    trace(aSql);
+    beforeWrite();
+    SQLStatement statement = myConnection->execute(aSql);
+    return statement.getRowCount();
+}
+
+bool SqlDriver::writePartnerEnd(bool aLink, Instance* a, const String& aRole, Instance* aPartner,
+                                const String& aPartnerRole, Association* anAssociation,
+                                const char* aGoneText) {
+    if (!sqlKeepsPartnerEnd(anAssociation, aRole, aPartnerRole)) return true;
+    // Its row goes with its removal later in this commit.
+    if (aPartner->isRemoved()) return true;
+    return attempt([&] {
+        const long changed = executeCounting(
+            sqlPartnerEndText(aLink, a, aPartner, aPartnerRole, anAssociation,
+                              myRefusals.objectCode, myRefusals.objectContext));
+        if (changed == 1) {
+            // The copy in memory stays the stored one's.
+            aPartner->nextVersion();
+            return true;
+        }
+        // An unlink leaves a partner that names another object as it is.
+        if (!aLink) return true;
+        myStatus = StatusChanged;
+        return failed(aGoneText);
+    });
 }
 
 SQLStatement SqlDriver::query(const String& aSql) {

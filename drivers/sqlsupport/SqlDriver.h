@@ -52,6 +52,8 @@ public:
         const char* linkCode;     // a bad name in a link table
         const char* linkContext;
         const SqlReservedWords* reservedWords;
+        const char* objectCode;   // a bad name in an object's or link's row
+        const char* objectContext;
     };
 
     // anIdType: the database's column type of object ids and versions.
@@ -88,6 +90,9 @@ public:
     // Whether a table or view of that name can be read ("select distinct 1
     // from <name>"); any failure counts as missing.
     bool tableExists(const String& aName);
+    // Runs a text without markers that writes rows on the main connection,
+    // traced first, and answers how many it changed; failures are thrown.
+    long executeCounting(const String& aSql);
 
 protected:
     virtual void beforeWrite() {}
@@ -103,6 +108,16 @@ protected:
     void createModelTable();
     // kovobjectid holding 1, when it is not there: whether it was made.
     bool createObjectIDTable();
+
+    // The partner's column of a one-to-one link queued as (a at aRole,
+    // aPartner at aPartnerRole), set to a's id (aLink) or cleared
+    // (SqlPartnerEnd.h); nothing for an association with a many end, or for
+    // a partner this transaction removes.  The partner's version steps with
+    // its row.  A partner gone from the store fails a link with aGoneText and
+    // status 1.
+    bool writePartnerEnd(bool aLink, Instance* a, const String& aRole, Instance* aPartner,
+                         const String& aPartnerRole, Association* anAssociation,
+                         const char* aGoneText);
 
     // Keeps a failure's message as the last error; false.
     bool failed(const Exception& aFailure);

@@ -44,7 +44,7 @@ void StoreTest::TearDown() {
     myHeld.clear();
 }
 
-void StoreTest::open(Library& aModel) const {
+void StoreTest::open(Model& aModel) const {
     aModel.open(backend().driver, backend().user, backend().password, myDatabase.c_str(), "");
 }
 

@@ -36,7 +36,8 @@ protected:
         return std::string(backend().messagePrefix) + aText;
     }
 
-    void open(Library& aModel) const;
+    // Opens aModel (the library or another test model) on this test's store.
+    void open(Model& aModel) const;
 
     // The library of these tests, committed in one transaction; its objects
     // are held in myHeld until the test lets them go.  Ids in creation

@@ -67,6 +67,11 @@ TEST_F(OraGrammarTest, EveryTextTheDriverSendsParses) {
                    false);
     rebuilding.remove(clerk.get(), "Topics", topic.get(), "Clerks",
                       model.getAssociation("Interest"), false);
+    auto desk = make<Archive::Desk>(model.desk, 13, 1);
+    rebuilding.add(clerk.get(), "Desk", desk.get(), "Clerk", model.getAssociation("Seating"),
+                   true);
+    rebuilding.remove(clerk.get(), "Desk", desk.get(), "Clerk", model.getAssociation("Seating"),
+                      true);
 
     std::set<std::string> seen;
     for (ScriptedBackend* each : {&backend, &existing}) {

@@ -262,6 +262,49 @@ TEST_F(OraObjectTest, AOneLinkIsWrittenByTheFirstObjectsChangeOnceItIsFound) {
               "have read it. The transaction will be aborted");
 }
 
+// A one-to-one link writes both rows: the first object through its change
+// (unless its own write in this commit carries the link), the partner's
+// column in a block that answers how many rows it changed and steps the
+// partner's version; an unlink clears the partner's column only where it
+// still names the first object.  A partner that is gone fails the link.
+TEST_F(OraObjectTest, AOneToOneLinkWritesBothRows) {
+    auto clerk = make<Clerk>(model.clerk, 100, 2);
+    auto desk = make<Desk>(model.desk, 101, 3);
+    Association* seating = model.getAssociation("Seating");
+    backend.outputs("Clerk_pkg.change", {integerValue(1)});
+    ASSERT_TRUE(driver.add(clerk.get(), "Desk", desk.get(), "Clerk", seating, false)) << error();
+    ASSERT_TRUE(driver.add(clerk.get(), "Desk", desk.get(), "Clerk", seating, true)) << error();
+    ASSERT_TRUE(driver.remove(clerk.get(), "Desk", desk.get(), "Clerk", seating, false)) << error();
+    ASSERT_TRUE(driver.remove(clerk.get(), "Desk", desk.get(), "Clerk", seating, true)) << error();
+    const std::string link =
+        "BEGIN UPDATE Desk SET Clerk_Seating = 100, kovversion = kovversion + 1 WHERE "
+        "kovobjectid = 101; :r<int,out> := SQL%ROWCOUNT; END;";
+    const std::string unlink =
+        "BEGIN UPDATE Desk SET Clerk_Seating = 0, kovversion = kovversion + 1 WHERE "
+        "kovobjectid = 101 AND Clerk_Seating = 100; :r<int,out> := SQL%ROWCOUNT; END;";
+    std::vector<std::string> texts;
+    for (const std::string& each : backend.texts()) {
+        texts.push_back(each.rfind("BEGIN :r<int,out> := Clerk_pkg.change(", 0) == 0 ? "change"
+                                                                                    : each);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "BEGIN :r<int,out> := Clerk_pkg.find(:id<unsigned,in>); end; ", "change",
+                         link, link, "change", unlink, unlink}));
+    EXPECT_EQ(desk->getVersion(), 7u) << "each write of its row steps its version";
+
+    backend.runs.clear();
+    backend.outputs("UPDATE Desk", {integerValue(0)});
+    EXPECT_FALSE(driver.add(clerk.get(), "Desk", desk.get(), "Clerk", seating, true));
+    EXPECT_EQ(driver.getStatus(), DBDriver::StatusChanged);
+    EXPECT_EQ(error(),
+              "ORACLE DRIVER: Someone else has removed object you want to associate since you "
+              "have read it. The transaction will be aborted");
+    EXPECT_TRUE(driver.remove(clerk.get(), "Desk", desk.get(), "Clerk", seating, true))
+        << "a partner that names another object is left as it is";
+    EXPECT_EQ(desk->getVersion(), 7u);
+    EXPECT_EQ(backend.openStatements, 0);
+}
+
 TEST_F(OraObjectTest, ALinkRowFindsEachPartnerOncePerTransaction) {
     auto clerk = make<Clerk>(model.clerk, 90, 1);
     auto first = make<Topic>(model.topic, 91, 1);

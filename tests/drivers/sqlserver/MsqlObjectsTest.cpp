@@ -199,6 +199,56 @@ TEST_F(MsqlObjectsTest, AOneLinkToARemovedPartnerIsRefused) {
     }
 }
 
+// A one-to-one link writes both rows in the transaction: the holder
+// through its update (unless a later action of the transaction writes it)
+// and the partner's column with a statement of its own, which steps the
+// partner's version (in the store and in memory); an unlink clears the
+// partner's column only where it still names the holder.  A partner gone
+// since the check fails the link.
+TEST_F(MsqlObjectsTest, AOneToOneLinkWritesBothRows) {
+    Kov::Association* marriage = model.getAssociation("Marriage");
+    odbc.answer("_check(", scripted::rows({Row{1LL}}));
+    odbc.answer("_update(", scripted::rowCount(1));
+    odbc.answer("UPDATE Person SET", scripted::rowCount(1));
+    Person* husband = newPerson(60, 2);
+    Person* wife = newPerson(61, 3);
+    const std::string update = "{ CALL Person_update(?, ?, ?, ?, ?, ?) }";
+    const std::string link =
+        "UPDATE Person SET Wife_Marriage = 60, kovversion = kovversion + 1 WHERE kovobjectid = 61";
+    const std::string unlink =
+        "UPDATE Person SET Wife_Marriage = 0, kovversion = kovversion + 1 WHERE kovobjectid = 61 "
+        "AND Wife_Marriage = 60";
+    ASSERT_TRUE(driver->add(husband, "Husband", wife, "Wife", marriage, false)) << lastError();
+    ASSERT_TRUE(driver->add(husband, "Husband", wife, "Wife", marriage, true)) << lastError();
+    ASSERT_TRUE(driver->remove(husband, "Husband", wife, "Wife", marriage, false)) << lastError();
+    ASSERT_TRUE(driver->remove(husband, "Husband", wife, "Wife", marriage, true)) << lastError();
+    EXPECT_EQ(odbc.statementTexts(),
+              (std::vector<std::string>{"{ CALL Person_check(?) }", update, link, link, update,
+                                        unlink, unlink}));
+    EXPECT_EQ(wife->getVersion(), 7u) << "each write of its row steps its version";
+    EXPECT_TRUE(sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, odbc.statementTexts(), true));
+
+    // A one-to-many link keeps its column in the holder's row alone.
+    odbc.clearEvents();
+    Car* car = newCar(62, 2);
+    ASSERT_TRUE(driver->add(car, "Owner", newPerson(63), "Vehicles",
+                            model.getAssociation("Ownership"), false));
+    EXPECT_EQ(odbc.statements().size(), 2u) << lines(odbc.statements());
+
+    // The partner gone since its check: the link fails; an unlink of a
+    // partner that names another object changes nothing and succeeds.
+    odbc.clearEvents();
+    odbc.clearAnswers();
+    odbc.answer("_check(", scripted::rows({Row{1LL}}));
+    odbc.answer("UPDATE Person SET", scripted::rowCount(0));
+    EXPECT_FALSE(driver->add(husband, "Husband", wife, "Wife", marriage, true));
+    EXPECT_EQ(lastError(), kPartner);
+    EXPECT_EQ(driver->getStatus(), 1);
+    driver->getStatus() = 0;
+    EXPECT_TRUE(driver->remove(husband, "Husband", wife, "Wife", marriage, true));
+    EXPECT_EQ(wife->getVersion(), 7u);
+}
+
 // Link rows name the association's classes, whichever way round the
 // objects come and whatever their subclasses.
 TEST_F(MsqlObjectsTest, LinkRowsNameTheAssociationsClasses) {

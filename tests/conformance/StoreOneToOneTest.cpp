@@ -1,0 +1,161 @@
+// One-to-one links in every store: each change is made on objects read
+// from the store (and once on a new one), committed, and read back by a model
+// opened afresh from both ends and through conditions on either end, so
+// that a link kept at one end only, a former partner that still names the
+// object, or a survivor that still names a removed partner all show.
+#include "OfficeModel.h"
+#include "StoreTest.h"
+
+#include <functional>
+#include <string>
+
+namespace conformance {
+namespace {
+
+// The objects of an opened office, found by name; a removed one is null.
+struct Staff {
+    Office* office;
+    Pointer<Clerk> ann;
+    Pointer<Clerk> bob;
+    Pointer<Desk> d1;
+    Pointer<Desk> d2;
+};
+
+std::string text(const String& aText) { return aText.operator const char*(); }
+
+template <class T>
+T* findNamed(Class* aClass, const char* anAttribute, const char* aValue) {
+    Selection selection(aClass);
+    selection.where(selection[anAttribute] == aValue);
+    return selection.next() ? static_cast<T*>(selection.value()) : nullptr;
+}
+
+std::string nameOf(Clerk* aClerk) { return aClerk == nullptr ? "-" : text(aClerk->getName()); }
+std::string nameOf(Desk* aDesk) { return aDesk == nullptr ? "-" : text(aDesk->getLabel()); }
+
+// The names of the objects of aClass whose end aRole of "Seating" is
+// aPartner (null: no partner), in order of anOrder.
+template <class T>
+std::string namesWhere(Class* aClass, const char* anOrder, const char* aRole,
+                       Instance* aPartner) {
+    Selection selection(aClass);
+    selection.where(selection("Seating", aRole) == aPartner);
+    selection.orderBy(selection[anOrder], true);
+    std::string names;
+    while (selection.next()) {
+        names += (names.empty() ? "" : " ") + nameOf(static_cast<T*>(selection.value()));
+    }
+    return names;
+}
+
+// Per clerk "name->its desk (the desks whose occupant condition names
+// it)", then the clerks whose desk condition finds none; the same for the
+// desks.
+std::string seatingOf(Office& anOffice) {
+    Class* clerks = anOffice.getClerkClass();
+    Class* desks = anOffice.getDeskClass();
+    std::string text;
+    Selection allClerks(clerks);
+    allClerks.orderBy(allClerks["Name"], true);
+    while (allClerks.next()) {
+        Pointer<Clerk> clerk(static_cast<Clerk*>(allClerks.value()));
+        text += nameOf(clerk) + "->" + nameOf(clerk->getdesk()) + " (" +
+                namesWhere<Desk>(desks, "Label", "occupant", clerk) + "); ";
+    }
+    text += "no desk: " + namesWhere<Clerk>(clerks, "Name", "desk", nullptr) + "; ";
+    Selection allDesks(desks);
+    allDesks.orderBy(allDesks["Label"], true);
+    while (allDesks.next()) {
+        Pointer<Desk> desk(static_cast<Desk*>(allDesks.value()));
+        text += nameOf(desk) + "->" + nameOf(desk->getoccupant()) + " (" +
+                namesWhere<Clerk>(clerks, "Name", "desk", desk) + "); ";
+    }
+    return text + "no occupant: " + namesWhere<Desk>(desks, "Label", "occupant", nullptr) + "; ";
+}
+
+class StoreOneToOneTest : public StoreTest {
+protected:
+    void fillOffice() {
+        Office office;
+        open(office);
+        office.startTransaction();
+        for (const char* name : {"Ann", "Bob"}) {
+            make<Clerk>(office.getClerkClass())->setName(name);
+        }
+        for (const char* label : {"D1", "D2"}) {
+            make<Desk>(office.getDeskClass())->setLabel(label);
+        }
+        office.commit();
+        office.close();
+    }
+
+    // Opens the office afresh, makes aChange on the objects read from the
+    // store in one transaction and commits it.
+    void change(const std::function<void(Staff&)>& aChange) {
+        Office office;
+        open(office);
+        Staff staff{&office, findNamed<Clerk>(office.getClerkClass(), "Name", "Ann"),
+                    findNamed<Clerk>(office.getClerkClass(), "Name", "Bob"),
+                    findNamed<Desk>(office.getDeskClass(), "Label", "D1"),
+                    findNamed<Desk>(office.getDeskClass(), "Label", "D2")};
+        office.startTransaction();
+        aChange(staff);
+        office.commit();
+        staff = Staff{};
+        office.close();
+    }
+
+    std::string readSeating() const {
+        Office fresh;
+        open(fresh);
+        std::string text = seatingOf(fresh);
+        fresh.close();
+        return text;
+    }
+};
+
+TEST_P(StoreOneToOneTest, EachChangeReadsTheSameFromBothEndsAndThroughConditions) {
+    fillOffice();
+    ASSERT_EQ(readSeating(),
+              "Ann->- (); Bob->- (); no desk: Ann Bob; "
+              "D1->- (); D2->- (); no occupant: D1 D2; ");
+    const struct {
+        const char* what;
+        std::function<void(Staff&)> change;
+        const char* seating;
+    } steps[] = {
+        {"link Ann to D1", [](Staff& s) { s.ann->setdesk(s.d1); },
+         "Ann->D1 (D1); Bob->- (); no desk: Bob; D1->Ann (Ann); D2->- (); no occupant: D2; "},
+        {"relink Ann to a third object", [](Staff& s) { s.ann->setdesk(s.d2); },
+         "Ann->D2 (D2); Bob->- (); no desk: Bob; D1->- (); D2->Ann (Ann); no occupant: D1; "},
+        {"relink from the desk's end", [](Staff& s) { s.d2->setoccupant(s.bob); },
+         "Ann->- (); Bob->D2 (D2); no desk: Ann; D1->- (); D2->Bob (Bob); no occupant: D1; "},
+        {"unlink", [](Staff& s) { s.bob->setdesk(nullptr); },
+         "Ann->- (); Bob->- (); no desk: Ann Bob; D1->- (); D2->- (); no occupant: D1 D2; "},
+        {"link from the desk's end", [](Staff& s) { s.d1->setoccupant(s.ann); },
+         "Ann->D1 (D1); Bob->- (); no desk: Bob; D1->Ann (Ann); D2->- (); no occupant: D2; "},
+        {"remove the desk", [](Staff& s) { s.d1->remove(); },
+         "Ann->- (); Bob->- (); no desk: Ann Bob; D2->- (); no occupant: D2; "},
+        {"link Bob to D2", [](Staff& s) { s.bob->setdesk(s.d2); },
+         "Ann->- (); Bob->D2 (D2); no desk: Ann; D2->Bob (Bob); no occupant: ; "},
+        {"a new desk takes Bob from his desk",
+         [](Staff& s) {
+             Desk* d3 = make<Desk>(s.office->getDeskClass());
+             d3->setLabel("D3");
+             d3->setoccupant(s.bob);
+         },
+         "Ann->- (); Bob->D3 (D3); no desk: Ann; D2->- (); D3->Bob (Bob); no occupant: D2; "},
+        {"remove the clerk", [](Staff& s) { s.bob->remove(); },
+         "Ann->- (); no desk: Ann; D2->- (); D3->- (); no occupant: D2 D3; "},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        change(step.change);
+        EXPECT_EQ(readSeating(), step.seating);
+    }
+}
+
+KOV_ON_EVERY_STORE(StoreOneToOneTest);
+
+}  // namespace
+}  // namespace conformance
