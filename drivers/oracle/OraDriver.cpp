@@ -10,6 +10,7 @@
 #include <drivers/oracle/OraStream.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace Kov {
 
@@ -27,8 +28,8 @@ OraDriver::OraDriver(StreamBackend& aBackend)
       myStatus(StatusNone),
       myReserved(hashObjectID, 25, 25) {}
 
-// Each connection logs off if it is still on; neither commits nor rolls
-// back.
+// Each connection logs off if it is still on, rolling back first what the
+// model did not commit (StreamConnection::logOff).
 OraDriver::~OraDriver() {
     myConnection.reset();
     myIDManager.reset();
@@ -47,12 +48,23 @@ bool OraDriver::open(const String& aUser, const String& aPassword, const String&
     });
 }
 
+// Both sessions end, also when the first reports a failure; the first
+// failure is the one reported.
 bool OraDriver::close() {
-    return guarded([&] {
+    std::optional<StreamError> failure;
+    try {
         myConnection->logOff();
+    } catch (const StreamError& error) {
+        failure = error;
+    }
+    try {
         myIDManager->close();
-        return true;
-    });
+    } catch (const StreamError& error) {
+        if (!failure) failure = error;
+    }
+    if (!failure) return true;
+    setError(*failure);
+    return false;
 }
 
 bool OraDriver::readVersion(const String& aName, const String& aKind, int& aVersion) {

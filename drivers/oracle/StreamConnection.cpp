@@ -63,9 +63,18 @@ void StreamConnection::logOn(const std::string& aUser, const std::string& aPassw
     mySession = myBackend.logOn(aUser, aPassword, aDatabase);
 }
 
+// A client may commit what a session left open when the session ends:
+// the work of a transaction nobody committed is rolled back first.  The
+// session ends also when that fails, and the failure is reported then.
 void StreamConnection::logOff() {
     if (!mySession) return;
     std::unique_ptr<StreamSession> session = std::move(mySession);
+    try {
+        session->rollback();
+    } catch (const StreamError&) {
+        session->logOff();
+        throw;
+    }
     session->logOff();
 }
 

@@ -10,6 +10,10 @@
 // (the first call runs it, under a lock; later calls return at once unless
 // the first one failed, which is then tried again).
 //
+// Logging off (also by logging on again, or by the destructor) rolls back
+// what the session's transaction holds first: the client may commit open
+// work when a session ends.
+//
 // Failures throw StreamError.  The destructor logs off and never throws.
 //
 // Thread-safety: a connection is used by one thread; initialise may be

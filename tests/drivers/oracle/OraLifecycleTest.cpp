@@ -167,21 +167,39 @@ TEST_F(OraLifecycleTest, CommitAndRollbackEndTheMainTransactionAndCloseLogsBothO
     EXPECT_FALSE(driver.commit());
     EXPECT_EQ(error(), "Ora[2091]: ORA-02091: transaction rolled back");
     EXPECT_TRUE(driver.close());
-    EXPECT_EQ(backend.events, (std::vector<std::string>{"commit 0", "rollback 0", "logoff 0",
-                                                         "logoff 1"}));
+    EXPECT_EQ(backend.events,
+              (std::vector<std::string>{"commit 0", "rollback 0", "rollback 0", "logoff 0",
+                                        "rollback 1", "logoff 1"}));
     EXPECT_EQ(backend.openSessions, 0);
     EXPECT_EQ(backend.openStatements, 0);
 }
 
-TEST_F(OraLifecycleTest, DeletingAnOpenDriverLogsOffWithoutCommitOrRollback) {
+// A client may commit what a session holds when it ends: work the model
+// did not commit is rolled back before each session ends, however the
+// driver is released.  A rollback that fails still ends both sessions, and
+// close reports the failure.
+TEST_F(OraLifecycleTest, ReleasingTheDriverRollsBackBeforeEachSessionEnds) {
     {
         OraDriver other(backend);
         ASSERT_TRUE(other.open("scott", "tiger", "", ""));
         other.newObjectID();
+        other.execute("UPDATE Desk SET Room = 'x'");
         backend.events.clear();
     }
-    EXPECT_EQ(backend.events, (std::vector<std::string>{"logoff 0", "logoff 1"}));
+    EXPECT_EQ(backend.events,
+              (std::vector<std::string>{"rollback 0", "logoff 0", "rollback 1", "logoff 1"}));
     EXPECT_EQ(backend.openStatements, 0);
+
+    OraDriver closing(backend);
+    ASSERT_TRUE(closing.open("scott", "tiger", "", ""));
+    backend.events.clear();
+    backend.fails("ROLLBACK", 3113, "ORA-03113: end-of-file on communication channel", 1);
+    EXPECT_FALSE(closing.close());
+    EXPECT_EQ(std::string(closing.getErrorMessage()),
+              "Ora[3113]: ORA-03113: end-of-file on communication channel");
+    EXPECT_EQ(backend.events,
+              (std::vector<std::string>{"logoff 2", "rollback 3", "logoff 3"}));
+    EXPECT_EQ(backend.openSessions, 0);
 }
 
 }  // namespace
