@@ -138,10 +138,15 @@ bool OraDriver::refresh(Instance* anInstance) {
         }
         myStatus = result;
         if (result == 1) {
+            const unsigned long held = anInstance->getVersion();
             OraGetHandler values(&call);
             anInstance->handle(&values);
             values.readLobs();
-            return true;
+            if (anInstance->getVersion() <= held) return true;
+            // Another program changed the object since it was read: the
+            // values are loaded, and the engine tells the listeners.
+            myStatus = StatusChanged;
+            return false;
         }
         if (result == 0) anInstance->setRemoved(true);
         return result == 0;

@@ -197,7 +197,9 @@ TEST_F(OraObjectTest, RefreshReadsTheStoredValuesOrMarksTheObjectRemoved) {
                     1);
     stored->sender = "to be cleared";
     stored->essay = "to be cleared";
-    ASSERT_TRUE(driver.refresh(stored.get())) << error();
+    // Version 6 over the 1 the object held: changed by another program.
+    EXPECT_FALSE(driver.refresh(stored.get()));
+    EXPECT_EQ(driver.getStatus(), DBDriver::StatusChanged) << error();
     EXPECT_EQ(backend.runs.back().values, (std::vector<std::string>{"70"}));
     EXPECT_EQ(stored->getVersion(), 6u);
     EXPECT_EQ(stored->title, "Stored");
@@ -260,6 +262,32 @@ TEST_F(OraObjectTest, AOneLinkIsWrittenByTheFirstObjectsChangeOnceItIsFound) {
     EXPECT_EQ(error(),
               "ORACLE DRIVER: Someone else has removed object you want to associate since you "
               "have read it. The transaction will be aborted");
+}
+
+// The stored version against the one the object held: a newer one was
+// written by another program since the object was read (false, status 1:
+// the engine tells the listeners); the same or an older one tells nothing.
+// The values are read in every case.
+TEST_F(OraObjectTest, ARefreshTellsWhetherAnotherProgramChangedTheObject) {
+    const struct {
+        long long stored;
+        bool unchanged;
+    } cases[] = {{5, false}, {4, true}, {3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        auto desk = make<Desk>(model.desk, 110, 4);
+        backend.outputs("Desk_pkg.refresh",
+                        {integerValue(1), integerValue(c.stored), textValue("R2"), integerValue(0)},
+                        1);
+        driver.getStatus() = 9;
+        EXPECT_EQ(driver.refresh(desk.get()), c.unchanged);
+        if (!c.unchanged) {
+            EXPECT_EQ(driver.getStatus(), DBDriver::StatusChanged);
+        }
+        EXPECT_EQ(desk->room, "R2");
+        EXPECT_EQ(desk->getVersion(), static_cast<unsigned long>(c.stored));
+        EXPECT_FALSE(desk->isRemoved());
+    }
 }
 
 // A one-to-one link writes both rows: the first object through its change
