@@ -11,20 +11,38 @@ namespace Kov {
 
 using namespace oci;
 
-void OciSessionHandles::check(sword aResult) const {
-    if (aResult == OCI_SUCCESS || aResult == OCI_SUCCESS_WITH_INFO) return;
-    if (aResult == OCI_INVALID_HANDLE || error == nullptr) {
-        throw StreamError(-2, "The Oracle client was given an invalid handle");
-    }
+namespace {
+
+// The first record of an error handle, as a StreamError.
+StreamError errorOf(const OciFunctions& anApi, OCIError* anError) {
     sb4 code = 0;
     unsigned char text[2048] = {0};
-    api->errorGet(error, 1, nullptr, &code, text, sizeof(text), OCI_HTYPE_ERROR);
+    anApi.errorGet(anError, 1, nullptr, &code, text, sizeof(text), OCI_HTYPE_ERROR);
     std::string message(reinterpret_cast<char*>(text));
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
         message.pop_back();
     }
     if (message.empty()) message = "The Oracle client reported an error without text";
-    throw StreamError(code, message);
+    return StreamError(code, message);
+}
+
+}  // namespace
+
+void OciSessionHandles::check(sword aResult) const {
+    if (aResult == OCI_SUCCESS || aResult == OCI_SUCCESS_WITH_INFO) return;
+    if (aResult == OCI_INVALID_HANDLE || error == nullptr) {
+        throw StreamError(-2, "The Oracle client was given an invalid handle");
+    }
+    throw errorOf(*api, error);
+}
+
+void OciSessionHandles::checkExecuted(sword aResult) const {
+    if (aResult == OCI_SUCCESS_WITH_INFO && error != nullptr) {
+        StreamError information = errorOf(*api, error);
+        if (information.getCode() == kCompiledWithErrors) throw information;
+        return;
+    }
+    check(aResult);
 }
 
 void OciSessionHandles::requireSession() const {

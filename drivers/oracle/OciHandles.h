@@ -28,6 +28,10 @@ struct OciSessionHandles {
     // Throws StreamError with the error handle's code and text unless
     // aResult is a success (with or without information).
     void check(oci::sword aResult) const;
+    // The same for a statement's execution, where a success with
+    // information that the statement created stored code with compilation
+    // errors (kCompiledWithErrors) is a failure too.
+    void checkExecuted(oci::sword aResult) const;
     // kStreamNotOpen once the session has ended.
     void requireSession() const;
     // Ends the session and frees every handle; never throws.

@@ -111,7 +111,7 @@ public:
                 bind.text[n] = '\0';
             }
         }
-        mySession->check(mySession->api->stmtExecute(mySession->context, myStatement,
+        mySession->checkExecuted(mySession->api->stmtExecute(mySession->context, myStatement,
                                                      mySession->error, myQuery ? 0 : 1, 0,
                                                      nullptr, nullptr, OCI_DEFAULT));
         if (myQuery && !myDefined) defineColumns();

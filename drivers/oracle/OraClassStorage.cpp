@@ -1,18 +1,23 @@
 // OraClassStorage.cpp: the upgrade operations: a class's table, indices
 // and package, its view, a many-to-many association's link table and
-// package, and dropping a class's package.
+// package, and dropping a class's package.  A package that the database
+// stores with compilation errors fails the operation.
 #include <drivers/oracle/OraCreateHandler.h>
 #include <drivers/oracle/OraDriver.h>
 #include <drivers/oracle/OraManyToManyAssociationHandler.h>
 #include <drivers/oracle/OraNames.h>
+#include <drivers/oracle/OraStream.h>
 #include <drivers/oracle/OraTableRebuild.h>
+#include <drivers/sqlsupport/SqlNames.h>
 
 #include <db/Association.h>
 #include <db/Class.h>
 #include <db/Index.h>
 #include <db/Instance.h>
 
+#include <cctype>
 #include <memory>
+#include <string>
 
 namespace Kov {
 
@@ -60,7 +65,64 @@ void refuseLinkTableNames(Class* aClass) {
     }
 }
 
+std::string upperCase(const String& aName) {
+    std::string text = static_cast<const char*>(aName);
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string lowerCase(const char* aText) {
+    std::string text = aText;
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A compiler message on one line: its line ends become blanks, trailing
+// ones go.
+std::string oneLine(std::string aText) {
+    while (!aText.empty() && (aText.back() == '\n' || aText.back() == ' ')) aText.pop_back();
+    for (char& c : aText) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return aText;
+}
+
 }  // namespace
+
+// The package is stored even when it does not compile, and every call of
+// it then fails: such a package fails the operation, naming the compiler's
+// errors.
+void OraDriver::createPackage(const String& aText, const String& aPackage, const char* aType) {
+    try {
+        execute(aText);
+    } catch (const StreamError& error) {
+        if (error.getCode() != kCompiledWithErrors) throw;
+        std::string errors;
+        try {
+            OraStream query(this, 25,
+                            "SELECT line, position, text FROM user_errors WHERE name = " +
+                                sqlStringLiteral(upperCase(aPackage).c_str()) + " AND type = " +
+                                sqlStringLiteral(aType) +
+                                " AND attribute = 'ERROR' ORDER BY sequence",
+                            *myConnection);
+            while (!query.eof()) {
+                int line = 0;
+                int position = 0;
+                std::string text;
+                query >> line >> position >> text;
+                errors += (errors.empty() ? "" : "; ") + std::string("line ") +
+                          std::to_string(line) + ", column " + std::to_string(position) + ": " +
+                          oneLine(text);
+            }
+        } catch (const StreamError&) {
+            // The compiler's own account cannot be read: the database's
+            // message stands in for it.
+        }
+        if (errors.empty()) errors = "Ora[" + std::to_string(error.getCode()) + "]: " + error.getMessage();
+        throw OraRefusal("The " + lowerCase(aType) + " " + static_cast<const char*>(aPackage) +
+                         " does not compile: " + errors);
+    }
+}
 
 bool OraDriver::createClass(Class* aClass) {
     return guarded([&] {
@@ -75,8 +137,8 @@ bool OraDriver::createClass(Class* aClass) {
         while (oneLinks.next()) execute(oneLinks.value());
         ValListIterator<String> declared(indices);
         while (declared.next()) execute(declared.value());
-        execute(handler.getPackageSpec());
-        execute(handler.getPackageBody());
+        createPackage(handler.getPackageSpec(), aClass->getName() + "_pkg", "PACKAGE");
+        createPackage(handler.getPackageBody(), aClass->getName() + "_pkg", "PACKAGE BODY");
         return true;
     });
 }
@@ -105,8 +167,9 @@ bool OraDriver::createAssociation(Association* anAssociation) {
         execute(handler.getPrimaryKeyIndex());
         execute(handler.getOneIndex());
         execute(handler.getOtherIndex());
-        execute(handler.getPackageSpec());
-        execute(handler.getPackageBody());
+        createPackage(handler.getPackageSpec(), anAssociation->getName() + "_pkg", "PACKAGE");
+        createPackage(handler.getPackageBody(), anAssociation->getName() + "_pkg",
+                      "PACKAGE BODY");
         return true;
     });
 }

@@ -114,6 +114,11 @@ private:
     // The stored version in aVersion (0 without a row); false, with the
     // error set, when it could not be read.
     bool readVersion(const String& aName, const String& aKind, int& aVersion);
+    // Runs a "CREATE OR REPLACE PACKAGE [BODY]" text for aPackage; aType
+    // is "PACKAGE" or "PACKAGE BODY".  Code the database stores with
+    // compilation errors throws OraRefusal with the compiler's errors
+    // (USER_ERRORS); other failures throw StreamError.
+    void createPackage(const String& aText, const String& aPackage, const char* aType);
     void createModelTable();
     void createObjectIDSequence();
     // A query with one text value per row: whether it returns a row.

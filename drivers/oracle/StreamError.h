@@ -8,7 +8,10 @@
 //
 // Codes below 32000 are the database's own error numbers.  The layer's own
 // codes are listed here; 32005 is the one the driver's callers may meet
-// for a text value longer than its declaration allows.
+// for a text value longer than its declaration allows.  A statement the
+// database ran with success but whose package, procedure or other stored
+// code it created with compilation errors fails with the database's
+// kCompiledWithErrors: that code is there, but cannot be called.
 //
 // Thread-safety: a value type.
 #ifndef KOV_DRIVERS_ORACLE_STREAM_ERROR_H
@@ -18,6 +21,9 @@
 #include <string>
 
 namespace Kov {
+
+// ORA-24344, success with compilation error.
+const int kCompiledWithErrors = 24344;
 
 enum StreamErrorCode {
     // A text written into a char[N] variable holds N or more characters.

@@ -72,6 +72,11 @@ TEST_F(OraGrammarTest, EveryTextTheDriverSendsParses) {
                    true);
     rebuilding.remove(clerk.get(), "Desk", desk.get(), "Clerk", model.getAssociation("Seating"),
                       true);
+    // A package that does not compile: the compiler's errors are read.
+    existing.fails("CREATE OR REPLACE PACKAGE BODY Desk_pkg", 24344,
+                   "ORA-24344: success with compilation error");
+    existing.rows("user_errors", {{integerValue(1), integerValue(1), textValue("PLS-00103")}});
+    EXPECT_FALSE(rebuilding.createClass(model.desk));
 
     std::set<std::string> seen;
     for (ScriptedBackend* each : {&backend, &existing}) {

@@ -167,6 +167,68 @@ TEST_F(OraStorageTest, ViewsAreReplacedAndOnlyManyToManyAssociationsGetStorage) 
     EXPECT_EQ(backend.count("CREATE OR REPLACE PACKAGE BODY Related_pkg"), 1);
 }
 
+// The database stores a package that does not compile and answers with
+// success and information (ORA-24344); every call of it would then fail.
+// Such a package fails the operation with the compiler's errors, so the
+// engine records no version, for a class's and an association's package,
+// its specification or its body; nothing runs after it.
+TEST_F(OraStorageTest, APackageThatDoesNotCompileFailsTheOperationWithTheCompilersErrors) {
+    const char* const compiled = "ORA-24344: success with compilation error";
+    const struct {
+        const char* failing;
+        const char* table;
+        bool association;
+        const char* query;
+        const char* message;
+    } cases[] = {
+        {"CREATE OR REPLACE PACKAGE BODY Desk_pkg", "Desk", false,
+         "SELECT line, position, text FROM user_errors WHERE name = 'DESK_PKG' AND type = "
+         "'PACKAGE BODY' AND attribute = 'ERROR' ORDER BY sequence",
+         "ORACLE DRIVER: The package body Desk_pkg does not compile: line 3, column 7: "
+         "PLS-00103: Encountered the symbol \"END\"; line 9, column 1: PL/SQL: Statement "
+         "ignored"},
+        {"CREATE OR REPLACE PACKAGE Desk_pkg", "Desk", false,
+         "SELECT line, position, text FROM user_errors WHERE name = 'DESK_PKG' AND type = "
+         "'PACKAGE' AND attribute = 'ERROR' ORDER BY sequence",
+         "ORACLE DRIVER: The package Desk_pkg does not compile: line 3, column 7: PLS-00103: "
+         "Encountered the symbol \"END\"; line 9, column 1: PL/SQL: Statement ignored"},
+        {"CREATE OR REPLACE PACKAGE BODY Interest_pkg", "Interest", true,
+         "SELECT line, position, text FROM user_errors WHERE name = 'INTEREST_PKG' AND type = "
+         "'PACKAGE BODY' AND attribute = 'ERROR' ORDER BY sequence",
+         "ORACLE DRIVER: The package body Interest_pkg does not compile: line 3, column 7: "
+         "PLS-00103: Encountered the symbol \"END\"; line 9, column 1: PL/SQL: Statement "
+         "ignored"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        ScriptedBackend own;
+        OraDriver other(own);
+        ASSERT_TRUE(other.open("u", "p", "", ""));
+        own.runs.clear();
+        for (const std::string suffix : {"", "_kovo", "_kovn"}) {
+            own.fails("=select 1 from " + std::string(c.table) + suffix, 942, "ORA-00942");
+        }
+        own.fails(c.failing, 24344, compiled);
+        own.rows("user_errors",
+                 {{integerValue(3), integerValue(7),
+                   textValue("PLS-00103: Encountered the symbol \"END\"\n")},
+                  {integerValue(9), integerValue(1), textValue("PL/SQL: Statement ignored")}});
+        EXPECT_FALSE(c.association ? other.createAssociation(model.getAssociation("Interest"))
+                                   : other.createClass(model.desk));
+        EXPECT_EQ(std::string(other.getErrorMessage()), c.message);
+        ASSERT_FALSE(own.texts().empty());
+        EXPECT_EQ(own.texts().back(), c.query) << "nothing runs after the package";
+    }
+
+    // Without the compiler's account the database's message stands in.
+    for (const char* each : {"Desk", "Desk_kovo", "Desk_kovn"}) tableMissing(each);
+    backend.fails("CREATE OR REPLACE PACKAGE BODY Desk_pkg", 24344, compiled);
+    backend.fails("user_errors", 942, "ORA-00942: table or view does not exist");
+    EXPECT_FALSE(driver.createClass(model.desk));
+    EXPECT_EQ(error(), "ORACLE DRIVER: The package body Desk_pkg does not compile: Ora[24344]: " +
+                           std::string(compiled));
+}
+
 TEST_F(OraStorageTest, DroppingAPackageNeverFailsAndKeepsTheLastError) {
     backend.fails("DROP PACKAGE", 4043, "ORA-04043: object Desk_pkg does not exist");
     driver.setRefusal("earlier");
