@@ -130,13 +130,14 @@ bool OraDriver::createClass(Class* aClass) {
         buildTexts(aClass, handler);
         if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());
         refuseLinkTableNames(aClass);
-        ValList<String> indices = declaredIndices(aClass);
-        rebuildTable(*this, aClass->getName(), handler.getCreateTable(), handler.getColumns());
-        execute(handler.getPrimaryKeyIndex());
+        std::vector<String> indices = {handler.getPrimaryKeyIndex()};
         ValListIterator<String> oneLinks(handler.getIndexStatements());
-        while (oneLinks.next()) execute(oneLinks.value());
-        ValListIterator<String> declared(indices);
-        while (declared.next()) execute(declared.value());
+        while (oneLinks.next()) indices.push_back(oneLinks.value());
+        ValList<String> declared = declaredIndices(aClass);
+        ValListIterator<String> each(declared);
+        while (each.next()) indices.push_back(each.value());
+        rebuildTable(*this, aClass->getName(), handler.getCreateTable(), handler.getColumns(),
+                     indices);
         createPackage(handler.getPackageSpec(), aClass->getName() + "_pkg", "PACKAGE");
         createPackage(handler.getPackageBody(), aClass->getName() + "_pkg", "PACKAGE BODY");
         return true;
@@ -159,14 +160,14 @@ bool OraDriver::createAssociation(Association* anAssociation) {
     return guarded([&] {
         OraManyToManyAssociationHandler handler(anAssociation);
         if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());
+        // A row is kept only where both of its ends are found by name.
         std::vector<OraCreateHandler::Column> columns;
         for (const std::string& each : handler.getColumns()) {
-            columns.push_back({each, OraCreateHandler::NumberColumn});
+            columns.push_back({each, OraCreateHandler::RequiredColumn});
         }
-        rebuildTable(*this, anAssociation->getName(), handler.getCreateTable(), columns);
-        execute(handler.getPrimaryKeyIndex());
-        execute(handler.getOneIndex());
-        execute(handler.getOtherIndex());
+        rebuildTable(*this, anAssociation->getName(), handler.getCreateTable(), columns,
+                     {handler.getPrimaryKeyIndex(), handler.getOneIndex(),
+                      handler.getOtherIndex()});
         createPackage(handler.getPackageSpec(), anAssociation->getName() + "_pkg", "PACKAGE");
         createPackage(handler.getPackageBody(), anAssociation->getName() + "_pkg",
                       "PACKAGE BODY");

@@ -38,8 +38,9 @@ class Class;
 class OraCreateHandler : public TypedHandler<OraCreateHandler> {
 public:
     // How a column is filled when a table is rebuilt and the old table has
-    // no column of that name.
-    enum ColumnKind { NumberColumn, DateColumn, NullableColumn };
+    // no column of that name; a RequiredColumn (an end of a link table) has
+    // nothing to fill it with, so such a table keeps no rows.
+    enum ColumnKind { NumberColumn, DateColumn, NullableColumn, RequiredColumn };
     struct Column {
         std::string name;
         ColumnKind kind;

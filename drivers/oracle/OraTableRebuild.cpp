@@ -20,70 +20,91 @@ std::string upper(const std::string& aText) {
     return result;
 }
 
-std::vector<String> existingColumns(OraDriver& aDriver, const String& aTable) {
-    std::vector<String> columns;
-    OraStream query(&aDriver, 25,
-                    "SELECT column_name FROM user_tab_columns WHERE table_name = " +
-                        sqlStringLiteral(upper(static_cast<const char*>(aTable)).c_str()),
-                    aDriver.getConnection());
+std::vector<String> namesFrom(OraDriver& aDriver, const String& aQuery) {
+    std::vector<String> names;
+    OraStream query(&aDriver, 25, aQuery, aDriver.getConnection());
     while (!query.eof()) {
         std::string name;
         query >> name;
-        columns.push_back(name.c_str());
+        names.push_back(name.c_str());
     }
-    return columns;
+    return names;
 }
 
-// Whether aTable exists once what an interrupted rebuild left is settled.
+String tableNameLiteral(const String& aTable) {
+    return sqlStringLiteral(upper(static_cast<const char*>(aTable)).c_str());
+}
+
+std::vector<String> existingColumns(OraDriver& aDriver, const String& aTable) {
+    return namesFrom(aDriver, "SELECT column_name FROM user_tab_columns WHERE table_name = " +
+                                  tableNameLiteral(aTable));
+}
+
+// The indices of a table that can be dropped by name (a LOB column's own
+// index goes only with its table).
+std::vector<String> existingIndices(OraDriver& aDriver, const String& aTable) {
+    return namesFrom(aDriver, "SELECT index_name FROM user_indexes WHERE table_name = " +
+                                  tableNameLiteral(aTable) + " AND index_type <> 'LOB'");
+}
+
+// Whether aTable exists once what an interrupted rebuild left is undone.
 bool recoverInterrupted(OraDriver& aDriver, const String& aTable, const String& anOld,
                         const String& aNew) {
-    bool table = aDriver.tableExists(aTable);
-    bool old = aDriver.tableExists(anOld);
-    const bool fresh = aDriver.tableExists(aNew);
-    if (!table && old) {
-        aDriver.execute("ALTER TABLE " + anOld + " RENAME TO " + aTable);
-        table = true;
-        old = false;
-    }
-    if (fresh) aDriver.execute("DROP TABLE " + aNew);
-    if (old) aDriver.execute("DROP TABLE " + anOld);
-    return table;
+    const bool table = aDriver.tableExists(aTable);
+    const bool old = aDriver.tableExists(anOld);
+    if (aDriver.tableExists(aNew)) aDriver.execute("DROP TABLE " + aNew);
+    if (!old) return table;
+    // The old table holds the rows until the new one is complete.
+    if (table) aDriver.execute("DROP TABLE " + aTable);
+    aDriver.execute("ALTER TABLE " + anOld + " RENAME TO " + aTable);
+    return true;
 }
 
 // A new column the old table lacks: 0 for numbers, the time of the
-// upgrade for dates, NULL for texts and LOBs.
+// upgrade for dates, NULL for texts and LOBs, nothing for a link table's
+// end.
 String emptyValue(OraCreateHandler::ColumnKind aKind) {
     switch (aKind) {
         case OraCreateHandler::NumberColumn: return "0";
         case OraCreateHandler::DateColumn: return "SYSDATE";
+        case OraCreateHandler::RequiredColumn: return "";
         default: return "NULL";
     }
 }
 
-String copyStatement(OraDriver& aDriver, const String& aTable, const String& aNew,
-                     const std::vector<OraCreateHandler::Column>& aColumns) {
-    std::vector<SqlNewColumn> columns;
-    for (const OraCreateHandler::Column& each : aColumns) {
-        columns.push_back({each.name.c_str(), emptyValue(each.kind)});
-    }
-    return sqlCopyStatement(aTable, aNew, columns, existingColumns(aDriver, aTable));
+void createIndices(OraDriver& aDriver, const std::vector<String>& anIndices) {
+    for (const String& each : anIndices) aDriver.execute(each);
 }
 
 }  // namespace
 
 void rebuildTable(OraDriver& aDriver, const String& aTable, const String& aCreate,
-                  const std::vector<OraCreateHandler::Column>& aColumns) {
+                  const std::vector<OraCreateHandler::Column>& aColumns,
+                  const std::vector<String>& anIndices) {
     const String old = aTable + "_kovo";
     const String fresh = aTable + "_kovn";
     if (!recoverInterrupted(aDriver, aTable, old, fresh)) {
         aDriver.execute(aCreate);
+        createIndices(aDriver, anIndices);
         return;
     }
     const String prefix = "CREATE TABLE " + aTable;
     aDriver.execute("CREATE TABLE " + fresh + aCreate.substring(prefix.size()));
-    aDriver.execute(copyStatement(aDriver, aTable, fresh, aColumns));
+    std::vector<SqlNewColumn> columns;
+    for (const OraCreateHandler::Column& each : aColumns) {
+        columns.push_back({each.name.c_str(), emptyValue(each.kind)});
+    }
+    const std::vector<String> stored = existingColumns(aDriver, aTable);
+    if (sqlRowsCopyable(columns, stored)) {
+        aDriver.execute(sqlCopyStatement(aTable, fresh, columns, stored));
+    }
     aDriver.execute("ALTER TABLE " + aTable + " RENAME TO " + old);
     aDriver.execute("ALTER TABLE " + fresh + " RENAME TO " + aTable);
+    for (const String& index : existingIndices(aDriver, old)) {
+        // Only names the driver could have given; others go with the table.
+        if (isOraIdentifier(index)) aDriver.execute("DROP INDEX " + index);
+    }
+    createIndices(aDriver, anIndices);
     aDriver.execute("DROP TABLE " + old);
 }
 

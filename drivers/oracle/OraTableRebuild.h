@@ -1,22 +1,27 @@
-// OraTableRebuild.h: creates a table, or brings an existing one to a new
-// layout without losing its rows.
+// OraTableRebuild.h: creates a table with its indices, or brings an
+// existing one to a new layout without losing its rows.
 //
 // Oracle commits every DDL statement by itself, so a rebuild cannot be one
-// transaction.  The steps are ordered so that a failure at any of them
-// leaves every row in a table that a later attempt finds:
+// transaction.  The steps are ordered so that the old table with its rows
+// stays until the new one is complete, indices included:
 //   1. CREATE TABLE <t>_kovn in the new layout;
 //   2. INSERT INTO <t>_kovn the rows of <t>: the columns both layouts
 //      share by name, and for a new column 0 (numbers), SYSDATE (dates) or
-//      NULL (texts and LOBs);
+//      NULL (texts and LOBs); a table with a new column that has no such
+//      value (an end of a link table, whose role or class was renamed)
+//      keeps no rows, since no row could say which objects it links;
 //   3. ALTER TABLE <t> RENAME TO <t>_kovo;
 //   4. ALTER TABLE <t>_kovn RENAME TO <t>;
-//   5. DROP TABLE <t>_kovo, which takes the old indices with it.
-// Before step 1 it finishes or undoes what an interrupted rebuild left:
-// <t> missing beside <t>_kovo (stopped after step 3) renames <t>_kovo back;
-// a <t>_kovn left (stopped before step 4) is dropped; <t>_kovo beside <t>
-// (stopped before step 5) is dropped.  The caller then creates the
-// table's indices; the stored versions are written only after the whole
-// upgrade, so a failure repeats the rebuild at the next open.
+//   5. DROP INDEX of each index of <t>_kovo (their names are the new
+//      table's to take);
+//   6. the new table's indices;
+//   7. DROP TABLE <t>_kovo.
+// Before step 1 it undoes what an interrupted rebuild left: a <t>_kovn is
+// dropped; a <t>_kovo means the new table never got complete, so a <t>
+// beside it is dropped and <t>_kovo takes the name back (stopped after
+// step 5 it lacks its indices until the rebuild that follows).  The
+// stored versions are written only after the whole upgrade, so a failure
+// repeats the rebuild at the next open.
 //
 // Failures throw StreamError.
 //
@@ -34,9 +39,11 @@ namespace Kov {
 
 class OraDriver;
 
-// aCreate is "CREATE TABLE " + aTable + "(...)"; aColumns its columns.
+// aCreate is "CREATE TABLE " + aTable + "(...)", aColumns its columns,
+// anIndices the texts that create its indices.
 void rebuildTable(OraDriver& aDriver, const String& aTable, const String& aCreate,
-                  const std::vector<OraCreateHandler::Column>& aColumns);
+                  const std::vector<OraCreateHandler::Column>& aColumns,
+                  const std::vector<String>& anIndices);
 
 }  // namespace Kov
 

@@ -4,6 +4,7 @@
 #include "AccessTestSupport.h"
 
 #include "tests/drivers/files/FieldAccess.h"
+#include "tests/drivers/files/RenamingModel.h"
 
 #include <algorithm>
 
@@ -221,6 +222,43 @@ TEST_F(AccessTest, AnUpgradeKeepsTheStoredObjectsAndLinks) {
     ASSERT_EQ(frank->getworks().size(), 1);
     EXPECT_EQ(frank->getworks().at(0)->getTitle(), String("Dune"));
     upgraded.close();
+}
+
+// What an upgrade keeps of links whose end was renamed.  A role or class
+// is part of the name of the column that holds a link: a one-link column
+// of a renamed role is a new column, 0 in every row, while the partner's
+// own column (of a one-to-one association) keeps naming the object, which
+// is then found from the partner's end only; a link table that lacks one
+// of its end columns keeps no row.  A renamed class is a new, empty table
+// beside the old one.
+TEST_F(AccessTest, AnUpgradeKeepsTheLinksOfARenamedEndOnlyWhereItsColumnIsFoundByName) {
+    const struct {
+        int declaration;
+        const char* flights;
+    } cases[] = {
+        {1, "Amy: P1 [R1 R2]; Ben: P2 [R2]; P1: Amy; P2: Ben; R1: [Amy]; R2: [Amy Ben]; "},
+        // The pilots' plane column is new; the planes' own column still
+        // names the pilots.  The link table lost the column of the pilots'
+        // end and with it every row.
+        {2, "Amy: - []; Ben: - []; P1: Amy; P2: Ben; R1: []; R2: []; "},
+        // Airway is a new, empty table; the link table lost the column of
+        // the routes' end.
+        {3, "Amy: P1 []; Ben: P2 []; P1: Amy; P2: Ben; "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        myFile = myDirectory.file("airline" + std::to_string(c.declaration) + ".mdb");
+        {
+            Airline first(1);
+            openModel(first, false);
+            fillFlights(first);
+            first.close();
+        }
+        Airline upgraded(c.declaration);
+        openModel(upgraded, false);
+        EXPECT_EQ(flights(upgraded), c.flights);
+        upgraded.close();
+    }
 }
 
 }  // namespace

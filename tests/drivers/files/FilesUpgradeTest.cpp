@@ -4,6 +4,7 @@
 // dropped and retyped, the data is kept, and an upgrade that cannot keep
 // every value records nothing.
 #include "EvolvingModel.h"
+#include "RenamingModel.h"
 #include "TempDirectory.h"
 
 #include <db/DBDriver.h>
@@ -379,6 +380,47 @@ TEST_F(FilesUpgradeTest, AStoreWithoutLayoutsGetsThemFromAProgramAtItsVersions) 
     ASSERT_TRUE(Kov::decodeHeader(kovtest::readFile(myDatabase), header, error)) << error;
     EXPECT_TRUE(header.checksummed);
     EXPECT_TRUE(kovtest::fileExists(myDirectory.file("database.kov.journal")));
+}
+
+}  // namespace
+
+namespace {
+
+// What an upgrade keeps of links whose end was renamed.  A role is part of
+// the name under which each record keeps its partners, so a renamed role is
+// a new end of its class, empty in every record, while the partner class's
+// records keep their end as it was: those links are then found from the
+// partner's end only.  A renamed class is a new class: its objects are not
+// carried over, and its partners keep the ids of the objects left behind,
+// which no longer lead anywhere.
+TEST(FilesRenamedEnds, AnUpgradeKeepsTheLinksOfARenamedEndAtThePartnersEndOnly) {
+    ::setenv("KOV_FILES_PASSWORD_ITERATIONS", "1000", 1);
+    const struct {
+        int declaration;
+        const char* flights;
+    } cases[] = {
+        {1, "Amy: P1 [R1 R2]; Ben: P2 [R2]; P1: Amy; P2: Ben; R1: [Amy]; R2: [Amy Ben]; "},
+        // The pilots' ends are new; planes and routes still name the pilots.
+        {2, "Amy: - []; Ben: - []; P1: Amy; P2: Ben; R1: [Amy]; R2: [Amy Ben]; "},
+        // Airway is a new class: no routes, and the pilots' route ids lead
+        // nowhere.
+        {3, "Amy: P1 []; Ben: P2 []; P1: Amy; P2: Ben; "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        kovtest::TempDirectory directory;
+        const std::string database = directory.file("database.kov");
+        {
+            Airline first(1);
+            first.open("kovflsm13", "u1", "pw", database.c_str(), "");
+            fillFlights(first);
+            first.close();
+        }
+        Airline upgraded(c.declaration);
+        upgraded.open("kovflsm13", "u1", "pw", database.c_str(), "");
+        EXPECT_EQ(flights(upgraded), c.flights);
+        upgraded.close();
+    }
 }
 
 }  // namespace

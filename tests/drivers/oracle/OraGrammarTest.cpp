@@ -29,6 +29,7 @@ TEST_F(OraGrammarTest, EveryTextTheDriverSendsParses) {
     ScriptedBackend existing;
     OraDriver rebuilding(existing);
     existing.rows("user_tab_columns", {{textValue("KOVOBJECTID")}, {textValue("TITLE")}});
+    existing.rows("user_indexes", {{textValue("OLD_PK")}});
     for (const char* table : {"Document", "Letter", "Clerk", "Desk", "Topic", "Interest"}) {
         for (const char* suffix : {"_kovn", "_kovo"}) {
             existing.fails(std::string("=select 1 from ") + table + suffix, 942, "ORA-00942");

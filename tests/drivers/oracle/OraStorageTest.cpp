@@ -45,25 +45,90 @@ TEST_F(OraStorageTest, ANewClassGetsItsTableIndicesAndPackage) {
     EXPECT_EQ(texts[4].rfind("CREATE OR REPLACE PACKAGE BODY Desk_pkg AS\n", 0), 0u);
 }
 
-// The table exists with an older layout: its rows move into the new one.
+// The table exists with an older layout: its rows move into the new one,
+// which gets its indices (under the names the old table's indices leave)
+// before the old table goes.
 TEST_F(OraStorageTest, AnExistingTableIsRebuiltKeepingItsRows) {
     for (const char* each : {"Desk_kovo", "Desk_kovn"}) tableMissing(each);
     backend.rows("user_tab_columns", {{textValue("KOVOBJECTID")}, {textValue("KOVVERSION")},
                                       {textValue("ROOM")}, {textValue("FLOOR")}});
+    backend.rows("user_indexes",
+                 {{textValue("DESK_PK")}, {textValue("DESK_SEATING")}, {textValue("BIN$x==$0")}});
     ASSERT_TRUE(driver.createClass(model.desk)) << error();
     std::vector<std::string> texts = statements();
-    ASSERT_GE(texts.size(), 7u);
-    EXPECT_EQ(texts[0],
-              "CREATE TABLE Desk_kovn(KovObjectID NUMBER(10) NOT NULL,KovVersion NUMBER(10) NOT "
-              "NULL,Room VARCHAR2(10) NULL,Clerk_Seating NUMBER(10) NOT NULL)");
-    EXPECT_EQ(texts[1], "SELECT column_name FROM user_tab_columns WHERE table_name = 'DESK'");
-    EXPECT_EQ(texts[2],
-              "INSERT INTO Desk_kovn(KovObjectID, KovVersion, Room, Clerk_Seating) SELECT "
-              "KovObjectID, KovVersion, Room, 0 FROM Desk");
-    EXPECT_EQ(texts[3], "ALTER TABLE Desk RENAME TO Desk_kovo");
-    EXPECT_EQ(texts[4], "ALTER TABLE Desk_kovn RENAME TO Desk");
-    EXPECT_EQ(texts[5], "DROP TABLE Desk_kovo");
-    EXPECT_EQ(texts[6], "CREATE UNIQUE INDEX Desk_pk ON Desk(kovobjectid)");
+    ASSERT_GE(texts.size(), 11u);
+    texts.resize(11);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{
+                  "CREATE TABLE Desk_kovn(KovObjectID NUMBER(10) NOT NULL,KovVersion NUMBER(10) "
+                  "NOT NULL,Room VARCHAR2(10) NULL,Clerk_Seating NUMBER(10) NOT NULL)",
+                  "SELECT column_name FROM user_tab_columns WHERE table_name = 'DESK'",
+                  "INSERT INTO Desk_kovn(KovObjectID, KovVersion, Room, Clerk_Seating) SELECT "
+                  "KovObjectID, KovVersion, Room, 0 FROM Desk",
+                  "ALTER TABLE Desk RENAME TO Desk_kovo",
+                  "ALTER TABLE Desk_kovn RENAME TO Desk",
+                  "SELECT index_name FROM user_indexes WHERE table_name = 'DESK_KOVO' AND "
+                  "index_type <> 'LOB'",
+                  "DROP INDEX DESK_PK",
+                  "DROP INDEX DESK_SEATING",
+                  "CREATE UNIQUE INDEX Desk_pk ON Desk(kovobjectid)",
+                  "CREATE INDEX Desk_Seating ON Desk (Clerk_Seating)",
+                  "DROP TABLE Desk_kovo"}));
+}
+
+// A link table's row says which objects it links only through both of its
+// end columns, named after a role and a class: when either was renamed no
+// row is copied (a row with an end of 0 links nothing, and several of them
+// would break the unique index); the new table is complete with its
+// indices before the old one goes.
+TEST_F(OraStorageTest, ALinkTableKeepsItsRowsOnlyWhereBothEndsAreFoundByName) {
+    const struct {
+        const char* what;
+        std::vector<const char*> stored;
+        bool copied;
+    } cases[] = {
+        {"both ends found", {"TOPICS_CLERK", "CLERKS_TOPIC"}, true},
+        {"a role renamed", {"INTERESTS_CLERK", "CLERKS_TOPIC"}, false},
+        {"a class renamed", {"TOPICS_CLERK", "CLERKS_SUBJECT"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedBackend own;
+        OraDriver other(own);
+        ASSERT_TRUE(other.open("u", "p", "", ""));
+        other.traceSQLTo(traceStream);
+        clearTrace();
+        for (const char* each : {"Interest_kovo", "Interest_kovn"}) {
+            own.fails(std::string("=select 1 from ") + each, 942, "ORA-00942");
+        }
+        std::vector<StreamRow> stored;
+        for (const char* column : c.stored) stored.push_back({textValue(column)});
+        own.rows("user_tab_columns", stored);
+        own.rows("user_indexes", {{textValue("INTEREST_PK")}, {textValue("INTEREST_TOPICS")}});
+        ASSERT_TRUE(other.createAssociation(model.getAssociation("Interest")))
+            << static_cast<const char*>(other.getErrorMessage());
+        std::vector<std::string> expected = {
+            "CREATE TABLE Interest_kovn(Topics_Clerk NUMBER(10) NOT NULL, Clerks_Topic "
+            "NUMBER(10) NOT NULL)",
+            "SELECT column_name FROM user_tab_columns WHERE table_name = 'INTEREST'",
+            "INSERT INTO Interest_kovn(Topics_Clerk, Clerks_Topic) SELECT Topics_Clerk, "
+            "Clerks_Topic FROM Interest",
+            "ALTER TABLE Interest RENAME TO Interest_kovo",
+            "ALTER TABLE Interest_kovn RENAME TO Interest",
+            "SELECT index_name FROM user_indexes WHERE table_name = 'INTEREST_KOVO' AND "
+            "index_type <> 'LOB'",
+            "DROP INDEX INTEREST_PK",
+            "DROP INDEX INTEREST_TOPICS",
+            "CREATE UNIQUE INDEX Interest_pk ON Interest (Topics_Clerk,Clerks_Topic)",
+            "CREATE INDEX Interest_Topics ON Interest (Topics_Clerk)",
+            "CREATE INDEX Interest_Clerks ON Interest (Clerks_Topic)",
+            "DROP TABLE Interest_kovo"};
+        if (!c.copied) expected.erase(expected.begin() + 2);
+        std::vector<std::string> texts = statements();
+        ASSERT_EQ(texts.size(), expected.size() + 2) << "and the package";
+        texts.resize(expected.size());
+        EXPECT_EQ(texts, expected);
+    }
 }
 
 TEST_F(OraStorageTest, NewColumnsGetTheirEmptyValuesWhenRowsMove) {
@@ -79,9 +144,10 @@ TEST_F(OraStorageTest, NewColumnsGetTheirEmptyValuesWhenRowsMove) {
 // A failure at any step leaves the rows in a table the next attempt finds
 // (Oracle commits each DDL statement, so nothing is rolled back).
 TEST_F(OraStorageTest, AFailedRebuildStopsWhereTheOldTableStillHoldsTheRows) {
-    const char* steps[] = {"CREATE TABLE Desk_kovn", "INSERT INTO Desk_kovn",
-                           "ALTER TABLE Desk RENAME", "ALTER TABLE Desk_kovn RENAME",
-                           "DROP TABLE Desk_kovo"};
+    const char* steps[] = {"CREATE TABLE Desk_kovn",    "INSERT INTO Desk_kovn",
+                           "ALTER TABLE Desk RENAME",   "ALTER TABLE Desk_kovn RENAME",
+                           "DROP INDEX DESK_PK",        "CREATE UNIQUE INDEX Desk_pk",
+                           "CREATE INDEX Desk_Seating", "DROP TABLE Desk_kovo"};
     for (const char* failing : steps) {
         ScriptedBackend own;
         OraDriver other(own);
@@ -90,11 +156,17 @@ TEST_F(OraStorageTest, AFailedRebuildStopsWhereTheOldTableStillHoldsTheRows) {
         for (const char* each : {"Desk_kovo", "Desk_kovn"}) {
             own.fails(std::string("=select 1 from ") + each, 942, "ORA-00942");
         }
-        own.fails(failing, 54, "ORA-00054: resource busy");
+        own.rows("user_indexes", {{textValue("DESK_PK")}});
+        own.fails(failing, 1452, "ORA-01452: cannot CREATE UNIQUE INDEX; duplicate keys found");
         EXPECT_FALSE(other.createClass(model.desk)) << failing;
-        EXPECT_EQ(std::string(other.getErrorMessage()), "Ora[54]: ORA-00054: resource busy");
+        EXPECT_EQ(std::string(other.getErrorMessage()),
+                  "Ora[1452]: ORA-01452: cannot CREATE UNIQUE INDEX; duplicate keys found");
         for (const std::string& text : own.texts()) {
             EXPECT_NE(text, "DROP TABLE Desk") << failing << ": the table with the rows stays";
+            if (std::string(failing) != "DROP TABLE Desk_kovo") {
+                EXPECT_NE(text, "DROP TABLE Desk_kovo")
+                    << failing << ": the old table stays until the new one is complete";
+            }
         }
         EXPECT_EQ(own.count("PACKAGE"), 0) << failing << ": nothing after the failed step";
     }
@@ -111,11 +183,11 @@ TEST_F(OraStorageTest, TheNextRebuildSettlesWhatAnInterruptedOneLeft) {
         std::vector<std::string> first;
     } cases[] = {
         {"stopped after the old table moved aside", false, true, true,
-         {"ALTER TABLE Desk_kovo RENAME TO Desk", "DROP TABLE Desk_kovn", "CREATE TABLE Desk_kovn("}},
+         {"DROP TABLE Desk_kovn", "ALTER TABLE Desk_kovo RENAME TO Desk", "CREATE TABLE Desk_kovn("}},
         {"stopped before the copy moved in", true, false, true,
          {"DROP TABLE Desk_kovn", "CREATE TABLE Desk_kovn("}},
-        {"stopped before the old table was dropped", true, true, false,
-         {"DROP TABLE Desk_kovo", "CREATE TABLE Desk_kovn("}},
+        {"stopped before the new table was complete", true, true, false,
+         {"DROP TABLE Desk", "ALTER TABLE Desk_kovo RENAME TO Desk", "CREATE TABLE Desk_kovn("}},
     };
     for (const Case& each : cases) {
         ScriptedBackend own;
