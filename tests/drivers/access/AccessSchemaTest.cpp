@@ -248,16 +248,9 @@ TEST_F(AccessTest, AnUpgradeKeepsTheLinksOfARenamedEndOnlyWhereItsColumnIsFoundB
     for (const auto& c : cases) {
         SCOPED_TRACE(c.declaration);
         myFile = myDirectory.file("airline" + std::to_string(c.declaration) + ".mdb");
-        {
-            Airline first(1);
-            openModel(first, false);
-            fillFlights(first);
-            first.close();
-        }
-        Airline upgraded(c.declaration);
-        openModel(upgraded, false);
-        EXPECT_EQ(flights(upgraded), c.flights);
-        upgraded.close();
+        EXPECT_EQ(flightsAfterUpgrade(c.declaration,
+                                      [&](Airline& aModel) { openModel(aModel, false); }),
+                  c.flights);
     }
 }
 

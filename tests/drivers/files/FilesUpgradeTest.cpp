@@ -410,16 +410,12 @@ TEST(FilesRenamedEnds, AnUpgradeKeepsTheLinksOfARenamedEndAtThePartnersEndOnly) 
         SCOPED_TRACE(c.declaration);
         kovtest::TempDirectory directory;
         const std::string database = directory.file("database.kov");
-        {
-            Airline first(1);
-            first.open("kovflsm13", "u1", "pw", database.c_str(), "");
-            fillFlights(first);
-            first.close();
-        }
-        Airline upgraded(c.declaration);
-        upgraded.open("kovflsm13", "u1", "pw", database.c_str(), "");
-        EXPECT_EQ(flights(upgraded), c.flights);
-        upgraded.close();
+        EXPECT_EQ(flightsAfterUpgrade(c.declaration,
+                                      [&](Airline& aModel) {
+                                          aModel.open("kovflsm13", "u1", "pw", database.c_str(),
+                                                      "");
+                                      }),
+                  c.flights);
     }
 }
 

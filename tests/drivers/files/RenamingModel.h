@@ -16,7 +16,8 @@
 //
 // fillFlights() stores pilots Amy and Ben, planes P1 and P2, routes R1 and
 // R2: Amy flies P1 on R1 and R2, Ben flies P2 on R2.  flights() reads a
-// model back from every end.
+// model back from every end; flightsAfterUpgrade() does both around an
+// upgrade.
 #ifndef KOV_TESTS_DRIVERS_FILES_RENAMING_MODEL_H
 #define KOV_TESTS_DRIVERS_FILES_RENAMING_MODEL_H
 
@@ -180,6 +181,23 @@ inline std::string flights(Airline& anAirline) {
     Pointer<Route> route(static_cast<Route*>(routes.value()));
     text += flightName<Route>(route) + ": " + flightNames(route->getpilots()) + "; ";
   }
+  return text;
+}
+
+// Fills a new store with declaration 1, then opens it with aDeclaration
+// (an upgrade) and reads it back; anOpen(model) opens a model on the store.
+template <class Open>
+std::string flightsAfterUpgrade(int aDeclaration, Open anOpen) {
+  {
+    Airline first(1);
+    anOpen(first);
+    fillFlights(first);
+    first.close();
+  }
+  Airline upgraded(aDeclaration);
+  anOpen(upgraded);
+  const std::string text = flights(upgraded);
+  upgraded.close();
   return text;
 }
 
