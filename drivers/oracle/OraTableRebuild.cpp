@@ -99,12 +99,27 @@ void rebuildTable(OraDriver& aDriver, const String& aTable, const String& aCreat
         aDriver.execute(sqlCopyStatement(aTable, fresh, columns, stored));
     }
     aDriver.execute("ALTER TABLE " + aTable + " RENAME TO " + old);
-    aDriver.execute("ALTER TABLE " + fresh + " RENAME TO " + aTable);
-    for (const String& index : existingIndices(aDriver, old)) {
-        // Only names the driver could have given; others go with the table.
-        if (isOraIdentifier(index)) aDriver.execute("DROP INDEX " + index);
+    bool swapped = false;
+    try {
+        aDriver.execute("ALTER TABLE " + fresh + " RENAME TO " + aTable);
+        swapped = true;
+        for (const String& index : existingIndices(aDriver, old)) {
+            // Only names the driver could have given; others go with the
+            // table.
+            if (isOraIdentifier(index)) aDriver.execute("DROP INDEX " + index);
+        }
+        createIndices(aDriver, anIndices);
+    } catch (const StreamError&) {
+        // The old table takes its name back at once, so that a program of
+        // the old declaration finds its rows in their layout.
+        try {
+            aDriver.execute("DROP TABLE " + (swapped ? aTable : fresh));
+            aDriver.execute("ALTER TABLE " + old + " RENAME TO " + aTable);
+        } catch (const StreamError&) {
+            // The next rebuild puts it back first.
+        }
+        throw;
     }
-    createIndices(aDriver, anIndices);
     aDriver.execute("DROP TABLE " + old);
 }
 

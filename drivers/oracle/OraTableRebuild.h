@@ -16,12 +16,13 @@
 //      table's to take);
 //   6. the new table's indices;
 //   7. DROP TABLE <t>_kovo.
-// Before step 1 it undoes what an interrupted rebuild left: a <t>_kovn is
-// dropped; a <t>_kovo means the new table never got complete, so a <t>
-// beside it is dropped and <t>_kovo takes the name back (stopped after
-// step 5 it lacks its indices until the rebuild that follows).  The
-// stored versions are written only after the whole upgrade, so a failure
-// repeats the rebuild at the next open.
+// A failure at steps 4 to 6 puts the old table back at once (the new one
+// dropped, <t>_kovo renamed <t>); after step 5 it lacks its indices until
+// a rebuild succeeds.  Before step 1 a rebuild undoes what an interrupted
+// one left: a <t>_kovn is dropped; a <t>_kovo means the new table never
+// got complete, so a <t> beside it is dropped and <t>_kovo takes the name
+// back.  The stored versions are written only after the whole upgrade, so
+// a failure repeats the rebuild at the next open.
 //
 // Failures throw StreamError.
 //

@@ -142,13 +142,19 @@ TEST_F(OraStorageTest, NewColumnsGetTheirEmptyValuesWhenRowsMove) {
 }
 
 // A failure at any step leaves the rows in a table the next attempt finds
-// (Oracle commits each DDL statement, so nothing is rolled back).
+// (Oracle commits each DDL statement, so nothing is rolled back): the old
+// table is never dropped before the new one is complete with its indices,
+// and once it has moved aside it takes its name back at once.
 TEST_F(OraStorageTest, AFailedRebuildStopsWhereTheOldTableStillHoldsTheRows) {
-    const char* steps[] = {"CREATE TABLE Desk_kovn",    "INSERT INTO Desk_kovn",
-                           "ALTER TABLE Desk RENAME",   "ALTER TABLE Desk_kovn RENAME",
-                           "DROP INDEX DESK_PK",        "CREATE UNIQUE INDEX Desk_pk",
-                           "CREATE INDEX Desk_Seating", "DROP TABLE Desk_kovo"};
-    for (const char* failing : steps) {
+    const struct {
+        const char* failing;
+        const char* rowsEndIn;
+    } steps[] = {{"CREATE TABLE Desk_kovn", "Desk"},      {"INSERT INTO Desk_kovn", "Desk"},
+                 {"ALTER TABLE Desk RENAME", "Desk"},     {"ALTER TABLE Desk_kovn RENAME", "Desk"},
+                 {"DROP INDEX DESK_PK", "Desk"},          {"CREATE UNIQUE INDEX Desk_pk", "Desk"},
+                 {"CREATE INDEX Desk_Seating", "Desk"},   {"DROP TABLE Desk_kovo", "Desk_kovo"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.failing);
         ScriptedBackend own;
         OraDriver other(own);
         ASSERT_TRUE(other.open("u", "p", "", ""));
@@ -157,18 +163,25 @@ TEST_F(OraStorageTest, AFailedRebuildStopsWhereTheOldTableStillHoldsTheRows) {
             own.fails(std::string("=select 1 from ") + each, 942, "ORA-00942");
         }
         own.rows("user_indexes", {{textValue("DESK_PK")}});
-        own.fails(failing, 1452, "ORA-01452: cannot CREATE UNIQUE INDEX; duplicate keys found");
-        EXPECT_FALSE(other.createClass(model.desk)) << failing;
+        own.fails(step.failing, 1452, "ORA-01452: cannot CREATE UNIQUE INDEX; duplicate keys found",
+                  1);
+        EXPECT_FALSE(other.createClass(model.desk));
         EXPECT_EQ(std::string(other.getErrorMessage()),
                   "Ora[1452]: ORA-01452: cannot CREATE UNIQUE INDEX; duplicate keys found");
+        // Follows the stored rows through the renames the backend ran.
+        std::string rows = "Desk";
+        bool failed = false;
         for (const std::string& text : own.texts()) {
-            EXPECT_NE(text, "DROP TABLE Desk") << failing << ": the table with the rows stays";
-            if (std::string(failing) != "DROP TABLE Desk_kovo") {
-                EXPECT_NE(text, "DROP TABLE Desk_kovo")
-                    << failing << ": the old table stays until the new one is complete";
+            if (!failed && text.find(step.failing) != std::string::npos) {
+                failed = true;
+                continue;
             }
+            EXPECT_NE(text, "DROP TABLE " + rows) << "the table with the rows was dropped";
+            const std::string rename = "ALTER TABLE " + rows + " RENAME TO ";
+            if (text.rfind(rename, 0) == 0) rows = text.substr(rename.size());
         }
-        EXPECT_EQ(own.count("PACKAGE"), 0) << failing << ": nothing after the failed step";
+        EXPECT_EQ(rows, step.rowsEndIn);
+        EXPECT_EQ(own.count("PACKAGE"), 0) << "nothing after the failed step";
     }
 }
 
