@@ -65,12 +65,6 @@ void refuseLinkTableNames(Class* aClass) {
     }
 }
 
-std::string upperCase(const String& aName) {
-    std::string text = static_cast<const char*>(aName);
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::string lowerCase(const char* aText) {
     std::string text = aText;
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -101,7 +95,7 @@ void OraDriver::createPackage(const String& aText, const String& aPackage, const
         try {
             OraStream query(this, 25,
                             "SELECT line, position, text FROM user_errors WHERE name = " +
-                                sqlStringLiteral(upperCase(aPackage).c_str()) + " AND type = " +
+                                oraDictionaryName(aPackage) + " AND type = " +
                                 sqlStringLiteral(aType) +
                                 " AND attribute = 'ERROR' ORDER BY sequence",
                             *myConnection);
@@ -118,7 +112,9 @@ void OraDriver::createPackage(const String& aText, const String& aPackage, const
             // The compiler's own account cannot be read: the database's
             // message stands in for it.
         }
-        if (errors.empty()) errors = "Ora[" + std::to_string(error.getCode()) + "]: " + error.getMessage();
+        if (errors.empty()) {
+            errors = "Ora[" + std::to_string(error.getCode()) + "]: " + error.getMessage();
+        }
         throw OraRefusal("The " + lowerCase(aType) + " " + static_cast<const char*>(aPackage) +
                          " does not compile: " + errors);
     }

@@ -32,6 +32,9 @@ void requireOraIdentifier(const String& aName, const char* aWhat);
 // An index's field list: identifiers separated by commas, with blanks
 // around them, each optionally followed by ASC or DESC.
 void requireOraFieldList(const String& aFields);
+// aName as the data dictionary holds an unquoted name (in capitals), as a
+// string literal: "Desk_pkg" gives 'DESK_PKG'.
+String oraDictionaryName(const String& aName);
 
 }  // namespace Kov
 

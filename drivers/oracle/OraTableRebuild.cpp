@@ -2,23 +2,15 @@
 // interrupted one.
 #include <drivers/oracle/OraDriver.h>
 #include <drivers/oracle/OraNames.h>
-#include <drivers/sqlsupport/SqlNames.h>
 #include <drivers/oracle/OraStream.h>
 #include <drivers/oracle/OraTableRebuild.h>
 #include <drivers/sqlsupport/SqlTableCopy.h>
 
-#include <cctype>
 #include <string>
 
 namespace Kov {
 
 namespace {
-
-std::string upper(const std::string& aText) {
-    std::string result = aText;
-    for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
-}
 
 std::vector<String> namesFrom(OraDriver& aDriver, const String& aQuery) {
     std::vector<String> names;
@@ -31,20 +23,16 @@ std::vector<String> namesFrom(OraDriver& aDriver, const String& aQuery) {
     return names;
 }
 
-String tableNameLiteral(const String& aTable) {
-    return sqlStringLiteral(upper(static_cast<const char*>(aTable)).c_str());
-}
-
 std::vector<String> existingColumns(OraDriver& aDriver, const String& aTable) {
     return namesFrom(aDriver, "SELECT column_name FROM user_tab_columns WHERE table_name = " +
-                                  tableNameLiteral(aTable));
+                                  oraDictionaryName(aTable));
 }
 
 // The indices of a table that can be dropped by name (a LOB column's own
 // index goes only with its table).
 std::vector<String> existingIndices(OraDriver& aDriver, const String& aTable) {
     return namesFrom(aDriver, "SELECT index_name FROM user_indexes WHERE table_name = " +
-                                  tableNameLiteral(aTable) + " AND index_type <> 'LOB'");
+                                  oraDictionaryName(aTable) + " AND index_type <> 'LOB'");
 }
 
 // Whether aTable exists once what an interrupted rebuild left is undone.
