@@ -4,10 +4,11 @@
 // Objects go through "{ CALL C_<procedure>(...) }" with one typed marker
 // per value; links of a many-to-many association are rows of its link
 // table, a one-link is a column of the holder's row (written by updating
-// the holder), and of the partner's row too when both ends are one-links.  Every statement runs on the main connection inside the
-// model's transaction, traced first.  The ids that this transaction has
-// inserted, updated, locked or checked need no further check before a new
-// link to them.
+// the holder), and of the partner's row too when both ends are one-links.
+// Every statement runs on the main connection inside the model's
+// transaction, traced first.  The ids that this transaction has inserted,
+// updated, locked or checked need no further check before a new link to
+// them.
 #include <drivers/sqlserver/MsqlDriver.h>
 
 #include <drivers/sqlsupport/SqlGetHandler.h>
