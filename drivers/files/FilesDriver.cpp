@@ -239,9 +239,12 @@ bool FilesDriver::close() {
     const bool written = writeStore();
     returnObjectIDs();
     // A driver that wrote leaves the store in its class files; should that
-    // fail, the journal keeps every commit and is read as it is.  One that
-    // only read changes no file.
-    if (myWrote) foldJournal();
+    // fail, the journal keeps every commit and is read as it is, and close
+    // reports what the write said.  One that only read changes no file.
+    if (myWrote) {
+        const String said = myErrorMessage;
+        if (!foldJournal()) myErrorMessage = said;
+    }
     myDisk->forget();
     myOpen = false;
     return written;
