@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -169,6 +170,120 @@ TEST_F(FilesSharedStoreTest, ACrashThatLosesTheReservedBlocksHandsOutNoCommitted
             ASSERT_NE(id, 0u) << errorOf(next);
             EXPECT_EQ(committed.count(id), 0u) << id << " is held by a committed record";
         }
+    }
+}
+
+// Program A holds a reserved block (its reservation is an entry of the
+// journal) and an uncommitted object under one of its ids when the journal
+// is damaged, cut, deleted, or written back with the header from copies
+// taken before A reserved.  Program B then opens, takes an id and commits;
+// A commits.  Either program may be refused, naming the damage, but no id
+// is ever stored twice and no acknowledged object is replaced: where B was
+// handed A's id, A's commit fails naming it.
+TEST_F(FilesSharedStoreTest, IDsReservedByAProgramAreNeverStoredTwiceWhateverBecomesOfTheJournal) {
+    using Files = std::map<std::string, std::string>;
+    const std::string journal = database() + ".journal";
+    auto cutTo = [&journal](size_t aSize) {
+        return [&journal, aSize](const Files&) { std::filesystem::resize_file(journal, aSize); };
+    };
+    const struct {
+        const char* what;
+        std::function<void(const Files& before)> damage;
+        const char* bRefused;           // a part of B's error at open; null: B opens
+        bool sameID;                    // B is handed the id A holds
+        std::optional<bool> aCommits;   // none: either way
+        const char* aRefused;           // a part of A's error ({id}: the id A holds)
+        const char* readerRefused;      // a part of a later program's error
+        std::vector<std::string> tags;  // what a later program reads, by id order
+    } cases[] = {
+        {"nothing happens to it", [](const Files&) {}, nullptr, false, true, "", nullptr,
+         {"setup", "setup", "A", "B"}},
+        // A, which read the journal, reads only what is appended to it: its
+        // commit appends after the zeroed bytes, which every later program
+        // refuses.
+        {"zeroed", [&journal](const Files&) {
+             kovtest::writeFile(journal, std::string(std::filesystem::file_size(journal), '\0'));
+         },
+         "(the journal entry at byte 0 has a damaged head)", false, std::nullopt, "",
+         "(the journal entry at byte 0 has a damaged head)", {}},
+        // Read as a journal without entries, and as the first entry's append
+        // cut short: the second setup commit is gone with A's reservation,
+        // which no file can tell; A, which read more, refuses the journal.
+        {"cut to nothing", cutTo(0), nullptr, true, false, " is damaged: it was cut to ", nullptr,
+         {"setup", "B"}},
+        {"cut inside the head of its first entry", cutTo(8), nullptr, true, false,
+         " is damaged: it was cut to ", nullptr, {"setup", "B"}},
+        {"deleted", [&journal](const Files&) { std::filesystem::remove(journal); },
+         "is missing, though the header was written with one", false, false,
+         "is missing, though the header was written with one",
+         "is missing, though the header was written with one", {}},
+        {"written back with the header from copies taken before A reserved",
+         [this](const Files& aBefore) {
+             for (const auto& [name, bytes] : aBefore) {
+                 kovtest::writeFile(myDirectory.file(name) + ".copy", bytes);
+                 std::filesystem::rename(myDirectory.file(name) + ".copy", myDirectory.file(name));
+             }
+         },
+         nullptr, true, false, "Tag {id} is stored by the other program too", nullptr,
+         {"setup", "setup", "B"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(myDirectory.path());
+        std::filesystem::create_directory(myDirectory.path());
+        {
+            // A commit of whole files, then one in the journal.
+            auto setup = openDriver();
+            ASSERT_TRUE(setup);
+            for (int i = 0; i < 2; ++i) {
+                ASSERT_TRUE(setup->add(tag(*setup, "setup")));
+                ASSERT_TRUE(setup->commit()) << errorOf(*setup);
+            }
+        }
+        const Files before = snapshot(myDirectory.path());
+        auto a = openDriver();
+        ASSERT_TRUE(a);
+        Kov::Instance* mine = tag(*a, "A");
+        ASSERT_TRUE(a->add(mine));
+        c.damage(before);
+
+        Kov::FilesDriver b;
+        const bool bOpens = openOn(b, database());
+        EXPECT_EQ(bOpens, c.bRefused == nullptr) << errorOf(b);
+        if (c.bRefused != nullptr) {
+            EXPECT_NE(errorOf(b).find(c.bRefused), std::string::npos) << errorOf(b);
+        } else {
+            Kov::Instance* theirs = tag(b, "B");
+            EXPECT_EQ(theirs->getObjectID() == mine->getObjectID(), c.sameID) << theirs->getObjectID();
+            ASSERT_TRUE(b.add(theirs)) << errorOf(b);
+            ASSERT_TRUE(b.commit()) << errorOf(b);
+        }
+        const bool aCommits = a->commit();
+        if (c.aCommits) {
+            EXPECT_EQ(aCommits, *c.aCommits) << errorOf(*a);
+        }
+        if (!aCommits) {
+            std::string refused = c.aRefused;
+            if (const size_t id = refused.find("{id}"); id != std::string::npos) {
+                refused.replace(id, 4, std::to_string(mine->getObjectID()));
+            }
+            EXPECT_NE(errorOf(*a).find(refused), std::string::npos) << errorOf(*a);
+        }
+
+        Kov::FilesDriver later;
+        const bool laterOpens = openOn(later, database());
+        EXPECT_EQ(laterOpens, c.readerRefused == nullptr) << errorOf(later);
+        if (!laterOpens) {
+            EXPECT_NE(errorOf(later).find(c.readerRefused), std::string::npos) << errorOf(later);
+            continue;
+        }
+        const Kov::FTable* tags = later.getTable(myModel.getTagClass());
+        ASSERT_NE(tags, nullptr) << errorOf(later);
+        std::vector<std::string> names;
+        for (const Kov::FObject* record : tags->records()) {
+            names.emplace_back(std::get<Kov::FText>(record->values()[2]).view());
+        }
+        EXPECT_EQ(names, c.tags);
     }
 }
 
@@ -395,3 +510,4 @@ TEST_F(FilesSharedStoreTest, AnUpgradeMeetingAnotherProgramsCommitFailsAndRecord
 }
 
 }  // namespace
+
