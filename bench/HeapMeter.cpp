@@ -41,10 +41,10 @@ std::size_t alignmentOf(std::align_val_t anAlignment) {
 }
 
 // The sizes aligned blocks were counted at, by address, for their
-// releases: the library frees its large tables and pool chunks without the
-// size (clang declares the sized forms only on request), so every aligned
-// release looks its size up here, sized or not.  Aligned blocks are few
-// (large tables and pool chunks), so a fixed open table does, with no
+// releases: the library frees its large tables without the size (clang
+// declares the sized forms only on request), so every aligned release
+// looks its size up here, sized or not.  Aligned blocks are few (large
+// tables), so a fixed open table does, with no
 // allocation of its own; a block it has no room for is released at its
 // usable size.
 class AlignedSizes {

@@ -18,14 +18,6 @@
 // deletes it when no registered Pointer reaches it or the model closes.  A
 // plain Instance* is valid only until the next collection.
 //
-// Memory: objects made with new come from the library's pools of small
-// blocks (chunks in huge pages once many are made; a size beyond the pooled
-// ones goes to the global heap).  Placement, nothrow and over-aligned new,
-// and arrays, keep their usual meaning.  A derived class may declare its own
-// operator new (deleting such an object through this class's operator
-// delete hands its block back to the global heap); one that declares its
-// own operator delete must declare its operator new too.
-//
 // Thread-safety: used on the thread that owns the model.  Not copyable; two
 // instances are equal only when they are the same object.
 #ifndef KOV_DB_INSTANCE_H
@@ -34,9 +26,7 @@
 #include <db/Export.h>
 #include <db/Lists.h>
 
-#include <cstddef>
 #include <memory>
-#include <new>
 
 namespace Kov {
 
@@ -54,22 +44,6 @@ public:
     virtual ~Instance();
     Instance(const Instance&) = delete;
     Instance& operator=(const Instance&) = delete;
-
-    // The virtual destructor hands delete the size of what is deleted.
-    static void* operator new(std::size_t aBytes);
-    static void operator delete(void* aBlock, std::size_t aBytes) noexcept;
-    // Declaring the pair above hides every other form of new; these give
-    // them back their usual meaning.
-    static void* operator new(std::size_t, void* aPlace) noexcept { return aPlace; }
-    static void operator delete(void*, void*) noexcept {}
-    static void* operator new(std::size_t aBytes, const std::nothrow_t&) noexcept;
-    static void operator delete(void* aBlock, const std::nothrow_t&) noexcept;
-    static void* operator new(std::size_t aBytes, std::align_val_t anAlignment);
-    static void operator delete(void* aBlock, std::align_val_t anAlignment) noexcept;
-    static void* operator new(std::size_t aBytes, std::align_val_t anAlignment,
-                              const std::nothrow_t&) noexcept;
-    static void operator delete(void* aBlock, std::align_val_t anAlignment,
-                                const std::nothrow_t&) noexcept;
 
     // Reports "KovObjectID" and "KovVersion"; derived classes call this
     // first and then report their own members.

@@ -12,11 +12,6 @@
 // searches from the front).  Lists compare by identity: a list is == only to
 // itself, and hash() of a list is its address.
 //
-// PtrList nodes are kept for reuse by the thread that deletes them (at most
-// 16384 per thread, given back when the thread ends): a lazy fetch makes one
-// per partner and a collection deletes them by the thousand, which malloc
-// serves slowly.
-//
 // A list iterator is itself a node that stands in front of the first
 // element, so the first next() moves onto the first element; once next()
 // has answered false it keeps answering false.  The iterator follows the
@@ -34,8 +29,6 @@
 
 #include <db/Export.h>
 
-#include <cstddef>
-
 namespace Kov {
 
 template <class T> class PtrList;
@@ -46,12 +39,6 @@ template <class T> class ValListIterator;
 namespace detail {
 template <class Node> class LinkedChain;
 template <class Node> class LinkedChainIterator;
-
-// The blocks of PtrList nodes: a block of a node's size comes from the
-// calling thread's kept blocks when it has one; every other size, and every
-// block beyond those kept, goes to the global operator new and delete.
-KOV_API void* takeListNode(std::size_t aBytes);
-KOV_API void giveListNode(void* aBlock, std::size_t aBytes) noexcept;
 }  // namespace detail
 
 // A node of a PtrList.  It owns nothing: the list deletes its nodes one by
@@ -64,13 +51,6 @@ public:
     PtrListNode(const PtrListNode&) = delete;
     PtrListNode& operator=(const PtrListNode&) = delete;
     virtual ~PtrListNode() {}
-
-    // The virtual destructor hands delete the size of what is deleted, so
-    // an iterator (a node too) made with new goes back where it came from.
-    static void* operator new(std::size_t aBytes) { return detail::takeListNode(aBytes); }
-    static void operator delete(void* aBlock, std::size_t aBytes) noexcept {
-        detail::giveListNode(aBlock, aBytes);
-    }
 
 private:
     friend class detail::LinkedChain<PtrListNode>;

@@ -12,7 +12,6 @@
 #include <db/String.h>
 
 #include "ClassicLocale.h"
-#include "SmallBlocks.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -88,10 +87,6 @@ std::int32_t parseDecimal(const char* aText) {
 // the block is exactly the count, the text and its NUL.
 static_assert(sizeof(StringData) == sizeof(std::uint16_t));
 
-// A block's size follows from its text: every maker writes exactly
-// aLength characters without a NUL among them, and a buffer is never
-// written after it is made.  So free() needs no size stored beside the
-// text to hand the block back to its pool.
 namespace {
 
 std::size_t blockSizeOf(std::size_t aLength) { return sizeof(StringData) + aLength + 1; }
@@ -99,26 +94,21 @@ std::size_t blockSizeOf(std::size_t aLength) { return sizeof(StringData) + aLeng
 }  // namespace
 
 StringData* StringData::make(std::size_t aLength) {
-    char* block = static_cast<char*>(SmallBlocks::allocate(SmallBlocks::Family::Texts, blockSizeOf(aLength)));
-    StringData* data = new (block) StringData(1);
+    StringData* data = new (::operator new(blockSizeOf(aLength))) StringData(1);
     data->text()[aLength] = '\0';
     return data;
 }
 
-// A permanent buffer never comes back, so it stays out of the pools: a
-// pool gives its chunks back only once every block it handed out is back.
 StringData* StringData::makePermanent(const char* aText, std::size_t aLength) {
-    char* block = static_cast<char*>(::operator new(blockSizeOf(aLength)));
-    StringData* data = new (block) StringData(0);
-    data->text()[aLength] = '\0';
+    StringData* data = make(aLength);
+    data->myCount = 0;
     std::memcpy(data->text(), aText, aLength);
     return data;
 }
 
 void StringData::free(StringData* aData) {
-    const std::size_t size = blockSizeOf(std::strlen(aData->text()));
     aData->~StringData();
-    SmallBlocks::release(SmallBlocks::Family::Texts, aData, size);
+    ::operator delete(aData);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,8 +2,6 @@
 // association ends.
 #include <drivers/files/FilesRecord.h>
 
-#include <core/foundation/SmallBlocks.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -311,12 +309,12 @@ size_t FObject::bytesOf(const Block* aBlock, size_t anIndex) {
 
 FObject::Block* FObject::allocate(size_t aSize, size_t aCount, size_t anEnds) {
     checkCounts(aCount, anEnds);
-    return new (SmallBlocks::allocate(SmallBlocks::Family::Records, aSize))
+    return new (::operator new(aSize))
         Block{static_cast<uint16_t>(aCount), static_cast<uint16_t>(anEnds), 0};
 }
 
-void FObject::free(Block* aBlock, size_t aSize) noexcept {
-    SmallBlocks::release(SmallBlocks::Family::Records, aBlock, aSize);
+void FObject::free(Block* aBlock) noexcept {
+    ::operator delete(aBlock);
 }
 
 // Filling a block cannot fail once its memory is there: the values are
@@ -472,9 +470,8 @@ void FObject::setValues(const std::vector<FValue>& aValues) {
 
 void FObject::release() {
     if (myBlock == nullptr) return;
-    const size_t size = sizeOf(myBlock);
     for (FAssociation& end : ends()) end.~FAssociation();
-    free(myBlock, size);
+    free(myBlock);
     myBlock = nullptr;
 }
 
@@ -506,7 +503,7 @@ FObject::FObject(const FObject& anOther) : myBlock(nullptr) {
         for (; made < block->ends; ++made) new (ends + made) FAssociation(from[made]);
     } catch (...) {
         while (made > 0) ends[--made].~FAssociation();
-        free(block, size);
+        free(block);
         throw;
     }
     myBlock = block;

@@ -322,12 +322,9 @@ private:
     static Block* make(const FValue* aValues, size_t aCount, size_t anEnds, OneEnd aOneEnd,
                        bool aBare = false);
     // A block of aSize bytes with these counts, id 0 and no ends made yet.
-    // Blocks come from the record pools (SmallBlocks' Records family): a
-    // table of many records takes them out of large chunks in huge pages
-    // instead of touching a new 4 KiB page of the heap every fifty records.
     static Block* allocate(size_t aSize, size_t aCount, size_t anEnds);
-    // Gives back a block of aSize bytes (its sizeOf) whose ends are gone.
-    static void free(Block* aBlock, size_t aSize) noexcept;
+    // Gives back a block whose ends are gone.
+    static void free(Block* aBlock) noexcept;
     static FAssociation* endsOf(Block* aBlock);
     static const FAssociation* endsOf(const Block* aBlock);
     static const unsigned char* kindsOf(const Block* aBlock);

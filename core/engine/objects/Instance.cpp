@@ -19,7 +19,6 @@
 
 #include "core/engine/common/ListenerList.h"
 #include "core/engine/objects/InstanceListeners.h"
-#include "core/foundation/SmallBlocks.h"
 
 namespace Kov {
 
@@ -29,45 +28,6 @@ Instance::Instance(Class* aClass)
 
 Instance::~Instance() {
     if (myHasListeners) InstanceListeners::forget(this);
-}
-
-// Every loaded or inserted object is one block: from malloc, each costs a
-// call and, in a new process, the first touch of every 4 KiB page of a
-// growing heap costs a page fault.  The pools put them in chunks that reach
-// huge pages (SmallBlocks.h).  A derived class with an operator new of its
-// own may still reach the operator delete here, so the release checks
-// where the block came from.
-void* Instance::operator new(std::size_t aBytes) {
-    return SmallBlocks::allocate(SmallBlocks::Family::Objects, aBytes);
-}
-
-void Instance::operator delete(void* aBlock, std::size_t aBytes) noexcept {
-    SmallBlocks::releaseAny(SmallBlocks::Family::Objects, aBlock, aBytes);
-}
-
-void* Instance::operator new(std::size_t aBytes, const std::nothrow_t& aNoThrow) noexcept {
-    return ::operator new(aBytes, aNoThrow);
-}
-
-void Instance::operator delete(void* aBlock, const std::nothrow_t&) noexcept {
-    ::operator delete(aBlock);
-}
-
-void* Instance::operator new(std::size_t aBytes, std::align_val_t anAlignment) {
-    return ::operator new(aBytes, anAlignment);
-}
-
-void Instance::operator delete(void* aBlock, std::align_val_t anAlignment) noexcept {
-    ::operator delete(aBlock, anAlignment);
-}
-
-void* Instance::operator new(std::size_t aBytes, std::align_val_t anAlignment,
-                             const std::nothrow_t& aNoThrow) noexcept {
-    return ::operator new(aBytes, anAlignment, aNoThrow);
-}
-
-void Instance::operator delete(void* aBlock, std::align_val_t anAlignment, const std::nothrow_t&) noexcept {
-    ::operator delete(aBlock, anAlignment);
 }
 
 // The literals go through Handler's text operations, which make no String

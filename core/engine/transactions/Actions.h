@@ -17,8 +17,6 @@
 #include <db/Pointer.h>
 #include <db/String.h>
 
-#include "core/foundation/SmallBlocks.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <unordered_set>
@@ -58,15 +56,6 @@ public:
     virtual ~Action();
     Action(const Action&) = delete;
     Action& operator=(const Action&) = delete;
-
-    // From the engine's pools: a transaction makes one of these for every
-    // object it touches (SmallBlocks.h).
-    static void* operator new(std::size_t aSize) {
-        return SmallBlocks::allocate(SmallBlocks::Family::Actions, aSize);
-    }
-    static void operator delete(void* aBlock, std::size_t aSize) noexcept {
-        SmallBlocks::release(SmallBlocks::Family::Actions, aBlock, aSize);
-    }
 
     // Performs the change on the store; false when the driver refuses it.
     virtual bool execute(DBDriver* aDriver) = 0;

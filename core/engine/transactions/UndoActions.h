@@ -21,8 +21,6 @@
 #include <db/String.h>
 #include <db/Timestamp.h>
 
-#include "core/foundation/SmallBlocks.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -46,15 +44,6 @@ public:
     virtual ~UndoAction();
     UndoAction(const UndoAction&) = delete;
     UndoAction& operator=(const UndoAction&) = delete;
-
-    // From the engine's pools: a transaction makes one of these for every
-    // object it touches (SmallBlocks.h).
-    static void* operator new(std::size_t aSize) {
-        return SmallBlocks::allocate(SmallBlocks::Family::UndoSteps, aSize);
-    }
-    static void operator delete(void* aBlock, std::size_t aSize) noexcept {
-        SmallBlocks::release(SmallBlocks::Family::UndoSteps, aBlock, aSize);
-    }
 
     // Stores what is needed to invert anAction, which was just queued and
     // not yet applied to its instance.

@@ -1,6 +1,6 @@
 // Tests of the pointer and value lists and their iterators: positional
 // editing and the tail pointer, copying, merging, releasing, iteration while
-// the list changes, identity, and the reuse of PtrList nodes' blocks.
+// the list changes, and identity.
 #include <db/Lists.h>
 #include <db/String.h>
 
@@ -9,12 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace {
 
@@ -388,90 +383,6 @@ TEST(Lists, CompareByIdentity) {
     EXPECT_TRUE(p == p);
     EXPECT_FALSE(p == q);
     EXPECT_EQ(PtrList<int>::hash(q), reinterpret_cast<long>(&q));
-}
-
-}  // namespace
-
-// --- the kept blocks of PtrList nodes ---------------------------------------
-
-namespace {
-
-constexpr std::size_t kNodeBytes = sizeof(Kov::PtrListNode<int>);
-
-TEST(ListNodeBlocks, ADeletedNodesBlockIsTheNextNodesAndOtherSizesAreNotKept) {
-    void* first = Kov::detail::takeListNode(kNodeBytes);
-    void* second = Kov::detail::takeListNode(kNodeBytes);
-    Kov::detail::giveListNode(first, kNodeBytes);
-    Kov::detail::giveListNode(second, kNodeBytes);
-#if defined(__SANITIZE_ADDRESS__)
-    // A kept block is poisoned: a node used after its delete is reported.
-    EXPECT_TRUE(__asan_address_is_poisoned(first));
-    EXPECT_TRUE(__asan_address_is_poisoned(second));
-#endif
-    // Last kept, first taken; a block of another size comes from new.
-    void* other = Kov::detail::takeListNode(kNodeBytes + 8);
-    EXPECT_NE(other, second);
-    Kov::detail::giveListNode(other, kNodeBytes + 8);
-    EXPECT_EQ(Kov::detail::takeListNode(kNodeBytes), second);
-    EXPECT_EQ(Kov::detail::takeListNode(kNodeBytes), first);
-#if defined(__SANITIZE_ADDRESS__)
-    EXPECT_FALSE(__asan_address_is_poisoned(first));
-#endif
-    Kov::detail::giveListNode(first, kNodeBytes);
-    Kov::detail::giveListNode(second, kNodeBytes);
-}
-
-TEST(ListNodeBlocks, ListsOnSeveralThreadsKeepTheirItemsAndNodesMayEndOnAnotherThread) {
-    // Each thread builds lists, clears half of them and builds again (reusing
-    // its kept blocks), and hands the rest to the main thread, which
-    // deletes them after the threads ended and gave their blocks back.
-    // Under the sanitizers a node used after its block was kept, or a block
-    // not given back when its thread ends (a leak), is reported.
-    constexpr int kThreads = 4;
-    constexpr int kItems = 5000;
-    std::vector<int> items(kItems);
-    std::vector<std::unique_ptr<PtrList<int>>> handed(kThreads);
-    std::vector<char> right(kThreads, 0);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            PtrList<int> scratch;
-            for (int round = 0; round < 3; ++round) {
-                for (int& item : items) scratch.add(&item);
-                scratch.clear();
-            }
-            auto list = std::make_unique<PtrList<int>>();
-            for (int& item : items) list->add(&item);
-            bool same = list->size() == kItems;
-            PtrListIterator<int> it(*list);
-            for (int i = 0; same && it.next(); ++i) same = it.value() == &items[i];
-            right[t] = same;
-            handed[t] = std::move(list);
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
-    for (int t = 0; t < kThreads; ++t) {
-        EXPECT_TRUE(right[t]) << "thread " << t;
-        EXPECT_EQ(handed[t]->size(), kItems);
-        handed[t].reset();
-    }
-    // The main thread now keeps blocks made on the others; new nodes take them.
-    PtrList<int> again;
-    for (int& item : items) again.add(&item);
-    EXPECT_EQ(again.size(), kItems);
-    EXPECT_EQ(again.at(kItems - 1), &items[kItems - 1]);
-}
-
-TEST(ListNodeBlocks, AnIteratorMadeWithNewIsNotAKeptNode) {
-    PtrList<int> list;
-    int item = 7;
-    list.add(&item);
-    auto* it = new PtrListIterator<int>(list);
-    ASSERT_TRUE(it->next());
-    EXPECT_EQ(it->value(), &item);
-    delete it;  // by its own size, through the node's delete
-    list.add(&item);
-    EXPECT_EQ(list.size(), 2);
 }
 
 }  // namespace

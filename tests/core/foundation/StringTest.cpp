@@ -14,36 +14,15 @@
 #include <thread>
 #include <vector>
 
-#ifdef __SANITIZE_ADDRESS__
-// From the AddressSanitizer runtime (its header is not always installed).
-extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* p);
-#endif
-
 using Kov::String;
 
 namespace {
 
-// The bytes a String's buffer takes.  Under AddressSanitizer every buffer
-// is a heap block of its own, whose exact size the sanitizer knows.
-// Otherwise a short text's block comes from a pool of small blocks, so
-// what tells is how much the heap grew while the String was made.
-#ifdef __SANITIZE_ADDRESS__
-std::size_t bytesOfBuffer(const String& aString, std::size_t) {
-    return __sanitizer_get_allocated_size(static_cast<const char*>(aString) - sizeof(Kov::StringData));
-}
-#else
-std::size_t bytesOfBuffer(const String&, std::size_t aHeapBefore) {
-    const std::size_t now = mallinfo2().uordblks;
-    return now > aHeapBefore ? now - aHeapBefore : 0;
-}
-#endif
-
-std::size_t heapInUse() {
-#ifdef __SANITIZE_ADDRESS__
-    return 0;
-#else
-    return mallinfo2().uordblks;
-#endif
+// The bytes a String's buffer takes: one heap block, the count right
+// before the text.
+std::size_t bytesOfBuffer(const String& aString) {
+    const char* text = aString;
+    return malloc_usable_size(const_cast<char*>(text) - sizeof(Kov::StringData));
 }
 
 // Reaches the protected constructors.
@@ -222,12 +201,9 @@ TEST(StringConstruction, ANullTextCountsAsEmpty) {
 }
 
 TEST(StringConstruction, TextAndCountTakesNoMoreThanTheText) {
-    const std::size_t heapBefore = heapInUse();
     TestString shortOfCount("ab", 1000000);
     EXPECT_STREQ(shortOfCount, "ab");
-    // The buffer's block starts with its count, right before the text (a
-    // pool's first chunk may come with it: far less than the count).
-    EXPECT_LT(bytesOfBuffer(shortOfCount, heapBefore), 1000000u / 4);
+    EXPECT_LT(bytesOfBuffer(shortOfCount), 64u);
 
     EXPECT_STREQ(TestString("abcdef", 3), "abc");
     EXPECT_STREQ(TestString("abc", 0), "");
@@ -235,11 +211,9 @@ TEST(StringConstruction, TextAndCountTakesNoMoreThanTheText) {
     EXPECT_STREQ(TestString("ab", "cd"), "abcd");
 }
 
-// A buffer goes back to the pool of its text's length: a wrong one would
-// hand a block out twice, or a smaller block for a longer text, and the
-// texts made afterwards would overwrite each other.  Lengths run past the
-// largest pooled block, and half the buffers are released on another
-// thread.
+// Buffers of every length made, kept, released and made again, half of
+// them released on another thread: a block handed out twice, or too small
+// for its text, shows as texts that overwrite each other.
 TEST(StringConstruction, TextsOfEveryLengthKeepTheirBytesAcrossReuse) {
     auto textOf = [](std::size_t aLength, int aRound) {
         std::string text(aLength, 'a');

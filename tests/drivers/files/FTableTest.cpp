@@ -200,11 +200,10 @@ TEST(FTable, NotedChangesKeepTheirOrderAndFirstStateInAnyIdOrder) {
 
 }  // namespace
 
-// Record blocks are kept in pools by size (in an optimised build): every
-// block given back must go to the pool it came from, whatever the record
-// did meanwhile (values replaced by longer or shorter ones, links added,
-// copied, moved, erased), or two records end up sharing bytes.  Names of
-// lengths on both sides of the pools' sizes, and past the largest.
+// A record is one block that is remade as it changes (values replaced by
+// longer or shorter ones, links added, copied, moved, erased): every record
+// keeps its own bytes throughout, never another's.  Names of many lengths,
+// short and long.
 TEST(FTable, RecordsKeepTheirValuesAsTheirBlocksAreMadeAndGivenBack) {
     const size_t lengths[] = {0, 1, 7, 8, 23, 24, 40, 100, 200, 240, 260, 600};
     auto nameOf = [&lengths](uint32_t anID, uint32_t aRound) {

@@ -124,8 +124,8 @@ TEST_F(ListenerTest, RegistrationsGoWithTheObjectsTheyAreOn) {
 }
 
 // An object's registrations are kept outside it, by its address: a new
-// object that takes the memory of a deleted one (the pools hand the last
-// released block out first) hears nothing meant for the old one.
+// object that takes the memory of a deleted one (malloc hands the last
+// released block of a size out first) hears nothing meant for the old one.
 TEST_F(ListenerTest, AnObjectsRegistrationsEndWhenItIsDeleted) {
     Recorder old("old", myJournal);
     Recorder fresh("new", myJournal);
