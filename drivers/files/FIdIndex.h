@@ -24,8 +24,6 @@
 #ifndef KOV_DRIVERS_FILES_F_ID_INDEX_H
 #define KOV_DRIVERS_FILES_F_ID_INDEX_H
 
-#include <core/foundation/LargeTableAllocator.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -202,13 +200,10 @@ private:
         }
     }
 
-    // A class of a million records has a 16 MB array: in huge pages it
-    // costs a handful of page faults instead of four thousand, and its
-    // scattered lookups miss the address translation caches less.
-    using Slots = std::vector<Slot, LargeTableAllocator<Slot>>;
+    using Slots = std::vector<Slot>;
     Slots mySlots;
     // The plain array: the number of id myBase + i at i, kNone for none.
-    using Numbers = std::vector<uint32_t, LargeTableAllocator<uint32_t>>;
+    using Numbers = std::vector<uint32_t>;
     Numbers myNumbers;
     uint32_t myBase = 0;
     bool myDense = true;

@@ -23,7 +23,6 @@
 #ifndef KOV_DRIVERS_FILES_F_TABLE_H
 #define KOV_DRIVERS_FILES_F_TABLE_H
 
-#include <core/foundation/LargeTableAllocator.h>
 #include <drivers/files/FIdIndex.h>
 #include <drivers/files/FilesRecord.h>
 
@@ -92,12 +91,11 @@ public:
     // one change build its first array (4 KiB made, filled and freed):
     // about 4,400 instructions more, a sixth more work in the commit; and
     // a bulk insert would write 4 bytes more per id (at 100,000: 450 KB more
-    // at its peak, 65-100 more page faults in a new process).  The list is a
-    // large table (huge pages when large).
+    // at its peak, 65-100 more page faults in a new process).
     class Changes {
     public:
         using Entry = std::pair<uint32_t, std::optional<FObject>>;
-        using Entries = std::vector<Entry, LargeTableAllocator<Entry>>;
+        using Entries = std::vector<Entry>;
         Entries::const_iterator begin() const { return myEntries.begin(); }
         Entries::const_iterator end() const { return myEntries.end(); }
         size_t size() const { return myEntries.size(); }

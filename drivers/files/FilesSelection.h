@@ -44,7 +44,6 @@
 #ifndef KOV_DRIVERS_FILES_FILES_SELECTION_H
 #define KOV_DRIVERS_FILES_FILES_SELECTION_H
 
-#include <core/foundation/LargeTableAllocator.h>
 #include <db/DBDriverSelection.h>
 #include <db/Pointer.h>
 #include <db/SelectionDefinition.h>
@@ -196,9 +195,7 @@ private:
         const FObject* record;
         uint32_t id;
     };
-    // A load of a whole large class picks every record: in huge pages
-    // (from 2 MiB) its list costs a handful of page faults.
-    std::vector<Picked, LargeTableAllocator<Picked>> myPicked;
+    std::vector<Picked> myPicked;
     const FTable* myPickedTable;
     uint64_t myPickedVersion;
     size_t myNext;

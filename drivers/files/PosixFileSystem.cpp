@@ -6,7 +6,6 @@
 // only, whatever the process's umask or a leftover file allowed.  Links are
 // not followed when a new file is created, so a planted symbolic link cannot
 // redirect a write.
-#include <core/foundation/LargeTableAllocator.h>
 #include <drivers/files/FileSystem.h>
 
 #include <algorithm>
@@ -119,20 +118,6 @@ bool openForOwner(const std::string& aPath, int aFlags, const char* aFailure, in
     return true;
 }
 
-// Offers the whole 2 MiB stretches of aBytes's buffer, up to its capacity,
-// for transparent huge pages.  Done before the buffer is first written: a
-// class file of a million records is read into some 50 MB, which in 4 KiB
-// pages a new process pays for with over ten thousand page faults.  Only
-// advice: where huge pages are off, nothing changes.
-void adviseHugePages(std::string& aBytes) {
-    if (!LargeTables::huge(aBytes.capacity())) return;
-    const auto first = reinterpret_cast<std::uintptr_t>(aBytes.data());
-    const std::uintptr_t last = first + aBytes.capacity();
-    const std::uintptr_t from = (first + LargeTables::kHugePage - 1) & ~(LargeTables::kHugePage - 1);
-    const std::uintptr_t to = last & ~(LargeTables::kHugePage - 1);
-    if (from < to) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
-
 // Reads an open file from anOffset to its end; false with errno set.
 bool readToEnd(int aFile, uint64_t anOffset, std::string& aBytes) {
     // Straight into the string, sized to what the file holds past the
@@ -148,10 +133,7 @@ bool readToEnd(int aFile, uint64_t anOffset, std::string& aBytes) {
     const size_t start = aBytes.size();
     size_t length = start;
     const size_t room = start + std::max<size_t>(expected + 1, 4096);
-    if (start == 0 && aBytes.capacity() < room) {
-        aBytes.reserve(room);
-        adviseHugePages(aBytes);
-    }
+    if (start == 0 && aBytes.capacity() < room) aBytes.reserve(room);
     aBytes.resize(room);
     off_t at = static_cast<off_t>(anOffset);
     for (;;) {

@@ -79,12 +79,6 @@ private:
     // the cache size the objects go.
     // Ids hash evenly (consecutive ones spread over the array), so the
     // table may be seven eighths full: it holds every object with an id.
-    // Its array takes huge pages from 2 MiB only: the table lives as long
-    // as the model and is made again by every model a program opens, and
-    // taking them earlier (256 KiB) cost a load of 100,000 in a program
-    // that opens one model after another a new huge page per growth, each
-    // a wait on the kernel's compaction when memory was short (31 -> 63-120
-    // ms), and 10 bytes per object.
     OpenTable<unsigned long, Entry, 7> myTable;
     // The classes whose objects, when last marked, reported no association
     // member.  A class reports the same members on every handle() call

@@ -16,10 +16,6 @@
 // key is never the one a free slot answers.  Keys are hashed by their bits
 // (integers) or address (pointers).
 //
-// An array of 2 MiB or more (or EarlyHugeBytes, for a table that asks to
-// start earlier) takes whole huge pages (LargeTableAllocator.h): a new
-// process faults it in by the 2 MiB, not by the page.
-//
 // Slots move when the table grows or shrinks or an entry is removed: a pointer to a
 // slot is valid only until the next insertion or removal.
 //
@@ -35,14 +31,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/foundation/LargeTableAllocator.h"
-
 namespace Kov {
 
 // UsedEighths: how full the array may be, in eighths, before it doubles.
-// EarlyHugeBytes: the array size from which it takes whole huge pages.
-template <class Key, class Slot, unsigned UsedEighths = 6,
-          std::size_t EarlyHugeBytes = LargeTables::kHugePage>
+template <class Key, class Slot, unsigned UsedEighths = 6>
 class OpenTable {
 public:
     OpenTable() = default;
@@ -147,9 +139,7 @@ public:
     }
 
 private:
-    // The array of a large table is taken in huge pages where the kernel
-    // allows: each growth writes all of a new array.
-    using Slots = std::vector<Slot, LargeTableAllocator<Slot, EarlyHugeBytes>>;
+    using Slots = std::vector<Slot>;
 
     static std::uint64_t bitsOf(Key aKey) {
         if constexpr (std::is_pointer_v<Key>) {

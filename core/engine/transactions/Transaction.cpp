@@ -186,9 +186,9 @@ std::unique_ptr<UndoAction> Transaction::takeUndo(Action* anAction) {
 std::vector<Action*> Transaction::queued() const {
     std::vector<Action*> live;
     live.reserve(myQueuedCount);
-    myActions.forEach([&live](const std::unique_ptr<Action>& anAction) {
-        if (anAction != nullptr) live.push_back(anAction.get());
-    });
+    for (const std::unique_ptr<Action>& action : myActions) {
+        if (action != nullptr) live.push_back(action.get());
+    }
     return live;
 }
 
@@ -401,36 +401,34 @@ void Transaction::dropEmptyNewestGroup() {
 }
 
 void Transaction::end(bool aCommitted) {
-    // Freed however the walks below end (a listener may throw), in the
-    // slots they had: a copy of a bulk insert's queue would be a fresh
-    // block of a pointer per object.
+    // Freed however the walks below end (a listener may throw).
     Queue ended = takeQueue();
     myActive = false;
-    ended.forEach([](std::unique_ptr<Action>& anAction) {
-        if (anAction != nullptr) anAction->release();
-    });
+    for (std::unique_ptr<Action>& action : ended) {
+        if (action != nullptr) action->release();
+    }
     if (aCommitted) {
         ++myCommittedCount;
-        ended.forEach([](std::unique_ptr<Action>& anAction) {
-            if (anAction != nullptr) anAction->notify();
-        });
+        for (std::unique_ptr<Action>& action : ended) {
+            if (action != nullptr) action->notify();
+        }
     }
     // Every action lets its instances go before the first is freed: the
     // pointer set shrinks as they unregister, and a large block allocated
     // after many small ones were freed makes malloc merge them all first
     // (a bulk insert's actions, one per object).
-    ended.forEach([](std::unique_ptr<Action>& anAction) {
-        if (anAction != nullptr) anAction->unhold();
-    });
+    for (std::unique_ptr<Action>& action : ended) {
+        if (action != nullptr) action->unhold();
+    }
 }
 
 void Transaction::discard() {
     Queue discarded = takeQueue();
-    discarded.forEach([this](std::unique_ptr<Action>& anAction) {
-        if (anAction == nullptr) return;
-        anAction->release();
-        takeUndo(anAction.get());
-    });
+    for (std::unique_ptr<Action>& action : discarded) {
+        if (action == nullptr) continue;
+        action->release();
+        takeUndo(action.get());
+    }
     dropEmptyNewestGroup();
     myActive = false;
 }
@@ -444,9 +442,9 @@ bool Transaction::hasQueuedActions() const {
 }
 
 void Transaction::deleteGroup(std::unique_ptr<UndoGroup> aGroup) {
-    myActions.forEach([&aGroup](const std::unique_ptr<Action>& anAction) {
-        if (anAction != nullptr && aGroup->contains(anAction->getUndo())) anAction->setUndo(nullptr);
-    });
+    for (const std::unique_ptr<Action>& action : myActions) {
+        if (action != nullptr && aGroup->contains(action->getUndo())) action->setUndo(nullptr);
+    }
 }
 
 void Transaction::deleteGroups(UndoStack& aStack) {

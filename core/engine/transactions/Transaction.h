@@ -24,7 +24,6 @@
 
 #include "core/engine/objects/OpenTable.h"
 #include "core/engine/objects/SmallList.h"
-#include "core/engine/transactions/SlotBlocks.h"
 #include "core/engine/transactions/UndoGroup.h"
 
 #include <cstddef>
@@ -88,9 +87,7 @@ private:
     typedef std::deque<std::unique_ptr<UndoGroup>> UndoStack;
     // The queue in slots: a slot emptied by a merge stays null until the
     // transaction ends, so that every action keeps its slot.
-    // In blocks that never move (SlotBlocks.h): a bulk insert queues an
-    // action per object.
-    typedef SlotBlocks<std::unique_ptr<Action>> Queue;
+    typedef std::vector<std::unique_ptr<Action>> Queue;
 
     // The group new undo steps go to; made when the history is empty.
     UndoGroup* newestGroup();
@@ -144,7 +141,6 @@ private:
         // the low bit set (both are aligned, so that bit is free).
         Action* myWord = nullptr;
     };
-    static constexpr std::size_t kIndexEarlyHugeBytes = std::size_t{256} << 10;
     // An instance's entry in the index; free while it names no instance.
     struct Involved {
         Involved() = default;
@@ -198,9 +194,8 @@ private:
     // looks at the actions on the same instance only.  A bulk insert enters
     // every object: the index is kept in one array, up to seven eighths
     // full (addresses hash evenly; a fresh process pays for every page of
-    // it).  It goes when the transaction ends, so it takes whole huge pages
-    // early: from 256 KiB, about 14,000 instances.
-    OpenTable<Instance*, Involved, 7, kIndexEarlyHugeBytes> myIndex;
+    // it).
+    OpenTable<Instance*, Involved, 7> myIndex;
     // The entry last made or found, for the changes that follow on the
     // same instance (each setter of a new object asks for it).  Entries are
     // only ever added, and the index only emptied, so it stays valid until

@@ -62,8 +62,8 @@ TEST_F(FilesStoreTest, CommitReplacesEveryFileAndLeavesNothingElse) {
 }
 
 TEST_F(FilesStoreTest, AFileIsReadWholeWhateverItsSize) {
-    // Around a page and around the 2 MiB stretches a large read buffer is
-    // offered for huge pages in: every byte comes back, in its place.
+    // Around a page and around 2 MiB, empty and over 10 MiB: every byte
+    // comes back, in its place.
     constexpr size_t kHuge = size_t{2} << 20;
     for (size_t size : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, kHuge - 1, kHuge,
                         kHuge + 4097, 5 * kHuge + 3}) {

@@ -63,14 +63,6 @@ TEST(OpenTableTest, ConsecutiveIdsAgreeWithAReferenceThroughGrowthAndRemovals) {
         [](int anIndex) { return static_cast<unsigned long>(anIndex) + 1; }, 600, 20000);
 }
 
-// A table whose arrays take whole huge pages from a small size on (as the
-// transaction's index does from 256 KiB) keeps its entries through every
-// growth and removal.
-TEST(OpenTableTest, ATableThatTakesHugePagesEarlyAgreesWithAReference) {
-    agreeWithAReferenceMap<unsigned long, IdSlot, Kov::OpenTable<unsigned long, IdSlot, 7, 512>>(
-        [](int anIndex) { return static_cast<unsigned long>(anIndex) + 1; }, 600, 5000);
-}
-
 // Ids sit in runs of neighbouring slots by their low bits: ids that share
 // their low bits, short runs with gaps, and ids past 32 bits must agree as
 // consecutive ones do.
