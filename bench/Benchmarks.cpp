@@ -14,16 +14,20 @@
 #include "Stores.h"
 
 #include <db/Exception.h>
+#include <drivers/files/PasswordVerifier.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace bench {
 
@@ -43,6 +47,8 @@ struct Case {
     // The objects the work materialises or writes, for bytes per object.
     long objects;
     bool memory;
+    // The pages of fresh processes.
+    FreshPages pages = FreshPages::Default;
 };
 
 // Every registered case by benchmark name.
@@ -59,9 +65,8 @@ struct HeapFigures {
 
 // One pass with the heap metered, in a process of its own: the peak while
 // run() works, what it leaves behind while its objects are still held, and
-// the blocks it allocated.  Not in this process: the library keeps memory
-// that earlier work gave back (its block pools keep emptied chunks for the
-// next pool that grows), and work that took such memory would not show it.
+// the blocks it allocated.  Not in this process: the heap keeps memory that
+// earlier work gave back, and work that took such memory would not show it.
 // False, with aFailure set, when the process could not do the work.
 bool meterHeap(const std::string& aName, HeapFigures& aFigures, std::string& aWrong,
                std::string& aFailure) {
@@ -136,9 +141,21 @@ void measure(benchmark::State& aState, const std::string& aName, const Case& aCa
     if (aCase.memory) reportHeap(aState, heap, aCase.objects);
 }
 
-// Each iteration in a new process: the stores it reads are prepared by one
-// process first, the heap is metered in another, and the timed processes
-// run with the meter stopped.
+// The processes each fresh-process row runs, of which the median counts:
+// one slow start (the machine busy for a moment) does not move it.
+constexpr int kFreshProcesses = 5;
+
+template <class T>
+T medianOf(std::vector<T> aValues) {
+    std::sort(aValues.begin(), aValues.end());
+    const std::size_t middle = aValues.size() / 2;
+    return aValues.size() % 2 == 1 ? aValues[middle] : (aValues[middle - 1] + aValues[middle]) / 2;
+}
+
+// In new processes: the stores they read are prepared by one process
+// first, the heap is metered in another, and kFreshProcesses timed
+// processes run with the meter stopped; one benchmark iteration reports
+// their median time.
 void measureFresh(benchmark::State& aState, const std::string& aName, const Case& aCase) {
     const std::string& root = storeRootPath();
     std::string failure = runInFreshProcess(aName, FreshMode::Prepare, root).error;
@@ -149,18 +166,19 @@ void measureFresh(benchmark::State& aState, const std::string& aName, const Case
     }
     std::string wrong = metered.wrong;
     long residentKilobytes = 0;
-    long faults = 0;
+    std::vector<double> seconds;
+    std::vector<long> faults;
     for (auto _ : aState) {
-        if (!failure.empty()) break;
-        const FreshFigures timed = runInFreshProcess(aName, FreshMode::Timed, root);
-        if (!timed.error.empty()) {
+        for (int i = 0; i < kFreshProcesses && failure.empty(); ++i) {
+            const FreshFigures timed = runInFreshProcess(aName, FreshMode::Timed, root, aCase.pages);
             failure = timed.error;
-            break;
+            seconds.push_back(timed.seconds);
+            faults.push_back(timed.minorFaults);
+            residentKilobytes = std::max(residentKilobytes, timed.maxResidentKilobytes);
+            if (wrong.empty()) wrong = timed.wrong;
         }
-        aState.SetIterationTime(timed.seconds);
-        residentKilobytes = std::max(residentKilobytes, timed.maxResidentKilobytes);
-        faults = timed.minorFaults;
-        if (wrong.empty()) wrong = timed.wrong;
+        if (!failure.empty()) break;
+        aState.SetIterationTime(medianOf(seconds));
     }
     if (!failure.empty()) {
         aState.SkipWithError(failure.c_str());
@@ -168,8 +186,9 @@ void measureFresh(benchmark::State& aState, const std::string& aName, const Case
     }
     if (!wrong.empty()) aState.SetLabel("WRONG: " + wrong);
     aState.counters["objects"] = static_cast<double>(aCase.objects);
+    aState.counters["processes"] = static_cast<double>(seconds.size());
     aState.counters["maxrss_MB"] = static_cast<double>(residentKilobytes) / 1024.0;
-    aState.counters["faults_per_object"] = perObject(faults, aCase.objects);
+    aState.counters["faults_per_object"] = perObject(medianOf(faults), aCase.objects);
     if (aCase.memory) {
         reportHeap(aState, {metered.peakBytes, metered.retainedBytes, metered.allocations},
                    aCase.objects);
@@ -181,15 +200,22 @@ void measureFresh(benchmark::State& aState, const std::string& aName, const Case
 constexpr double kMinimumSeconds = 1.0;
 
 constexpr const char* kFreshPrefix = "fresh-";
+constexpr const char* kHugeMallocSuffix = "/hugetlb";
 
 void add(const std::string& aKey, const char* aSide, const Case& aCase) {
     const std::string name = aKey + "/" + aSide;
     cases().emplace(name, aCase);
-    benchmark::internal::Benchmark* registered =
-        aKey.rfind(kFreshPrefix, 0) == 0
-            ? benchmark::RegisterBenchmark(name.c_str(), measureFresh, name, aCase)
-            : benchmark::RegisterBenchmark(name.c_str(), measure, name, aCase);
-    registered->UseManualTime()->MinTime(kMinimumSeconds)->Unit(benchmark::kMillisecond);
+    if (aKey.rfind(kFreshPrefix, 0) == 0) {
+        benchmark::RegisterBenchmark(name.c_str(), measureFresh, name, aCase)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        return;
+    }
+    benchmark::RegisterBenchmark(name.c_str(), measure, name, aCase)
+        ->UseManualTime()
+        ->MinTime(kMinimumSeconds)
+        ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
@@ -204,24 +230,34 @@ std::vector<WorkloadInfo> registerBenchmarks() {
     std::vector<WorkloadInfo> workloads;
     // Registers a workload on every side: the engine with the model's
     // default cache, the engine with a cache larger than the store of
-    // aStoreObjects objects (unless aBigCache is false), and SQLite.
+    // aStoreObjects objects (unless aBigCache is false), and SQLite; fresh
+    // processes with aPages.
     auto sides = [&workloads](const WorkloadInfo& anInfo, const Expected& anExpected,
                               long anObjects, long aStoreObjects,
                               std::function<std::unique_ptr<Work>(int)> aKov,
                               std::function<std::unique_ptr<Work>()> aSqlite,
-                              bool aBigCache = true) {
+                              bool aBigCache = true, FreshPages aPages = FreshPages::Default) {
         workloads.push_back(anInfo);
         add(anInfo.key, kSideKov,
-            {[aKov] { return aKov(kDefaultCacheSize); }, anExpected, anObjects, anInfo.memory});
+            {[aKov] { return aKov(kDefaultCacheSize); }, anExpected, anObjects, anInfo.memory,
+             aPages});
         if (aBigCache) {
             const int big = bigCacheFor(aStoreObjects);
             add(anInfo.key, kSideKovBigCache,
-                {[aKov, big] { return aKov(big); }, anExpected, anObjects, anInfo.memory});
+                {[aKov, big] { return aKov(big); }, anExpected, anObjects, anInfo.memory, aPages});
         }
-        add(anInfo.key, kSideSqlite, {aSqlite, anExpected, anObjects, anInfo.memory});
+        add(anInfo.key, kSideSqlite, {aSqlite, anExpected, anObjects, anInfo.memory, aPages});
     };
     const int sizes[] = {10000, 100000};
+    // The benchmark's stores are made with the count main() set.
+    const char* setting = std::getenv(kPasswordIterationsVariable);
+    const std::string benchIterations = setting != nullptr ? setting : "";
 
+    WorkloadInfo open{"open-default", "open a store of 10000 objects made with the default settings",
+                      0, false};
+    open.passwordIterations = std::to_string(Kov::kDefaultPasswordIterations);
+    sides(open, {0, 0, false}, 0, 0, [](int aCache) { return kovOpenDefault(aCache); },
+          [] { return sqliteOpen(); }, false);
     for (int n : sizes) {
         WorkloadInfo insert{"insert/" + std::to_string(n),
                             "bulk insert of " + std::to_string(n) +
@@ -237,6 +273,7 @@ std::vector<WorkloadInfo> registerBenchmarks() {
                           "reopen, load all " + std::to_string(n) + " through a selection, keep them",
                           2.0, true};
         load.bigCacheTarget = 1.5;
+        load.passwordIterations = benchIterations;
         sides(load,
               {n, expectedCategorySum(n), true}, n, n,
               [n](int aCache) { return kovLoad(n, aCache); }, [n] { return sqliteLoad(n); });
@@ -270,32 +307,40 @@ std::vector<WorkloadInfo> registerBenchmarks() {
 
     // Once per process, as an application runs an import or a load, then
     // the same with ten times the objects and the default settings (no
-    // large cache), held to the time per object of the smaller run.
+    // large cache), held to the time per object of the smaller run; each
+    // with glibc's default heap and again with malloc in huge pages.
     constexpr int kFreshObjects = 100000;
     constexpr int kScaledObjects = 1000000;
     constexpr double kScalingTarget = 1.3;
-    for (int n : {kFreshObjects, kScaledObjects}) {
-        const std::string count = std::to_string(n);
-        const bool scaled = n != kFreshObjects;
-        WorkloadInfo insert{"fresh-insert/" + count,
-                            "in a new process: bulk insert of " + count + " objects",
-                            scaled ? 0 : 1.5, true};
-        WorkloadInfo load{"fresh-load/" + count,
-                          "in a new process: open, load all " + count + ", keep them",
-                          scaled ? 0 : 2.0, true};
-        for (WorkloadInfo* info : {&insert, &load}) {
-            info->objects = n;
-            if (scaled) {
-                info->baseline = (info == &insert ? "fresh-insert/" : "fresh-load/") +
-                                 std::to_string(kFreshObjects);
-                info->scalingTarget = kScalingTarget;
+    for (FreshPages pages : {FreshPages::Default, FreshPages::HugeMalloc}) {
+        const bool huge = pages == FreshPages::HugeMalloc;
+        const std::string suffix = huge ? kHugeMallocSuffix : "";
+        const std::string heap = huge ? std::string(", ") + kHugeMallocSetting : "";
+        for (int n : {kFreshObjects, kScaledObjects}) {
+            const std::string count = std::to_string(n);
+            const bool scaled = n != kFreshObjects;
+            WorkloadInfo insert{"fresh-insert/" + count + suffix,
+                                "in a new process: bulk insert of " + count + " objects" + heap,
+                                scaled ? 0 : 1.5, true};
+            WorkloadInfo load{"fresh-load/" + count + suffix,
+                              "in a new process: open, load all " + count + ", keep them" + heap,
+                              scaled ? 0 : 2.0, true};
+            load.passwordIterations = benchIterations;
+            for (WorkloadInfo* info : {&insert, &load}) {
+                info->objects = n;
+                if (scaled) {
+                    info->baseline = (info == &insert ? "fresh-insert/" : "fresh-load/") +
+                                     std::to_string(kFreshObjects) + suffix;
+                    info->scalingTarget = kScalingTarget;
+                }
             }
+            sides(insert, {n, 0, false}, n, n,
+                  [n](int aCache) { return kovBulkInsert(n, aCache); },
+                  [n] { return sqliteBulkInsert(n); }, !scaled, pages);
+            sides(load, {n, expectedCategorySum(n), true}, n, n,
+                  [n](int aCache) { return kovLoad(n, aCache); }, [n] { return sqliteLoad(n); },
+                  !scaled, pages);
         }
-        sides(insert, {n, 0, false}, n, n, [n](int aCache) { return kovBulkInsert(n, aCache); },
-              [n] { return sqliteBulkInsert(n); }, !scaled);
-        sides(load, {n, expectedCategorySum(n), true}, n, n,
-              [n](int aCache) { return kovLoad(n, aCache); }, [n] { return sqliteLoad(n); },
-              !scaled);
     }
     return workloads;
 }

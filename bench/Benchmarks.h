@@ -9,8 +9,14 @@
 // inserts.  Time is measured around the work alone (manual time).
 //
 // Most work is repeated in the benchmark's own process.  The keys that
-// start with "fresh-" run each iteration in a new process instead (see
-// FreshProcess.h), as an application runs an import or a load once.
+// start with "fresh-" run in new processes instead (see FreshProcess.h), as
+// an application runs an import or a load once: several processes each,
+// their median reported; those that end in "/hugetlb" with malloc's memory
+// in huge pages on both sides.
+//
+// The benchmark's own stores are made with few password-hash iterations
+// (main.cpp), so that opening one costs little; the row of a store made
+// with the default settings shows what an application's open costs.
 #ifndef KOV_BENCH_BENCHMARKS_H
 #define KOV_BENCH_BENCHMARKS_H
 
@@ -45,6 +51,9 @@ struct WorkloadInfo {
     // The same with a cache larger than the store, where it differs from
     // target (a large cache spares the engine its collections); 0: target.
     double bigCacheTarget = 0;
+    // The password-hash iterations of the store the timed work opens;
+    // empty when it opens none.
+    std::string passwordIterations = {};
 
     // The target of a side ("kov" or "kov-bigcache").
     double targetOf(const std::string& aSide) const {

@@ -25,6 +25,7 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 extern char** environ;
 
@@ -50,8 +51,28 @@ FreshMode modeNamed(const std::string& aName) {
     throw std::runtime_error("unknown fresh-process mode " + aName);
 }
 
+// The parent's environment without GLIBC_TUNABLES, and with the setting of
+// aPages.
+std::vector<std::string> environmentFor(FreshPages aPages) {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::strncmp(*variable, "GLIBC_TUNABLES=", 15) != 0) variables.emplace_back(*variable);
+    }
+    if (aPages == FreshPages::HugeMalloc) variables.emplace_back(kHugeMallocSetting);
+    return variables;
+}
+
+std::vector<char*> pointersTo(const std::vector<std::string>& aTexts) {
+    std::vector<char*> pointers;
+    pointers.reserve(aTexts.size() + 1);
+    for (const std::string& text : aTexts) pointers.push_back(const_cast<char*>(text.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // Everything the child writes on its standard output.
-std::string outputOf(const std::vector<std::string>& anArguments, int& anExitStatus) {
+std::string outputOf(const std::vector<std::string>& anArguments, FreshPages aPages,
+                     int& anExitStatus) {
     int channel[2];
     if (::pipe(channel) != 0) throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
     posix_spawn_file_actions_t actions;
@@ -59,11 +80,11 @@ std::string outputOf(const std::vector<std::string>& anArguments, int& anExitSta
     posix_spawn_file_actions_adddup2(&actions, channel[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, channel[0]);
     posix_spawn_file_actions_addclose(&actions, channel[1]);
-    std::vector<char*> argv;
-    for (const std::string& argument : anArguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = pointersTo(anArguments);
+    const std::vector<std::string> environment = environmentFor(aPages);
+    std::vector<char*> envp = pointersTo(environment);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(channel[1]);
     if (spawned != 0) {
@@ -165,10 +186,10 @@ void runOnce(const std::string& aBenchmark, FreshMode aMode) {
 }  // namespace
 
 FreshFigures runInFreshProcess(const std::string& aBenchmark, FreshMode aMode,
-                               const std::string& aStoreRoot) {
+                               const std::string& aStoreRoot, FreshPages aPages) {
     int status = 0;
-    const std::string output =
-        outputOf({"kov-bench", kFreshFlag, modeName(aMode), aBenchmark, aStoreRoot}, status);
+    const std::string output = outputOf(
+        {"kov-bench", kFreshFlag, modeName(aMode), aBenchmark, aStoreRoot}, aPages, status);
     FreshFigures figures;
     std::string value;
     if (field(output, "error", value)) {

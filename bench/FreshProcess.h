@@ -14,6 +14,12 @@
 // grow by them); Timed runs the work with the heap meter stopped; Metered
 // runs it with the meter counting.
 //
+// Pages: a child runs with glibc's default heap (4 KiB pages unless memory
+// is advised otherwise), or with GLIBC_TUNABLES=glibc.malloc.hugetlb=1,
+// with which malloc asks for transparent huge pages for all it takes, for
+// the engine and SQLite alike.  The parent's own GLIBC_TUNABLES is not
+// passed on; anything else in its environment is (LD_PRELOAD, say).
+//
 // Thread-safety: none; the benchmark runs on one thread.
 #ifndef KOV_BENCH_FRESH_PROCESS_H
 #define KOV_BENCH_FRESH_PROCESS_H
@@ -24,6 +30,7 @@
 namespace bench {
 
 enum class FreshMode { Prepare, Timed, Metered };
+enum class FreshPages { Default, HugeMalloc };
 
 struct FreshFigures {
     // The time of run() alone.
@@ -45,7 +52,11 @@ struct FreshFigures {
 
 // Parent side: runs the work of the named benchmark in a new process.
 FreshFigures runInFreshProcess(const std::string& aBenchmark, FreshMode aMode,
-                               const std::string& aStoreRoot);
+                               const std::string& aStoreRoot,
+                               FreshPages aPages = FreshPages::Default);
+
+// The environment setting of FreshPages::HugeMalloc.
+constexpr const char* kHugeMallocSetting = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
 
 // Child side: whether the arguments ask for a fresh-process run, and the
 // run itself (its exit code).

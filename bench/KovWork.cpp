@@ -10,7 +10,9 @@
 #include "Stores.h"
 #include "model/BenchModel.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,35 @@ const std::string& recordStore(int aRecords) {
     });
 }
 
+// Restores the benchmark's setting of the password-hash iterations that
+// it takes away, so that stores made meanwhile get the default.
+class DefaultPasswordIterations {
+public:
+    DefaultPasswordIterations() {
+        const char* setting = std::getenv(kPasswordIterationsVariable);
+        if (setting != nullptr) mySaved = setting;
+        ::unsetenv(kPasswordIterationsVariable);
+    }
+    ~DefaultPasswordIterations() {
+        if (mySaved) ::setenv(kPasswordIterationsVariable, mySaved->c_str(), 1);
+    }
+    DefaultPasswordIterations(const DefaultPasswordIterations&) = delete;
+    DefaultPasswordIterations& operator=(const DefaultPasswordIterations&) = delete;
+
+private:
+    std::optional<std::string> mySaved;
+};
+
+const std::string& defaultSettingsStore() {
+    return preparedStore("kov-default-settings", [](const std::string& aDirectory) {
+        DefaultPasswordIterations defaults;
+        BenchModel model(kBuildCacheSize);
+        openStore(model, aDirectory);
+        insertRecords(model, recordsOf(kOpenedRecords));
+        model.close();
+    });
+}
+
 const std::string& folderStore() {
     return preparedStore("kov-folders", [](const std::string& aDirectory) {
         BenchModel model(kBuildCacheSize);
@@ -92,6 +123,27 @@ const std::string& folderStore() {
         model.close();
     });
 }
+
+class OpenDefault : public Work {
+public:
+    explicit OpenDefault(int aCacheSize) : myCacheSize(aCacheSize) {}
+
+    void setUp() override { myDirectory = defaultSettingsStore(); }
+    void beforeEach() override { myModel = std::make_unique<BenchModel>(myCacheSize); }
+    Outcome run() override {
+        openStore(*myModel, myDirectory);
+        return Outcome();
+    }
+    void afterEach() override {
+        myModel->close();
+        myModel.reset();
+    }
+
+private:
+    int myCacheSize;
+    std::string myDirectory;
+    std::unique_ptr<BenchModel> myModel;
+};
 
 class BulkInsert : public Work {
 public:
@@ -129,6 +181,9 @@ public:
     void prepareStores() override { recordStore(myRecords); }
     void setUp() override { myDirectory = recordStore(myRecords); }
     Outcome run() override {
+        // Held in a vector of the right size, as SQLite's rows are: one
+        // allocation, counted with the objects.
+        myHeld.reserve(static_cast<size_t>(myRecords));
         myModel = std::make_unique<BenchModel>(myCacheSize);
         openStore(*myModel, myDirectory);
         Selection all(myModel->getRecordClass());
@@ -141,7 +196,7 @@ public:
         return outcome;
     }
     void afterEach() override {
-        myHeld.clear();
+        myHeld = std::vector<Pointer<Record>>();
         myModel->close();
         myModel.reset();
     }
@@ -296,6 +351,10 @@ private:
 };
 
 }  // namespace
+
+std::unique_ptr<Work> kovOpenDefault(int aCacheSize) {
+    return std::make_unique<OpenDefault>(aCacheSize);
+}
 
 std::unique_ptr<Work> kovBulkInsert(int aRecords, int aCacheSize) {
     return std::make_unique<BulkInsert>(aRecords, aCacheSize);

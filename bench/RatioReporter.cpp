@@ -2,6 +2,8 @@
 // workload key and side, and prints the side-by-side summary at the end.
 #include "RatioReporter.h"
 
+#include "FreshProcess.h"
+
 #include <cstdio>
 #include <ostream>
 #include <utility>
@@ -72,8 +74,11 @@ void RatioReporter::Finalize() {
 
 void RatioReporter::printTimes(std::ostream& anOut) const {
     anOut << "\nThe engine on kovflsm13 against SQLite (WAL, synchronous=FULL): time per run\n"
-          << "  kov: the model's default cache size; kov-bigcache: a cache larger than the store\n\n";
-    anOut << padded("work", 24) << padded("side", 14) << padded("engine", 12)
+          << "  kov: the model's default cache size; kov-bigcache: a cache larger than the store\n"
+          << "  fresh-: the median of new processes; /hugetlb: both sides with "
+          << kHugeMallocSetting << "\n"
+          << "  [pw N]: the timed work opens a store whose password hash takes N iterations\n\n";
+    anOut << padded("work", 30) << padded("side", 14) << padded("engine", 12)
           << padded("sqlite", 12) << padded("ratio", 9) << "target\n";
     for (const WorkloadInfo& workload : myWorkloads) {
         const Result* sqlite = find(workload.key, kSideSqlite);
@@ -82,9 +87,15 @@ void RatioReporter::printTimes(std::ostream& anOut) const {
         for (const char* side : {kSideKov, kSideKovBigCache}) {
             const Result* kov = find(workload.key, side);
             if (kov == nullptr) continue;
-            if (first) anOut << "# " << workload.description << "\n";
+            if (first) {
+                anOut << "# " << workload.description;
+                if (!workload.passwordIterations.empty()) {
+                    anOut << " [pw " << workload.passwordIterations << "]";
+                }
+                anOut << "\n";
+            }
             first = false;
-            anOut << padded(workload.key, 24) << padded(side, 14);
+            anOut << padded(workload.key, 30) << padded(side, 14);
             if (!kov->error.empty() || !sqlite->error.empty()) {
                 anOut << "failed: " << (kov->error.empty() ? sqlite->error : kov->error) << "\n";
                 continue;
@@ -115,14 +126,13 @@ void RatioReporter::printMemory(std::ostream& anOut) const {
             if (!header) {
                 anOut << "\nHeap of the loads and inserts, each measured in a new process: the peak "
                          "during the work,\nwhat stays per object (objects, cache and store kept "
-                         "open), the heap blocks\nallocated per object (a block pool's chunk counts "
-                         "as one), and for the fresh-process\nrows the largest resident size "
-                         "(prepared values included)\n\n"
-                      << padded("work", 24) << padded("side", 14) << padded("peak", 12)
+                         "open), the heap blocks\nallocated per object, and for the fresh-process "
+                         "rows the largest resident size\n(prepared values included)\n\n"
+                      << padded("work", 30) << padded("side", 14) << padded("peak", 12)
                       << padded("per object", 12) << padded("allocs", 10) << "max RSS\n";
                 header = true;
             }
-            anOut << padded(workload.key, 24) << padded(side, 14)
+            anOut << padded(workload.key, 30) << padded(side, 14)
                   << padded(format("%.1f MB", result->peakMegabytes), 12)
                   << padded(format("%.0f B", result->bytesPerObject), 12)
                   << padded(format("%.1f", result->allocationsPerObject), 10)
@@ -150,11 +160,11 @@ void RatioReporter::printScaling(std::ostream& anOut) const {
             if (!header) {
                 anOut << "Scaling: time per object of the larger run against the smaller one "
                          "(new processes,\ndefault settings)\n\n"
-                      << padded("work", 24) << padded("side", 14) << padded("per object", 12)
+                      << padded("work", 30) << padded("side", 14) << padded("per object", 12)
                       << padded("smaller", 12) << padded("ratio", 9) << "target\n";
                 header = true;
             }
-            anOut << padded(workload.key, 24) << padded(side, 14);
+            anOut << padded(workload.key, 30) << padded(side, 14);
             if (!large->error.empty() || !small->error.empty()) {
                 anOut << "failed: " << (large->error.empty() ? small->error : large->error) << "\n";
                 continue;

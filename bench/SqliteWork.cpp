@@ -5,7 +5,8 @@
 // a column with an index (the lookup a lazily fetched association does), no
 // other index.  Every connection runs in WAL mode with synchronous=FULL, so
 // that commits are as durable as the flat-file store's.  Rows are
-// materialised into plain structs; loaded rows are kept in a vector.
+// materialised into plain structs; loaded rows are kept in a vector reserved
+// for all of them, as the engine side's pointers are.
 #include "SqliteWork.h"
 
 #include "Stores.h"
@@ -195,6 +196,20 @@ const std::string& folderStore() {
     });
 }
 
+class Open : public Work {
+public:
+    void setUp() override { myDirectory = recordStore(kOpenedRecords); }
+    Outcome run() override {
+        myConnection = std::make_unique<Connection>(myDirectory);
+        return Outcome();
+    }
+    void afterEach() override { myConnection.reset(); }
+
+private:
+    std::string myDirectory;
+    std::unique_ptr<Connection> myConnection;
+};
+
 class BulkInsert : public Work {
 public:
     explicit BulkInsert(int aRecords) : myRecords(aRecords) {}
@@ -229,6 +244,7 @@ public:
     void prepareStores() override { recordStore(myRecords); }
     void setUp() override { myDirectory = recordStore(myRecords); }
     Outcome run() override {
+        myRows.reserve(static_cast<size_t>(myRecords));
         myConnection = std::make_unique<Connection>(myDirectory);
         Statement all(*myConnection, (std::string("SELECT ") + kRecordColumns + " FROM record").c_str());
         Outcome outcome;
@@ -407,6 +423,10 @@ private:
 };
 
 }  // namespace
+
+std::unique_ptr<Work> sqliteOpen() {
+    return std::make_unique<Open>();
+}
 
 std::unique_ptr<Work> sqliteBulkInsert(int aRecords) {
     return std::make_unique<BulkInsert>(aRecords);

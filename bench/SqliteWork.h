@@ -10,6 +10,9 @@
 
 namespace bench {
 
+// Opening a database of kOpenedRecords records: the connection with its
+// journal settings, as every other piece of work opens it.
+std::unique_ptr<Work> sqliteOpen();
 std::unique_ptr<Work> sqliteBulkInsert(int aRecords);
 std::unique_ptr<Work> sqliteLoad(int aRecords);
 std::unique_ptr<Work> sqliteSelectByCondition(int aRecords);

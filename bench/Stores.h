@@ -20,6 +20,9 @@
 
 namespace bench {
 
+// The setting of the password-hash iterations of new flat-file stores.
+constexpr const char* kPasswordIterationsVariable = "KOV_FILES_PASSWORD_ITERATIONS";
+
 class StoreRoot {
 public:
     StoreRoot();

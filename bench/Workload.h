@@ -23,6 +23,9 @@ constexpr int kChosenCategory = 3;
 constexpr int kFolders = 1000;
 constexpr int kDocumentsPerFolder = 10;
 
+// The records of the store that the open row opens.
+constexpr int kOpenedRecords = 10000;
+
 // The store the small commits go into, and how many there are.
 constexpr int kCommitStoreSize = 100000;
 constexpr int kCommits = 1000;

@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
     // Before SQLite's first use, which fixes its allocator.
     bench::HeapMeter::countSqliteAllocations();
     // New flat-file stores with a low password-hash iteration count, so
-    // that making a store does not dominate; a value already set wins.
-    ::setenv("KOV_FILES_PASSWORD_ITERATIONS", "1000", 0);
+    // that making and opening a store does not dominate; a value already
+    // set wins.  The row "open-default" makes its store with the default.
+    ::setenv(bench::kPasswordIterationsVariable, "1000", 0);
 
     // A process the benchmark started for one fresh-process run.
     if (bench::isFreshProcess(argc, argv)) return bench::freshProcessMain(argc, argv);
