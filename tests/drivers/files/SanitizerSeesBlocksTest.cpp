@@ -1,10 +1,12 @@
 // The blocks the library makes in numbers (persistent objects, String
 // buffers, PtrList nodes and the flat-file store's records) are heap
-// blocks of their own, so AddressSanitizer reports a read past one or a
-// use after it went.  An allocator of the library's own would hand such
-// blocks out of larger chunks, where a stray access lands unseen in a
-// neighbour.  Here because this suite reaches the core and the store's
-// records alike.  Only in the sanitizer build.
+// blocks of their own, so AddressSanitizer reports a read past one, a use
+// after it went, or a release with a size other than its own.  An
+// allocator of the library's own would hand such blocks out of larger
+// chunks, where a stray access lands unseen in a neighbour and a block
+// released with a wrong size is handed out again over its neighbour.
+// Here because this suite reaches the core and the store's records alike.
+// Only in the sanitizer build.
 #include <db/Instance.h>
 #include <db/Lists.h>
 #include <db/String.h>
@@ -60,6 +62,13 @@ const Case kCases[] = {
          readByte(reinterpret_cast<const char*>(&object->myValue));
      },
      "heap-use-after-free"},
+    {"an object released with a size other than its own",
+     [] {
+         Probe* object = new Probe;
+         object->~Probe();
+         ::operator delete(object, sizeof(Probe) + 16);
+     },
+     "new-delete-type-mismatch"},
     {"a text read past its NUL",
      [] {
          const Kov::String text("abc");
