@@ -256,7 +256,7 @@ TEST_F(OraStorageTest, ViewsAreReplacedAndOnlyManyToManyAssociationsGetStorage) 
 // success and information (ORA-24344); every call of it would then fail.
 // Such a package fails the operation with the compiler's errors, so the
 // engine records no version, for a class's and an association's package,
-// its specification or its body; nothing runs after it.
+// the package itself or its body; nothing runs after it.
 TEST_F(OraStorageTest, APackageThatDoesNotCompileFailsTheOperationWithTheCompilersErrors) {
     const char* const compiled = "ORA-24344: success with compilation error";
     const struct {
