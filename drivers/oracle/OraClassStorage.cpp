@@ -15,7 +15,6 @@
 #include <db/Index.h>
 #include <db/Instance.h>
 
-#include <cctype>
 #include <memory>
 #include <string>
 
@@ -65,12 +64,6 @@ void refuseLinkTableNames(Class* aClass) {
     }
 }
 
-std::string lowerCase(const char* aText) {
-    std::string text = aText;
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // A compiler message on one line: its line ends become blanks, trailing
 // ones go.
 std::string oneLine(std::string aText) {
@@ -115,8 +108,8 @@ void OraDriver::createPackage(const String& aText, const String& aPackage, const
         if (errors.empty()) {
             errors = "Ora[" + std::to_string(error.getCode()) + "]: " + error.getMessage();
         }
-        throw OraRefusal("The " + lowerCase(aType) + " " + static_cast<const char*>(aPackage) +
-                         " does not compile: " + errors);
+        throw OraRefusal("The " + std::string(String(aType).toLower()) + " " +
+                         static_cast<const char*>(aPackage) + " does not compile: " + errors);
     }
 }
 

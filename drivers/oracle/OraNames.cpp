@@ -51,9 +51,7 @@ void requireOraFieldList(const String& aFields) {
 }
 
 String oraDictionaryName(const String& aName) {
-    std::string name = static_cast<const char*>(aName);
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return sqlStringLiteral(name.c_str());
+    return sqlStringLiteral(aName.toUpper());
 }
 
 }  // namespace Kov

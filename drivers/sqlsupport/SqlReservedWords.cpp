@@ -2,17 +2,14 @@
 #include <drivers/sqlsupport/SqlReservedWords.h>
 
 #include <db/Exception.h>
-
-#include <cctype>
+#include <db/String.h>
 
 namespace Kov {
 
 namespace {
 
 std::string upper(const char* aText) {
-    std::string text(aText != nullptr ? aText : "");
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+    return static_cast<const char*>(String(aText).toUpper());
 }
 
 }  // namespace
