@@ -8,6 +8,7 @@
 #include <drivers/oracle/OraNames.h>
 #include <drivers/oracle/OraStream.h>
 #include <drivers/oracle/OraTableRebuild.h>
+#include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
 
 #include <db/Association.h>
@@ -47,18 +48,13 @@ ValList<String> declaredIndices(Class* aClass) {
     return texts;
 }
 
-bool isManyToMany(Association* anAssociation) {
-    return anAssociation->getPluralityFor(anAssociation->getOneRole()) == Association::Many &&
-           anAssociation->getPluralityFor(anAssociation->getOtherRole()) == Association::Many;
-}
-
 // The names of the link tables of aClass's many-to-many associations,
 // which createAssociation makes later: one the database cannot take is
 // refused with the class.
 void refuseLinkTableNames(Class* aClass) {
     PtrListIterator<Association> associations(aClass->getAssociations());
     while (associations.next()) {
-        if (!isManyToMany(associations.value())) continue;
+        if (!sqlHasLinkTable(associations.value())) continue;
         OraManyToManyAssociationHandler link(associations.value());
         if (!link.getRefusal().empty()) throw OraRefusal(link.getRefusal());
     }
@@ -145,7 +141,7 @@ bool OraDriver::createView(Class* aClass) {
 }
 
 bool OraDriver::createAssociation(Association* anAssociation) {
-    if (!isManyToMany(anAssociation)) return true;
+    if (!sqlHasLinkTable(anAssociation)) return true;
     return guarded([&] {
         OraManyToManyAssociationHandler handler(anAssociation);
         if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());

@@ -15,6 +15,7 @@
 // every object comes once.  "!=" is the exact negation of "==" (NOT
 // EXISTS): no link to that partner, no partner in the inner selection.
 #include <drivers/sqlsupport/GenSqlTranslator.h>
+#include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
 
 #include <db/AssociatedClass.h>
@@ -35,11 +36,6 @@ const char* comparison(Condition::AssociationOperator anOperator) {
 // The head of a subquery that holds for "==" and must not hold for "!=".
 const char* existsFor(Condition::AssociationOperator anOperator) {
     return anOperator == Condition::Equal ? "EXISTS (SELECT * FROM " : "NOT EXISTS (SELECT * FROM ";
-}
-
-bool bothEndsMany(Association* anAssociation) {
-    return anAssociation->getPluralityFor(anAssociation->getOneRole()) != Association::One &&
-           anAssociation->getPluralityFor(anAssociation->getOtherRole()) != Association::One;
 }
 
 // The table that holds every object of aClass: its "_C" view when it has
@@ -107,7 +103,7 @@ void GenSqlTranslator::translate(Role* aRole, Condition::AssociationOperator anO
     const String innerTable = tableOf(anInner->getClass()) + " " + inner;
 
     myCondition += existsFor(anOperator);
-    if (bothEndsMany(association)) {
+    if (sqlHasLinkTable(association)) {
         const String link = getNewAlias();
         myCondition += association->getName() + " " + link + ", " + innerTable + " WHERE " + link +
                        "." + linkColumn(association, role) + " = " + x + ".KovObjectID AND " +
@@ -149,7 +145,7 @@ void GenSqlTranslator::translate(Role* aRole, Condition::AssociationOperator anO
     requireSqlIdentifier(aPartner->getClass()->getName(), "SELFAIL", "Selection::next");
     const String link = getNewAlias();
     myCondition += existsFor(anOperator);
-    if (bothEndsMany(association)) {
+    if (sqlHasLinkTable(association)) {
         myCondition += association->getName() + " " + link + " WHERE " + link + "." +
                        linkColumn(association, role) + " = " + x + ".KovObjectID AND " + link +
                        "." + linkColumn(association, partnerRole) + " = " + id + ")";
@@ -178,7 +174,7 @@ void GenSqlTranslator::translateMissingPartner(Role* aRole, Association* anAssoc
     const String links = getNewAlias();
     myCondition += existsFor(anOperator == Condition::Equal ? Condition::NotEqual
                                                             : Condition::Equal);
-    if (bothEndsMany(anAssociation)) {
+    if (sqlHasLinkTable(anAssociation)) {
         myCondition += anAssociation->getName() + " " + links + " WHERE " + links + "." +
                        linkColumn(anAssociation, role) + " = " + x + ".KovObjectID)";
     } else {

@@ -13,15 +13,6 @@
 
 namespace Kov {
 
-namespace {
-
-bool isManyToMany(Association* anAssociation) {
-    return anAssociation->getPluralityFor(anAssociation->getOneRole()) == Association::Many &&
-           anAssociation->getPluralityFor(anAssociation->getOtherRole()) == Association::Many;
-}
-
-}  // namespace
-
 SqlDriver::SqlDriver(const SQLDialect& aDialect, OdbcApi& anApi, const char* anIdType,
                      const Refusals& aRefusals)
     : myStatus(StatusNone),
@@ -167,7 +158,7 @@ bool SqlDriver::createClass(Class* aClass) {
             sqlDeclaredIndices(aClass, myRefusals.classCode, myRefusals.classContext);
         PtrListIterator<Association> associations(aClass->getAssociations());
         while (associations.next()) {
-            if (isManyToMany(associations.value())) {
+            if (sqlHasLinkTable(associations.value())) {
                 sqlCheckedLinkTable(associations.value(), myIdType, *myRefusals.reservedWords,
                                     myRefusals.classCode, myRefusals.classContext);
             }
@@ -184,7 +175,7 @@ bool SqlDriver::createAssociation(Association* anAssociation) {
     return attempt([&] {
         // An association with a one side keeps its links in the one-link
         // columns of the class tables: no storage of its own.
-        if (!isManyToMany(anAssociation)) return;
+        if (!sqlHasLinkTable(anAssociation)) return;
         const SqlLinkTable texts =
             sqlCheckedLinkTable(anAssociation, myIdType, *myRefusals.reservedWords,
                                 myRefusals.linkCode, myRefusals.linkContext);

@@ -9,6 +9,11 @@
 
 namespace Kov {
 
+bool sqlHasLinkTable(Association* anAssociation) {
+    return anAssociation->getPluralityFor(anAssociation->getOneRole()) == Association::Many &&
+           anAssociation->getPluralityFor(anAssociation->getOtherRole()) == Association::Many;
+}
+
 std::vector<SqlLinkEnds::Named> SqlLinkEnds::names() const {
     return {{table, "association"},
             {oneRole, "role"},

@@ -28,6 +28,11 @@ namespace Kov {
 
 class Association;
 
+// Whether anAssociation keeps its links in a link table: both ends are
+// many-members.  An association with a one end keeps them in the one-link
+// columns of the class tables instead.
+bool sqlHasLinkTable(Association* anAssociation);
+
 // The names of an association's link table, as the association gives them.
 struct SqlLinkEnds {
     String table;        // the association's name
