@@ -30,7 +30,6 @@ public:
     // its reserved words, in any letter case.
     SqlReservedWords(const char* aStore, std::initializer_list<const char*> someWords);
 
-    const char* getStore() const { return myStore; }
     bool isReserved(const char* aName) const;
     // Why aName cannot be used: "The name 'Plan' is a reserved word of SQL
     // Server ..."; empty when it can.
