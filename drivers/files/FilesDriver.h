@@ -151,10 +151,18 @@ private:
     // getFreshTable; aLooked says whether the store was looked at already
     // in the same step, and is set once it was.
     FTable* freshTable(Class* aClass, bool& aLooked);
-    // freshTable's answer without a lookup by name, when the class's table
-    // was found to be of the file the header names and neither the header
-    // nor the loaded tables changed since; null when that cannot be told.
-    FTable* confirmedTable(Class* aClass, bool& aLooked);
+    // The table of aClass that freshTable found to be of the file the
+    // header names, without a lookup by name; null when there is none, or
+    // the class has uncommitted changes.  It is freshTable's answer while
+    // the store holds nothing new and neither the header nor the loaded
+    // tables changed since it was confirmed (confirmedStale()).
+    FTable* confirmedTable(Class* aClass);
+    // The view brought up to the store, unless aLooked says that was done
+    // in the same step already: one look at the files while nothing was
+    // committed, else the view refreshed under the shared lock.  Sets
+    // aLooked; false, with the error message set, when the store cannot be
+    // read.
+    bool lookAtStore(bool& aLooked);
     void confirm(Class* aClass, FTable* aTable);
     // Whether the header or the loaded tables changed since the tables
     // remembered were confirmed.

@@ -246,22 +246,27 @@ bool FilesDriver::getFreshTables(const std::vector<Class*>& aClasses,
     return true;
 }
 
-FTable* FilesDriver::confirmedTable(Class* aClass, bool& aLooked) {
+FTable* FilesDriver::confirmedTable(Class* aClass) {
     if (myConfirmed.empty()) return nullptr;
     Confirmed* found = nullptr;
     for (Confirmed& each : myConfirmed) {
         if (each.of == aClass) found = &each;
     }
     if (found == nullptr || isDirty(aClass)) return nullptr;
-    if (!aLooked && !myDisk->isCurrent()) return nullptr;
-    aLooked = true;
-    // A table leaves or replaces another only through dropTable (the
-    // generation moves), and its origin changes only with the header.
-    if (confirmedStale()) {
-        myConfirmed.clear();
-        return nullptr;
-    }
     return found->table;
+}
+
+bool FilesDriver::lookAtStore(bool& aLooked) {
+    if (aLooked) return true;
+    if (!myDisk->isCurrent()) {
+        FilesStore::Lock lock;
+        std::string error;
+        if (!myStore->lockShared(lock, error) || !myDisk->refresh(error)) {
+            return fail("FILES DRIVER: " + error);
+        }
+    }
+    aLooked = true;
+    return true;
 }
 
 bool FilesDriver::confirmedStale() const {
@@ -278,20 +283,18 @@ void FilesDriver::confirm(Class* aClass, FTable* aTable) {
 }
 
 FTable* FilesDriver::freshTable(Class* aClass, bool& aLooked) {
-    if (FTable* table = confirmedTable(aClass, aLooked)) return table;
+    if (FTable* confirmed = confirmedTable(aClass)) {
+        if (!lookAtStore(aLooked)) return nullptr;
+        // A table leaves or replaces another only through dropTable (the
+        // generation moves), and its origin changes only with the header.
+        if (!confirmedStale()) return confirmed;
+        myConfirmed.clear();
+    }
     const std::string name = text(aClass->getName());
     FTable* table = findTable(name);
     if (table == nullptr) return getTable(aClass);
     if (isDirty(aClass)) return table;
-    if (!aLooked && !myDisk->isCurrent()) {
-        FilesStore::Lock lock;
-        std::string error;
-        if (!myStore->lockShared(lock, error) || !myDisk->refresh(error)) {
-            fail("FILES DRIVER: " + error);
-            return nullptr;
-        }
-    }
-    aLooked = true;
+    if (!lookAtStore(aLooked)) return nullptr;
     // A table still of the file the header names is kept as it is.
     if (originOf(name, myDisk->header()) == table->origin()) {
         confirm(aClass, table);

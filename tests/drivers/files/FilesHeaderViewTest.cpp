@@ -343,6 +343,30 @@ TEST_F(FilesHeaderViewTest, EveryKindOfCommitIsSeenByTheNextLookAtTheJournal) {
     }
 }
 
+// A driver call that wants its tables fresh looks at the journal once, and
+// reads the store when that look finds a commit: a table it confirmed
+// before (whose look skips the lookup by name) costs no more looks than one
+// it only loaded.
+TEST_F(FilesHeaderViewTest, ADriverCallLooksAtTheJournalOnceBeforeItReadsACommit) {
+    FaultyFileSystem confirmingFiles;
+    FaultyFileSystem loadingFiles;
+    auto confirming = openDriver(confirmingFiles);
+    auto loading = openDriver(loadingFiles);
+    ASSERT_TRUE(confirming && loading);
+    Kov::Class* tags = myModel.getTagClass();
+    ASSERT_NE(confirming->getTable(tags), nullptr);
+    ASSERT_NE(confirming->getFreshTable(tags), nullptr);
+    ASSERT_NE(loading->getTable(tags), nullptr);
+    rename("seen");
+    const int confirmingBefore = confirmingFiles.looks();
+    const int loadingBefore = loadingFiles.looks();
+    ASSERT_NE(confirming->getFreshTable(tags), nullptr) << errorOf(*confirming);
+    ASSERT_NE(loading->getFreshTable(tags), nullptr) << errorOf(*loading);
+    EXPECT_EQ(confirmingFiles.looks() - confirmingBefore, loadingFiles.looks() - loadingBefore);
+    ASSERT_TRUE(confirming->close());
+    ASSERT_TRUE(loading->close());
+}
+
 // The header and the journal of a store that a view holds open, cut to
 // nothing, then to half, in place under it: the next look and read neither
 // crash nor take the cut files for the store; they fail, naming what is
