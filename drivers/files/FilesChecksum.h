@@ -7,17 +7,24 @@
 // the plain layout other programs of the format read, and is read strictly
 // (FilesClassFormat.h).
 //
-// Thread-safety: a pure function.
+// Thread-safety: pure functions.
 #ifndef KOV_DRIVERS_FILES_FILES_CHECKSUM_H
 #define KOV_DRIVERS_FILES_FILES_CHECKSUM_H
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace Kov {
 
 // The CRC-32 of aBytes: 0xCBF43926 for "123456789", 0 for nothing.
 uint32_t filesChecksum(std::string_view aBytes);
+
+// The bytes of a file that ends in the CRC-32 of every byte before it (a
+// uint32, FilesStream.h), without that checksum, in aChecked.  False, with
+// a message, when aBytes is too short to end in one or does not match it.
+bool bytesBeforeChecksum(std::string_view aBytes, std::string_view& aChecked,
+                         std::string& anError);
 
 }  // namespace Kov
 

@@ -54,18 +54,8 @@ std::string encodeCommitMarker(const FilesCommitRecord& aRecord) {
 
 bool decodeCommitMarker(std::string_view aBytes, FilesCommitRecord& aRecord,
                         std::string& anError) {
-    if (aBytes.size() < 4) {
-        anError = "it is cut off";
-        return false;
-    }
-    const std::string_view body = aBytes.substr(0, aBytes.size() - 4);
-    FilesReader sum(aBytes.substr(body.size()));
-    uint32_t checksum = 0;
-    sum.readUInt(checksum);
-    if (filesChecksum(body) != checksum) {
-        anError = "it does not match its checksum";
-        return false;
-    }
+    std::string_view body;
+    if (!bytesBeforeChecksum(aBytes, body, anError)) return false;
     FilesReader reader(body);
     std::string text;
     uint32_t identified = 0;

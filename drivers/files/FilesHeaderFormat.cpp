@@ -85,14 +85,13 @@ bool decodeHeader(std::string_view aBytes, FilesHeader& aHeader, std::string& an
     FilesHeader header;
     const std::string_view mark(kChecksumMark, std::char_traits<char>::length(kChecksumMark) + 1);
     if (aBytes.size() >= kTrailer && aBytes.substr(aBytes.size() - kTrailer, mark.size()) == mark) {
-        FilesReader trailer(aBytes.substr(aBytes.size() - 4));
-        uint32_t checksum = 0;
-        trailer.readUInt(checksum);
-        if (filesChecksum(aBytes.substr(0, aBytes.size() - 4)) != checksum) {
+        std::string_view checked;
+        std::string reason;
+        if (!bytesBeforeChecksum(aBytes, checked, reason)) {
             anError = "the header does not match its checksum";
             return false;
         }
-        aBytes = aBytes.substr(0, aBytes.size() - kTrailer);
+        aBytes = checked.substr(0, checked.size() - mark.size());
         header.checksummed = true;
     }
     FilesReader reader(aBytes);

@@ -42,18 +42,7 @@ std::string encodeLayout(const FLayout& aLayout) {
 }
 
 bool decodeLayout(std::string_view aBytes, FLayout& aLayout, std::string& anError) {
-    if (aBytes.size() < 4) {
-        anError = "it is cut off";
-        return false;
-    }
-    FilesReader sum(aBytes.substr(aBytes.size() - 4));
-    uint32_t checksum = 0;
-    sum.readUInt(checksum);
-    aBytes = aBytes.substr(0, aBytes.size() - 4);
-    if (filesChecksum(aBytes) != checksum) {
-        anError = "it does not match its checksum";
-        return false;
-    }
+    if (!bytesBeforeChecksum(aBytes, aBytes, anError)) return false;
     FilesReader reader(aBytes);
     std::string text;
     int32_t count;
