@@ -79,26 +79,6 @@ bool truncateRetrying(int aFile, uint64_t aSize) {
     return result == 0;
 }
 
-// Opens a file and looks at it.  A missing file is no failure: aFile is
-// then -1.
-bool openLooking(const std::string& aPath, int aFlags, mode_t aMode, int& aFile,
-                 struct stat& anInfo, std::string& anError) {
-    aFile = -1;
-    const int fd = openRetrying(aPath.c_str(), aFlags, aMode);
-    if (fd < 0) {
-        if (errno == ENOENT) return true;
-        anError = failure("can not open", aPath);
-        return false;
-    }
-    if (::fstat(fd, &anInfo) != 0) {
-        anError = failure("can not look at", aPath);
-        ::close(fd);
-        return false;
-    }
-    aFile = fd;
-    return true;
-}
-
 // Opens a file for writing, creating it when missing, readable and
 // writable by its owner only whatever it allowed before.
 bool openForOwner(const std::string& aPath, int aFlags, const char* aFailure, int& aFile,
@@ -170,9 +150,22 @@ public:
 
     bool hold(const std::string& aPath, int& aHandle, FileStamp& aStamp,
               std::string& anError) override {
+        aHandle = -1;
+        aStamp = FileStamp();
+        const int fd = openRetrying(aPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT) return true;  // missing: no failure
+            anError = failure("can not open", aPath);
+            return false;
+        }
         struct stat info;
-        if (!openLooking(aPath, O_RDONLY | O_CLOEXEC, 0, aHandle, info, anError)) return false;
-        aStamp = aHandle < 0 ? FileStamp() : stampOf(info);
+        if (::fstat(fd, &info) != 0) {
+            anError = failure("can not look at", aPath);
+            ::close(fd);
+            return false;
+        }
+        aHandle = fd;
+        aStamp = stampOf(info);
         return true;
     }
 
