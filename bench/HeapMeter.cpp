@@ -2,8 +2,7 @@
 // arithmetic over them and SQLite's memory statistics.
 //
 // Sizes are counted as malloc_usable_size reports them, at allocation and
-// at release alike, so the counts balance whatever the requested size was;
-// aligned blocks are counted at their size (see allocateAligned).
+// at release alike, so the counts balance whatever the requested size was.
 #include "HeapMeter.h"
 
 #include <malloc.h>
@@ -40,73 +39,14 @@ std::size_t alignmentOf(std::align_val_t anAlignment) {
     return alignment < sizeof(void*) ? sizeof(void*) : alignment;
 }
 
-// The sizes aligned blocks were counted at, by address, for their
-// releases: the library frees its large tables without the size (clang
-// declares the sized forms only on request), so every aligned release
-// looks its size up here, sized or not.  Aligned blocks are few (large
-// tables), so a fixed open table does, with no
-// allocation of its own; a block it has no room for is released at its
-// usable size.
-class AlignedSizes {
-public:
-    void note(void* aBlock, std::size_t aSize) {
-        const auto block = reinterpret_cast<std::uintptr_t>(aBlock);
-        for (std::size_t i = homeOf(block), probes = 0; probes < kSlots; i = (i + 1) % kSlots, ++probes) {
-            if (mySlots[i].block == kFree || mySlots[i].block == kGone) {
-                mySlots[i] = {block, aSize};
-                return;
-            }
-        }
-    }
-    // The size aBlock was counted at, forgotten; 0 when not noted.
-    std::size_t take(void* aBlock) {
-        const auto block = reinterpret_cast<std::uintptr_t>(aBlock);
-        for (std::size_t i = homeOf(block), probes = 0; probes < kSlots; i = (i + 1) % kSlots, ++probes) {
-            if (mySlots[i].block == kFree) return 0;
-            if (mySlots[i].block == block) {
-                mySlots[i].block = kGone;
-                return mySlots[i].size;
-            }
-        }
-        return 0;
-    }
-
-private:
-    static constexpr std::size_t kSlots = 4096;
-    // A slot never used ends a search; one whose block went does not.
-    static constexpr std::uintptr_t kFree = 0;
-    static constexpr std::uintptr_t kGone = 1;
-    struct Slot {
-        std::uintptr_t block;
-        std::size_t size;
-    };
-    static std::size_t homeOf(std::uintptr_t aBlock) {
-        return static_cast<std::size_t>(((aBlock >> 4) * 0x9E3779B97F4A7C15ull) >> 52) % kSlots;
-    }
-    Slot mySlots[kSlots] = {};
-};
-
-AlignedSizes gAlignedSizes;
-
-// An aligned block is counted at its size, not malloc's usable size: for
-// a large alignment malloc maps the size and the alignment again, and the
-// slack after the block is never touched.  Its release counts the same
-// (releaseAligned).
+// An aligned block is counted as every other one, at malloc's usable size,
+// at allocation and at release alike (release()).
 void* allocateAligned(std::size_t aSize, std::align_val_t anAlignment) {
     const std::size_t alignment = alignmentOf(anAlignment);
-    const std::size_t size = alignedSize(aSize, alignment);
-    void* block = std::aligned_alloc(alignment, size);
+    void* block = std::aligned_alloc(alignment, alignedSize(aSize, alignment));
     if (block == nullptr) throw std::bad_alloc();
-    gAlignedSizes.note(block, size);
-    if (gCounting) HeapMeter::allocated(size);
+    if (gCounting) HeapMeter::allocated(malloc_usable_size(block));
     return block;
-}
-
-void releaseAligned(void* aBlock) noexcept {
-    if (aBlock == nullptr) return;
-    const std::size_t size = gAlignedSizes.take(aBlock);
-    if (gCounting) HeapMeter::freed(size != 0 ? size : malloc_usable_size(aBlock));
-    std::free(aBlock);
 }
 
 void release(void* aBlock) noexcept {
@@ -234,17 +174,17 @@ void operator delete(void* aBlock, std::size_t) noexcept { bench::release(aBlock
 void operator delete[](void* aBlock, std::size_t) noexcept { bench::release(aBlock); }
 void operator delete(void* aBlock, const std::nothrow_t&) noexcept { bench::release(aBlock); }
 void operator delete[](void* aBlock, const std::nothrow_t&) noexcept { bench::release(aBlock); }
-void operator delete(void* aBlock, std::align_val_t) noexcept { bench::releaseAligned(aBlock); }
-void operator delete[](void* aBlock, std::align_val_t) noexcept { bench::releaseAligned(aBlock); }
+void operator delete(void* aBlock, std::align_val_t) noexcept { bench::release(aBlock); }
+void operator delete[](void* aBlock, std::align_val_t) noexcept { bench::release(aBlock); }
 void operator delete(void* aBlock, std::align_val_t, const std::nothrow_t&) noexcept {
-    bench::releaseAligned(aBlock);
+    bench::release(aBlock);
 }
 void operator delete[](void* aBlock, std::align_val_t, const std::nothrow_t&) noexcept {
-    bench::releaseAligned(aBlock);
+    bench::release(aBlock);
 }
 void operator delete(void* aBlock, std::size_t, std::align_val_t) noexcept {
-    bench::releaseAligned(aBlock);
+    bench::release(aBlock);
 }
 void operator delete[](void* aBlock, std::size_t, std::align_val_t) noexcept {
-    bench::releaseAligned(aBlock);
+    bench::release(aBlock);
 }
