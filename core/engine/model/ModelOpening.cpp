@@ -59,14 +59,6 @@ String newerVersionText(const char* aKind, const String& aName, int aStored, int
            ": the store was written by a newer program, or is damaged; it is left as it is";
 }
 
-// The driver's text of a version it could not read; never empty, so that
-// the refusal below cannot pass for none.
-String unreadableText(DBDriver* aDriver, const char* aKind, const String& aName) {
-    const String& text = aDriver->getErrorMessage();
-    if (text.size() > 0) return text;
-    return String("The store's version of the ") + aKind + " " + aName + " could not be read";
-}
-
 // Why the store cannot be opened in this declaration, as a message; empty
 // when it can.  A version the store cannot read refuses it with the
 // driver's text (taken for none, it would make the store look new); so
@@ -76,7 +68,7 @@ String unreadableText(DBDriver* aDriver, const char* aKind, const String& aName)
 String refusalOf(DBDriver* aDriver, const String& aModelName, int aModelVersion,
                  const ValPtrHashtable<String, Class>& aClasses, int& aStoredModelVersion) {
     if (!readStoredVersion(aDriver, aModelName, "MODEL", aStoredModelVersion)) {
-        return unreadableText(aDriver, "model", aModelName);
+        return unreadableVersionText(aDriver, "model", aModelName);
     }
     if (aStoredModelVersion > aModelVersion) {
         return newerVersionText("model", aModelName, aStoredModelVersion, aModelVersion);
@@ -86,7 +78,7 @@ String refusalOf(DBDriver* aDriver, const String& aModelName, int aModelVersion,
         Class* aClass = classes.value();
         int stored = 0;
         if (!readStoredVersion(aDriver, aClass->getName(), "CLASS", stored)) {
-            return unreadableText(aDriver, "class", aClass->getName());
+            return unreadableVersionText(aDriver, "class", aClass->getName());
         }
         if (stored > aClass->getVersion()) {
             return newerVersionText("class", aClass->getName(), stored, aClass->getVersion());

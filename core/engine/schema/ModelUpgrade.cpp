@@ -35,14 +35,18 @@ public:
     explicit StoredVersions(DBDriver* aDriver) : myDriver(aDriver) {}
 
     // Reads aClass's version unless it was read already; false when the
-    // driver could not read it.
+    // driver could not read it, the reason then in failure().
     bool read(Class* aClass) {
         if (aClass == nullptr || myVersions.count(key(aClass)) > 0) return true;
         int version = 0;
-        if (!readStoredVersion(myDriver, aClass->getName(), "CLASS", version)) return false;
+        if (!readStoredVersion(myDriver, aClass->getName(), "CLASS", version)) {
+            myFailure = unreadableVersionText(myDriver, "class", aClass->getName());
+            return false;
+        }
         myVersions[key(aClass)] = version;
         return true;
     }
+    const String& failure() const { return myFailure; }
     // Whether the store records a lower version than aClass declares (a
     // class that was read).
     bool isOutdated(Class* aClass) const {
@@ -56,6 +60,7 @@ private:
 
     DBDriver* myDriver;
     std::map<std::string, int> myVersions;
+    String myFailure;
 };
 
 // Raises the step's error when the driver refused it; an installed handler
@@ -97,7 +102,7 @@ bool Model::updateModel() {
     if (!readable) {
         // Taken for none, the version would rebuild a class that is up to
         // date.
-        Exception(Exception::Error, "DBOPENERR", theContext, driver->getErrorMessage()).handle();
+        Exception(Exception::Error, "DBOPENERR", theContext, stored.failure()).handle();
         return false;
     }
 

@@ -26,6 +26,16 @@ inline bool readStoredVersion(DBDriver* aDriver, const String& aName, const char
     return aDriver->getStatus() != DBDriver::StatusUnreadable;
 }
 
+// Why readStoredVersion() answered false, for the error that refuses the
+// store: the driver's text, or one naming the version (aKind "model" or
+// "class") where the driver gave none, so that the refusal never reads as
+// no refusal at all.
+inline String unreadableVersionText(DBDriver* aDriver, const char* aKind, const String& aName) {
+    const String& text = aDriver->getErrorMessage();
+    if (text.size() > 0) return text;
+    return String("The store's version of the ") + aKind + " " + aName + " could not be read";
+}
+
 }  // namespace Kov
 
 #endif

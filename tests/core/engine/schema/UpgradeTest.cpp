@@ -207,9 +207,17 @@ TEST_F(UpgradeTest, AClassAheadOfAnUnraisedModelIsNotLookedAt) {
 
 // A version that cannot be read is no missing record: taken for 0 it would
 // make the store look new (every class rebuilt, the check for a newer
-// store skipped).  The open is refused with the driver's text and the
-// store keeps what it had.
+// store skipped).  The open is refused with the driver's text (one naming
+// the version where the driver gave none) and the store keeps what it had.
 TEST_F(UpgradeTest, AVersionThatCannotBeReadIsRefusedAndChangesNothing) {
+    Library declared;
+    declared.defineModel();
+    const std::vector<std::string> classes =
+        inTableOrder(declared, {"Item", "Book", "Magazine", "Author", "Shelf"});
+    const std::string driverText = "MEMORY DRIVER: kovmodel is unreadable";
+    auto unreadable = [](const std::string& aClass) {
+        return "The store's version of the class " + aClass + " could not be read";
+    };
     struct Case {
         const char* title;
         bool existing;            // a store at version 1 is there
@@ -217,15 +225,24 @@ TEST_F(UpgradeTest, AVersionThatCannotBeReadIsRefusedAndChangesNothing) {
         int skip;                 // reads that succeed before the failing one
         const char* context;
         bool open;
+        std::string driverText;   // the driver's text of the failed read
+        std::string message;
     };
     // Open reads the model's version, then the five classes'; the upgrade
     // reads the classes' again before its first pass.
     const Case cases[] = {
-        {"the model's, of a new store", false, {}, 0, "Model::open", false},
-        {"the model's, of a store at the declared version", true, {}, 0, "Model::open", false},
-        {"a class's, while opening", true, {.model = 2, .book = 2}, 3, "Model::open", false},
+        {"the model's, of a new store", false, {}, 0, "Model::open", false, driverText,
+         driverText},
+        {"the model's, of a store at the declared version", true, {}, 0, "Model::open", false,
+         driverText, driverText},
+        {"a class's, while opening", true, {.model = 2, .book = 2}, 3, "Model::open", false,
+         driverText, driverText},
         {"a class's, while upgrading", true, {.model = 2, .book = 2}, 6, "Model::updateModel",
-         true},
+         true, driverText, driverText},
+        {"a class's without the driver's text, while opening", true, {.model = 2, .book = 2}, 3,
+         "Model::open", false, "", unreadable(classes[2])},
+        {"a class's without the driver's text, while upgrading", true, {.model = 2, .book = 2}, 6,
+         "Model::updateModel", true, "", unreadable(classes[0])},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.title);
@@ -237,12 +254,11 @@ TEST_F(UpgradeTest, AVersionThatCannotBeReadIsRefusedAndChangesNothing) {
         }
         const MemoryStore before = committed();
         driver().recording = true;
-        driver().failOn("getVersion",
-                        {.skip = each.skip, .message = "MEMORY DRIVER: kovmodel is unreadable"});
+        driver().failOn("getVersion", {.skip = each.skip, .message = each.driverText});
         Library model(each.reader);
         Raised raised = expectThrown([&] { open(model); }, "DBOPENERR");
         EXPECT_EQ(raised.context, each.context);
-        EXPECT_EQ(raised.message, "MEMORY DRIVER: kovmodel is unreadable");
+        EXPECT_EQ(raised.message, each.message);
         EXPECT_EQ(model.isOpen(), each.open);
         EXPECT_EQ(memoryDriver().callsStartingWith({"drop", "create", "setVersion", "commit"}),
                   Calls{});
