@@ -14,7 +14,6 @@
 #include "Stores.h"
 
 #include <db/Exception.h>
-#include <drivers/files/PasswordVerifier.h>
 
 #include <benchmark/benchmark.h>
 
@@ -255,7 +254,9 @@ std::vector<WorkloadInfo> registerBenchmarks() {
 
     WorkloadInfo open{"open-default", "open a store of 10000 objects made with the default settings",
                       0, false};
-    open.passwordIterations = std::to_string(Kov::kDefaultPasswordIterations);
+    // The store's own count: the flat-file store's default, which the
+    // README gives.
+    open.passwordIterations = "default";
     sides(open, {0, 0, false}, 0, 0, [](int aCache) { return kovOpenDefault(aCache); },
           [] { return sqliteOpen(); }, false);
     for (int n : sizes) {
