@@ -96,6 +96,12 @@ bool beginsAHead(std::string_view aBytes, uint32_t aSequence) {
     return aBytes.substr(0, known) == std::string_view(start).substr(0, known);
 }
 
+// Whether aBytes are zeros only: an append whose size reached the disk and
+// whose bytes did not (some file systems leave that after a power loss).
+bool onlyZeros(std::string_view aBytes) {
+    return std::all_of(aBytes.begin(), aBytes.end(), [](char aByte) { return aByte == '\0'; });
+}
+
 }  // namespace
 
 bool encodeJournalEntry(const FilesJournalEntry& anEntry, std::string& aBytes,
@@ -136,6 +142,7 @@ bool decodeJournalTail(std::string_view aBytes, uint32_t aFirstSequence, uint64_
         const std::string where = "the journal entry at byte " + std::to_string(anOffset + at);
         const uint32_t expected = aFirstSequence + static_cast<uint32_t>(journal.entries.size());
         const std::string_view rest = aBytes.substr(at);
+        if (onlyZeros(rest)) break;  // an append cut short
         if (rest.size() < kFilesJournalHead) {
             if (beginsAHead(rest, expected)) break;  // an append cut short
             anError = where + " is cut off and does not begin like one";

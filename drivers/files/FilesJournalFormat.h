@@ -30,11 +30,13 @@
 //   - fewer bytes than a head, that begin as the next entry's head would
 //     ("KOVJ" and its sequence number, as far as they go), or
 //   - a whole head, with its checksum and sequence number right, whose body
-//     runs past the end of the file.
+//     runs past the end of the file, or
+//   - zeros to the end of the file: the append's size reached the disk and
+//     its bytes did not (some file systems leave that after a power loss).
 // Everything else is damage, and decoding fails with a message that names
 // the byte where the entry begins: a head that fails its checksum, an
 // entry out of turn, a body that fails its checksum or is not well formed
-// (also when it is the last entry).
+// (also when it is the last entry), zeros followed by anything else.
 //
 // Thread-safety: pure functions.
 #ifndef KOV_DRIVERS_FILES_FILES_JOURNAL_FORMAT_H

@@ -327,6 +327,68 @@ TEST_F(FilesDamagedStoreTest, AChangedByteAnywhereInTheJournalIsRefusedNeverRead
     }
 }
 
+// A journal that ends in zeros after its last whole entry, as a power loss
+// leaves an append whose size reached the disk and whose bytes did not: the
+// store reads every commit before them, and the next commit cuts them off
+// before it appends.  Zeros followed by anything else are damage: refused,
+// naming the byte where the zeros begin, and no file changes.
+TEST_F(FilesDamagedStoreTest, AZeroTailIsAnAppendCutShortZerosThenDataAreRefused) {
+    ASSERT_NO_FATAL_FAILURE(journalThreeCommits());
+    const auto store = filesOf(*myDirectory);
+    const std::string journal = store.at("database.kov.journal");
+    const Refusal whole = openAndReadAll();
+    ASSERT_EQ(whole.code, "") << whole.message;
+    const struct {
+        const char* what;
+        std::string tail;
+        const char* refused;  // a part of the message; null: read
+    } cases[] = {
+        {"one zero", std::string(1, '\0'), nullptr},
+        {"zeros, fewer than a head", std::string(19, '\0'), nullptr},
+        {"zeros, more than an entry", std::string(300, '\0'), nullptr},
+        {"zeros, then a byte", std::string(7, '\0') + "\x01", "is cut off and does not begin like one"},
+        {"zeros, then an entry", std::string(40, '\0') + kovtest::journalEntryAround(4, "x"),
+         "has a damaged head"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        newDirectory();
+        for (const auto& [name, bytes] : store) kovtest::writeFile(file(name), bytes);
+        kovtest::writeFile(file("database.kov.journal"), journal + c.tail);
+        const auto before = filesOf(*myDirectory);
+        const Refusal found = openAndReadAll();
+        if (c.refused != nullptr) {
+            EXPECT_EQ(found.code, "DBOPENERR");
+            EXPECT_NE(found.message.find("the commit journal " + file("database.kov.journal") +
+                                         " is damaged (the journal entry at byte " +
+                                         std::to_string(journal.size()) + " " + c.refused),
+                      std::string::npos)
+                << found.message;
+            EXPECT_EQ(filesOf(*myDirectory), before);
+            continue;
+        }
+        EXPECT_EQ(found.code, "") << found.message;
+        EXPECT_EQ(found.message, whole.message);
+        // The next commit cuts the zeros off and appends after the entries.
+        Library library;
+        open(library);
+        Selection members(library.getMemberClass());
+        ASSERT_TRUE(members.next());
+        library.startTransaction();
+        ((Member*)members.value())->setName("Anya");
+        library.commit();
+        Kov::FilesJournal entries;
+        std::string error;
+        const std::string after = kovtest::readFile(file("database.kov.journal"));
+        ASSERT_TRUE(Kov::decodeJournal(after, entries, error)) << error;
+        EXPECT_EQ(entries.entries.size(), 4u);
+        EXPECT_EQ(entries.completeLength, after.size());
+        EXPECT_EQ(after.substr(0, journal.size()), journal);
+        library.close();
+        EXPECT_NE(openAndReadAll().message.find("Name=Anya"), std::string::npos);
+    }
+}
+
 // A next object id below the ids the store holds, in a header written so
 // (its checksum right, as another program could write it): the new object
 // that gets a stored id fails its commit, naming the id, and the stored

@@ -121,7 +121,7 @@ TEST(FilesJournalFormat, AChangedByteAnywhereInAnyEntryIsRefused) {
     }
 }
 
-TEST(FilesJournalFormat, OnlyAHeadOrBodyThatEndsTheFileShortIsAnAppendCutShort) {
+TEST(FilesJournalFormat, OnlyAHeadOrBodyThatEndsTheFileShortOrZerosAreAnAppendCutShort) {
     const std::string first = encoded(entry(1, "Book"));
     const std::string second = encoded(entry(2, "Book"));
     const std::string longer = encoded(entry(2, "Authors and more"));
@@ -136,8 +136,11 @@ TEST(FilesJournalFormat, OnlyAHeadOrBodyThatEndsTheFileShortIsAnAppendCutShort) 
         // The head of a longer entry with the body of a shorter one.
         {"a whole head, a shorter body than it says",
          longer.substr(0, Kov::kFilesJournalHead) + second.substr(Kov::kFilesJournalHead), true},
-        {"the file grew by zeros, fewer than a head", std::string(12, '\0'), false},
-        {"the file grew by zeros, a whole entry's worth", std::string(second.size(), '\0'), false},
+        // The append's size reached the disk, its bytes did not.
+        {"zeros, fewer than a head", std::string(12, '\0'), true},
+        {"zeros, a whole entry's worth", std::string(second.size(), '\0'), true},
+        {"zeros, then a byte", std::string(12, '\0') + "x", false},
+        {"zeros, then a whole entry", std::string(30, '\0') + second, false},
         {"the start of a head of another entry", encoded(entry(3, "Book")).substr(0, 10), false},
         {"the start of a head that is no head", "KOVX", false},
         {"a whole head out of turn, its body cut off", encoded(entry(3, "Book")).substr(0, 25),
@@ -157,6 +160,11 @@ TEST(FilesJournalFormat, OnlyAHeadOrBodyThatEndsTheFileShortIsAnAppendCutShort) 
                 << found.error;
         }
     }
+    // Zeros alone: the first append of a journal, cut short so.
+    const Read zeros = read(std::string(30, '\0'));
+    EXPECT_TRUE(zeros.ok) << zeros.error;
+    EXPECT_EQ(zeros.entries, 0u);
+    EXPECT_EQ(zeros.completeLength, 0u);
 }
 
 // Bodies whose checksums match (written so) but that are not entries.

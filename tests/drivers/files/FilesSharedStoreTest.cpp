@@ -198,14 +198,13 @@ TEST_F(FilesSharedStoreTest, IDsReservedByAProgramAreNeverStoredTwiceWhateverBec
     } cases[] = {
         {"nothing happens to it", [](const Files&) {}, nullptr, false, true, "", nullptr,
          {"setup", "setup", "A", "B"}},
-        // A, which read the journal, reads only what is appended to it: its
-        // commit appends after the zeroed bytes, which every later program
-        // refuses.
+        // Zeros from its start cannot be told from a first append whose size
+        // reached the disk and whose bytes did not: read as a journal
+        // without entries, as when it is cut to nothing.
         {"zeroed", [&journal](const Files&) {
              kovtest::writeFile(journal, std::string(std::filesystem::file_size(journal), '\0'));
          },
-         "(the journal entry at byte 0 has a damaged head)", false, std::nullopt, "",
-         "(the journal entry at byte 0 has a damaged head)", {}},
+         nullptr, true, false, " is damaged: it was cut to ", nullptr, {"setup", "B"}},
         // Read as a journal without entries, and as the first entry's append
         // cut short: the second setup commit is gone with A's reservation,
         // which no file can tell; A, which read more, refuses the journal.
