@@ -240,7 +240,9 @@ bool FilesDriver::close() {
     returnObjectIDs();
     // A driver that wrote leaves the store in its class files; should that
     // fail, the journal keeps every commit and is read as it is, and close
-    // reports what the write said.  One that only read changes no file.
+    // reports what the write said.  One that only read changes no file, nor
+    // does one that refused the journal (FilesHeaderView.h): it stays as
+    // the evidence of what was lost.
     if (myWrote) {
         const String said = myErrorMessage;
         if (!foldJournal()) myErrorMessage = said;

@@ -33,6 +33,19 @@ bool FilesHeaderView::isCurrent() {
     return journalNow(now) && now == myJournalStamp;
 }
 
+bool FilesHeaderView::refuse(const std::string& aWhy, std::string& anError) {
+    myRefusal = aWhy;
+    anError = aWhy;
+    forget();
+    return false;
+}
+
+bool FilesHeaderView::stillAccepted(std::string& anError) const {
+    if (myRefusal.empty()) return true;
+    anError = myRefusal;
+    return false;
+}
+
 void FilesHeaderView::forget() {
     if (myHandle >= 0) myStore.fileSystem().release(myHandle);
     if (myJournalHandle >= 0) myStore.fileSystem().release(myJournalHandle);
@@ -48,10 +61,10 @@ bool FilesHeaderView::headerAfter(const FilesJournal& aJournal, FilesHeader& aHe
     for (const FilesJournalEntry& entry : aJournal.entries) {
         std::string reason;
         if (!applyHeaderChange(entry.header, header, reason)) {
-            anError = "the commit journal " + myStore.pathOf(myStore.journalName()) +
-                      " is damaged (the header change of its entry " +
-                      std::to_string(entry.sequence) + ": " + reason + ")";
-            return false;
+            return refuse("the commit journal " + myStore.pathOf(myStore.journalName()) +
+                              " is damaged (the header change of its entry " +
+                              std::to_string(entry.sequence) + ": " + reason + ")",
+                          anError);
         }
     }
     aHeader = std::move(header);
@@ -62,6 +75,7 @@ bool FilesHeaderView::headerAfter(const FilesJournal& aJournal, FilesHeader& aHe
 // files in between, so the stamps are those of the bytes read.  The view
 // changes only once both read.
 bool FilesHeaderView::reload(std::string& anError) {
+    if (!stillAccepted(anError)) return false;
     forget();
     FileSystem& files = myStore.fileSystem();
     const std::string path = myStore.pathOf(myStore.headerName());
@@ -109,10 +123,10 @@ bool FilesHeaderView::journalExpected(const FilesHeader& aHeader, const FileStam
     // This library makes a store with its journal and never removes it: a
     // header it wrote without a journal beside it lost the commits in it.
     if (aJournal.exists || !aHeader.checksummed) return true;
-    anError = "the commit journal " + myStore.pathOf(myStore.journalName()) +
-              " is missing, though the header was written with one: the commits it held "
-              "are lost";
-    return false;
+    return refuse("the commit journal " + myStore.pathOf(myStore.journalName()) +
+                      " is missing, though the header was written with one: the commits it "
+                      "held are lost",
+                  anError);
 }
 
 bool FilesHeaderView::readJournal(FilesJournal& aJournal, FileStamp& aStamp, int& aHandle,
@@ -134,8 +148,7 @@ bool FilesHeaderView::readJournal(FilesJournal& aJournal, FileStamp& aStamp, int
     // what was read is what the view stands for.
     aStamp.size = bytes.size();
     if (!decodeJournal(bytes, aJournal, reason)) {
-        anError = "the commit journal " + path + " is damaged (" + reason + ")";
-        return false;
+        return refuse("the commit journal " + path + " is damaged (" + reason + ")", anError);
     }
     return true;
 }
@@ -158,12 +171,11 @@ bool FilesHeaderView::readJournalTail(std::string& anError) {
     // replaces both files), so it was damaged, and reading it afresh would
     // drop commits without a word.
     if (now.size < myJournal.completeLength) {
-        anError = "the commit journal " + myStore.pathOf(myStore.journalName()) +
-                  " is damaged: it was cut to " + std::to_string(now.size) +
-                  " bytes, while the commits this program read from it take " +
-                  std::to_string(myJournal.completeLength);
-        forget();
-        return false;
+        return refuse("the commit journal " + myStore.pathOf(myStore.journalName()) +
+                          " is damaged: it was cut to " + std::to_string(now.size) +
+                          " bytes, while the commits this program read from it take " +
+                          std::to_string(myJournal.completeLength),
+                      anError);
     }
     std::string bytes;
     std::string reason;
@@ -175,10 +187,7 @@ bool FilesHeaderView::readJournalTail(std::string& anError) {
         return reload(anError);
     }
     FilesHeader header = myHeader;
-    if (!headerAfter(tail, header, anError)) {
-        forget();
-        return false;
-    }
+    if (!headerAfter(tail, header, anError)) return false;
     for (FilesJournalEntry& entry : tail.entries) myJournal.entries.push_back(std::move(entry));
     myJournal.completeLength = from + tail.completeLength;
     myJournalStamp = now;
@@ -189,12 +198,14 @@ bool FilesHeaderView::readJournalTail(std::string& anError) {
 }
 
 bool FilesHeaderView::refresh(std::string& anError) {
+    if (!stillAccepted(anError)) return false;
     // A fold or a commit of whole files replaces the header file.
     return headerUnchanged() ? readJournalTail(anError) : reload(anError);
 }
 
 bool FilesHeaderView::adopt(FilesJournalEntry anEntry, const FilesHeader& aHeader,
                             uint64_t aLength, std::string& anError) {
+    if (!stillAccepted(anError)) return false;
     // Under the lock nobody else replaced the journal: the held one is it.
     FileStamp now;
     if (!myKnown || myJournalHandle < 0 || !journalNow(now) ||

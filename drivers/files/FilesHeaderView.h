@@ -32,6 +32,12 @@
 // and is refused.  A commit of this driver's
 // own hands its entry to the view (adopt), which reads nothing then.
 //
+// A journal refused as damaged stays refused: every later refresh, reload
+// and adopt of the view fails with the same message, so that the program
+// never reads the store anew as if nothing had been lost (a journal cut
+// back to the end of an entry reads well by itself), and never commits,
+// reserves ids or folds on top of the loss.
+//
 // Thread-safety: none; owned by one driver.
 #ifndef KOV_DRIVERS_FILES_FILES_HEADER_VIEW_H
 #define KOV_DRIVERS_FILES_FILES_HEADER_VIEW_H
@@ -72,6 +78,8 @@ public:
                std::string& anError);
     // Lets the files go; the view is unknown until the next reload.
     void forget();
+    // Whether the view refused the journal as damaged (for good).
+    bool refused() const { return !myRefusal.empty(); }
 
     const FilesHeader& header() const { return myHeader; }
     // The whole entries of the journal, oldest first.
@@ -101,6 +109,10 @@ private:
     // aHeader, the header before aJournal's entries, becomes the header
     // after them.
     bool headerAfter(const FilesJournal& aJournal, FilesHeader& aHeader, std::string& anError);
+    // Refuses the journal for good: anError and every later call say aWhy.
+    bool refuse(const std::string& aWhy, std::string& anError);
+    // False, with the refusal, once the journal was refused.
+    bool stillAccepted(std::string& anError) const;
 
     FilesStore& myStore;
     // Looked at on every isCurrent() while the journal is missing.
@@ -112,6 +124,8 @@ private:
     int myHandle = -1;
     int myJournalHandle = -1;
     bool myKnown = false;
+    // Why the journal was refused; empty while it is not.
+    std::string myRefusal;
     uint64_t myHeaderReadings = 0;
     uint64_t myHeaderChanges = 0;
 };

@@ -327,6 +327,70 @@ TEST_F(FilesDamagedStoreTest, AChangedByteAnywhereInTheJournalIsRefusedNeverRead
     }
 }
 
+// A program that read the journal's three commits, when the journal is cut
+// back to the end of its first entry under it (which a fresh read cannot
+// tell from a shorter journal): it refuses the journal at its next call,
+// and at every call after that, whatever the call, and its close folds
+// nothing, so that the cut journal stays as the evidence.
+TEST_F(FilesDamagedStoreTest, AJournalRefusedByAProgramStaysRefusedAndItsCloseFoldsNothing) {
+    ASSERT_NO_FATAL_FAILURE(journalThreeCommits());
+    const std::string journalFile = file("database.kov.journal");
+    const std::string journal = kovtest::readFile(journalFile);
+    Kov::FilesJournal entries;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeJournal(journal, entries, error)) << error;
+    ASSERT_EQ(entries.entries.size(), 3u);
+    std::string first;
+    ASSERT_TRUE(Kov::encodeJournalEntry(entries.entries[0], first, error)) << error;
+    const std::string cut = "the commit journal " + journalFile + " is damaged: it was cut to " +
+                            std::to_string(first.size()) +
+                            " bytes, while the commits this program read from it take " +
+                            std::to_string(journal.size());
+
+    Library library;
+    open(library);
+    Selection members(library.getMemberClass());
+    ASSERT_TRUE(members.next());
+    Pointer<Member> member = (Member*)members.value();
+    ASSERT_EQ(member->getName(), String("Anna"));
+    kovtest::asAnotherProgram(myDatabase, [&] { std::filesystem::resize_file(journalFile, first.size()); });
+    const auto afterCut = filesOf(*myDirectory);
+
+    const struct {
+        const char* what;
+        std::function<void()> call;
+    } calls[] = {
+        {"a selection", [&] { Selection books(library.getBookClass()); books.next(); }},
+        {"the same selection again", [&] { Selection books(library.getBookClass()); books.next(); }},
+        {"a refresh", [&] { member->refresh(); }},
+        {"a commit", [&] {
+             library.startTransaction();
+             member->setName("Anya");
+             library.commit();
+         }},
+        {"a new object", [&] {
+             library.startTransaction();
+             Tag* tag = (Tag*)library.getTagClass()->newInstance();
+             if (tag != nullptr) tag->setName("new");
+             library.commit();
+         }},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.call();
+            ADD_FAILURE() << "nothing was refused";
+        } catch (const Kov::Exception& e) {
+            EXPECT_NE(std::string(static_cast<const char*>(e.getMessage())).find(cut), std::string::npos)
+                << static_cast<const char*>(e.getMessage());
+        }
+        if (library.transactionStarted()) library.rollback();
+    }
+    member = nullptr;
+    library.close();
+    EXPECT_EQ(filesOf(*myDirectory), afterCut);
+}
+
 // A journal that ends in zeros after its last whole entry, as a power loss
 // leaves an append whose size reached the disk and whose bytes did not: the
 // store reads every commit before them, and the next commit cuts them off

@@ -245,6 +245,13 @@ TEST_F(FilesHeaderViewTest, AViewReadingOnlyWhatWasAppendedSeesWhatAFreshReadSee
             EXPECT_NE(refreshed.error.find("the commit journal " + journal() + " is damaged"),
                       std::string::npos)
                 << refreshed.error;
+            // The refusal lasts, whatever is read or committed after it;
+            // the steps after it are seen by a program that opens anew.
+            EXPECT_EQ(seen(*myView, true).error, refreshed.error);
+            EXPECT_EQ(seen(*myView, false).error, refreshed.error);
+            EXPECT_TRUE(myView->refused());
+            myView = std::make_unique<Kov::FilesHeaderView>(*myStore);
+            seen(*myView, false);
         } else {
             // Up to date, unless an append cut short is still there.
             EXPECT_EQ(myView->isCurrent(),
@@ -371,9 +378,10 @@ TEST_F(FilesHeaderViewTest, ADriverCallLooksAtTheJournalOnceBeforeItReadsACommit
 // nothing, then to half, in place under it: the next look and read neither
 // crash nor take the cut files for the store; they fail, naming what is
 // damaged.  (A journal cut back is a store a fresh read cannot tell from
-// one whose last append was cut short; the view knows what it held.  A
-// header changed in place is no commit: the look at the journal does not
-// see it, the next read under the lock does.)
+// one whose last append was cut short; the view knows what it held, and
+// refuses the journal for good, also once its bytes are back.  A header
+// changed in place is no commit: the look at the journal does not see it,
+// the next read under the lock does, and reads it again once it is whole.)
 TEST_F(FilesHeaderViewTest, FilesCutUnderAnOpenViewAreRefusedNotFaultedOn) {
     rename("one");
     ASSERT_TRUE(seen(*myView, true).ok);
@@ -382,9 +390,10 @@ TEST_F(FilesHeaderViewTest, FilesCutUnderAnOpenViewAreRefusedNotFaultedOn) {
         const char* message;
         bool freshReadTells;
         bool lookTells;
+        bool lasts;
     } files[] = {
-        {journal(), " is damaged: it was cut to ", false, true},
-        {database(), " is damaged (", true, false},
+        {journal(), " is damaged: it was cut to ", false, true, true},
+        {database(), " is damaged (", true, false, false},
     };
     for (const auto& file : files) {
         const std::string bytes = kovtest::readFile(file.path);
@@ -397,6 +406,12 @@ TEST_F(FilesHeaderViewTest, FilesCutUnderAnOpenViewAreRefusedNotFaultedOn) {
             EXPECT_NE(found.error.find(file.path + file.message), std::string::npos) << found.error;
             EXPECT_EQ(afresh().ok, !file.freshReadTells);
             kovtest::writeFile(file.path, bytes);
+            const Seen again = seen(*myView, true);
+            EXPECT_EQ(again.ok, !file.lasts) << again.error;
+            if (file.lasts) {
+                EXPECT_EQ(again.error, found.error);
+                myView = std::make_unique<Kov::FilesHeaderView>(*myStore);
+            }
             ASSERT_TRUE(seen(*myView, true).ok);
         }
     }
