@@ -126,6 +126,7 @@ bool FilesDriver::open(const String& aUser, const String& aPassword, const Strin
     myDisk = std::make_unique<FilesHeaderView>(*myStore);
     myConfirmed.clear();
     myClassBytes.reset();
+    myEveryClassOf = nullptr;
     std::string error;
     if (!openStore(*myStore, text(aUser), text(aPassword), error)) {
         myDisk.reset();

@@ -13,8 +13,10 @@
 // Several programs may share a store.  Object ids are reserved under the
 // store's lock, a block at a time, from the header's next id, which the
 // reservation moves beyond the block: the header alone bounds every id
-// handed out, so none is handed out twice.  Adding an object under an id
-// its class already stores fails rather than replace the object.  A commit
+// handed out, so none is handed out twice.  Ids are unique in the whole
+// store: adding an object under an id any class holds fails rather than
+// replace or shadow the object, and a class that holds an id another class
+// holds is refused as damage (FIdHolders.h).  A commit
 // runs under the lock: a class file that another
 // program replaced since this driver read it is read again and this
 // transaction's changes are put on top (FilesMerge.h); where the two
@@ -37,6 +39,7 @@
 #define KOV_DRIVERS_FILES_FILES_DRIVER_H
 
 #include <db/DBDriver.h>
+#include <drivers/files/FIdHolders.h>
 #include <drivers/files/FTable.h>
 #include <drivers/files/FileSystem.h>
 #include <drivers/files/FilesHeaderView.h>
@@ -54,6 +57,7 @@
 namespace Kov {
 
 class FilesSetHandler;
+class Model;
 
 class FilesDriver : public DBDriver {
 public:
@@ -188,6 +192,15 @@ private:
     bool isDirty(Class* aClass) const;
     void markDirty(Class* aClass);
     void dropTable(const std::string& aName);
+    // Puts a table into myTables, its ids into myHolders.  Null, placing
+    // nothing, when another class holds one of its ids (aClash says which).
+    FTable* placeTable(const std::string& aName, std::unique_ptr<FTable> aTable,
+                       FIdHolders::Clash& aClash);
+    // The table of every concrete class of aModel loaded, so that myHolders
+    // knows every id the store holds; a class whose files cannot be used
+    // is passed over (its operations fail on their own).  Looked at again
+    // only once the tables or the store changed.
+    void loadEveryClass(Model* aModel);
     std::string recordedVersionText(Class* aClass) const;
 
     // Tables.
@@ -292,6 +305,13 @@ private:
     uint64_t myConfirmedHeader = 0;
     uint64_t myConfirmedTables = 0;
     std::vector<Class*> myDirtyClasses;
+    // The class of every id the loaded tables hold.
+    FIdHolders myHolders;
+    // What loadEveryClass loaded for: the model, the table generation and
+    // the header change it left.
+    Model* myEveryClassOf = nullptr;
+    uint64_t myEveryClassTables = 0;
+    uint64_t myEveryClassHeader = 0;
     // The values of the object being stored: one list serves every insert
     // and update (FilesSetHandler.h).
     std::vector<FValue> myStoredValues;

@@ -106,6 +106,12 @@ bool FilesDriver::prepareClass(Class* aClass, FilesHeader& aHeader, PreparedClas
         if (!mergeChanges(*table, name, *aPrepared.merged, error)) {
             return fail("FILES DRIVER: " + error);
         }
+        // The other program's new objects too hold ids no other class may.
+        FIdHolders::Clash clash;
+        if (myHolders.clashOf(name, *aPrepared.merged, clash)) {
+            return fail("FILES DRIVER: " + heldByTwoClasses(clash.id, clash.holder, name) +
+                        "; the transaction will be aborted");
+        }
         aPrepared.written = aPrepared.merged.get();
     }
     aHeader.files[name] = nextGeneration(onDisk.exists ? onDisk.generation : 0);
@@ -335,9 +341,10 @@ bool FilesDriver::writeStore() {
 
     // The tables count from what the store now holds.
     for (PreparedClass& done : prepared) {
-        if (done.merged) {
-            dropTable(done.name);
-            myTables[done.name] = std::move(done.merged);
+        // A merged table was found clear of other classes' ids above.
+        FIdHolders::Clash clash;
+        if (done.merged && placeTable(done.name, std::move(done.merged), clash) == nullptr) {
+            continue;  // read again, and refused, at its next use
         }
         FTable* table = findTable(done.aClass);
         table->setOrigin(FTable::Origin{true, header.files[done.name]});

@@ -3,9 +3,9 @@
 //
 // An operation first loads the table of the instance's own class; a class
 // whose file cannot be used makes the operation fail, so nothing is ever
-// written over such a file.  Adding under an id the class already stores
-// fails too: an object is never replaced by another.  A class is marked
-// changed only once an operation has changed its table.
+// written over such a file.  Adding under an id any class of the store
+// holds fails too: an object is never replaced, nor shadowed, by another.
+// A class is marked changed only once an operation has changed its table.
 #include <drivers/files/FilesDriver.h>
 
 #include <db/Association.h>
@@ -61,6 +61,7 @@ bool FilesDriver::readValues(Instance* anInstance, FilesSetHandler& aHandler) {
 
 bool FilesDriver::add(Instance* anInstance) {
     if (!requireOpen()) return false;
+    loadEveryClass(anInstance->getClass()->getModel());
     FTable* table = getTable(anInstance->getClass());
     if (table == nullptr) return false;
     FilesSetHandler handler(table->layout(), anInstance->getClass()->getName(),
@@ -70,13 +71,14 @@ bool FilesDriver::add(Instance* anInstance) {
         return fail("FILES DRIVER: an object of " + text(anInstance->getClass()->getName()) +
                     " has no object id and can not be stored");
     }
-    // An id handed out twice (by a store whose files were damaged or
-    // tampered with) must not replace the object stored under it.
-    if (table->find(handler.id()) != nullptr) {
+    // An id handed out twice (by a store whose header was damaged, or
+    // written back from an older copy) must not replace the object stored
+    // under it, in its class or in any other: ids are unique in the store.
+    const std::string name = text(anInstance->getClass()->getName());
+    if (const std::string* holder = myHolders.holderOf(handler.id())) {
         return fail("FILES DRIVER: the object id " + std::to_string(handler.id()) +
-                    " of a new " + text(anInstance->getClass()->getName()) +
-                    " is taken: the store holds a " + text(anInstance->getClass()->getName()) +
-                    " " + std::to_string(handler.id()) + " already, which is kept; the "
+                    " of a new " + name + " is taken: the store holds a " + *holder + " " +
+                    std::to_string(handler.id()) + " already, which is kept; the "
                     "transaction will be aborted");
     }
     FObject record(table->layout(), handler.values());
@@ -87,6 +89,7 @@ bool FilesDriver::add(Instance* anInstance) {
     // goes at the commit.
     if (table->changes().empty()) table->expectChanges(myTransactionIDs);
     table->addRecord(std::move(record));
+    myHolders.enter(handler.id(), name);
     markDirty(anInstance->getClass());
     return true;
 }
@@ -124,7 +127,9 @@ bool FilesDriver::remove(Instance* anInstance) {
         return fail("FILES DRIVER: There are still associated objects stored, that restrict "
                     "the removal of this object. The transaction will be aborted");
     }
-    table->removeRecord(record->getID());
+    const uint32_t id = record->getID();
+    table->removeRecord(id);
+    myHolders.leave(id, text(anInstance->getClass()->getName()));
     markDirty(anInstance->getClass());
     return true;
 }

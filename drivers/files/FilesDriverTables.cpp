@@ -13,6 +13,7 @@
 #include <drivers/files/FilesDriver.h>
 
 #include <db/Class.h>
+#include <db/Model.h>
 #include <drivers/files/FilesClassFormat.h>
 #include <drivers/files/FilesCommitMarker.h>
 #include <drivers/files/FilesJournalApply.h>
@@ -170,7 +171,36 @@ FTable* FilesDriver::findTable(const std::string& aName) const {
 }
 
 void FilesDriver::dropTable(const std::string& aName) {
-    if (myTables.erase(aName) > 0) ++myTableGeneration;
+    auto found = myTables.find(aName);
+    if (found == myTables.end()) return;
+    myHolders.leaveTable(aName, *found->second);
+    myTables.erase(found);
+    ++myTableGeneration;
+}
+
+FTable* FilesDriver::placeTable(const std::string& aName, std::unique_ptr<FTable> aTable,
+                                FIdHolders::Clash& aClash) {
+    dropTable(aName);
+    if (!myHolders.enterTable(aName, *aTable, aClash)) return nullptr;
+    FTable* placed = aTable.get();
+    myTables[aName] = std::move(aTable);
+    return placed;
+}
+
+void FilesDriver::loadEveryClass(Model* aModel) {
+    if (aModel == myEveryClassOf && myTableGeneration == myEveryClassTables &&
+        myDisk->headerChanges() == myEveryClassHeader) {
+        return;
+    }
+    const String said = myErrorMessage;
+    ValPtrHashtableIterator<String, Class> classes(aModel->getClasses());
+    while (classes.next()) {
+        if (!classes.value()->isAbstract()) getTable(classes.value());
+    }
+    myErrorMessage = said;
+    myEveryClassOf = aModel;
+    myEveryClassTables = myTableGeneration;
+    myEveryClassHeader = myDisk->headerChanges();
 }
 
 FTable* FilesDriver::getTable(Class* aClass) {
@@ -194,8 +224,13 @@ FTable* FilesDriver::getTable(Class* aClass) {
         recordedVersionText(aClass) == std::to_string(aClass->getVersion())) {
         storeLayout(aClass, *table);
     }
-    FTable* loaded = table.get();
-    myTables[text(aClass->getName())] = std::move(table);
+    const std::string name = text(aClass->getName());
+    FIdHolders::Clash clash;
+    FTable* loaded = placeTable(name, std::move(table), clash);
+    if (loaded == nullptr) {
+        fail("FILES DRIVER: " + heldByTwoClasses(clash.id, clash.holder, name) + "; the class " +
+             name + " is not used");
+    }
     return loaded;
 }
 
@@ -345,8 +380,11 @@ bool FilesDriver::createClass(Class* aClass) {
     // Written by the commit that ends the upgrade, with its layout and the
     // new versions, or forgotten by its rollback.
     rebuilt->setRebuilt(true);
-    dropTable(name);
-    myTables[name] = std::move(rebuilt);
+    FIdHolders::Clash clash;
+    if (placeTable(name, std::move(rebuilt), clash) == nullptr) {
+        return fail(upgrade + heldByTwoClasses(clash.id, clash.holder, name) +
+                    "; the store is left as it is");
+    }
     markDirty(aClass);
     return true;
 }

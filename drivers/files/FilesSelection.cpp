@@ -16,6 +16,7 @@
 #include <db/Exception.h>
 #include <db/Instance.h>
 #include <db/Model.h>
+#include <drivers/files/FIdHolders.h>
 #include <drivers/files/FilesDriver.h>
 #include <drivers/files/FilesGetHandler.h>
 #include <drivers/files/FilesMatcher.h>
@@ -313,23 +314,28 @@ bool FilesDriverSelection::next() {
         const FObject* record = table == myPickedTable && table->version() == myPickedVersion
                                     ? myPicked[place].record
                                     : table->find(myPicked[place].id);
-        if (record != nullptr) {
-            deliver(*record, table->layout());
-            return true;
-        }
+        if (record != nullptr) return deliver(*record, table->layout());
     }
     return false;
 }
 
-void FilesDriverSelection::deliver(const FObject& aRecord, const FLayout& aLayout) {
+bool FilesDriverSelection::deliver(const FObject& aRecord, const FLayout& aLayout) {
     Model* model = myClass->getModel();
     if (Instance* cached = model->get(aRecord.getID())) {
+        // A record's table holds objects of exactly its class (by name: a
+        // model may declare a class anew).
+        if (cached->getClass() != myClass && cached->getClass()->getName() != myClass->getName()) {
+            return fail("FILES DRIVER: " +
+                        heldByTwoClasses(aRecord.getID(), myClassName,
+                                         text(cached->getClass()->getName())) +
+                        "; the selection of " + myClassName + " is refused");
+        }
         myCurrent = cached;
         if (!cached->inTransaction()) {
             FilesGetHandler handler(aRecord, aLayout, myClassName.c_str());
             cached->handle(&handler);
         }
-        return;
+        return true;
     }
     std::unique_ptr<Instance> fresh(myClass->getDummy());
     FilesGetHandler handler(aRecord, aLayout, myClassName.c_str());
@@ -337,6 +343,7 @@ void FilesDriverSelection::deliver(const FObject& aRecord, const FLayout& aLayou
     // Held before it enters the cache: the insertion may collect.
     myCurrent = fresh.get();
     model->set(fresh.release());
+    return true;
 }
 
 SelectionDefinition* FilesDriver::defineSelection(AssociatedClass* anAssociated) {

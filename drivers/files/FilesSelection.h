@@ -22,7 +22,10 @@
 // changed it, one that is not being made from the class's factory, filled
 // from the record and entered in the cache.  The cursor holds the instance
 // it delivers in a registered pointer, from before it enters the cache
-// until the cursor moves on, so no collection can free it meanwhile.
+// until the cursor moves on, so no collection can free it meanwhile.  An
+// object cached under a record's id that is of another class than the
+// record's (ids handed out twice by a damaged store) is never delivered as
+// the record's class: the selection is refused as damage.
 //
 // The condition and the order are those of the store when the cursor
 // starts.  While its class's table holds the same records, the cursor
@@ -180,7 +183,9 @@ private:
     // The class's table for delivery: the one looked up last unless the
     // driver dropped tables since.
     FTable* deliveryTable();
-    void deliver(const FObject& aRecord, const FLayout& aLayout);
+    // False, after SELFAIL, when the model caches an object of another
+    // class under the record's id.
+    bool deliver(const FObject& aRecord, const FLayout& aLayout);
     bool fail(const std::string& aMessage);
 
     FilesDriver* myDriver;

@@ -11,6 +11,7 @@
 #include <db/Role.h>
 #include <db/Selection.h>
 
+#include "core/engine/common/EngineErrors.h"
 #include "core/engine/objects/Links.h"
 
 #include <algorithm>
@@ -57,6 +58,18 @@ void Instance::get(OneAssociatedInstance& aMember, bool aForce) {
     if (partnerID != 0) {
         Model* model = myClass->getModel();
         Instance* partner = model->get(partnerID);
+        // Ids are unique in a store: an object of an unrelated class cached
+        // under the partner's id means the store handed that id out twice.
+        // The member is typed by the partner class, and would be read as one.
+        if (partner != nullptr && !partner->getClass()->isA(link.partnerClass)) {
+            raiseError("LINKERR", "Instance::get",
+                       "Object id " + String(partnerID) + ", which the member " +
+                           link.member.role + " of " + myClass->getName() + " " +
+                           String(getObjectID()) + " names, belongs to an object of class " +
+                           partner->getClass()->getName() + ", not of class " +
+                           link.partnerClass->getName() + ": the store is damaged");
+            return;
+        }
         if (partner == nullptr) partner = model->getInstance(partnerID, link.partnerClass);
         aMember.setInstance(partner);
     }

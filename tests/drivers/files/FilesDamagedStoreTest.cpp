@@ -11,6 +11,7 @@
 #include "StoreBytes.h"
 #include "TempDirectory.h"
 
+#include <drivers/files/FilesDriver.h>
 #include <drivers/files/FilesHeaderFormat.h>
 #include <drivers/files/FilesJournalFormat.h>
 
@@ -453,34 +454,173 @@ TEST_F(FilesDamagedStoreTest, AZeroTailIsAnAppendCutShortZerosThenDataAreRefused
     }
 }
 
-// A next object id below the ids the store holds, in a header written so
-// (its checksum right, as another program could write it): the new object
-// that gets a stored id fails its commit, naming the id, and the stored
-// object is kept.
-TEST_F(FilesDamagedStoreTest, ANextIDBelowTheStoredOnesReplacesNoObject) {
-    fill();
-    const Refusal before = openAndReadAll();
-    ASSERT_EQ(before.code, "") << before.message;
-    changeHeader(myDatabase, [](Kov::FilesHeader& h) { h.nextObjectID = 1; });
-    Library library;
-    open(library);
-    library.startTransaction();
-    Book* book = (Book*)library.getBookClass()->newInstance();
-    kovtest::clearFields(book);
-    book->setTitle("Other");
-    ASSERT_EQ(book->getObjectID(), 1u);
-    try {
-        library.commit();
-        ADD_FAILURE() << "the commit raised nothing";
-    } catch (const Kov::Exception& e) {
-        EXPECT_EQ(std::string(e.getCode()), "COMFAIL");
-        EXPECT_NE(std::string(static_cast<const char*>(e.getMessage()))
-                      .find("the object id 1 of a new Book is taken"),
-                  std::string::npos)
-            << static_cast<const char*>(e.getMessage());
+// Object ids are unique in the whole store.  A new object handed the id of
+// a stored object, of its class or of another (by a header whose next id is
+// below the stored ids, written so with its checksum right as another
+// program could write it, or written back with its journal from an older
+// copy), fails its commit, naming the id and the class that holds it; the
+// stored object is kept.
+TEST_F(FilesDamagedStoreTest, AnIDAnyClassHoldsFailsTheCommitNamingThatClass) {
+    auto lowerNextID = [](FilesDamagedStoreTest& t) {
+        t.fill();  // book 1, member 2, shelf 3
+        changeHeader(t.myDatabase, [](Kov::FilesHeader& h) { h.nextObjectID = 1; });
+    };
+    const struct {
+        const char* what;
+        std::function<void(FilesDamagedStoreTest&)> make;
+        bool newBook;       // a new Book; otherwise a new Member
+        const char* taken;  // what the message says of the id
+    } cases[] = {
+        {"the header's next id is below the stored ids, of the same class", lowerNextID, true,
+         "the object id 1 of a new Book is taken: the store holds a Book 1 already"},
+        {"the header's next id is below the stored ids, of another class", lowerNextID, false,
+         "the object id 1 of a new Member is taken: the store holds a Book 1 already"},
+        {"the header and the journal are written back from an older copy",
+         [](FilesDamagedStoreTest& t) {
+             auto commitOne = [&t](const std::function<void(Library&)>& aMake) {
+                 Library library;
+                 t.open(library);
+                 library.startTransaction();
+                 aMake(library);
+                 library.commit();
+                 library.close();
+             };
+             commitOne([](Library& aLibrary) {
+                 Book* book = (Book*)aLibrary.getBookClass()->newInstance();
+                 kovtest::clearFields(book);
+                 book->setTitle("Dune");
+             });
+             const std::string header = kovtest::readFile(t.myDatabase);
+             const std::string journal = kovtest::readFile(t.myDatabase + ".journal");
+             commitOne([](Library& aLibrary) {
+                 Shelf* shelf = (Shelf*)aLibrary.getShelfClass()->newInstance();
+                 kovtest::clearFields(shelf);
+                 shelf->setLabel("A-1");
+             });
+             replaceFile(t.myDatabase, header);
+             replaceFile(t.myDatabase + ".journal", journal);
+         },
+         false, "the object id 2 of a new Member is taken: the store holds a Shelf 2 already"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        newDirectory();
+        c.make(*this);
+        const Refusal before = openAndReadAll();
+        ASSERT_EQ(before.code, "") << before.message;
+        Library library;
+        open(library);
+        library.startTransaction();
+        Instance* made = (c.newBook ? library.getBookClass() : library.getMemberClass())->newInstance();
+        kovtest::clearFields(made);
+        try {
+            library.commit();
+            ADD_FAILURE() << "the commit raised nothing";
+        } catch (const Kov::Exception& e) {
+            EXPECT_EQ(std::string(e.getCode()), "COMFAIL");
+            EXPECT_NE(std::string(static_cast<const char*>(e.getMessage())).find(c.taken),
+                      std::string::npos)
+                << static_cast<const char*>(e.getMessage());
+        }
+        library.close();
+        EXPECT_EQ(openAndReadAll().message, before.message);
     }
-    library.close();
-    EXPECT_EQ(openAndReadAll().message, before.message);
+}
+
+// An object found under an id that an object of another class holds is
+// never handed to the application as the class asked for (which, cast to
+// it, would be used as what it is not): the lookup is refused as damage,
+// naming the id and both classes.  The test build checks casts
+// (UndefinedBehaviorSanitizer), so one that slipped through would be seen.
+TEST_F(FilesDamagedStoreTest, ALookupThatMeetsAnIDOfAnotherClassIsRefusedAsDamage) {
+    // The header's next id lowered to aNext, and a new object of a class
+    // (by its getter) made under it in a transaction left open.
+    auto newObjectUnder = [](uint32_t aNext, Kov::Class* (Library::*aClassOf)() const) {
+        return [aNext, aClassOf](FilesDamagedStoreTest& t, Library& aLibrary) {
+            changeHeader(t.myDatabase, [aNext](Kov::FilesHeader& h) { h.nextObjectID = aNext; });
+            t.open(aLibrary);
+            aLibrary.startTransaction();
+            kovtest::clearFields((aLibrary.*aClassOf)()->newInstance());
+        };
+    };
+    const struct {
+        const char* what;
+        // Makes the store from fill()'s, and may start a transaction that
+        // makes an object in aLibrary.
+        std::function<void(FilesDamagedStoreTest&, Library&)> make;
+        // Looks the object up; it must raise.
+        std::function<void(Library&)> lookUp;
+        const char* code;
+        std::vector<std::string> message;  // parts of it
+    } cases[] = {
+        {"a selection meets an id the model caches for a new object of another class",
+         newObjectUnder(1, &Library::getMemberClass),
+         [](Library& aLibrary) {
+             Selection books(aLibrary.getBookClass());
+             while (books.next()) ((Book*)books.value())->getTitle();
+         },
+         "SELFAIL",
+         {"FILES DRIVER: the store is damaged: the object id 1 is held by the classes Book and "
+          "Member; the selection of Book is refused"}},
+        {"a member's partner id is the id the model caches for a new object of another class",
+         newObjectUnder(2, &Library::getShelfClass),
+         [](Library& aLibrary) {
+             Selection books(aLibrary.getBookClass());
+             while (books.next()) ((Book*)books.value())->getborrower()->getName();
+         },
+         "LINKERR",
+         {"Object id 2, which the member borrower of Book 1 names, belongs to an object of "
+          "class Shelf, not of class Member: the store is damaged"}},
+        {"two classes store an object under the same id",
+         [](FilesDamagedStoreTest& t, Library& aLibrary) {
+             // Two programs handed the same id, as a damaged store would hand
+             // it: each adds its object before the other commits.
+             Library model;
+             model.defineModel();
+             std::vector<std::unique_ptr<Instance>> objects;
+             auto object = [&](Kov::Class* aClass) {
+                 objects.emplace_back(aClass->getDummy());
+                 kovtest::clearFields(objects.back().get());
+                 objects.back()->setObjectID(50);
+                 return objects.back().get();
+             };
+             Kov::FilesDriver second;
+             Kov::FilesDriver first;
+             ASSERT_TRUE(second.open("u1", "pw", t.myDatabase.c_str(), ""));
+             ASSERT_TRUE(second.add(object(model.getBookClass())));
+             ASSERT_TRUE(first.open("u1", "pw", t.myDatabase.c_str(), ""));
+             ASSERT_TRUE(first.add(object(model.getMemberClass())));
+             ASSERT_TRUE(first.commit());
+             ASSERT_TRUE(first.close());
+             ASSERT_TRUE(second.commit());
+             ASSERT_TRUE(second.close());
+             t.open(aLibrary);
+         },
+         [](Library& aLibrary) { kovtest::dumpLibrary(aLibrary); },
+         "SELFAIL",
+         {"FILES DRIVER: the store is damaged: the object id 50 is held by the classes ",
+          "Book", "Member", " is not used"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        newDirectory();
+        fill();
+        Library library;
+        ASSERT_NO_FATAL_FAILURE(c.make(*this, library));
+        try {
+            c.lookUp(library);
+            ADD_FAILURE() << "the lookup raised nothing";
+        } catch (const Kov::Exception& e) {
+            EXPECT_EQ(std::string(e.getCode()), c.code);
+            for (const std::string& part : c.message) {
+                EXPECT_NE(std::string(static_cast<const char*>(e.getMessage())).find(part),
+                          std::string::npos)
+                    << static_cast<const char*>(e.getMessage());
+            }
+        }
+        if (library.transactionStarted()) library.rollback();
+        library.close();
+    }
 }
 
 // What a class's listeners hear, one line per event.

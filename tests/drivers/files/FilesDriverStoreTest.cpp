@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 
@@ -351,6 +352,58 @@ TEST_F(FilesDriverStoreTest, AddingUnderAnIDItsClassStoresFailsAndReplacesNothin
     ASSERT_TRUE(other->commit());
     EXPECT_EQ(snapshot(myDirectory.path()), stored);
     ASSERT_NO_FATAL_FAILURE(expectMemberNameInAFreshDriver("Ann"));
+}
+
+// Which class holds an id follows what the driver does: an id stays taken,
+// in every class, while any class holds it, and is free again once the
+// object holding it is removed, or the transaction that added it is rolled
+// back.
+TEST_F(FilesDriverStoreTest, AnIDIsTakenInEveryClassExactlyWhileAClassHoldsIt) {
+    auto driver = openDriver();
+    ASSERT_TRUE(driver);
+    Kov::Instance* book = object(myModel.getBookClass(), 60);
+    ASSERT_TRUE(driver->add(book)) << errorOf(*driver);
+    ASSERT_TRUE(driver->commit()) << errorOf(*driver);
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        Kov::Class* adding;
+        unsigned long id;
+        const char* holder;  // null: the add succeeds
+    } steps[] = {
+        {"another class's object under a stored id", [] {}, myModel.getMemberClass(), 60, "Book"},
+        {"the same id in a subclass", [] {}, myModel.getRareBookClass(), 60, "Book"},
+        {"after an added object was rolled back",
+         [&] {
+             ASSERT_TRUE(driver->add(object(myModel.getTagClass(), 61)));
+             ASSERT_TRUE(driver->rollback());
+         },
+         myModel.getShelfClass(), 61, nullptr},
+        {"within the transaction that added it",
+         [&] { ASSERT_TRUE(driver->add(object(myModel.getTagClass(), 62))); },
+         myModel.getAuthorClass(), 62, "Tag"},
+        {"after the object holding it was removed",
+         [&] {
+             ASSERT_TRUE(driver->remove(book));
+             ASSERT_TRUE(driver->commit()) << errorOf(*driver);
+         },
+         myModel.getMemberClass(), 60, nullptr},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_NO_FATAL_FAILURE(step.before());
+        const bool added = driver->add(object(step.adding, step.id));
+        EXPECT_EQ(added, step.holder == nullptr) << errorOf(*driver);
+        if (step.holder != nullptr) {
+            const std::string id = std::to_string(step.id);
+            EXPECT_EQ(errorOf(*driver), "FILES DRIVER: the object id " + id + " of a new " +
+                                            static_cast<const char*>(step.adding->getName()) +
+                                            " is taken: the store holds a " + step.holder + " " +
+                                            id + " already, which is kept; the transaction will "
+                                            "be aborted");
+        }
+        ASSERT_TRUE(driver->rollback());
+    }
 }
 
 TEST_F(FilesDriverStoreTest, RefreshingARemovedObjectReportsItGone) {
