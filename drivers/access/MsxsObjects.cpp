@@ -28,6 +28,7 @@ namespace Kov {
 
 namespace {
 
+const char* const prefix = "MSACCESS DRIVER: ";
 const char* const changedOrRemovedText =
     "MSACCESS DRIVER: Someone else has changed or removed this object since you have read it. "
     "The transaction will be aborted";
@@ -261,7 +262,7 @@ bool MsxsDriver::add(Instance* a, const String& aRole, Instance* b, const String
         // a's own update writes the column when the transaction writes a;
         // in a one-to-one association b's row names a too.
         return (aWritten || checkPartner(a)) &&
-               writePartnerEnd(true, a, aRole, b, bRole, anAssociation, holderGoneText);
+               writePartnerEnd(true, a, aRole, b, bRole, anAssociation, prefix);
     });
 }
 
@@ -271,7 +272,7 @@ bool MsxsDriver::remove(Instance* a, const String& aRole, Instance* b, const Str
         return changeLink(a, aRole, b, bRole, anAssociation, false);
     }
     if (!aWritten && !update(a)) return false;
-    return writePartnerEnd(false, a, aRole, b, bRole, anAssociation, holderGoneText);
+    return writePartnerEnd(false, a, aRole, b, bRole, anAssociation, prefix);
 }
 
 bool MsxsDriver::changeLink(Instance* a, const String& aRole, Instance* b, const String& bRole,

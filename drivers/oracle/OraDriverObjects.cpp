@@ -174,29 +174,22 @@ bool OraDriver::setOneLink(Instance* a, bool aWritten) {
 // answers how many rows it changed.
 bool OraDriver::writePartnerEnd(bool aLink, Instance* a, const String& aRole, Instance* aPartner,
                                 const String& aPartnerRole, Association* anAssociation) {
-    if (!sqlKeepsPartnerEnd(anAssociation, aRole, aPartnerRole)) return true;
-    // Its row goes with its removal later in this commit.
-    if (aPartner->isRemoved()) return true;
     return guarded([&] {
-        requireOraIdentifier(aPartner->getClass()->getName(), "class");
-        requireOraIdentifier(aPartnerRole, "role");
-        requireOraIdentifier(anAssociation->getName(), "association");
-        OraStream call(this, 1,
-                       "BEGIN " +
-                           sqlPartnerEndText(aLink, a, aPartner, aPartnerRole, anAssociation,
-                                             "ORANAME", "OraDriver") +
-                           "; :r<int,out> := SQL%ROWCOUNT; END;",
-                       *myConnection);
-        int changed = 0;
-        call >> changed;
-        if (changed == 1) {
-            // The copy in memory stays the stored one's.
-            aPartner->nextVersion();
+        const SqlPartnerEndStore store{
+            [](const String& aName, const char* aWhat) { requireOraIdentifier(aName, aWhat); },
+            [&](const String& aText) {
+                OraStream call(this, 1, "BEGIN " + aText + "; :r<int,out> := SQL%ROWCOUNT; END;",
+                               *myConnection);
+                int changed = 0;
+                call >> changed;
+                return static_cast<long>(changed);
+            }};
+        String refusal;
+        if (sqlWritePartnerEnd(aLink, a, aRole, aPartner, aPartnerRole, anAssociation, store,
+                               refusal)) {
             return true;
         }
-        // An unlink leaves a partner that names another object as it is.
-        if (!aLink) return true;
-        setRefusal(kPartnerGone);
+        setRefusal(static_cast<const char*>(refusal));
         myStatus = StatusChanged;
         return false;
     });

@@ -26,6 +26,7 @@ namespace Kov {
 
 namespace {
 
+const char* const thePrefix = "MSSQLSERVER DRIVER: ";
 const char* const theChangedText =
     "MSSQLSERVER DRIVER: Someone else has changed or removed this object since you have read "
     "it. The transaction will be aborted";
@@ -183,7 +184,7 @@ bool MsqlDriver::setOneLink(Instance* aHolder, const String& aHolderRole, Instan
     if (!partnerCheck(aPartner)) return false;
     if (!aWritten && !update(aHolder)) return false;
     return writePartnerEnd(true, aHolder, aHolderRole, aPartner, aPartnerRole, anAssociation,
-                           thePartnerText);
+                           thePrefix);
 }
 
 bool MsqlDriver::insertLink(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
@@ -218,7 +219,7 @@ bool MsqlDriver::remove(Instance* aFirst, const String& aFirstRole, Instance* aS
     if (anAssociation->getPluralityFor(aFirstRole) == Association::One) {
         if (!aWritten && !update(aFirst)) return false;
         return writePartnerEnd(false, aFirst, aFirstRole, aSecond, aSecondRole, anAssociation,
-                               thePartnerText);
+                               thePrefix);
     }
     return removeLink(aFirst, aFirstRole, aSecond, aSecondRole, anAssociation);
 }

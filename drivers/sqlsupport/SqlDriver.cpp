@@ -52,23 +52,21 @@ long SqlDriver::executeCounting(const String& aSql) {
 
 bool SqlDriver::writePartnerEnd(bool aLink, Instance* a, const String& aRole, Instance* aPartner,
                                 const String& aPartnerRole, Association* anAssociation,
-                                const char* aGoneText) {
-    if (!sqlKeepsPartnerEnd(anAssociation, aRole, aPartnerRole)) return true;
-    // Its row goes with its removal later in this commit.
-    if (aPartner->isRemoved()) return true;
+                                const char* aPrefix) {
     return attempt([&] {
-        const long changed = executeCounting(
-            sqlPartnerEndText(aLink, a, aPartner, aPartnerRole, anAssociation,
-                              myRefusals.objectCode, myRefusals.objectContext));
-        if (changed == 1) {
-            // The copy in memory stays the stored one's.
-            aPartner->nextVersion();
+        const SqlPartnerEndStore store{
+            [&](const String& aName, const char*) {
+                requireSqlIdentifier(aName, myRefusals.objectCode, myRefusals.objectContext);
+            },
+            [&](const String& aText) { return executeCounting(aText); }};
+        String refusal;
+        if (sqlWritePartnerEnd(aLink, a, aRole, aPartner, aPartnerRole, anAssociation, store,
+                               refusal)) {
             return true;
         }
-        // An unlink leaves a partner that names another object as it is.
-        if (!aLink) return true;
         myStatus = StatusChanged;
-        return failed(aGoneText);
+        myLastError = aPrefix + refusal;
+        return false;
     });
 }
 

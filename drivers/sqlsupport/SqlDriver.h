@@ -110,14 +110,15 @@ protected:
     bool createObjectIDTable();
 
     // The partner's column of a one-to-one link queued as (a at aRole,
-    // aPartner at aPartnerRole), set to a's id (aLink) or cleared
+    // aPartner at aPartnerRole), set to a's id (aLink) or cleared, where the
+    // partner still names nobody or a or is the version this program holds
     // (SqlPartnerEnd.h); nothing for an association with a many end, or for
-    // a partner this transaction removes.  The partner's version steps with
-    // its row.  A partner gone from the store fails a link with aGoneText and
-    // status 1.
+    // a partner this transaction removes.  No row changed: false, status 1,
+    // and the refusal naming both objects after aPrefix ("MSACCESS
+    // DRIVER: ").
     bool writePartnerEnd(bool aLink, Instance* a, const String& aRole, Instance* aPartner,
                          const String& aPartnerRole, Association* anAssociation,
-                         const char* aGoneText);
+                         const char* aPrefix);
 
     // Keeps a failure's message as the last error; false.
     bool failed(const Exception& aFailure);

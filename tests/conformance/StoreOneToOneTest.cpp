@@ -89,15 +89,20 @@ protected:
         office.close();
     }
 
+    // The objects of anOffice, read from the store.
+    static Staff read(Office& anOffice) {
+        return Staff{&anOffice, findNamed<Clerk>(anOffice.getClerkClass(), "Name", "Ann"),
+                     findNamed<Clerk>(anOffice.getClerkClass(), "Name", "Bob"),
+                     findNamed<Desk>(anOffice.getDeskClass(), "Label", "D1"),
+                     findNamed<Desk>(anOffice.getDeskClass(), "Label", "D2")};
+    }
+
     // Opens the office afresh, makes aChange on the objects read from the
     // store in one transaction and commits it.
     void change(const std::function<void(Staff&)>& aChange) {
         Office office;
         open(office);
-        Staff staff{&office, findNamed<Clerk>(office.getClerkClass(), "Name", "Ann"),
-                    findNamed<Clerk>(office.getClerkClass(), "Name", "Bob"),
-                    findNamed<Desk>(office.getDeskClass(), "Label", "D1"),
-                    findNamed<Desk>(office.getDeskClass(), "Label", "D2")};
+        Staff staff = read(office);
         office.startTransaction();
         aChange(staff);
         office.commit();
@@ -152,6 +157,61 @@ TEST_P(StoreOneToOneTest, EachChangeReadsTheSameFromBothEndsAndThroughConditions
         SCOPED_TRACE(step.what);
         change(step.change);
         EXPECT_EQ(readSeating(), step.seating);
+    }
+}
+
+// Two programs on one link: the second program reads the objects (and
+// with them whom each names), the first then commits a change of the link,
+// and the second makes its own change from what it read.  From either end,
+// linking or unlinking, the second program's commit is refused and nothing
+// of it stays: the store holds what the first program made.  Each case
+// starts where the one before it left the store.
+TEST_P(StoreOneToOneTest, AChangeFromObjectsAnotherProgramRelinkedMeanwhileIsRefused) {
+    fillOffice();
+    const struct {
+        const char* what;
+        std::function<void(Staff&)> first;
+        std::function<void(Staff&)> second;
+        const char* seating;
+    } cases[] = {
+        {"link from the clerk's end", [](Staff& s) { s.ann->setdesk(s.d1); },
+         [](Staff& s) { s.bob->setdesk(s.d1); },
+         "Ann->D1 (D1); Bob->- (); no desk: Bob; D1->Ann (Ann); D2->- (); no occupant: D2; "},
+        {"link from the desk's end", [](Staff& s) { s.bob->setdesk(s.d2); },
+         [](Staff& s) { s.d2->setoccupant(s.ann); },
+         "Ann->D1 (D1); Bob->D2 (D2); no desk: ; D1->Ann (Ann); D2->Bob (Bob); no occupant: ; "},
+        {"unlink from the clerk's end", [](Staff& s) { s.d1->setoccupant(s.bob); },
+         [](Staff& s) { s.ann->setdesk(nullptr); },
+         "Ann->- (); Bob->D1 (D1); no desk: Ann; D1->Bob (Bob); D2->- (); no occupant: D2; "},
+        {"unlink from the desk's end", [](Staff& s) { s.ann->setdesk(s.d1); },
+         [](Staff& s) { s.d1->setoccupant(nullptr); },
+         "Ann->D1 (D1); Bob->- (); no desk: Bob; D1->Ann (Ann); D2->- (); no occupant: D2; "},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        Office second;
+        open(second);
+        Staff staff = read(second);
+        // What each object names is read with it.
+        staff.ann->getdesk();
+        staff.bob->getdesk();
+        staff.d1->getoccupant();
+        staff.d2->getoccupant();
+        change(each.first);
+        second.startTransaction();
+        each.second(staff);
+        try {
+            second.commit();
+            ADD_FAILURE() << "a change from objects read before another program's link was "
+                             "committed";
+        } catch (const Kov::Exception& e) {
+            EXPECT_STREQ(e.getCode(), "COMFAIL");
+            EXPECT_EQ(std::string(e.getMessage()).rfind(backend().messagePrefix, 0), 0u)
+                << e.getMessage();
+        }
+        staff = Staff{};
+        second.close();
+        EXPECT_EQ(readSeating(), each.seating);
     }
 }
 

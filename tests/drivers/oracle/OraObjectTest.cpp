@@ -293,8 +293,9 @@ TEST_F(OraObjectTest, ARefreshTellsWhetherAnotherProgramChangedTheObject) {
 // A one-to-one link writes both rows: the first object through its change
 // (unless its own write in this commit carries the link), the partner's
 // column in a block that answers how many rows it changed and steps the
-// partner's version; an unlink clears the partner's column only where it
-// still names the first object.  A partner that is gone fails the link.
+// partner's version.  The partner's row changes only while it names nobody
+// or the first object, or is still the version this program holds; the
+// same for an unlink.
 TEST_F(OraObjectTest, AOneToOneLinkWritesBothRows) {
     auto clerk = make<Clerk>(model.clerk, 100, 2);
     auto desk = make<Desk>(model.desk, 101, 3);
@@ -304,12 +305,13 @@ TEST_F(OraObjectTest, AOneToOneLinkWritesBothRows) {
     ASSERT_TRUE(driver.add(clerk.get(), "Desk", desk.get(), "Clerk", seating, true)) << error();
     ASSERT_TRUE(driver.remove(clerk.get(), "Desk", desk.get(), "Clerk", seating, false)) << error();
     ASSERT_TRUE(driver.remove(clerk.get(), "Desk", desk.get(), "Clerk", seating, true)) << error();
-    const std::string link =
-        "BEGIN UPDATE Desk SET Clerk_Seating = 100, kovversion = kovversion + 1 WHERE "
-        "kovobjectid = 101; :r<int,out> := SQL%ROWCOUNT; END;";
-    const std::string unlink =
-        "BEGIN UPDATE Desk SET Clerk_Seating = 0, kovversion = kovversion + 1 WHERE "
-        "kovobjectid = 101 AND Clerk_Seating = 100; :r<int,out> := SQL%ROWCOUNT; END;";
+    // The partner's version as the program holds it at each write.
+    auto partnerWrite = [](const char* aValue, int aVersion) {
+        return std::string("BEGIN UPDATE Desk SET Clerk_Seating = ") + aValue +
+               ", KovVersion = KovVersion + 1 WHERE KovObjectID = 101 AND (Clerk_Seating = 0 OR "
+               "Clerk_Seating = 100 OR KovVersion = " + std::to_string(aVersion) +
+               "); :r<int,out> := SQL%ROWCOUNT; END;";
+    };
     std::vector<std::string> texts;
     for (const std::string& each : backend.texts()) {
         texts.push_back(each.rfind("BEGIN :r<int,out> := Clerk_pkg.change(", 0) == 0 ? "change"
@@ -317,19 +319,33 @@ TEST_F(OraObjectTest, AOneToOneLinkWritesBothRows) {
     }
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "BEGIN :r<int,out> := Clerk_pkg.find(:id<unsigned,in>); end; ", "change",
-                         link, link, "change", unlink, unlink}));
+                         partnerWrite("100", 3), partnerWrite("100", 4), "change",
+                         partnerWrite("0", 5), partnerWrite("0", 6)}));
     EXPECT_EQ(desk->getVersion(), 7u) << "each write of its row steps its version";
+    EXPECT_EQ(backend.openStatements, 0);
+}
 
-    backend.runs.clear();
+// Another program has linked the partner elsewhere (or removed it) since
+// this one read it: the block changes no row, and the link or unlink fails
+// naming both objects, with status 1.  The copy in memory keeps its
+// version.
+TEST_F(OraObjectTest, AOneToOnePartnerLinkedElsewhereMeanwhileRefusesTheLink) {
+    auto clerk = make<Clerk>(model.clerk, 100, 2);
+    auto desk = make<Desk>(model.desk, 101, 3);
+    Association* seating = model.getAssociation("Seating");
     backend.outputs("UPDATE Desk", {integerValue(0)});
-    EXPECT_FALSE(driver.add(clerk.get(), "Desk", desk.get(), "Clerk", seating, true));
-    EXPECT_EQ(driver.getStatus(), DBDriver::StatusChanged);
-    EXPECT_EQ(error(),
-              "ORACLE DRIVER: Someone else has removed object you want to associate since you "
-              "have read it. The transaction will be aborted");
-    EXPECT_TRUE(driver.remove(clerk.get(), "Desk", desk.get(), "Clerk", seating, true))
-        << "a partner that names another object is left as it is";
-    EXPECT_EQ(desk->getVersion(), 7u);
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "link" : "unlink");
+        EXPECT_FALSE(link ? driver.add(clerk.get(), "Desk", desk.get(), "Clerk", seating, true)
+                          : driver.remove(clerk.get(), "Desk", desk.get(), "Clerk", seating,
+                                          true));
+        EXPECT_EQ(driver.getStatus(), DBDriver::StatusChanged);
+        EXPECT_EQ(error(), std::string("ORACLE DRIVER: Someone else has changed or removed Desk "
+                                       "101 since you have read it, so Clerk 100 can not be ") +
+                               (link ? "linked to it" : "unlinked from it") +
+                               ". The transaction will be aborted");
+        EXPECT_EQ(desk->getVersion(), 3u);
+    }
     EXPECT_EQ(backend.openStatements, 0);
 }
 

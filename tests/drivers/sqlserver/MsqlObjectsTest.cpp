@@ -202,9 +202,9 @@ TEST_F(MsqlObjectsTest, AOneLinkToARemovedPartnerIsRefused) {
 // A one-to-one link writes both rows in the transaction: the holder
 // through its update (unless a later action of the transaction writes it)
 // and the partner's column with a statement of its own, which steps the
-// partner's version (in the store and in memory); an unlink clears the
-// partner's column only where it still names the holder.  A partner gone
-// since the check fails the link.
+// partner's version (in the store and in memory) and changes the row only
+// while the partner names nobody or the holder, or is still the version
+// this program holds; the same for an unlink.
 TEST_F(MsqlObjectsTest, AOneToOneLinkWritesBothRows) {
     Kov::Association* marriage = model.getAssociation("Marriage");
     odbc.answer("_check(", scripted::rows({Row{1LL}}));
@@ -213,18 +213,20 @@ TEST_F(MsqlObjectsTest, AOneToOneLinkWritesBothRows) {
     Person* husband = newPerson(60, 2);
     Person* wife = newPerson(61, 3);
     const std::string update = "{ CALL Person_update(?, ?, ?, ?, ?, ?) }";
-    const std::string link =
-        "UPDATE Person SET Wife_Marriage = 60, kovversion = kovversion + 1 WHERE kovobjectid = 61";
-    const std::string unlink =
-        "UPDATE Person SET Wife_Marriage = 0, kovversion = kovversion + 1 WHERE kovobjectid = 61 "
-        "AND Wife_Marriage = 60";
+    // The partner's version as the program holds it at each write.
+    auto partnerWrite = [](const char* aValue, int aVersion) {
+        return std::string("UPDATE Person SET Wife_Marriage = ") + aValue +
+               ", KovVersion = KovVersion + 1 WHERE KovObjectID = 61 AND (Wife_Marriage = 0 OR "
+               "Wife_Marriage = 60 OR KovVersion = " + std::to_string(aVersion) + ")";
+    };
     ASSERT_TRUE(driver->add(husband, "Husband", wife, "Wife", marriage, false)) << lastError();
     ASSERT_TRUE(driver->add(husband, "Husband", wife, "Wife", marriage, true)) << lastError();
     ASSERT_TRUE(driver->remove(husband, "Husband", wife, "Wife", marriage, false)) << lastError();
     ASSERT_TRUE(driver->remove(husband, "Husband", wife, "Wife", marriage, true)) << lastError();
     EXPECT_EQ(odbc.statementTexts(),
-              (std::vector<std::string>{"{ CALL Person_check(?) }", update, link, link, update,
-                                        unlink, unlink}));
+              (std::vector<std::string>{"{ CALL Person_check(?) }", update,
+                                        partnerWrite("60", 3), partnerWrite("60", 4), update,
+                                        partnerWrite("0", 5), partnerWrite("0", 6)}));
     EXPECT_EQ(wife->getVersion(), 7u) << "each write of its row steps its version";
     EXPECT_TRUE(sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, odbc.statementTexts(), true));
 
@@ -234,19 +236,43 @@ TEST_F(MsqlObjectsTest, AOneToOneLinkWritesBothRows) {
     ASSERT_TRUE(driver->add(car, "Owner", newPerson(63), "Vehicles",
                             model.getAssociation("Ownership"), false));
     EXPECT_EQ(odbc.statements().size(), 2u) << lines(odbc.statements());
+}
 
-    // The partner gone since its check: the link fails; an unlink of a
-    // partner that names another object changes nothing and succeeds.
-    odbc.clearEvents();
-    odbc.clearAnswers();
+// Another program has linked the partner elsewhere (or removed it) since
+// this one read it: the partner's write changes no row, and the link or
+// unlink fails naming both objects, with status 1; the engine then rolls
+// the whole commit back.  The copy in memory keeps its version.
+TEST_F(MsqlObjectsTest, AOneToOnePartnerLinkedElsewhereMeanwhileRefusesTheLink) {
+    Kov::Association* marriage = model.getAssociation("Marriage");
     odbc.answer("_check(", scripted::rows({Row{1LL}}));
+    odbc.answer("_update(", scripted::rowCount(1));
     odbc.answer("UPDATE Person SET", scripted::rowCount(0));
-    EXPECT_FALSE(driver->add(husband, "Husband", wife, "Wife", marriage, true));
-    EXPECT_EQ(lastError(), kPartner);
-    EXPECT_EQ(driver->getStatus(), 1);
-    driver->getStatus() = 0;
-    EXPECT_TRUE(driver->remove(husband, "Husband", wife, "Wife", marriage, true));
-    EXPECT_EQ(wife->getVersion(), 7u);
+    Person* husband = newPerson(60, 2);
+    Person* wife = newPerson(61, 3);
+    const struct {
+        bool link;
+        bool written;
+        const char* refusal;
+    } cases[] = {
+        {true, false, "linked to it"},
+        {true, true, "linked to it"},
+        {false, false, "unlinked from it"},
+        {false, true, "unlinked from it"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(std::string(each.refusal) + (each.written ? ", holder written later" : ""));
+        driver->getStatus() = 0;
+        EXPECT_FALSE(each.link
+                         ? driver->add(husband, "Husband", wife, "Wife", marriage, each.written)
+                         : driver->remove(husband, "Husband", wife, "Wife", marriage,
+                                          each.written));
+        EXPECT_EQ(lastError(), std::string("MSSQLSERVER DRIVER: Someone else has changed or "
+                                           "removed Person 61 since you have read it, so "
+                                           "Person 60 can not be ") +
+                                   each.refusal + ". The transaction will be aborted");
+        EXPECT_EQ(driver->getStatus(), 1);
+        EXPECT_EQ(wife->getVersion(), 3u);
+    }
 }
 
 // Link rows name the association's classes, whichever way round the

@@ -284,8 +284,27 @@ bool MemoryDriver::link(Kov::Instance* a, const Kov::String& aRole, Kov::Instanc
     // A one-end link lives in a's record: unless a's own action writes that
     // record in this commit, the engine stepped a's version for the link.
     const bool inARecord = anAssociation->getPluralityFor(aRole) == Kov::Association::One;
+    if (inARecord && !aWritten && !versionFits(aStored->second, a)) return false;
+    // A one-to-one link is the same record for both ends: it is made or
+    // taken back only while neither end is linked to a third object, which
+    // another program did since this one read them (the engine queues the
+    // removal of a former partner before the new link).
+    if (inARecord && anAssociation->getPluralityFor(bRole) == Kov::Association::One) {
+        const std::vector<unsigned long> aPartners =
+            store.partners(association, a->getObjectID(), std::string(aRole));
+        const std::vector<unsigned long> bPartners =
+            store.partners(association, b->getObjectID(), std::string(bRole));
+        const bool aElsewhere = !aPartners.empty() && aPartners.front() != b->getObjectID();
+        const bool bElsewhere = !bPartners.empty() && bPartners.front() != a->getObjectID();
+        if (aElsewhere || bElsewhere) {
+            return fail("MEMORY DRIVER: " + describe(aElsewhere ? a : b) +
+                            " was linked to another object since it was read, so " +
+                            describe(aElsewhere ? b : a) + " can not be " +
+                            (anAdding ? "linked to it" : "unlinked from it"),
+                        StatusChanged);
+        }
+    }
     if (inARecord && !aWritten) {
-        if (!versionFits(aStored->second, a)) return false;
         if (MemoryValue* version = aStored->second.find("KovVersion")) *version = a->getVersion();
     }
 
