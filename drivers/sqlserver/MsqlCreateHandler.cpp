@@ -35,7 +35,7 @@ MsqlCreateHandler::MsqlCreateHandler(Class* aClass)
     // NOCOUNT: the caller reads the procedure's result row, which the
     // DELETE's row count would otherwise stand before.
     myDeleteProcedure = "CREATE PROCEDURE " + c +
-                        "_delete(@kovobjectid NUMERIC(10),@kovversion NUMERIC(10))\nAS\n"
+                        "_delete(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10))\nAS\n"
                         "SET NOCOUNT ON\nDECLARE @dummy NUMERIC(10)\nSELECT @dummy = 0\n";
 }
 

@@ -124,23 +124,29 @@ bool MsqlDriver::remove(Instance* anInstance) {
     });
 }
 
+// The row is read into the object in any case.  A newer version than the
+// one held (another program changed the object) or no row (it is gone)
+// answers false with the status saying which, so that the engine tells
+// the listeners; the same or an older version answers true.
 bool MsqlDriver::refresh(Instance* anInstance) {
     return attempt([&] {
-        myStatus = 0;
+        myStatus = StatusNone;
         SQLStatement statement =
             call(procedureCall(anInstance, "_refresh(?unsigned?)"), {anInstance->getObjectID()});
-        if (statement.fetch()) {
+        const bool found = statement.fetch();
+        const unsigned long before = anInstance->getVersion();
+        if (found) {
             unsigned int id = 0;
             statement.get(id);
-            const unsigned long before = anInstance->getVersion();
             MsqlGetHandler values(statement);
             anInstance->handle(&values);
-            if (before <= anInstance->getVersion()) myStatus = 1;
+            if (before <= anInstance->getVersion()) myStatus = StatusChanged;
         } else {
             anInstance->setRemoved(true);
-            myStatus = 2;
+            myStatus = StatusGone;
         }
         statement.close(false);
+        return found && anInstance->getVersion() <= before;
     });
 }
 

@@ -2,16 +2,16 @@
 //
 //   C_insert(every field)            inserts the row
 //   C_update(every field)            sets every column of the row whose
-//                                    stored version is @kovversion - 1;
+//                                    stored version is @KovVersion - 1;
 //                                    the caller reads the row count
-//   C_delete(@kovobjectid, @kovversion)
+//   C_delete(@KovObjectID, @KovVersion)
 //                                    one row, one column: 1 deleted, 0 no
 //                                    row with that id and version - 1, 3
 //                                    still pointed to by a restricting link
-//   C_refresh(@kovobjectid)          the row, KovObjectID first, or none
-//   C_lock(@kovobjectid, @kovversion) the id under an update lock when the
-//                                    stored version equals @kovversion
-//   C_check(@kovobjectid)            the id under an update lock when the
+//   C_refresh(@KovObjectID)          the row, KovObjectID first, or none
+//   C_lock(@KovObjectID, @KovVersion) the id under an update lock when the
+//                                    stored version equals @KovVersion
+//   C_check(@KovObjectID)            the id under an update lock when the
 //                                    row exists
 // The delete procedure counts, for every many-link member whose partner
 // end is one and whose association restricts removals, the partner rows
@@ -32,9 +32,9 @@ void MsqlCreateHandler::onManyAssociated(const String& anAssociation, const Stri
     checked(anAssociation);
     checked(link->partnerRole);
     for (Class* partner : link->partnerTables) {
-        myDeleteProcedure += "SELECT @dummy = @dummy + count(kovobjectid) FROM " +
+        myDeleteProcedure += "SELECT @dummy = @dummy + count(KovObjectID) FROM " +
                              checked(partner->getName()) + "\nWHERE " + link->column +
-                             " = @kovobjectid\n";
+                             " = @KovObjectID\n";
     }
 }
 
@@ -45,21 +45,21 @@ void MsqlCreateHandler::buildProcedures() {
                         myInsertValues + ")";
     myUpdateProcedure = "CREATE PROCEDURE " + c + "_update(" + myParameterDeclarations +
                         ")\n AS UPDATE " + c + "\nSET " + myUpdateAssignments +
-                        "\nWHERE kovobjectid = @kovobjectid\nAND kovversion = @kovversion - 1";
+                        "\nWHERE KovObjectID = @KovObjectID\nAND KovVersion = @KovVersion - 1";
     myDeleteProcedure += "IF @dummy = 0\nBEGIN\n  DELETE FROM " + c +
-                         "\n  WHERE kovobjectid = @kovobjectid\n"
-                         "  AND kovversion = @kovversion - 1\n"
+                         "\n  WHERE KovObjectID = @KovObjectID\n"
+                         "  AND KovVersion = @KovVersion - 1\n"
                          "  IF @@rowcount = 0\n    SELECT @dummy = 0\n  ELSE\n"
                          "    SELECT @dummy = 1\nEND\nELSE\n  SELECT @dummy = 3\nSELECT @dummy";
-    myRefreshProcedure = "CREATE PROCEDURE " + c + "_refresh(@kovobjectid NUMERIC(10))\nAS\nSELECT " +
-                         myProcedureColumns + " FROM " + c + " WHERE kovobjectid = @kovobjectid";
+    myRefreshProcedure = "CREATE PROCEDURE " + c + "_refresh(@KovObjectID NUMERIC(10))\nAS\nSELECT " +
+                         myProcedureColumns + " FROM " + c + " WHERE KovObjectID = @KovObjectID";
     myLockProcedure = "CREATE PROCEDURE " + c +
-                      "_lock(@kovobjectid NUMERIC(10),@kovversion NUMERIC(10))\nAS\n"
-                      "SELECT kovobjectid\nFROM " +
-                      c + " (UPDLOCK) \nWHERE kovobjectid = @kovobjectid\nAND kovversion = @kovversion";
-    myCheckProcedure = "CREATE PROCEDURE " + c + "_check(@kovobjectid NUMERIC(10))\nAS\n"
-                       "SELECT kovobjectid\nFROM " +
-                       c + " (UPDLOCK) \nWHERE kovobjectid = @kovobjectid";
+                      "_lock(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10))\nAS\n"
+                      "SELECT KovObjectID\nFROM " +
+                      c + " (UPDLOCK) \nWHERE KovObjectID = @KovObjectID\nAND KovVersion = @KovVersion";
+    myCheckProcedure = "CREATE PROCEDURE " + c + "_check(@KovObjectID NUMERIC(10))\nAS\n"
+                       "SELECT KovObjectID\nFROM " +
+                       c + " (UPDLOCK) \nWHERE KovObjectID = @KovObjectID";
 }
 
 }  // namespace Kov

@@ -21,7 +21,7 @@ SqlCreateTexts::SqlCreateTexts(Class* aClass, const SqlColumnTypes& aTypes,
     const String& c = checked(myClassName);
     myCreateTable = "CREATE TABLE " + c + "(";
     myDropTable = "DROP TABLE " + c;
-    myPrimaryKeyIndex = "CREATE UNIQUE INDEX " + c + "_pk ON " + c + "(kovobjectid)";
+    myPrimaryKeyIndex = "CREATE UNIQUE INDEX " + c + "_pk ON " + c + "(KovObjectID)";
     myCreateView = "CREATE VIEW " + c + "_C AS ";
 }
 

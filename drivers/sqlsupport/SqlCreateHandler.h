@@ -10,7 +10,9 @@
 //                       driver's SqlColumnTypes; a one-link's column is
 //                       role + "_" + association, a many-link has none;
 //   getDropTable        "DROP TABLE C";
-//   getPrimaryKeyIndex  "CREATE UNIQUE INDEX C_pk ON C(kovobjectid)";
+//   getPrimaryKeyIndex  "CREATE UNIQUE INDEX C_pk ON C(KovObjectID)", the
+//                       column spelled as the table names it (a database
+//                       with a case-sensitive collation takes no other);
 //   getIndexStatements  one "CREATE INDEX C_<association> ON C (<column>)"
 //                       per one-link member; the second end of an
 //                       association held twice (a one-to-one association of

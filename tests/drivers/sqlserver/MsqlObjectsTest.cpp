@@ -118,23 +118,31 @@ TEST_F(MsqlObjectsTest, RemoveReadsTheProceduresAnswer) {
     EXPECT_EQ(odbc.liveStatements(), 0);
 }
 
+// The row is read in every case; a newer one (another program changed the
+// object) and none (it is gone) answer false, so that the engine tells the
+// listeners.
 TEST_F(MsqlObjectsTest, RefreshReadsTheRowAndTellsWhatItFound) {
     const Row newer{41LL, 3LL, std::string("Newer"), std::string("2020-01-02 03:04:05"), 9LL, 3LL,
                     2LL, 10LL, 0LL, 0LL, 2.5, 3.5, Null{}, Null{}, std::string("P")};
+    Row same = newer;
+    same[1] = 2LL;
+    same[2] = std::string("Same");
     Row older = newer;
     older[1] = 1LL;
     older[2] = std::string("Older");
     struct Case {
         const char* label;
         scripted::Answer answer;
+        bool unchanged;
         int status;
         const char* make;
         bool removed;
     };
     const Case cases[] = {
-        {"a newer row", scripted::rows({newer}), 1, "Newer", false},
-        {"an older row: read all the same", scripted::rows({older}), 0, "Older", false},
-        {"no row: gone", scripted::rows({}), 2, "O'Brien", true},
+        {"a newer row: changed", scripted::rows({newer}), false, 1, "Newer", false},
+        {"the same version", scripted::rows({same}), true, 1, "Same", false},
+        {"an older row: read all the same", scripted::rows({older}), true, 0, "Older", false},
+        {"no row: gone", scripted::rows({}), false, 2, "O'Brien", true},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.label);
@@ -142,7 +150,7 @@ TEST_F(MsqlObjectsTest, RefreshReadsTheRowAndTellsWhatItFound) {
         odbc.answer("_refresh(", each.answer);
         Car* car = filledCar(41);
         car->nextVersion();
-        EXPECT_TRUE(driver->refresh(car));
+        EXPECT_EQ(driver->refresh(car), each.unchanged);
         EXPECT_EQ(driver->getStatus(), each.status);
         EXPECT_EQ(std::string(car->myMake), each.make);
         EXPECT_EQ(car->getObjectID(), 41ul);

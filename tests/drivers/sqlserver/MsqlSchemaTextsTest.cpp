@@ -11,11 +11,57 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace msqltest {
 namespace {
+
+std::string lowered(std::string aText) {
+    for (char& c : aText) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return aText;
+}
+
+// The words of someTexts that name a column declared by one of their
+// CREATE TABLE texts (or a parameter "@" + column) but spell it otherwise,
+// with the first line of the text they stand in; a table's own name is no
+// column.
+std::string namesSpelledOtherwise(const std::vector<std::string>& someTexts) {
+    const std::regex createTable("^CREATE TABLE (\\w+)\\((.*)\\)$");
+    const std::regex word("@?[A-Za-z_][A-Za-z0-9_]*");
+    std::set<std::string> tables;
+    std::set<std::string> columns;
+    std::set<std::string> loweredColumns;
+    for (const std::string& text : someTexts) {
+        std::smatch table;
+        if (!std::regex_match(text, table, createTable)) continue;
+        tables.insert(table[1]);
+        std::istringstream list(table[2]);
+        std::string column;
+        while (std::getline(list, column, ',')) {
+            column = column.substr(column.find_first_not_of(' '));
+            column = column.substr(0, column.find(' '));
+            columns.insert(column);
+            loweredColumns.insert(lowered(column));
+        }
+    }
+    std::string found;
+    for (const std::string& text : someTexts) {
+        for (std::sregex_iterator each(text.begin(), text.end(), word), end; each != end; ++each) {
+            const std::string token = each->str();
+            const std::string name = token[0] == '@' ? token.substr(1) : token;
+            if (tables.count(token) != 0 || columns.count(name) != 0) continue;
+            if (loweredColumns.count(lowered(name)) != 0) {
+                found += token + " in: " + text.substr(0, text.find('\n')) + "\n";
+            }
+        }
+    }
+    return found;
+}
 
 class MsqlSchemaTextsTest : public MsqlTest {
 protected:
@@ -102,6 +148,10 @@ TEST_F(MsqlSchemaTextsTest, TheMendedTextsHoldWhatTheyMust) {
     for (const std::string& procedure : sentWith("_update(")) {
         EXPECT_EQ(procedure.find("NOCOUNT"), std::string::npos) << procedure;
     }
+    // A database with a case-sensitive collation knows a column, and a
+    // procedure its parameter, only as declared: every text spells each
+    // one as its CREATE TABLE does.
+    EXPECT_EQ(namesSpelledOtherwise(odbc.statementTexts()), "");
 }
 
 // A table of an older layout keeps its rows: a new table beside it, the

@@ -12,7 +12,7 @@ DROP TABLE Car
 GO
 EXEC sp_rename 'Car_kovnew', 'Car'
 GO
-CREATE UNIQUE INDEX Car_pk ON Car(kovobjectid)
+CREATE UNIQUE INDEX Car_pk ON Car(KovObjectID)
 GO
 CREATE INDEX Car_Ownership ON Car (Owner_Ownership)
 GO

@@ -92,7 +92,7 @@ select distinct 1 from Car
 GO
 CREATE TABLE Car(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Make VARCHAR(255) NULL,Built DATETIME NOT NULL,Owner_Ownership NUMERIC(10) NOT NULL,Doors NUMERIC(10) NOT NULL,Seats NUMERIC(10) NOT NULL,Mileage NUMERIC(10) NOT NULL,Offset NUMERIC(10) NOT NULL,Electric BIT NOT NULL,Consumption REAL NOT NULL,Price FLOAT NOT NULL,Photo IMAGE NULL,Notes TEXT NULL,Plate VARCHAR(8000) NULL)
 GO
-CREATE UNIQUE INDEX Car_pk ON Car(kovobjectid)
+CREATE UNIQUE INDEX Car_pk ON Car(KovObjectID)
 GO
 CREATE INDEX Car_Ownership ON Car (Owner_Ownership)
 GO
@@ -106,7 +106,7 @@ select distinct 1 from Truck
 GO
 CREATE TABLE Truck(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Make VARCHAR(255) NULL,Built DATETIME NOT NULL,Owner_Ownership NUMERIC(10) NOT NULL,Code VARCHAR(256) NULL,Remarks TEXT NULL,Payload FLOAT NOT NULL)
 GO
-CREATE UNIQUE INDEX Truck_pk ON Truck(kovobjectid)
+CREATE UNIQUE INDEX Truck_pk ON Truck(KovObjectID)
 GO
 CREATE INDEX Truck_Ownership ON Truck (Owner_Ownership)
 GO
@@ -118,7 +118,7 @@ select distinct 1 from Person
 GO
 CREATE TABLE Person(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Name VARCHAR(255) NULL,Mentor_Mentoring NUMERIC(10) NOT NULL,Husband_Marriage NUMERIC(10) NOT NULL,Wife_Marriage NUMERIC(10) NOT NULL)
 GO
-CREATE UNIQUE INDEX Person_pk ON Person(kovobjectid)
+CREATE UNIQUE INDEX Person_pk ON Person(KovObjectID)
 GO
 CREATE INDEX Person_Mentoring ON Person (Mentor_Mentoring)
 GO
@@ -134,7 +134,7 @@ select distinct 1 from Garage
 GO
 CREATE TABLE Garage(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Name VARCHAR(30) NULL)
 GO
-CREATE UNIQUE INDEX Garage_pk ON Garage(kovobjectid)
+CREATE UNIQUE INDEX Garage_pk ON Garage(KovObjectID)
 GO
 COMMIT
 GO
@@ -145,10 +145,10 @@ GO
 CREATE PROCEDURE Car_update(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Make VARCHAR(255),@Built DATETIME,@Owner_Ownership NUMERIC(10),@Doors NUMERIC(10),@Seats NUMERIC(10),@Mileage NUMERIC(10),@Offset NUMERIC(10),@Electric BIT,@Consumption REAL,@Price FLOAT,@Photo IMAGE,@Notes TEXT,@Plate VARCHAR(8000))
  AS UPDATE Car
 SET KovObjectID = @KovObjectID,KovVersion = @KovVersion,Make = @Make,Built = @Built,Owner_Ownership = @Owner_Ownership,Doors = @Doors,Seats = @Seats,Mileage = @Mileage,Offset = @Offset,Electric = @Electric,Consumption = @Consumption,Price = @Price,Photo = @Photo,Notes = @Notes,Plate = @Plate
-WHERE kovobjectid = @kovobjectid
-AND kovversion = @kovversion - 1
+WHERE KovObjectID = @KovObjectID
+AND KovVersion = @KovVersion - 1
 GO
-CREATE PROCEDURE Car_delete(@kovobjectid NUMERIC(10),@kovversion NUMERIC(10))
+CREATE PROCEDURE Car_delete(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10))
 AS
 SET NOCOUNT ON
 DECLARE @dummy NUMERIC(10)
@@ -156,8 +156,8 @@ SELECT @dummy = 0
 IF @dummy = 0
 BEGIN
   DELETE FROM Car
-  WHERE kovobjectid = @kovobjectid
-  AND kovversion = @kovversion - 1
+  WHERE KovObjectID = @KovObjectID
+  AND KovVersion = @KovVersion - 1
   IF @@rowcount = 0
     SELECT @dummy = 0
   ELSE
@@ -167,22 +167,22 @@ ELSE
   SELECT @dummy = 3
 SELECT @dummy
 GO
-CREATE PROCEDURE Car_refresh(@kovobjectid NUMERIC(10))
+CREATE PROCEDURE Car_refresh(@KovObjectID NUMERIC(10))
 AS
-SELECT KovObjectID,KovVersion,Make,Built,Owner_Ownership,Doors,Seats,Mileage,Offset,Electric,Consumption,Price,Photo,Notes,Plate FROM Car WHERE kovobjectid = @kovobjectid
+SELECT KovObjectID,KovVersion,Make,Built,Owner_Ownership,Doors,Seats,Mileage,Offset,Electric,Consumption,Price,Photo,Notes,Plate FROM Car WHERE KovObjectID = @KovObjectID
 GO
-CREATE PROCEDURE Car_lock(@kovobjectid NUMERIC(10),@kovversion NUMERIC(10))
+CREATE PROCEDURE Car_lock(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10))
 AS
-SELECT kovobjectid
+SELECT KovObjectID
 FROM Car (UPDLOCK) 
-WHERE kovobjectid = @kovobjectid
-AND kovversion = @kovversion
+WHERE KovObjectID = @KovObjectID
+AND KovVersion = @KovVersion
 GO
-CREATE PROCEDURE Car_check(@kovobjectid NUMERIC(10))
+CREATE PROCEDURE Car_check(@KovObjectID NUMERIC(10))
 AS
-SELECT kovobjectid
+SELECT KovObjectID
 FROM Car (UPDLOCK) 
-WHERE kovobjectid = @kovobjectid
+WHERE KovObjectID = @KovObjectID
 GO
 COMMIT
 GO
@@ -193,10 +193,10 @@ GO
 CREATE PROCEDURE Truck_update(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Make VARCHAR(255),@Built DATETIME,@Owner_Ownership NUMERIC(10),@Code VARCHAR(256),@Remarks TEXT,@Payload FLOAT)
  AS UPDATE Truck
 SET KovObjectID = @KovObjectID,KovVersion = @KovVersion,Make = @Make,Built = @Built,Owner_Ownership = @Owner_Ownership,Code = @Code,Remarks = @Remarks,Payload = @Payload
-WHERE kovobjectid = @kovobjectid
-AND kovversion = @kovversion - 1
+WHERE KovObjectID = @KovObjectID
+AND KovVersion = @KovVersion - 1
 GO
-CREATE PROCEDURE Truck_delete(@kovobjectid NUMERIC(10),@kovversion NUMERIC(10))
+CREATE PROCEDURE Truck_delete(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10))
 AS
 SET NOCOUNT ON
 DECLARE @dummy NUMERIC(10)
@@ -204,8 +204,8 @@ SELECT @dummy = 0
 IF @dummy = 0
 BEGIN
   DELETE FROM Truck
-  WHERE kovobjectid = @kovobjectid
-  AND kovversion = @kovversion - 1
+  WHERE KovObjectID = @KovObjectID
+  AND KovVersion = @KovVersion - 1
   IF @@rowcount = 0
     SELECT @dummy = 0
   ELSE
@@ -215,22 +215,22 @@ ELSE
   SELECT @dummy = 3
 SELECT @dummy
 GO
-CREATE PROCEDURE Truck_refresh(@kovobjectid NUMERIC(10))
+CREATE PROCEDURE Truck_refresh(@KovObjectID NUMERIC(10))
 AS
-SELECT KovObjectID,KovVersion,Make,Built,Owner_Ownership,Code,Remarks,Payload FROM Truck WHERE kovobjectid = @kovobjectid
+SELECT KovObjectID,KovVersion,Make,Built,Owner_Ownership,Code,Remarks,Payload FROM Truck WHERE KovObjectID = @KovObjectID
 GO
-CREATE PROCEDURE Truck_lock(@kovobjectid NUMERIC(10),@kovversion NUMERIC(10))
+CREATE PROCEDURE Truck_lock(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10))
 AS
-SELECT kovobjectid
+SELECT KovObjectID
 FROM Truck (UPDLOCK) 
-WHERE kovobjectid = @kovobjectid
-AND kovversion = @kovversion
+WHERE KovObjectID = @KovObjectID
+AND KovVersion = @KovVersion
 GO
-CREATE PROCEDURE Truck_check(@kovobjectid NUMERIC(10))
+CREATE PROCEDURE Truck_check(@KovObjectID NUMERIC(10))
 AS
-SELECT kovobjectid
+SELECT KovObjectID
 FROM Truck (UPDLOCK) 
-WHERE kovobjectid = @kovobjectid
+WHERE KovObjectID = @KovObjectID
 GO
 COMMIT
 GO
@@ -241,23 +241,23 @@ GO
 CREATE PROCEDURE Person_update(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Name VARCHAR(255),@Mentor_Mentoring NUMERIC(10),@Husband_Marriage NUMERIC(10),@Wife_Marriage NUMERIC(10))
  AS UPDATE Person
 SET KovObjectID = @KovObjectID,KovVersion = @KovVersion,Name = @Name,Mentor_Mentoring = @Mentor_Mentoring,Husband_Marriage = @Husband_Marriage,Wife_Marriage = @Wife_Marriage
-WHERE kovobjectid = @kovobjectid
-AND kovversion = @kovversion - 1
+WHERE KovObjectID = @KovObjectID
+AND KovVersion = @KovVersion - 1
 GO
-CREATE PROCEDURE Person_delete(@kovobjectid NUMERIC(10),@kovversion NUMERIC(10))
+CREATE PROCEDURE Person_delete(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10))
 AS
 SET NOCOUNT ON
 DECLARE @dummy NUMERIC(10)
 SELECT @dummy = 0
-SELECT @dummy = @dummy + count(kovobjectid) FROM Car
-WHERE Owner_Ownership = @kovobjectid
-SELECT @dummy = @dummy + count(kovobjectid) FROM Truck
-WHERE Owner_Ownership = @kovobjectid
+SELECT @dummy = @dummy + count(KovObjectID) FROM Car
+WHERE Owner_Ownership = @KovObjectID
+SELECT @dummy = @dummy + count(KovObjectID) FROM Truck
+WHERE Owner_Ownership = @KovObjectID
 IF @dummy = 0
 BEGIN
   DELETE FROM Person
-  WHERE kovobjectid = @kovobjectid
-  AND kovversion = @kovversion - 1
+  WHERE KovObjectID = @KovObjectID
+  AND KovVersion = @KovVersion - 1
   IF @@rowcount = 0
     SELECT @dummy = 0
   ELSE
@@ -267,22 +267,22 @@ ELSE
   SELECT @dummy = 3
 SELECT @dummy
 GO
-CREATE PROCEDURE Person_refresh(@kovobjectid NUMERIC(10))
+CREATE PROCEDURE Person_refresh(@KovObjectID NUMERIC(10))
 AS
-SELECT KovObjectID,KovVersion,Name,Mentor_Mentoring,Husband_Marriage,Wife_Marriage FROM Person WHERE kovobjectid = @kovobjectid
+SELECT KovObjectID,KovVersion,Name,Mentor_Mentoring,Husband_Marriage,Wife_Marriage FROM Person WHERE KovObjectID = @KovObjectID
 GO
-CREATE PROCEDURE Person_lock(@kovobjectid NUMERIC(10),@kovversion NUMERIC(10))
+CREATE PROCEDURE Person_lock(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10))
 AS
-SELECT kovobjectid
+SELECT KovObjectID
 FROM Person (UPDLOCK) 
-WHERE kovobjectid = @kovobjectid
-AND kovversion = @kovversion
+WHERE KovObjectID = @KovObjectID
+AND KovVersion = @KovVersion
 GO
-CREATE PROCEDURE Person_check(@kovobjectid NUMERIC(10))
+CREATE PROCEDURE Person_check(@KovObjectID NUMERIC(10))
 AS
-SELECT kovobjectid
+SELECT KovObjectID
 FROM Person (UPDLOCK) 
-WHERE kovobjectid = @kovobjectid
+WHERE KovObjectID = @KovObjectID
 GO
 COMMIT
 GO
@@ -293,10 +293,10 @@ GO
 CREATE PROCEDURE Garage_update(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Name VARCHAR(30))
  AS UPDATE Garage
 SET KovObjectID = @KovObjectID,KovVersion = @KovVersion,Name = @Name
-WHERE kovobjectid = @kovobjectid
-AND kovversion = @kovversion - 1
+WHERE KovObjectID = @KovObjectID
+AND KovVersion = @KovVersion - 1
 GO
-CREATE PROCEDURE Garage_delete(@kovobjectid NUMERIC(10),@kovversion NUMERIC(10))
+CREATE PROCEDURE Garage_delete(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10))
 AS
 SET NOCOUNT ON
 DECLARE @dummy NUMERIC(10)
@@ -304,8 +304,8 @@ SELECT @dummy = 0
 IF @dummy = 0
 BEGIN
   DELETE FROM Garage
-  WHERE kovobjectid = @kovobjectid
-  AND kovversion = @kovversion - 1
+  WHERE KovObjectID = @KovObjectID
+  AND KovVersion = @KovVersion - 1
   IF @@rowcount = 0
     SELECT @dummy = 0
   ELSE
@@ -315,22 +315,22 @@ ELSE
   SELECT @dummy = 3
 SELECT @dummy
 GO
-CREATE PROCEDURE Garage_refresh(@kovobjectid NUMERIC(10))
+CREATE PROCEDURE Garage_refresh(@KovObjectID NUMERIC(10))
 AS
-SELECT KovObjectID,KovVersion,Name FROM Garage WHERE kovobjectid = @kovobjectid
+SELECT KovObjectID,KovVersion,Name FROM Garage WHERE KovObjectID = @KovObjectID
 GO
-CREATE PROCEDURE Garage_lock(@kovobjectid NUMERIC(10),@kovversion NUMERIC(10))
+CREATE PROCEDURE Garage_lock(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10))
 AS
-SELECT kovobjectid
+SELECT KovObjectID
 FROM Garage (UPDLOCK) 
-WHERE kovobjectid = @kovobjectid
-AND kovversion = @kovversion
+WHERE KovObjectID = @KovObjectID
+AND KovVersion = @KovVersion
 GO
-CREATE PROCEDURE Garage_check(@kovobjectid NUMERIC(10))
+CREATE PROCEDURE Garage_check(@KovObjectID NUMERIC(10))
 AS
-SELECT kovobjectid
+SELECT KovObjectID
 FROM Garage (UPDLOCK) 
-WHERE kovobjectid = @kovobjectid
+WHERE KovObjectID = @KovObjectID
 GO
 COMMIT
 GO
