@@ -139,6 +139,24 @@ TEST_F(OraLifecycleTest, VersionsAreReadAndWrittenAsLiterals) {
     EXPECT_EQ(error(), "Ora[942]: ORA-00942: table or view does not exist");
 }
 
+// A statement is traced before it runs, so that one that fails shows too:
+// the probe of a missing table at the open, a version read that fails.
+TEST_F(OraLifecycleTest, AStatementThatFailsIsTracedAllTheSame) {
+    backend.fails("select 1 from kovmodel", 942, "ORA-00942: table or view does not exist");
+    ASSERT_TRUE(openDriver()) << error();
+    std::vector<std::string> texts = traced();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], "select 1 from kovmodel");
+    EXPECT_EQ(texts[1].rfind("CREATE TABLE kovmodel", 0), 0u) << texts[1];
+
+    clearTrace();
+    backend.fails("SELECT version", 942, "ORA-00942: table or view does not exist");
+    EXPECT_EQ(driver.getVersion("Desk", "CLASS"), 0);
+    EXPECT_EQ(driver.getStatus(), DBDriver::StatusUnreadable);
+    EXPECT_EQ(traced(), (std::vector<std::string>{
+                            "SELECT version FROM kovmodel WHERE name = 'Desk' AND object = 'CLASS'"}));
+}
+
 // A version that cannot be read says so by its status, and is no missing
 // row: setVersion writes nothing over it.
 TEST_F(OraLifecycleTest, AVersionThatCannotBeReadIsNoMissingRow) {

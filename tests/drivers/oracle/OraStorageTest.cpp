@@ -36,7 +36,7 @@ const char* const kDeskTable =
 TEST_F(OraStorageTest, ANewClassGetsItsTableIndicesAndPackage) {
     for (const char* each : {"Desk", "Desk_kovo", "Desk_kovn"}) tableMissing(each);
     ASSERT_TRUE(driver.createClass(model.desk)) << error();
-    std::vector<std::string> texts = traced();
+    std::vector<std::string> texts = statements();
     ASSERT_EQ(texts.size(), 5u);
     EXPECT_EQ(texts[0], kDeskTable);
     EXPECT_EQ(texts[1], "CREATE UNIQUE INDEX Desk_pk ON Desk(kovobjectid)");
