@@ -5,11 +5,36 @@
 
 #include <zlib.h>
 
+#include <cstdio>
+
 namespace Kov {
 
 uint32_t filesChecksum(std::string_view aBytes) {
+    return filesChecksum(static_cast<uint32_t>(::crc32_z(0, nullptr, 0)), aBytes);
+}
+
+uint32_t filesChecksum(uint32_t aSoFar, std::string_view aBytes) {
     const auto* bytes = reinterpret_cast<const Bytef*>(aBytes.data());
-    return static_cast<uint32_t>(::crc32_z(::crc32_z(0, nullptr, 0), bytes, aBytes.size()));
+    return static_cast<uint32_t>(::crc32_z(aSoFar, bytes, aBytes.size()));
+}
+
+FilesFileSum filesFileSum(std::string_view aBytes) {
+    FilesFileSum sum;
+    sum.add(aBytes);
+    return sum;
+}
+
+bool matchesFileSum(std::string_view aBytes, const FilesFileSum& aRecorded,
+                    std::string& anError) {
+    const FilesFileSum found = filesFileSum(aBytes);
+    if (found == aRecorded) return true;
+    char checksums[2][9];
+    std::snprintf(checksums[0], sizeof checksums[0], "%08x", found.checksum);
+    std::snprintf(checksums[1], sizeof checksums[1], "%08x", aRecorded.checksum);
+    anError = "it is " + std::to_string(found.size) + " bytes with the checksum " +
+              checksums[0] + ", where " + std::to_string(aRecorded.size) +
+              " bytes with the checksum " + checksums[1] + " were written";
+    return false;
 }
 
 bool bytesBeforeChecksum(std::string_view aBytes, std::string_view& aChecked,

@@ -13,19 +13,6 @@ namespace {
 constexpr const char* kMagic = "KOVCOMMIT";
 constexpr const char* kEnd = "END";
 
-void writeHalves(FilesWriter& aWriter, uint64_t aValue) {
-    aWriter.writeUInt(static_cast<uint32_t>(aValue));
-    aWriter.writeUInt(static_cast<uint32_t>(aValue >> 32));
-}
-
-bool readHalves(FilesReader& aReader, uint64_t& aValue) {
-    uint32_t low;
-    uint32_t high;
-    if (!aReader.readUInt(low) || !aReader.readUInt(high)) return false;
-    aValue = low | static_cast<uint64_t>(high) << 32;
-    return true;
-}
-
 }  // namespace
 
 bool isPlainFileName(std::string_view aName) {
@@ -39,13 +26,13 @@ std::string encodeCommitMarker(const FilesCommitRecord& aRecord) {
     FilesWriter writer;
     writer.writeText(kMagic);
     writer.writeUInt(known ? 1 : 0);
-    writeHalves(writer, known ? aRecord.directoryInode : 0);
-    writeHalves(writer, known ? aRecord.directoryGeneration : 0);
+    writer.writeUInt64(known ? aRecord.directoryInode : 0);
+    writer.writeUInt64(known ? aRecord.directoryGeneration : 0);
     writer.writeInt(static_cast<int32_t>(aRecord.files.size()));
     for (const FilesMarkedFile& file : aRecord.files) {
         writer.writeText(file.name);
-        writeHalves(writer, known ? file.inode : 0);
-        writeHalves(writer, known ? file.generation : 0);
+        writer.writeUInt64(known ? file.inode : 0);
+        writer.writeUInt64(known ? file.generation : 0);
     }
     writer.writeText(kEnd);
     writer.writeUInt(filesChecksum(writer.bytes()));
@@ -62,8 +49,8 @@ bool decodeCommitMarker(std::string_view aBytes, FilesCommitRecord& aRecord,
     FilesCommitRecord record;
     int32_t count;
     if (!reader.readText(text) || text != kMagic || !reader.readUInt(identified) ||
-        identified > 1 || !readHalves(reader, record.directoryInode) ||
-        !readHalves(reader, record.directoryGeneration) || !reader.readInt(count)) {
+        identified > 1 || !reader.readUInt64(record.directoryInode) ||
+        !reader.readUInt64(record.directoryGeneration) || !reader.readInt(count)) {
         anError = "it does not begin like a commit marker";
         return false;
     }
@@ -80,7 +67,7 @@ bool decodeCommitMarker(std::string_view aBytes, FilesCommitRecord& aRecord,
     for (int32_t n = 0; n < count; ++n) {
         FilesMarkedFile file;
         if (!reader.readText(file.name) || !isPlainFileName(file.name) ||
-            !readHalves(reader, file.inode) || !readHalves(reader, file.generation)) {
+            !reader.readUInt64(file.inode) || !reader.readUInt64(file.generation)) {
             anError = "file " + std::to_string(n + 1) + " is cut off or not a plain file name";
             return false;
         }

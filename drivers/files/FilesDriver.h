@@ -26,8 +26,9 @@
 // never taken for empty: open fails on such a header, and a class whose
 // file is like that is refused (every operation on it fails, and its file
 // is never rewritten).  So is a class whose file is missing although the
-// header says it was committed, and one declared in another layout than the
-// store keeps for it.  createClass carries a class's records into its new
+// header says it was committed, or is not the file whose size and checksum
+// the header records, and one declared in another layout than the store
+// keeps for it.  createClass carries a class's records into its new
 // layout when the model is upgraded.
 //
 // The engine reaches the driver only through DBDriver; tests and the
@@ -206,6 +207,9 @@ private:
     // Tables.
     bool checkClassName(Class* aClass);
     bool readStoredClass(Class* aClass, StoredClass& aStored);
+    // Whether aBytes are the class file of aName that the header records;
+    // false, with the error message set, when not.
+    bool matchesHeader(const std::string& aName, std::string_view aBytes);
     std::unique_ptr<FTable> tableOf(Class* aClass, const FLayout& aDeclared,
                                     StoredClass& aStored);
     void storeLayout(Class* aClass, FTable& aTable);

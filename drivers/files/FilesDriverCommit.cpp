@@ -16,10 +16,11 @@
 //      generation counted up, as a change to the header before it
 //      (FilesJournalFormat.h), flushed once;
 //   4. any other commit (an upgrade, a class's first file, a store whose
-//      header has no generations) or one that would grow the journal past its
-//      limit replaces the layout files still to be written, the class files,
-//      the journaled classes folded, an empty journal and the header in one
-//      atomic step (FilesStore), the header last.
+//      header another program of the format wrote) or one that would grow
+//      the journal past its limit replaces the layout files still to be
+//      written, the class files, the journaled classes folded, an empty
+//      journal and the header in one atomic step (FilesStore), the header
+//      last, with the file sum of every class file it wrote.
 // The header's next id is beyond every block of ids reserved (each
 // reservation moves it, FilesDriver::reserveObjectIDs): a commit keeps it,
 // so no id a committed record holds is handed out again.
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace Kov {
 
@@ -162,9 +164,11 @@ bool FilesDriver::journalEntryOf(const std::vector<PreparedClass>& aPrepared,
 
 bool FilesDriver::wholeFilesOf(const std::vector<PreparedClass>& aPrepared,
                                const FilesHeader& aHeader, std::vector<FilesNewFile>& aFiles) {
-    // Layout files first, the header last: the order of the renames.  A
-    // class file is encoded while it is written, piece by piece, from the
-    // table (which outlives the commit that writes it).
+    // Layout files first, the header last: the order of the renames, and
+    // of the writes.  A class file is encoded while it is written, piece by
+    // piece, from the table (which outlives the commit that writes it); the
+    // header, written after it, records the file sum taken on the way.
+    auto header = std::make_shared<FilesHeader>(aHeader);
     std::vector<FilesNewFile> classes;
     for (const PreparedClass& prepared : aPrepared) {
         if (!prepared.written->layoutStored()) {
@@ -175,10 +179,19 @@ bool FilesDriver::wholeFilesOf(const std::vector<PreparedClass>& aPrepared,
         const std::string name = prepared.name;
         classes.emplace_back(
             name + ".cls",
-            FilesNewFile::Pieces([table, name](const std::function<bool(std::string_view)>& aWrite,
-                                               std::string& anError) {
+            FilesNewFile::Pieces([table, name, header](
+                                     const std::function<bool(std::string_view)>& aWrite,
+                                     std::string& anError) {
+                FilesFileSum sum;
+                auto write = [&](std::string_view aPiece) {
+                    sum.add(aPiece);
+                    return aWrite(aPiece);
+                };
                 std::string error;
-                if (encodeClassFile(table->layout(), table->records(), aWrite, error)) return true;
+                if (encodeClassFile(table->layout(), table->records(), write, error)) {
+                    header->sums[name] = sum;
+                    return true;
+                }
                 // A write that failed has said why; an encoding that failed says it here.
                 if (anError.empty()) anError = "the class " + name + " can not be written: " + error;
                 return false;
@@ -190,14 +203,21 @@ bool FilesDriver::wholeFilesOf(const std::vector<PreparedClass>& aPrepared,
     // the journal in any case, as every commit that replaces the header
     // does (FilesStore.h).
     std::string error;
-    if (!addFold(*myStore, myDisk->journal(), aFiles, error)) return fail(theUnwritten + error);
-    aFiles.emplace_back(myStore->headerName(), encodeHeader(aHeader));
+    if (!addFold(*myStore, myDisk->journal(), *header, aFiles, error)) {
+        return fail(theUnwritten + error);
+    }
+    aFiles.emplace_back(myStore->headerName(),
+                        FilesNewFile::Pieces([header](const std::function<bool(std::string_view)>& aWrite,
+                                                      std::string&) {
+                            return aWrite(encodeHeader(*header));
+                        }));
     return true;
 }
 
 bool FilesDriver::encodeForJournal(FilesJournalEntry& anEntry, std::string& aBytes,
                                    std::string& anError) {
     anEntry.sequence = static_cast<uint32_t>(myDisk->journal().entries.size()) + 1;
+    anEntry.base = myDisk->header().fileChecksum;
     return encodeJournalEntry(anEntry, aBytes, anError);
 }
 
@@ -217,9 +237,12 @@ bool FilesDriver::appendToJournal(FilesJournalEntry anEntry, const std::string& 
 bool FilesDriver::writeHeaderLocked(const FilesHeader& aHeader, std::string& anError) {
     myWrote = true;
     // An entry rather than a new header file: one flush, and the journal
-    // changes with every commit (FilesStore.h).
+    // changes with every commit (FilesStore.h).  The header of another
+    // program of the format, which has no journal, becomes one of this
+    // library's first, with its journal.
     FilesJournalEntry entry;
-    if (!encodeHeaderChange(myDisk->header(), aHeader, entry.header)) {
+    if (!myDisk->header().checksummed ||
+        !encodeHeaderChange(myDisk->header(), aHeader, entry.header)) {
         return foldWithHeader(aHeader, anError);
     }
     std::string bytes;
@@ -234,9 +257,10 @@ bool FilesDriver::writeHeaderLocked(const FilesHeader& aHeader, std::string& anE
 bool FilesDriver::foldWithHeader(const FilesHeader& aHeader, std::string& anError) {
     myWrote = true;
     std::vector<FilesNewFile> files;
-    bool written = addFold(*myStore, myDisk->journal(), files, anError);
+    FilesHeader header = aHeader;
+    bool written = addFold(*myStore, myDisk->journal(), header, files, anError);
     if (written) {
-        files.emplace_back(myStore->headerName(), encodeHeader(aHeader));
+        files.emplace_back(myStore->headerName(), encodeHeader(header));
         written = myStore->commitLocked(files, anError);
     }
     std::string ignored;
@@ -319,7 +343,7 @@ bool FilesDriver::writeStore() {
     // What changed is enough for an entry, and keeps the user and the
     // password verifier out of every entry; a change it cannot say (of the
     // user or the password field, or an entry gone) rewrites the header.
-    if (generations && canJournal(prepared) &&
+    if (generations && myDisk->header().checksummed && canJournal(prepared) &&
         encodeHeaderChange(myDisk->header(), header, entry.header)) {
         if (!journalEntryOf(prepared, entry)) return false;
         std::string bytes;

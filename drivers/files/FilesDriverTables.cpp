@@ -14,8 +14,10 @@
 
 #include <db/Class.h>
 #include <db/Model.h>
+#include <drivers/files/FilesChecksum.h>
 #include <drivers/files/FilesClassFormat.h>
 #include <drivers/files/FilesCommitMarker.h>
+#include <drivers/files/FilesHeaderFormat.h>
 #include <drivers/files/FilesJournalApply.h>
 #include <drivers/files/FilesLayoutFormat.h>
 #include <drivers/files/FilesLayoutHandler.h>
@@ -111,9 +113,22 @@ bool FilesDriver::readStoredClass(Class* aClass, StoredClass& aStored) {
         return true;
     case FileSystem::ReadResult::Ok:
         aStored.origin.exists = true;
-        return true;
+        return matchesHeader(name, aStored.bytes);
     }
     return true;
+}
+
+bool FilesDriver::matchesHeader(const std::string& aName, std::string_view aBytes) {
+    // A class file another program of the format wrote has no file sum.
+    const FilesHeader& header = myDisk->header();
+    auto recorded = header.sums.find(aName);
+    std::string error;
+    if (recorded == header.sums.end() || matchesFileSum(aBytes, recorded->second, error)) {
+        return true;
+    }
+    return fail("FILES DRIVER: the class file " + myStore->pathOf(classFileOf(aName)) +
+                " is damaged, or is not the one the header was written with (" + error +
+                "); the class " + aName + " is not used and its file is left as it is");
 }
 
 std::unique_ptr<FTable> FilesDriver::tableOf(Class* aClass, const FLayout& aDeclared,
@@ -247,7 +262,26 @@ void FilesDriver::storeLayout(Class* aClass, FTable& aTable) {
         myStore->probe(layoutFileOf(name)) != FileSystem::Presence::Missing) {
         return;
     }
-    if (myStore->replaceLocked(layoutFileOf(name), encodeLayout(aTable.layout()), error)) {
+    if (myDisk->header().checksummed) {
+        if (myStore->replaceLocked(layoutFileOf(name), encodeLayout(aTable.layout()), error)) {
+            aTable.setLayoutStored(true);
+        }
+        return;
+    }
+    // A layout file beside a header without a checksum is a header of this
+    // library's that lost its end (FilesHeaderView.h): the header of
+    // another program of the format becomes one of this library's, with
+    // its journal, in the same step.
+    FilesHeader header = myDisk->header();
+    if (header.files.empty()) recordClassFiles(header);
+    const bool written = myStore->commitLocked(
+        {{layoutFileOf(name), encodeLayout(aTable.layout())},
+         {myStore->journalName(), std::string()},
+         {myStore->headerName(), encodeHeader(header)}},
+        error);
+    if (!myDisk->reload(error)) myDisk->forget();
+    if (written) {
+        aTable.setOrigin(originOf(name, header));
         aTable.setLayoutStored(true);
     }
 }

@@ -31,8 +31,7 @@ void writeEntries(FilesWriter& aWriter, const std::map<std::string, int32_t>& an
     }
 }
 
-// Reads the entry count and the entries onto aHeader; the bytes must end
-// with them.
+// Reads the entry count and the entries onto aHeader.
 bool readEntries(FilesReader& aReader, FilesHeader& aHeader, std::string& anError) {
     int32_t count;
     if (!aReader.readInt(count)) {
@@ -61,9 +60,47 @@ bool readEntries(FilesReader& aReader, FilesHeader& aHeader, std::string& anErro
             aHeader.versions[key] = version;
         }
     }
-    if (!aReader.atEnd()) {
-        anError = std::to_string(aReader.remaining()) + " bytes follow the last version entry";
+    return true;
+}
+
+bool atEnd(const FilesReader& aReader, const char* aLast, std::string& anError) {
+    if (aReader.atEnd()) return true;
+    anError = std::to_string(aReader.remaining()) + " bytes follow the " + aLast;
+    return false;
+}
+
+void writeSums(FilesWriter& aWriter, const std::map<std::string, FilesFileSum>& aSums) {
+    aWriter.writeInt(static_cast<int32_t>(aSums.size()));
+    for (const auto& [name, sum] : aSums) {
+        aWriter.writeText(name);
+        aWriter.writeUInt64(sum.size);
+        aWriter.writeUInt(sum.checksum);
+    }
+}
+
+// Reads the class files' sums onto aHeader, whose generations are read.
+bool readSums(FilesReader& aReader, FilesHeader& aHeader, std::string& anError) {
+    int32_t count;
+    // A sum takes at least a NUL and 12 bytes.
+    if (!aReader.readInt(count) || count < 0 ||
+        static_cast<size_t>(count) > aReader.remaining() / 13) {
+        anError = "the class file sums are cut off";
         return false;
+    }
+    for (int32_t n = 0; n < count; ++n) {
+        std::string name;
+        FilesFileSum sum;
+        if (!aReader.readText(name) || !aReader.readUInt64(sum.size) ||
+            !aReader.readUInt(sum.checksum)) {
+            anError = "class file sum " + std::to_string(n + 1) + " of " +
+                      std::to_string(count) + " is cut off";
+            return false;
+        }
+        if (aHeader.files.find(name) == aHeader.files.end()) {
+            anError = "it records the sum of a class file of " + name + ", which has none";
+            return false;
+        }
+        aHeader.sums[name] = sum;
     }
     return true;
 }
@@ -76,6 +113,7 @@ std::string encodeHeader(const FilesHeader& aHeader) {
     writer.writeText(aHeader.passwordField);
     writer.writeUInt(aHeader.nextObjectID);
     writeEntries(writer, entriesOf(aHeader));
+    writeSums(writer, aHeader.sums);
     writer.writeText(kChecksumMark);
     writer.writeUInt(filesChecksum(writer.bytes()));
     return writer.take();
@@ -91,6 +129,8 @@ bool decodeHeader(std::string_view aBytes, FilesHeader& aHeader, std::string& an
             anError = "the header does not match its checksum";
             return false;
         }
+        FilesReader trailer(aBytes.substr(checked.size()));
+        trailer.readUInt(header.fileChecksum);
         aBytes = checked.substr(0, checked.size() - mark.size());
         header.checksummed = true;
     }
@@ -101,13 +141,19 @@ bool decodeHeader(std::string_view aBytes, FilesHeader& aHeader, std::string& an
         return false;
     }
     if (!readEntries(reader, header, anError)) return false;
+    if (header.checksummed ? !readSums(reader, header, anError) ||
+                                 !atEnd(reader, "class file sums", anError)
+                           : !atEnd(reader, "last version entry", anError)) {
+        return false;
+    }
     aHeader = std::move(header);
     return true;
 }
 
 bool encodeHeaderChange(const FilesHeader& aBefore, const FilesHeader& anAfter,
                         std::string& aBytes) {
-    if (aBefore.user != anAfter.user || aBefore.passwordField != anAfter.passwordField) {
+    if (aBefore.user != anAfter.user || aBefore.passwordField != anAfter.passwordField ||
+        aBefore.sums != anAfter.sums) {
         return false;
     }
     const std::map<std::string, int32_t> before = entriesOf(aBefore);
@@ -134,7 +180,10 @@ bool applyHeaderChange(std::string_view aBytes, FilesHeader& aHeader, std::strin
         anError = "the header change is cut off before its next object id";
         return false;
     }
-    if (!readEntries(reader, header, anError)) return false;
+    if (!readEntries(reader, header, anError) ||
+        !atEnd(reader, "last version entry", anError)) {
+        return false;
+    }
     aHeader = std::move(header);
     return true;
 }

@@ -3,6 +3,10 @@
 // only what a journal gained.
 #include <drivers/files/FilesHeaderView.h>
 
+#include <drivers/files/FilesLayoutFormat.h>
+
+#include <vector>
+
 namespace Kov {
 
 bool FilesHeaderView::headerUnchanged() {
@@ -101,6 +105,8 @@ bool FilesHeaderView::reload(std::string& anError) {
         anError = "the database " + path + " is damaged (" + reason + ")";
     } else if (readJournal(journal, journalStamp, journalHandle, anError) &&
                journalExpected(header, journalStamp, anError) &&
+               checksumExpected(header, journalStamp, anError) &&
+               journalOnHeader(journal, header, anError) &&
                headerAfter(journal, header, anError)) {
         myHeader = std::move(header);
         myJournal = std::move(journal);
@@ -127,6 +133,52 @@ bool FilesHeaderView::journalExpected(const FilesHeader& aHeader, const FileStam
                       " is missing, though the header was written with one: the commits it "
                       "held are lost",
                   anError);
+}
+
+bool FilesHeaderView::checksumExpected(const FilesHeader& aHeader, const FileStamp& aJournal,
+                                       std::string& anError) {
+    // Another program of the format writes a header alone; the journal and
+    // the layout files are this library's, which writes every header with
+    // its checksum.  Such a header beside them lost its end.
+    if (aHeader.checksummed) return true;
+    std::string ours;
+    if (aJournal.exists) {
+        ours = myStore.journalName();
+    } else {
+        std::vector<std::string> names;
+        std::string reason;
+        if (!myStore.list(names, reason)) {
+            anError = "the directory of the database " +
+                      myStore.pathOf(myStore.headerName()) + " can not be read: " + reason;
+            return false;
+        }
+        // The first by name, so that the message does not change with the
+        // directory's order.
+        for (const std::string& name : names) {
+            if (name.ends_with(kFilesLayoutSuffix) && (ours.empty() || name < ours)) ours = name;
+        }
+        if (ours.empty()) return true;
+    }
+    return refuse("the database " + myStore.pathOf(myStore.headerName()) +
+                      " is damaged (it does not end in its checksum, though this library wrote "
+                      "the " + myStore.pathOf(ours) + " beside it, and writes every header with "
+                      "one)",
+                  anError);
+}
+
+bool FilesHeaderView::journalOnHeader(const FilesJournal& aJournal, const FilesHeader& aHeader,
+                                      std::string& anError) {
+    for (const FilesJournalEntry& entry : aJournal.entries) {
+        if (entry.base == aHeader.fileChecksum) continue;
+        return refuse("the commit journal " + myStore.pathOf(myStore.journalName()) +
+                          " does not go with the database " +
+                          myStore.pathOf(myStore.headerName()) + ": its entry " +
+                          std::to_string(entry.sequence) +
+                          " was written on top of other class files (one of the two was "
+                          "written back from another copy)",
+                      anError);
+    }
+    return true;
 }
 
 bool FilesHeaderView::readJournal(FilesJournal& aJournal, FileStamp& aStamp, int& aHandle,
@@ -187,7 +239,9 @@ bool FilesHeaderView::readJournalTail(std::string& anError) {
         return reload(anError);
     }
     FilesHeader header = myHeader;
-    if (!headerAfter(tail, header, anError)) return false;
+    if (!journalOnHeader(tail, header, anError) || !headerAfter(tail, header, anError)) {
+        return false;
+    }
     for (FilesJournalEntry& entry : tail.entries) myJournal.entries.push_back(std::move(entry));
     myJournal.completeLength = from + tail.completeLength;
     myJournalStamp = now;

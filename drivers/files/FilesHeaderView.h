@@ -17,12 +17,16 @@
 // disk is still the file read, with the length and stamp it had, nothing
 // was committed since, and the view is current without reading anything,
 // after one look at the held journal.  A store without a journal (written
-// by another program of the format) has its header looked at too; a header
+// by another program of the format) has its header looked at too.  A header
 // this library wrote (it carries a checksum) without its journal beside it
-// is damage.  A
-// journal that ended in an append cut short when it was read is never
-// current: the next commit cuts it off, which could leave the length as it
-// was.
+// is damage, and so is a header without a checksum beside the journal or a
+// layout file, which only this library writes (its checksum was cut off).
+// A header file and its journal are replaced together: each entry names the
+// header file it goes on top of by that file's checksum, and a journal
+// whose entries name another (one of the two written back from an older
+// copy) is refused.  A journal that ended in an append cut short when it
+// was read is never current: the next commit cuts it off, which could leave
+// the length as it was.
 //
 // While the header file is the one read, no fold happened since (a fold
 // replaces it), so the journal is still the file read, or was appended to,
@@ -105,6 +109,14 @@ private:
     // False, with a message, when aHeader is one this library wrote and the
     // journal beside it is missing.
     bool journalExpected(const FilesHeader& aHeader, const FileStamp& aJournal,
+                         std::string& anError);
+    // False, with a message, when aHeader has no checksum while the journal
+    // or a layout file, which only this library writes, is beside it.
+    bool checksumExpected(const FilesHeader& aHeader, const FileStamp& aJournal,
+                          std::string& anError);
+    // False, with a message, when an entry of aJournal was written on top
+    // of another header file than aHeader's (and so of other class files).
+    bool journalOnHeader(const FilesJournal& aJournal, const FilesHeader& aHeader,
                          std::string& anError);
     // aHeader, the header before aJournal's entries, becomes the header
     // after them.

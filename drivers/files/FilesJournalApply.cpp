@@ -2,6 +2,7 @@
 // the fold that writes them into the class files.
 #include <drivers/files/FilesJournalApply.h>
 
+#include <drivers/files/FilesChecksum.h>
 #include <drivers/files/FilesClassFormat.h>
 #include <drivers/files/FilesLayoutFormat.h>
 
@@ -33,8 +34,8 @@ std::set<std::string> journaledClasses(const FilesJournal& aJournal) {
     return names;
 }
 
-bool foldClass(FilesStore& aStore, const FilesJournal& aJournal, const std::string& aName,
-               std::string& aBytes, std::string& anError) {
+bool foldClass(FilesStore& aStore, const FilesJournal& aJournal, const FilesHeader& aHeader,
+               const std::string& aName, std::string& aBytes, std::string& anError) {
     const std::string layoutFile = aName + kFilesLayoutSuffix;
     const std::string classFile = aName + ".cls";
     std::string bytes;
@@ -47,7 +48,9 @@ bool foldClass(FilesStore& aStore, const FilesJournal& aJournal, const std::stri
         return false;
     }
     FTable table(layout);
+    auto recorded = aHeader.sums.find(aName);
     if (aStore.read(classFile, bytes, reason) != FileSystem::ReadResult::Ok ||
+        (recorded != aHeader.sums.end() && !matchesFileSum(bytes, recorded->second, reason)) ||
         !decodeClassFile(bytes, table, reason)) {
         anError = "the class file " + aStore.pathOf(classFile) +
                   " of a journaled class can not be read (" + reason + ")";
@@ -57,7 +60,7 @@ bool foldClass(FilesStore& aStore, const FilesJournal& aJournal, const std::stri
     return encodeClassFile(layout, table.records(), aBytes, anError);
 }
 
-bool addFold(FilesStore& aStore, const FilesJournal& aJournal,
+bool addFold(FilesStore& aStore, const FilesJournal& aJournal, FilesHeader& aHeader,
              std::vector<FilesNewFile>& aFiles, std::string& anError) {
     for (const std::string& name : journaledClasses(aJournal)) {
         const std::string classFile = name + ".cls";
@@ -65,7 +68,8 @@ bool addFold(FilesStore& aStore, const FilesJournal& aJournal,
         for (const FilesNewFile& file : aFiles) written = written || file.name == classFile;
         if (written) continue;
         std::string bytes;
-        if (!foldClass(aStore, aJournal, name, bytes, anError)) return false;
+        if (!foldClass(aStore, aJournal, aHeader, name, bytes, anError)) return false;
+        aHeader.sums[name] = filesFileSum(bytes);
         aFiles.emplace_back(classFile, std::move(bytes));
     }
     aFiles.emplace_back(aStore.journalName(), std::string());

@@ -17,6 +17,7 @@
 #define KOV_DRIVERS_FILES_FILES_JOURNAL_APPLY_H
 
 #include <drivers/files/FTable.h>
+#include <drivers/files/FilesHeaderFormat.h>
 #include <drivers/files/FilesJournalFormat.h>
 #include <drivers/files/FilesStore.h>
 
@@ -37,14 +38,17 @@ bool applyJournal(const FilesJournal& aJournal, const std::string& aName, FTable
 std::set<std::string> journaledClasses(const FilesJournal& aJournal);
 
 // Under the caller's lock: the class file of aName with the journal
-// applied, read with the layout the store keeps beside it.
-bool foldClass(FilesStore& aStore, const FilesJournal& aJournal, const std::string& aName,
-               std::string& aBytes, std::string& anError);
+// applied, read with the layout the store keeps beside it.  The class file
+// must be the one aHeader (the store's header) records, when it records
+// its file sum.
+bool foldClass(FilesStore& aStore, const FilesJournal& aJournal, const FilesHeader& aHeader,
+               const std::string& aName, std::string& aBytes, std::string& anError);
 
 // Adds to aFiles, which a commit is about to write, every journaled class
 // file it does not hold yet (folded), and then the empty journal: that
-// commit folds the journal.  The caller adds the header after them.
-bool addFold(FilesStore& aStore, const FilesJournal& aJournal,
+// commit folds the journal.  aHeader is the store's header; it gets the file
+// sums of the folded class files.  The caller adds it after them.
+bool addFold(FilesStore& aStore, const FilesJournal& aJournal, FilesHeader& aHeader,
              std::vector<FilesNewFile>& aFiles, std::string& anError);
 
 }  // namespace Kov

@@ -66,7 +66,8 @@ bool decodeBody(std::string_view aBody, FilesJournalEntry& anEntry) {
     FilesReader reader(aBody);
     int32_t count;
     // A class takes at least a name, a NUL and two int32 counts.
-    if (!readSized(reader, anEntry.header) || !reader.readInt(count) || count < 0 ||
+    if (!reader.readUInt(anEntry.base) || !readSized(reader, anEntry.header) ||
+        !reader.readInt(count) || count < 0 ||
         static_cast<size_t>(count) > reader.remaining() / 10) {
         return false;
     }
@@ -107,6 +108,7 @@ bool onlyZeros(std::string_view aBytes) {
 bool encodeJournalEntry(const FilesJournalEntry& anEntry, std::string& aBytes,
                         std::string& anError) {
     FilesWriter body;
+    body.writeUInt(anEntry.base);
     if (!writeSized(body, anEntry.header, "the header change", anError)) return false;
     if (!writeCount(body, anEntry.classes.size(), "classes", anError)) return false;
     for (const FilesJournalClass& changed : anEntry.classes) {

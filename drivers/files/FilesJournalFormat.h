@@ -12,6 +12,10 @@
 //     uint32  the CRC-32 of the body (FilesChecksum.h)
 //     uint32  the CRC-32 of the 16 bytes of the head before it
 //   body (n bytes):
+//     uint32             the base: the checksum the header file ends in
+//                        (FilesHeaderFormat.h), which names the class
+//                        files, by their generations and file sums, that
+//                        the entry goes on top of
 //     int32 h, h bytes   what the commit changed in the header before it
 //                        (a header change, FilesHeaderFormat.h)
 //     int32 c            the number of classes the commit changed, then for
@@ -60,6 +64,8 @@ struct FilesJournalClass {
 
 struct FilesJournalEntry {
     uint32_t sequence = 1;
+    // The checksum of the header file it goes on top of.
+    uint32_t base = 0;
     // The header change (FilesHeaderFormat.h).
     std::string header;
     std::vector<FilesJournalClass> classes;

@@ -7,6 +7,7 @@
 //           the same 4 bytes);
 //   float   the 4 bytes of its IEEE 754 single-precision value, little-endian;
 //   double  the 8 bytes of its IEEE 754 double-precision value, little-endian;
+//   uint64  8 bytes, little-endian (sizes and file identities);
 //   bool    one byte, 0 or 1;
 //   text    the bytes of the string, then one NUL byte.
 //
@@ -34,6 +35,7 @@ class FilesWriter {
 public:
     void writeInt(int32_t aValue) { appendLittleEndian(static_cast<uint32_t>(aValue), 4); }
     void writeUInt(uint32_t aValue) { appendLittleEndian(aValue, 4); }
+    void writeUInt64(uint64_t aValue) { appendLittleEndian(aValue, 8); }
     // The bytes up to the first NUL of aText (all of them when there is
     // none), then a NUL.
     void writeText(std::string_view aText);
@@ -83,6 +85,7 @@ public:
         aValue = static_cast<uint32_t>(bits);
         return true;
     }
+    bool readUInt64(uint64_t& aValue) { return readUInt64(aValue, 8); }
     // The bytes before the next NUL; the NUL is consumed too.
     bool readText(std::string& aValue);
     // The same, viewed in the reader's buffer.

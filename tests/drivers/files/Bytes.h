@@ -15,6 +15,10 @@ public:
         for (int i = 0; i < 4; ++i) myBytes.push_back(static_cast<char>((aValue >> (8 * i)) & 0xFF));
         return *this;
     }
+    Bytes& u64(uint64_t aValue) {
+        i32(static_cast<uint32_t>(aValue));
+        return i32(static_cast<uint32_t>(aValue >> 32));
+    }
     Bytes& f32(float aValue) {
         uint32_t bits;
         std::memcpy(&bits, &aValue, 4);
@@ -23,8 +27,7 @@ public:
     Bytes& f64(double aValue) {
         uint64_t bits;
         std::memcpy(&bits, &aValue, 8);
-        i32(static_cast<uint32_t>(bits));
-        return i32(static_cast<uint32_t>(bits >> 32));
+        return u64(bits);
     }
     Bytes& raw(const std::string& aText) {
         myBytes += aText;

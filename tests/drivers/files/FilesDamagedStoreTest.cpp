@@ -55,21 +55,33 @@ void changeHeader(const std::string& aPath, const std::function<void(Kov::FilesH
     replaceFile(aPath, Kov::encodeHeader(header));
 }
 
+// Cuts the header back to the end of its entries, leaving what a reader of
+// the layout alone reads.
+void cutHeaderToItsEntries(const std::string& aPath) {
+    const std::string bytes = kovtest::readFile(aPath);
+    Kov::FilesHeader header;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeHeader(bytes, header, error)) << error;
+    const std::string layout = kovtest::headerLayout(header);
+    ASSERT_EQ(bytes.substr(0, layout.size()), layout);
+    kovtest::writeFile(aPath, layout);
+}
+
 // Writes a journal of one whole entry (its checksums right) that changes
 // nothing in the header, or aHeaderChange, and carries these classes.
 void writeJournal(const std::string& aDatabase, std::vector<Kov::FilesJournalClass> aClasses,
                   const std::string& aHeaderChange = "") {
     Kov::FilesJournalEntry entry;
+    Kov::FilesHeader header;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeHeader(kovtest::readFile(aDatabase), header, error)) << error;
+    entry.base = header.fileChecksum;
     entry.header = aHeaderChange;
     if (entry.header.empty()) {
-        Kov::FilesHeader header;
-        std::string error;
-        ASSERT_TRUE(Kov::decodeHeader(kovtest::readFile(aDatabase), header, error)) << error;
         ASSERT_TRUE(Kov::encodeHeaderChange(header, header, entry.header));
     }
     entry.classes = std::move(aClasses);
     std::string bytes;
-    std::string error;
     ASSERT_TRUE(Kov::encodeJournalEntry(entry, bytes, error)) << error;
     kovtest::writeFile(aDatabase + ".journal", bytes);
 }
@@ -215,6 +227,30 @@ TEST_F(FilesDamagedStoreTest, EachDamageIsRefusedByNameAndChangesNoFile) {
              return "the commit journal " + t.myDatabase +
                     ".journal is missing, though the header was written with one";
          }},
+        {"the header is cut by its checksum trailer",
+         edit("database.kov", [](std::string& b) { b.resize(b.size() - 16); }), "DBOPENERR",
+         text("bytes follow the last version entry")},
+        // Cut back to the end of its entries, a header of this library's
+        // reads as one of another program of the format, which writes no
+        // journal and no layout files.
+        {"the header is cut back to its entries, beside its journal",
+         [](FilesDamagedStoreTest& t) { cutHeaderToItsEntries(t.myDatabase); }, "DBOPENERR",
+         [](FilesDamagedStoreTest& t) {
+             return "the database " + t.myDatabase +
+                    " is damaged (it does not end in its checksum, though this library wrote the " +
+                    t.myDatabase + ".journal beside it";
+         }},
+        {"the header is cut back to its entries, and the journal is gone",
+         [](FilesDamagedStoreTest& t) {
+             cutHeaderToItsEntries(t.myDatabase);
+             std::remove((t.myDatabase + ".journal").c_str());
+         },
+         "DBOPENERR",
+         [](FilesDamagedStoreTest& t) {
+             return "the database " + t.myDatabase +
+                    " is damaged (it does not end in its checksum, though this library wrote the " +
+                    t.file("Author.layout") + " beside it";
+         }},
         {"a commit marker is damaged",
          [](FilesDamagedStoreTest& t) { kovtest::writeFile(t.myDatabase + ".commit", "garbage"); },
          "DBOPENERR", text("the commit marker")},
@@ -325,6 +361,130 @@ TEST_F(FilesDamagedStoreTest, AChangedByteAnywhereInTheJournalIsRefusedNeverRead
             }
             EXPECT_EQ(filesOf(*myDirectory), before);
         }
+    }
+}
+
+// Every byte of each class file, changed in turn (three ways): the file no
+// longer matches the size and checksum its header records, and the class
+// is refused naming it, with no file changed.  So is a class file cut or
+// lengthened.
+TEST_F(FilesDamagedStoreTest, AChangedByteAnywhereInAClassFileIsRefused) {
+    fill();
+    const auto store = filesOf(*myDirectory);
+    const Refusal whole = openAndReadAll();
+    ASSERT_EQ(whole.code, "") << whole.message;
+    auto refused = [&](const std::string& aName, const std::string& aDamaged) {
+        newDirectory();
+        for (const auto& [name, bytes] : store) kovtest::writeFile(file(name), bytes);
+        kovtest::writeFile(file(aName), aDamaged);
+        const auto before = filesOf(*myDirectory);
+        const Refusal found = openAndReadAll();
+        EXPECT_EQ(found.code, "SELFAIL") << found.message;
+        EXPECT_NE(found.message.find("the class file " + file(aName) +
+                                     " is damaged, or is not the one the header was written "
+                                     "with (it is "),
+                  std::string::npos)
+            << found.message;
+        EXPECT_EQ(filesOf(*myDirectory), before);
+    };
+    for (const char* name : {"Book.cls", "Member.cls", "Shelf.cls"}) {
+        const std::string bytes = store.at(name);
+        for (size_t at = 0; at < bytes.size(); ++at) {
+            for (unsigned char mask : {0x01, 0x40, 0xFF}) {
+                SCOPED_TRACE(std::string(name) + " byte " + std::to_string(at) + " ^ " +
+                             std::to_string(mask));
+                std::string damaged = bytes;
+                damaged[at] = static_cast<char>(damaged[at] ^ mask);
+                refused(name, damaged);
+            }
+        }
+        SCOPED_TRACE(std::string(name) + " cut and lengthened");
+        refused(name, bytes.substr(0, bytes.size() - 1));
+        refused(name, bytes + std::string(1, '\0'));
+    }
+}
+
+// A class file another program of the format wrote has no size and
+// checksum in the header: it is read as it stands, a changed byte inside
+// a value included, and gets them when this library writes it.
+TEST_F(FilesDamagedStoreTest, AClassFileWithoutARecordedSumIsReadAsItStands) {
+    fill();
+    changeHeader(myDatabase, [](Kov::FilesHeader& h) { h.sums.erase("Member"); });
+    ASSERT_TRUE(kovtest::rebaseJournal(myDatabase));
+    std::string member = kovtest::readFile(file("Member.cls"));
+    member[member.find("Ann")] = 'E';
+    kovtest::writeFile(file("Member.cls"), member);
+    const Refusal read = openAndReadAll();
+    ASSERT_EQ(read.code, "") << read.message;
+    EXPECT_NE(read.message.find("Name=Enn"), std::string::npos) << read.message;
+
+    Library library;
+    open(library);
+    Selection members(library.getMemberClass());
+    ASSERT_TRUE(members.next());
+    library.startTransaction();
+    ((Member*)members.value())->setName("Eve");
+    library.commit();
+    library.close();
+    Kov::FilesHeader header;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeHeader(kovtest::readFile(myDatabase), header, error)) << error;
+    EXPECT_EQ(header.sums.at("Member"), Kov::filesFileSum(kovtest::readFile(file("Member.cls"))));
+}
+
+// The header and the journal, or either, written back from a copy taken
+// before the journal was folded into the class files: the journal's
+// entries would go back on top of class files that hold them and later
+// commits, and the header names other class files than those there.  Each
+// is refused, naming what does not go together, and no file changes.
+TEST_F(FilesDamagedStoreTest, AHeaderOrJournalFromBeforeAFoldIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(journalThreeCommits());
+    const std::string oldHeader = kovtest::readFile(myDatabase);
+    const std::string oldJournal = kovtest::readFile(myDatabase + ".journal");
+    ASSERT_NE(oldJournal, "");
+    {
+        // A later commit, then the fold at close.
+        Library library;
+        open(library);
+        Selection members(library.getMemberClass());
+        ASSERT_TRUE(members.next());
+        library.startTransaction();
+        ((Member*)members.value())->setName("Zoe");
+        Member* later = (Member*)library.getMemberClass()->newInstance();
+        kovtest::clearFields(later);
+        later->setName("Later");
+        library.commit();
+        library.close();
+    }
+    ASSERT_EQ(kovtest::readFile(myDatabase + ".journal"), "");
+    const auto folded = filesOf(*myDirectory);
+    const struct {
+        const char* what;
+        bool header;
+        bool journal;
+        const char* code;
+        std::string message;
+    } cases[] = {
+        {"both written back", true, true, "SELFAIL",
+         "the class file " + file("Member.cls") + " is damaged, or is not the one the header was "
+         "written with"},
+        {"the journal written back", false, true, "DBOPENERR",
+         "the commit journal " + myDatabase + ".journal does not go with the database " +
+             myDatabase + ": its entry 1 was written on top of other class files"},
+        {"the header written back", true, false, "SELFAIL",
+         "the class file " + file("Member.cls") + " is damaged, or is not the one the header was "
+         "written with"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [name, bytes] : folded) kovtest::writeFile(file(name), bytes);
+        if (c.header) kovtest::writeFile(myDatabase, oldHeader);
+        if (c.journal) kovtest::writeFile(myDatabase + ".journal", oldJournal);
+        const auto before = filesOf(*myDirectory);
+        const Refusal found = openAndReadAll();
+        EXPECT_EQ(found.code, c.code) << found.message;
+        EXPECT_NE(found.message.find(c.message), std::string::npos) << found.message;
+        EXPECT_EQ(filesOf(*myDirectory), before);
     }
 }
 
@@ -475,7 +635,12 @@ TEST_F(FilesDamagedStoreTest, AnIDAnyClassHoldsFailsTheCommitNamingThatClass) {
          "the object id 1 of a new Book is taken: the store holds a Book 1 already"},
         {"the header's next id is below the stored ids, of another class", lowerNextID, false,
          "the object id 1 of a new Member is taken: the store holds a Book 1 already"},
-        {"the header and the journal are written back from an older copy",
+        // The header then records another Shelf.cls than the one there,
+        // which is refused when read (AHeaderOrJournalFromBeforeAFoldIsRefused),
+        // unless no checksum is recorded for it, as for a class file that
+        // another program of the format wrote.
+        {"the header and the journal are written back from an older copy, without a checksum "
+         "of the class file written since",
          [](FilesDamagedStoreTest& t) {
              auto commitOne = [&t](const std::function<void(Library&)>& aMake) {
                  Library library;
@@ -499,6 +664,8 @@ TEST_F(FilesDamagedStoreTest, AnIDAnyClassHoldsFailsTheCommitNamingThatClass) {
              });
              replaceFile(t.myDatabase, header);
              replaceFile(t.myDatabase + ".journal", journal);
+             changeHeader(t.myDatabase, [](Kov::FilesHeader& h) { h.sums.erase("Shelf"); });
+             ASSERT_TRUE(kovtest::rebaseJournal(t.myDatabase));
          },
          false, "the object id 2 of a new Member is taken: the store holds a Shelf 2 already"},
     };

@@ -175,16 +175,22 @@ TEST_F(FilesDriverStoreTest, GoldenFilesOfASmallLibrary) {
                                         "RareBook.layout", "Shelf.cls", "Shelf.layout",
                                         "database.kov", "database.kov.journal"}));
     // The next object id is the end of the first block of ids reserved;
-    // each class file written once.
+    // each class file written once, its size and checksum recorded.
     const std::string header = kovtest::readFile(database());
     const std::string verifier = header.substr(3, header.find('\0', 3) - 3);
+    Bytes sums;
+    sums.i32(5);
+    for (const char* name : {"Author", "Book", "Member", "RareBook", "Shelf"}) {
+        kovtest::fileSum(sums, name, kovtest::readFile(myDirectory.file(std::string(name) + ".cls")));
+    }
     EXPECT_EQ(header, kovtest::checksummedHeader(
                           Bytes()
                               .text("u1").text(verifier).i32(17).i32(5)
                               .text("Author_FILE").i32(1).text("Book_FILE").i32(1)
                               .text("Member_FILE").i32(1).text("RareBook_FILE").i32(1)
                               .text("Shelf_FILE").i32(1)
-                              .str()));
+                              .str(),
+                          sums.str()));
     EXPECT_EQ(kovtest::readFile(myDirectory.file("Shelf.layout")),
               kovtest::withChecksum(Bytes()
                                         .text("KOVLAYOUT").i32(4)
@@ -649,6 +655,7 @@ TEST_F(FilesDriverStoreTest, AnEntryCarriesWhatItsCommitChangedInTheHeader) {
 
     header.passwordField = "pw";
     kovtest::writeFile(database(), Kov::encodeHeader(header));
+    ASSERT_TRUE(kovtest::rebaseJournal(database()));
     const ino_t headerFile = inodeOf(database());
     std::unique_ptr<Kov::FilesDriver> other;
     ASSERT_NO_FATAL_FAILURE(renameAnneThroughAnotherDriver(other));

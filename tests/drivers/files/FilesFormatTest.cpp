@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -516,6 +517,7 @@ TEST(FilesHeaderFormat, AChangedByteAnywhereInAChecksummedHeaderIsRefused) {
     header.nextObjectID = 17;
     header.versions["M_MODEL"] = 1;
     header.files["Book"] = 4;
+    header.sums["Book"] = {120, 0x1234ABCD};
     const std::string bytes = Kov::encodeHeader(header);
     for (size_t at = 0; at < bytes.size(); ++at) {
         for (unsigned char mask : {0x01, 0x80, 0xFF}) {
@@ -527,6 +529,54 @@ TEST(FilesHeaderFormat, AChangedByteAnywhereInAChecksummedHeaderIsRefused) {
             EXPECT_FALSE(error.empty());
         }
     }
+}
+
+// Beside each class file's generation stands its size and checksum, in
+// the part of the header only this library reads; a class file is read
+// only when it is the one recorded.
+TEST(FilesHeaderFormat, AClassFileSumStandsBesideItsGeneration) {
+    Kov::FilesHeader header;
+    header.user = "u";
+    header.passwordField = "p";
+    header.nextObjectID = 9;
+    header.files["Book"] = 4;
+    header.files["Tag"] = 2;
+    header.sums["Book"] = Kov::filesFileSum("the bytes of Book.cls");
+    const std::string layout =
+        Bytes().text("u").text("p").i32(9).i32(2).text("Book_FILE").i32(4).text("Tag_FILE").i32(2).str();
+    Bytes sums;
+    sums.i32(1);
+    kovtest::fileSum(sums, "Book", "the bytes of Book.cls");
+    const std::string bytes = Kov::encodeHeader(header);
+    ASSERT_EQ(bytes, kovtest::checksummedHeader(layout, sums.str()));
+
+    Kov::FilesHeader read;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeHeader(bytes, read, error)) << error;
+    EXPECT_EQ(read.sums, header.sums);
+    EXPECT_EQ(read.fileChecksum, Kov::filesChecksum(bytes.substr(0, bytes.size() - 4)));
+    EXPECT_TRUE(Kov::matchesFileSum("the bytes of Book.cls", read.sums["Book"], error));
+    EXPECT_FALSE(Kov::matchesFileSum("the bytes of Book.clS", read.sums["Book"], error));
+    EXPECT_EQ(error.rfind("it is 21 bytes with the checksum ", 0), 0u) << error;
+    char recorded[9];
+    std::snprintf(recorded, sizeof recorded, "%08x", read.sums["Book"].checksum);
+    EXPECT_NE(error.find(std::string(", where 21 bytes with the checksum ") + recorded +
+                         " were written"),
+              std::string::npos)
+        << error;
+
+    // Only a class with a class file has a sum.
+    Bytes orphan;
+    orphan.i32(1);
+    kovtest::fileSum(orphan, "Shelf", "");
+    EXPECT_FALSE(Kov::decodeHeader(kovtest::checksummedHeader(layout, orphan.str()), read, error));
+    EXPECT_NE(error.find("Shelf"), std::string::npos) << error;
+    // Only a commit that rewrites class files changes a sum, and it writes
+    // the whole header.
+    Kov::FilesHeader after = header;
+    after.sums["Tag"] = Kov::filesFileSum("Tag.cls");
+    std::string change;
+    EXPECT_FALSE(Kov::encodeHeaderChange(header, after, change));
 }
 
 TEST(FilesHeaderFormat, ARepeatedKeyReplacesTheEarlierEntry) {

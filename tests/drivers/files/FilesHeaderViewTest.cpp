@@ -108,6 +108,10 @@ protected:
         entry.sequence = static_cast<uint32_t>(entries.entries.size()) + 1;
         Kov::FilesHeader header;
         std::string reason;
+        // On top of the header file, whose checksum the header as the
+        // journal leaves it does not keep.
+        EXPECT_TRUE(Kov::decodeHeader(kovtest::readFile(database()), header, reason)) << reason;
+        entry.base = header.fileChecksum;
         EXPECT_TRUE(Kov::decodeHeader(afresh().header, header, reason)) << reason;
         ++header.nextObjectID;
         EXPECT_TRUE(Kov::encodeHeaderChange(header, header, entry.header));

@@ -48,9 +48,11 @@ Read read(const std::string& aBytes) {
 TEST(FilesJournalFormat, AnEntryIsItsHeadAndBody) {
     Kov::FilesJournalEntry one;
     one.sequence = 3;
+    one.base = 0xC0FFEE;
     one.header = "HDR";
     one.classes.push_back({"Book", "RS", {5}});
     const std::string body = Bytes()
+                                 .i32(0xC0FFEE)
                                  .i32(3)
                                  .raw("HDR")
                                  .i32(1)

@@ -5,6 +5,7 @@
 // every value records nothing.
 #include "EvolvingModel.h"
 #include "RenamingModel.h"
+#include "StoreBytes.h"
 #include "TempDirectory.h"
 
 #include <db/DBDriver.h>
@@ -344,8 +345,7 @@ TEST_F(FilesUpgradeTest, AStoreWithoutLayoutsGetsThemFromAProgramAtItsVersions) 
     std::string error;
     ASSERT_TRUE(Kov::decodeHeader(kovtest::readFile(myDatabase), header, error)) << error;
     header.files.clear();
-    const std::string checksummed = Kov::encodeHeader(header);
-    kovtest::writeFile(myDatabase, checksummed.substr(0, checksummed.size() - 16));
+    kovtest::writeFile(myDatabase, kovtest::headerLayout(header));
     const auto old = snapshot(myDirectory.path());
 
     // Nothing tells which fields the files hold: no upgrade.

@@ -10,13 +10,17 @@
 //   4  layout file
 //   5  commit journal
 //   6  header change (a journal entry's), put onto a small header
+//   7  class file of the class of 2, as the store reads it: first the size
+//      (uint64) and checksum (uint32) its header records, then the file
 // Whatever a reader accepts must write back and read again to the very
 // same bytes; any difference, crash or sanitizer report is a finding.
+#include <drivers/files/FilesChecksum.h>
 #include <drivers/files/FilesClassFormat.h>
 #include <drivers/files/FilesCommitMarker.h>
 #include <drivers/files/FilesHeaderFormat.h>
 #include <drivers/files/FilesJournalFormat.h>
 #include <drivers/files/FilesLayoutFormat.h>
+#include <drivers/files/FilesStream.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +82,22 @@ void classFile(std::string_view aBytes, const Kov::FLayout& aLayout) {
     std::string second;
     require(Kov::encodeClassFile(aLayout, order, second, error));
     require(first == second);
+}
+
+// A class file is read only when it is the one its header records.
+void summedClassFile(std::string_view aBytes, const Kov::FLayout& aLayout) {
+    Kov::FilesReader reader(aBytes);
+    Kov::FilesFileSum recorded;
+    if (!reader.readUInt64(recorded.size) || !reader.readUInt(recorded.checksum)) return;
+    const std::string_view file = aBytes.substr(reader.position());
+    std::string error;
+    const bool matches = Kov::matchesFileSum(file, recorded, error);
+    require(matches == (Kov::filesFileSum(file) == recorded));
+    if (!matches) {
+        require(!error.empty());
+        return;
+    }
+    classFile(file, aLayout);
 }
 
 void header(std::string_view aBytes) {
@@ -168,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
     const std::string_view bytes(reinterpret_cast<const char*>(aData) + 1, aSize - 1);
     static const Kov::FLayout theEveryKind = everyKind();
     static const Kov::FLayout theNamed = named();
-    switch (aData[0] % 7) {
+    switch (aData[0] % 8) {
     case 0: header(bytes); break;
     case 1: classFile(bytes, theEveryKind); break;
     case 2: classFile(bytes, theNamed); break;
@@ -176,6 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
     case 4: layout(bytes); break;
     case 5: journal(bytes); break;
     case 6: headerChange(bytes); break;
+    case 7: summedClassFile(bytes, theNamed); break;
     }
     return 0;
 }
