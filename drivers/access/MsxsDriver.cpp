@@ -22,7 +22,8 @@ MsxsDriver::MsxsDriver(OdbcApi& anApi)
                 {"CRECLS", "MsxsDriver::createClass", "CREASS", "MsxsDriver::createAssociation",
                  &msxsReservedWords(), "MSXSNAME", "MsxsDriver"}),
       myIDManager(new MsxsIDManager(&myEnvironment)),
-      myWriting(false) {}
+      myWriting(false),
+      myTables(*this) {}
 
 MsxsDriver::~MsxsDriver() {
     close();

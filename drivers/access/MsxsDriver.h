@@ -18,7 +18,8 @@
 // The schema (one table per concrete class, a "_C" view per class with
 // subclasses, a link table per many-to-many association) is created by the
 // engine's upgrade (MsxsSchema.cpp); an existing table keeps its rows when
-// its layout changes (MsxsTableReplacement.cpp).  Object and link operations
+// its layout changes, and a type change that a stored value does not
+// survive is refused (MsxsTableReplacement.h).  Object and link operations
 // (MsxsObjects.cpp) run prepared statements that are kept per class in
 // seven caches; optimistic locking rests on the kovversion column.
 // Selections (MsxsSelection.h) run one SELECT per concrete class.
@@ -39,6 +40,7 @@
 
 #include <drivers/access/MsxsIDManager.h>
 #include <drivers/access/MsxsStatementCache.h>
+#include <drivers/access/MsxsTableReplacement.h>
 #include <drivers/sqlsupport/SqlDriver.h>
 
 #include <functional>
@@ -110,10 +112,9 @@ protected:
     // which is also what the version checks must see.
     void beforeWrite() override;
     void transactionEnded() override { myWriting = false; }
-    // Copies the rows out, makes the table anew and copies them back
-    // (MsxsTableReplacement.cpp).
-    void replaceTable(const String& aTable, const String& aCreateTable,
-                      const std::vector<SqlNewColumn>& aColumns) override;
+    // The catalogue and the type checks of a table replacement
+    // (MsxsTableReplacement.h).
+    SqlTableStore& tables() override { return myTables; }
     std::unique_ptr<SqlCreateTexts> describeClass(Class* aClass) override;
 
 private:
@@ -149,6 +150,7 @@ private:
     MsxsStatementCache myLockRowStatements;
     MsxsStatementCache myRestrictStatements;
     std::set<MsxsDriverSelection*> myCursors;
+    MsxsTables myTables;
 };
 
 }  // namespace Kov

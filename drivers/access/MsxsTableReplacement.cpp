@@ -1,52 +1,90 @@
-// MsxsTableReplacement.cpp: gives a table a new layout and keeps its rows
-// (MsxsDriver::replaceTable).
-//
-// During an upgrade the engine has the driver create the table of every
-// outdated class (and the link table of every many-to-many association at
-// such a class) although it may exist already.  Dropping it would lose
-// every stored object, so an existing table's rows move over:
-//   1. the rows are copied into a table of the new layout under a
-//      temporary name (table + "_kovcopy"): every column that both layouts
-//      have, by name; a column only the new layout has gets its empty
-//      value; a column only the old one has is left behind (a table with
-//      a new column that has no empty value, a link table that lacks one of
-//      its two columns, has nothing that could be copied);
-//   2. the old table is dropped and made anew in the new layout;
-//   3. the rows come back from the temporary table, which is dropped.
-// Only statements that every SQL database runs are used (no renaming), and
-// all of them run on the main connection inside the upgrade's transaction:
-// a failure leaves the old table with its rows once the engine rolls back.
-// Without an old table the new one is simply made.
-//
-// Thread-safety: on the model's thread, within one driver operation.
-#include <drivers/access/MsxsDriver.h>
+// MsxsTableReplacement.cpp: the catalogue of an Access table and the tests
+// of the type check.
+#include <drivers/access/MsxsTableReplacement.h>
+
+#include <drivers/sqlsupport/SqlDriver.h>
+
+#include <initializer_list>
+#include <limits>
+#include <strings.h>
 
 namespace Kov {
 
-void MsxsDriver::replaceTable(const String& aTable, const String& aCreateTable,
-                              const std::vector<SqlNewColumn>& aColumns) {
-    if (!tableExists(aTable)) {
-        execute(aCreateTable, false);
-        return;
+namespace {
+
+bool isOneOf(const String& aName, std::initializer_list<const char*> someNames) {
+    for (const char* name : someNames) {
+        if (strcasecmp(aName, name) == 0) return true;
     }
-    const String copy = aTable + "_kovcopy";
-    const std::vector<String> old = columnsOf(aTable);
-    const bool keepRows = sqlRowsCopyable(aColumns, old);
-    if (keepRows) {
-        // A copy left by an attempt that was not rolled back stops a new one.
-        if (tableExists(copy)) drop(copy);
-        const String head = "CREATE TABLE " + aTable + "(";
-        execute("CREATE TABLE " + copy + "(" + aCreateTable.after(head), false);
-        execute(sqlCopyStatement(aTable, copy, aColumns, old), false);
+    return false;
+}
+
+SqlValueType wholeRange(long long aLowest, long long aHighest) {
+    SqlValueType type;
+    type.kind = SqlValueKind::Whole;
+    type.lowest = aLowest;
+    type.highest = aHighest;
+    return type;
+}
+
+// A column by the name of its type (in Access's words, and in those of
+// other databases behind the same ODBC driver name) and its size.
+SqlValueType typeOf(const SQLStatement::ColumnDescription& aColumn) {
+    const String name = aColumn.typeName.before("(");
+    SqlValueType type;
+    if (isOneOf(name, {"INTEGER", "INT", "LONG", "COUNTER", "AUTOINCREMENT"})) {
+        return wholeRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     }
-    drop(aTable);
-    execute(aCreateTable, false);
-    if (keepRows) {
-        std::vector<String> names;
-        for (const SqlNewColumn& column : aColumns) names.push_back(column.name);
-        execute(sqlCopyStatement(copy, aTable, aColumns, names), false);
-        drop(copy);
+    if (isOneOf(name, {"SMALLINT", "SHORT"})) return wholeRange(-32768, 32767);
+    if (isOneOf(name, {"BYTE", "TINYINT"})) return wholeRange(0, 255);
+    if (isOneOf(name, {"BIT", "YESNO", "LOGICAL", "BOOLEAN"})) {
+        // Access stores true as -1.
+        type = wholeRange(-1, 1);
+        type.kind = SqlValueKind::Flag;
+    } else if (isOneOf(name, {"SINGLE", "REAL", "FLOAT4"})) {
+        type.kind = SqlValueKind::Single;
+    } else if (isOneOf(name, {"DOUBLE", "FLOAT", "FLOAT8", "NUMBER", "NUMERIC", "DECIMAL",
+                              "CURRENCY", "MONEY"})) {
+        type.kind = SqlValueKind::Real;
+    } else if (isOneOf(name, {"DATETIME", "TIMESTAMP", "DATE"})) {
+        type.kind = SqlValueKind::Time;
+    } else if (isOneOf(name, {"LONGBINARY", "IMAGE", "OLEOBJECT", "GENERAL", "BINARY",
+                              "VARBINARY", "BLOB"})) {
+        type.kind = SqlValueKind::Binary;
+    } else if (isOneOf(name, {"VARCHAR", "CHAR", "TEXT", "STRING", "ALPHANUMERIC"})) {
+        type = sqlTextType(static_cast<int>(aColumn.size));
+    } else if (isOneOf(name, {"LONGTEXT", "MEMO", "LONGCHAR", "NOTE"})) {
+        type = sqlTextType(0);
     }
+    return type;
+}
+
+}  // namespace
+
+MsxsTables::MsxsTables(SqlDriver& aDriver)
+    : SqlDriverTables(aDriver, "MSACCESS DRIVER: ", "CRECLS", "MsxsDriver::createClass") {}
+
+std::vector<SqlStoredColumn> MsxsTables::storedColumns(const String& aTable) {
+    SQLStatement statement = myDriver.query("SELECT * FROM " + aTable + " WHERE 1 = 0");
+    std::vector<SqlStoredColumn> columns;
+    for (const SQLStatement::ColumnDescription& column : statement.describeColumns()) {
+        columns.push_back({column.name, typeOf(column)});
+    }
+    return columns;
+}
+
+String MsxsTables::renameTable(const String&, const String&) const { return ""; }
+
+bool MsxsTables::rollsBackSchemaChanges() const { return true; }
+
+String MsxsTables::changesAsSingle(const String& aColumn, const SqlValueType&) const {
+    return "CSng(" + aColumn + ") <> " + aColumn;
+}
+
+String MsxsTables::longerThan(const String& aColumn, int aLength, const SqlValueType&) const {
+    String pattern;
+    for (int i = 0; i <= aLength; ++i) pattern += "_";
+    return aColumn + " LIKE '" + pattern + "%'";
 }
 
 }  // namespace Kov

@@ -1,13 +1,14 @@
-// OraClassStorage.cpp: the upgrade operations: a class's table, indices
-// and package, its view, a many-to-many association's link table and
-// package, and dropping a class's package.  A package that the database
+// OraClassStorage.cpp: the upgrade operations: the check of a class's
+// stored values, its table, indices and package, its view, a many-to-many
+// association's link table and package.  A package that the database
 // stores with compilation errors fails the operation.
 #include <drivers/oracle/OraCreateHandler.h>
 #include <drivers/oracle/OraDriver.h>
 #include <drivers/oracle/OraManyToManyAssociationHandler.h>
 #include <drivers/oracle/OraNames.h>
 #include <drivers/oracle/OraStream.h>
-#include <drivers/oracle/OraTableRebuild.h>
+#include <drivers/oracle/OraTableReplacement.h>
+#include <drivers/sqlsupport/SqlTableReplacement.h>
 #include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
 
@@ -109,22 +110,48 @@ void OraDriver::createPackage(const String& aText, const String& aPackage, const
     }
 }
 
+// The layout of a class's table, from its texts.
+SqlTableLayout OraDriver::classLayout(Class* aClass, const OraCreateHandler& aHandler) const {
+    SqlTableLayout layout{aClass->getName(), aHandler.getCreateTable(), aHandler.getColumns(),
+                          {aHandler.getPrimaryKeyIndex()},
+                          "the class " + aClass->getName() + " can not be upgraded to version " +
+                              String(aClass->getVersion())};
+    ValListIterator<String> oneLinks(aHandler.getIndexStatements());
+    while (oneLinks.next()) layout.indices.push_back(oneLinks.value());
+    ValList<String> declared = declaredIndices(aClass);
+    ValListIterator<String> each(declared);
+    while (each.next()) layout.indices.push_back(each.value());
+    layout.valuesChecked = myUpgrade.checked.count(static_cast<const char*>(aClass->getName())) > 0;
+    return layout;
+}
+
+// A refusal that the checks of the upgrade's first pass found ends the
+// first class operation, before anything changed.  Once the class's table,
+// its package and the link tables of its many-to-many associations are
+// complete, its version is recorded and committed: Oracle has committed
+// every change of its storage already, and a store whose upgrade stops
+// later (a version that cannot be recorded, a failure at another class)
+// must not hold the new storage under the old version, where a program of
+// the old declaration would take it for its own.  Opened by such a program
+// the store is refused, as newer than it; opened by the new one the
+// upgrade goes on with the classes not yet done.
 bool OraDriver::createClass(Class* aClass) {
     return guarded([&] {
+        if (!myUpgrade.refusal.empty()) throw OraRefusal(myUpgrade.refusal);
         OraCreateHandler handler(aClass);
         buildTexts(aClass, handler);
         if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());
         refuseLinkTableNames(aClass);
-        std::vector<String> indices = {handler.getPrimaryKeyIndex()};
-        ValListIterator<String> oneLinks(handler.getIndexStatements());
-        while (oneLinks.next()) indices.push_back(oneLinks.value());
-        ValList<String> declared = declaredIndices(aClass);
-        ValListIterator<String> each(declared);
-        while (each.next()) indices.push_back(each.value());
-        rebuildTable(*this, aClass->getName(), handler.getCreateTable(), handler.getColumns(),
-                     indices);
+        OraTables tables(*this);
+        sqlReplaceTable(tables, classLayout(aClass, handler));
         createPackage(handler.getPackageSpec(), aClass->getName() + "_pkg", "PACKAGE");
         createPackage(handler.getPackageBody(), aClass->getName() + "_pkg", "PACKAGE BODY");
+        PtrListIterator<Association> associations(aClass->getAssociations());
+        while (associations.next()) {
+            if (sqlHasLinkTable(associations.value())) makeLinkTable(associations.value());
+        }
+        if (!setVersion(aClass->getName(), "CLASS", aClass->getVersion())) return false;
+        myConnection->commit();
         return true;
     });
 }
@@ -143,32 +170,50 @@ bool OraDriver::createView(Class* aClass) {
 bool OraDriver::createAssociation(Association* anAssociation) {
     if (!sqlHasLinkTable(anAssociation)) return true;
     return guarded([&] {
-        OraManyToManyAssociationHandler handler(anAssociation);
-        if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());
-        // A row is kept only where both of its ends are found by name.
-        std::vector<OraCreateHandler::Column> columns;
-        for (const std::string& each : handler.getColumns()) {
-            columns.push_back({each, OraCreateHandler::RequiredColumn});
-        }
-        rebuildTable(*this, anAssociation->getName(), handler.getCreateTable(), columns,
-                     {handler.getPrimaryKeyIndex(), handler.getOneIndex(),
-                      handler.getOtherIndex()});
-        createPackage(handler.getPackageSpec(), anAssociation->getName() + "_pkg", "PACKAGE");
-        createPackage(handler.getPackageBody(), anAssociation->getName() + "_pkg",
-                      "PACKAGE BODY");
+        makeLinkTable(anAssociation);
         return true;
     });
 }
 
-// Never fails: a class that had no package yet is the usual case.  A name
-// that is no identifier builds no text here; createClass refuses it.
+// Once per upgrade: the class operation of an end may have made it.
+void OraDriver::makeLinkTable(Association* anAssociation) {
+    const std::string name = static_cast<const char*>(anAssociation->getName());
+    if (myUpgrade.linkTables.count(name) > 0) return;
+    OraManyToManyAssociationHandler handler(anAssociation);
+    if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());
+    OraTables tables(*this);
+    sqlReplaceTable(tables, {anAssociation->getName(), handler.getCreateTable(),
+                             handler.getColumns(),
+                             {handler.getPrimaryKeyIndex(), handler.getOneIndex(),
+                              handler.getOtherIndex()},
+                             "the association " + anAssociation->getName() +
+                                 " can not be upgraded"});
+    createPackage(handler.getPackageSpec(), anAssociation->getName() + "_pkg", "PACKAGE");
+    createPackage(handler.getPackageBody(), anAssociation->getName() + "_pkg", "PACKAGE BODY");
+    myUpgrade.linkTables.insert(name);
+}
+
+// The first pass of an upgrade, before any storage changes: the stored
+// values of the class are checked against its new layout, so that a value
+// a new type cannot keep refuses the upgrade (at the first class
+// operation, CRECLS) while nothing has changed yet.  The package is not
+// dropped: Oracle would commit that at once, leaving the old declaration
+// without it should the upgrade fail; createClass replaces it.  Never
+// fails: a name that is no identifier builds no text here, a check that
+// cannot run is run again by createClass, and createClass refuses either.
 bool OraDriver::dropClassProcedures(Class* aClass) {
     if (!isOraIdentifier(aClass->getName())) return true;
     try {
-        execute("DROP PACKAGE " + aClass->getName() + "_pkg");
+        OraCreateHandler handler(aClass);
+        buildTexts(aClass, handler);
+        if (!handler.getRefusal().empty()) return true;
+        OraTables tables(*this);
+        if (sqlCheckValues(tables, classLayout(aClass, handler))) {
+            myUpgrade.checked.insert(static_cast<const char*>(aClass->getName()));
+        }
+    } catch (const OraRefusal& refusal) {
+        if (myUpgrade.refusal.empty()) myUpgrade.refusal = refusal.what();
     } catch (const StreamError&) {
-        // The package did not exist, or could not be dropped: createClass
-        // replaces it anyway.
     }
     return true;
 }

@@ -54,17 +54,17 @@ bool OraCreateHandler::checkIdentifier(const String& aName, const char* aWhat) {
     return false;
 }
 
-void OraCreateHandler::addColumn(const String& aName, const String& aDefinition,
-                                 ColumnKind aKind) {
-    myCreateTable += aName + aDefinition;
-    myColumns += aName + ", ";
-    myColumnList.push_back({static_cast<const char*>(aName), aKind});
+void OraCreateHandler::addColumn(const SqlNewColumn& aColumn, const String& aDefinition) {
+    myCreateTable += aColumn.name + aDefinition;
+    myColumns += aColumn.name + ", ";
+    myColumnList.push_back(aColumn);
 }
 
 // The id stays an input of refresh and is not selected.
-void OraCreateHandler::addNumber(const String& aName, const char* aType) {
+void OraCreateHandler::addNumber(const SqlNewColumn& aColumn, const char* aType) {
+    const String& aName = aColumn.name;
     checkName(aName, "attribute");
-    addColumn(aName, String(" ") + aType + " NOT NULL,", NumberColumn);
+    addColumn(aColumn, String(" ") + aType + " NOT NULL,");
     const bool objectID = aName == "KovObjectID";
     myAddParameters += aName + "_p IN NUMBER, ";
     myRefreshParameters += aName + (objectID ? "_p IN NUMBER, " : "_p OUT NUMBER, ");
@@ -75,9 +75,11 @@ void OraCreateHandler::addNumber(const String& aName, const char* aType) {
     myRefreshInto += aName + "_p, ";
 }
 
-void OraCreateHandler::addLob(const String& aName, const char* aType, const char* anEmpty) {
+void OraCreateHandler::addLob(const SqlNewColumn& aColumn, const char* aType,
+                              const char* anEmpty) {
+    const String& aName = aColumn.name;
     checkName(aName, "attribute");
-    addColumn(aName, String(" ") + aType + " NULL,", NullableColumn);
+    addColumn(aColumn, String(" ") + aType + " NULL,");
     myAddParameters += aName + "_p OUT " + aType + ", ";
     myRefreshParameters += aName + "_p OUT " + aType + ", ";
     myInsertValues += String(anEmpty) + ", ";
@@ -89,12 +91,13 @@ void OraCreateHandler::addLob(const String& aName, const char* aType, const char
 }
 
 void OraCreateHandler::onString(const String& aName, String&, int aMaxLength) {
+    const SqlNewColumn column = sqlTextColumn(aName, "NULL", aMaxLength);
     if (isLobLength(aMaxLength)) {
-        addLob(aName, "CLOB", "empty_clob()");
+        addLob(column, "CLOB", "empty_clob()");
         return;
     }
     checkName(aName, "attribute");
-    addColumn(aName, " VARCHAR2(" + String(aMaxLength) + ") " + "NULL,", NullableColumn);
+    addColumn(column, " VARCHAR2(" + String(aMaxLength) + ") " + "NULL,");
     myAddParameters += aName + "_p IN VARCHAR2, ";
     myRefreshParameters += aName + "_p OUT VARCHAR2, ";
     myInsertValues += aName + "_p, ";
@@ -105,7 +108,7 @@ void OraCreateHandler::onString(const String& aName, String&, int aMaxLength) {
 
 void OraCreateHandler::onAttribute(const String& aName, Timestamp&) {
     checkName(aName, "attribute");
-    addColumn(aName, " DATE NOT NULL,", DateColumn);
+    addColumn(sqlAttributeColumn<Timestamp>(aName, "SYSDATE"), " DATE NOT NULL,");
     myAddParameters += aName + "_p IN VARCHAR2, ";
     myRefreshParameters += aName + "_p OUT VARCHAR2, ";
     myInsertValues += "TO_DATE(" + aName + "_p" + kDateMask + ", ";
@@ -121,7 +124,7 @@ void OraCreateHandler::onOneAssociated(const String& anAssociation, const String
     checkIdentifier(anAssociation, "association");
     checkIdentifier(aRole, "role");
     String column = aRole + "_" + anAssociation;
-    addNumber(column, "NUMBER(10)");
+    addNumber(sqlIdColumn(column, "0"), "NUMBER(10)");
     // A class holding both ends of a one-to-one association of its own
     // would get one index name twice: the second is told apart by its role.
     String index = myClassName + "_" + anAssociation;

@@ -24,6 +24,8 @@
 #ifndef KOV_DRIVERS_ORACLE_ORA_CREATE_HANDLER_H
 #define KOV_DRIVERS_ORACLE_ORA_CREATE_HANDLER_H
 
+#include <drivers/sqlsupport/SqlAttributeTypes.h>
+
 #include <db/Lists.h>
 #include <db/String.h>
 #include <db/TypedHandler.h>
@@ -37,15 +39,6 @@ class Class;
 
 class OraCreateHandler : public TypedHandler<OraCreateHandler> {
 public:
-    // How a column is filled when a table is rebuilt and the old table has
-    // no column of that name; a RequiredColumn (an end of a link table) has
-    // nothing to fill it with, so such a table keeps no rows.
-    enum ColumnKind { NumberColumn, DateColumn, NullableColumn, RequiredColumn };
-    struct Column {
-        std::string name;
-        ColumnKind kind;
-    };
-
     explicit OraCreateHandler(Class* aClass);
     ~OraCreateHandler() override;
 
@@ -58,8 +51,10 @@ public:
     const String& getCreateView() const { return myCreateView; }
     const String& getPackageSpec() const { return myPackageSpec; }
     const String& getPackageBody() const { return myPackageBody; }
-    // The columns in table order.
-    const std::vector<Column>& getColumns() const { return myColumnList; }
+    // The columns in table order, with what a row copied from an older
+    // layout gets for a column it lacked (0, SYSDATE or NULL) and what
+    // each holds.
+    const std::vector<SqlNewColumn>& getColumns() const { return myColumnList; }
     // The first name that is no identifier, as a message; empty when none.
     const std::string& getRefusal() const { return myRefusal; }
 
@@ -69,10 +64,15 @@ private:
     // The numbers, flags and links: a number column of the type's width.
     template <class T>
     void onAttribute(const String& aName, T& aValue) {
-        addNumber(aName, columnType(aValue));
+        // The object id and the version are the driver's own.
+        const bool own = aName == "KovObjectID" || aName == "KovVersion";
+        addNumber(own ? sqlIdColumn(aName, "0") : sqlAttributeColumn<T>(aName, "0"),
+                  columnType(aValue));
     }
     void onAttribute(const String& aName, Timestamp&);
-    void onAttribute(const String& aName, Blob&) { addLob(aName, "BLOB", "empty_blob()"); }
+    void onAttribute(const String& aName, Blob&) {
+        addLob(sqlAttributeColumn<Blob>(aName, "NULL"), "BLOB", "empty_blob()");
+    }
     void onString(const String& aName, String&, int aMaxLength);
     void onOneAssociated(const String& anAssociation, const String& aRole,
                          OneAssociatedInstance*, Association::ConsistencyRule);
@@ -89,10 +89,10 @@ private:
     static const char* columnType(const double&) { return "FLOAT(75)"; }
 
     // The pieces every number-like column adds.
-    void addNumber(const String& aName, const char* aType);
+    void addNumber(const SqlNewColumn& aColumn, const char* aType);
     // The pieces of a CLOB or BLOB column.
-    void addLob(const String& aName, const char* aType, const char* anEmpty);
-    void addColumn(const String& aName, const String& aDefinition, ColumnKind aKind);
+    void addLob(const SqlNewColumn& aColumn, const char* aType, const char* anEmpty);
+    void addColumn(const SqlNewColumn& aColumn, const String& aDefinition);
     // A name the texts write: an identifier and no reserved word of Oracle;
     // the first refusal is kept.
     bool checkName(const String& aName, const char* aWhat);
@@ -123,7 +123,7 @@ private:
     String myLobParameters;
     String myRefreshColumns;
     String myReferenceCounts;
-    std::vector<Column> myColumnList;
+    std::vector<SqlNewColumn> myColumnList;
     std::vector<std::string> myIndexNames;
     std::string myRefusal;
 };

@@ -125,6 +125,7 @@ bool OraDriver::commit() {
     return guarded([&] {
         myConnection->commit();
         myReserved.clear();
+        myUpgrade = Upgrade();
         return true;
     });
 }
@@ -133,6 +134,7 @@ bool OraDriver::rollback() {
     return guarded([&] {
         myConnection->rollback();
         myReserved.clear();
+        myUpgrade = Upgrade();
         return true;
     });
 }

@@ -41,8 +41,13 @@
 #include <db/String.h>
 
 #include <memory>
+#include <set>
+#include <string>
 
 namespace Kov {
+
+class OraCreateHandler;
+struct SqlTableLayout;
 
 class OraDriver : public DBDriver {
 public:
@@ -70,7 +75,9 @@ public:
     int& getStatus() override;
 
     // The table, view and package of a class and the link table of a
-    // many-to-many association (OraClassStorage.cpp).
+    // many-to-many association (OraClassStorage.cpp).  dropClassProcedures
+    // checks a class's stored values against its new layout; createClass
+    // records the class's version once its storage is complete.
     bool createClass(Class* aClass) override;
     bool createView(Class* aClass) override;
     bool createClassProcedures(Class* aClass) override;
@@ -119,6 +126,10 @@ private:
     // compilation errors throws OraRefusal with the compiler's errors
     // (USER_ERRORS); other failures throw StreamError.
     void createPackage(const String& aText, const String& aPackage, const char* aType);
+    SqlTableLayout classLayout(Class* aClass, const OraCreateHandler& aHandler) const;
+    // The link table and package of a many-to-many association, once per
+    // upgrade.
+    void makeLinkTable(Association* anAssociation);
     void createModelTable();
     void createObjectIDSequence();
     // A query with one text value per row: whether it returns a row.
@@ -142,6 +153,14 @@ private:
     int myStatus;
     // The ids this transaction has inserted, changed, locked or found.
     ValValHashtable<unsigned long, char> myReserved;
+    // What the upgrade under way (until the next commit or rollback) has
+    // done: the classes whose values were checked, the first refusal of
+    // those checks, the link tables made.
+    struct Upgrade {
+        std::set<std::string> checked;
+        std::string refusal;
+        std::set<std::string> linkTables;
+    } myUpgrade;
 };
 
 template <class Body>

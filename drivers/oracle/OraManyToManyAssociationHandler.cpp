@@ -58,9 +58,10 @@ void OraManyToManyAssociationHandler::buildPackageBody() {
                     "END remove; \nEND " + e.table + "_pkg; \n";
 }
 
-std::vector<std::string> OraManyToManyAssociationHandler::getColumns() const {
-    return {static_cast<const char*>(myEnds.oneColumn),
-            static_cast<const char*>(myEnds.otherColumn)};
+// A row is kept only where both of its ends are found by name: no empty
+// value.
+std::vector<SqlNewColumn> OraManyToManyAssociationHandler::getColumns() const {
+    return {sqlIdColumn(myEnds.oneColumn, ""), sqlIdColumn(myEnds.otherColumn, "")};
 }
 
 }  // namespace Kov

@@ -12,6 +12,7 @@
 #ifndef KOV_DRIVERS_ORACLE_ORA_MANY_TO_MANY_ASSOCIATION_HANDLER_H
 #define KOV_DRIVERS_ORACLE_ORA_MANY_TO_MANY_ASSOCIATION_HANDLER_H
 
+#include <drivers/sqlsupport/SqlAttributeTypes.h>
 #include <drivers/sqlsupport/SqlLinkTable.h>
 
 #include <db/String.h>
@@ -36,7 +37,7 @@ public:
     const String& getPackageSpec() const { return myPackageSpec; }
     const String& getPackageBody() const { return myPackageBody; }
     // The two column names, for copying the rows of an older link table.
-    std::vector<std::string> getColumns() const;
+    std::vector<SqlNewColumn> getColumns() const;
     const std::string& getRefusal() const { return myRefusal; }
 
 private:

@@ -39,7 +39,8 @@ MsqlDriver::MsqlDriver(OdbcApi& anApi)
       myIDManager(new MsqlIDManager(&myEnvironment)),
       myInsertCalls(String::hash, 25, 25),
       myUpdateCalls(String::hash, 25, 25),
-      myVerifiedIDs(hashID, 25, 25) {}
+      myVerifiedIDs(hashID, 25, 25),
+      myTables(*this) {}
 
 MsqlDriver::~MsqlDriver() {
     close();

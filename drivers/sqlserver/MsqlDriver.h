@@ -21,7 +21,9 @@
 // "MSSQLSERVER DRIVER: ".  Names from the model go into the SQL unquoted
 // and must be plain identifiers; values from the model and the
 // application stay inside their literals.  A schema upgrade that replaces
-// a table keeps its rows (MsqlTableReplacement.cpp).
+// a table keeps its rows (MsqlTableReplacement.h), and runs as one
+// transaction: none of its operations commits, so a failure anywhere,
+// the recording of the versions included, leaves the store as it was.
 //
 // Every statement of the main connection passes through trace() (a
 // selection's after it ran).
@@ -30,6 +32,7 @@
 #ifndef KOV_DRIVERS_SQLSERVER_MSQL_DRIVER_H
 #define KOV_DRIVERS_SQLSERVER_MSQL_DRIVER_H
 
+#include <drivers/sqlserver/MsqlTableReplacement.h>
 #include <drivers/sqlsupport/SqlDriver.h>
 
 #include <db/Hashtables.h>
@@ -64,8 +67,8 @@ public:
     // free, any other is closed and deleted.
     void releaseConnection(SQLConnection* aConnection);
 
-    // Views, each operation committed (MsqlSchema.cpp; the class tables are
-    // SqlDriver::createClass's).
+    // Views (MsqlSchema.cpp; the class tables are SqlDriver::createClass's);
+    // like every schema operation, inside the upgrade's transaction.
     bool createView(Class* aClass) override;
     // The six procedures of each class that carry the version checks
     // (MsqlSchema.cpp; their texts in MsqlProcedureTexts.cpp).
@@ -92,13 +95,10 @@ public:
 protected:
     // Forgets the verified ids.
     void transactionEnded() override { myVerifiedIDs.clear(); }
-    // Makes the table under a temporary name, copies the rows and renames
-    // it (MsqlTableReplacement.cpp).
-    void replaceTable(const String& aTable, const String& aCreateTable,
-                      const std::vector<SqlNewColumn>& aColumns) override;
+    // The catalogue, sp_rename and the type checks of a table replacement
+    // (MsqlTableReplacement.h).
+    SqlTableStore& tables() override { return myTables; }
     std::unique_ptr<SqlCreateTexts> describeClass(Class* aClass) override;
-    // Each schema operation is committed on its own.
-    void schemaStepDone() override { commitWork(); }
 
 private:
     friend class MsqlDriverSelection;
@@ -134,6 +134,7 @@ private:
     ValValHashtable<String, String> myInsertCalls;
     ValValHashtable<String, String> myUpdateCalls;
     ValValHashtable<unsigned long, char> myVerifiedIDs;
+    MsqlTables myTables;
 };
 
 }  // namespace Kov

@@ -2,9 +2,13 @@
 // model: class tables with their indices, views, link tables, and the
 // stored procedures of each class.
 //
-// Each operation builds its texts anew, runs them on the main connection
-// and commits; a refused statement ends it with the server's message as
-// the last error, and the engine rolls back.
+// Each operation builds its texts anew and runs them on the main
+// connection, inside the upgrade's transaction: SQL Server undoes schema
+// changes with a rollback, so the engine's rollback of a failed upgrade
+// (a refused statement, or a version it could not record) leaves the store
+// as it was, and its commit makes the whole upgrade at once.  A refused
+// statement ends the operation with the server's message as the last
+// error.
 #include <drivers/sqlserver/MsqlDriver.h>
 
 #include <drivers/sqlserver/MsqlCreateHandler.h>
@@ -38,18 +42,17 @@ bool MsqlDriver::createView(Class* aClass) {
         // it names, it reads no more but still stands in the way.
         execute(texts->getDropView(), true);
         execute(texts->getCreateView(), false);
-        commitWork();
     });
 }
 
 bool MsqlDriver::dropClassProcedures(Class* aClass) {
     return attempt([&] {
         requireSqlIdentifier(aClass->getName(), "BADNAME", "MsqlDriver::dropClassProcedures");
-        commitWork();
+        // A procedure that is not there fails its statement alone; the
+        // transaction goes on.
         for (const char* suffix : theProcedureSuffixes) {
             execute("DROP PROCEDURE " + aClass->getName() + suffix, true);
         }
-        commitWork();
     });
 }
 
@@ -63,7 +66,6 @@ bool MsqlDriver::createClassProcedures(Class* aClass) {
         execute(texts->getRefreshProcedure(), false);
         execute(texts->getLockProcedure(), false);
         execute(texts->getCheckProcedure(), false);
-        commitWork();
     });
 }
 

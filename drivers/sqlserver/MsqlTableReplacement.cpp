@@ -1,64 +1,114 @@
-// MsqlTableReplacement.cpp: makes a table in a new layout and keeps its
-// rows (MsqlDriver::replaceTable).
-//
-// The engine re-creates the table of every outdated class (and the link
-// table of every many-to-many association at such a class) during an
-// upgrade.  Dropping the old table would lose every stored object, so when
-// the table exists its rows move over:
-//   1. the new table is made under a temporary name (table + "_kovnew");
-//   2. the rows are copied: every column that both layouts have (by name),
-//      and for a column only the new layout has its empty value; a link
-//      table's rows are copied only when both of its columns were there;
-//   3. the old table is dropped and the new one renamed (sp_rename).
-// The steps run on the main connection inside the operation's transaction
-// (SQL Server rolls schema changes back too), so a failure at any step
-// leaves the old table with its rows.  Without an old table the new one is
-// simply made.
+// MsqlTableReplacement.cpp: what SQL Server plugs into the replacement of
+// a table (SqlTableReplacement.h): its catalogue, sp_rename, and the tests
+// of the type check.  Its schema changes belong to the upgrade's
+// transaction, which the engine commits or rolls back as one.
 //
 // Thread-safety: on the model's thread, within one driver operation.
-#include <drivers/sqlserver/MsqlDriver.h>
+#include <drivers/sqlserver/MsqlTableReplacement.h>
 
+#include <drivers/sqlsupport/SqlDriver.h>
 #include <drivers/sqlsupport/SqlNames.h>
+
+#include <limits>
+#include <strings.h>
 
 namespace Kov {
 
 namespace {
 
-// The column names of an existing table.
-std::vector<String> columnsOf(MsqlDriver& aDriver, const String& aTable) {
-    const String sql = "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = " +
-                       sqlStringLiteral(aTable);
-    std::vector<String> names;
-    SQLStatement statement = aDriver.query(sql);
-    while (statement.fetch()) {
-        String name;
-        statement.get(name);
-        names.push_back(name);
+// The largest whole number of aDigits decimal digits.
+long long largestOfDigits(int aDigits) {
+    if (aDigits <= 0 || aDigits > 18) return std::numeric_limits<long long>::max();
+    long long largest = 1;
+    for (int i = 0; i < aDigits; ++i) largest *= 10;
+    return largest - 1;
+}
+
+SqlValueType wholeRange(long long aLowest, long long aHighest) {
+    SqlValueType type;
+    type.kind = SqlValueKind::Whole;
+    type.lowest = aLowest;
+    type.highest = aHighest;
+    return type;
+}
+
+// A column as INFORMATION_SCHEMA.COLUMNS describes it.
+SqlValueType typeOf(const String& aType, int aLength, int aPrecision, int aScale) {
+    const auto is = [&](const char* aName) { return strcasecmp(aType, aName) == 0; };
+    SqlValueType type;
+    if (is("numeric") || is("decimal")) {
+        if (aScale > 0) {
+            type.kind = SqlValueKind::Real;
+            return type;
+        }
+        const long long largest = largestOfDigits(aPrecision);
+        return wholeRange(-largest, largest);
     }
-    return names;
+    if (is("int")) return wholeRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    if (is("smallint")) return wholeRange(-32768, 32767);
+    if (is("tinyint")) return wholeRange(0, 255);
+    if (is("bigint")) {
+        return wholeRange(std::numeric_limits<long long>::min(),
+                          std::numeric_limits<long long>::max());
+    }
+    if (is("bit")) {
+        type = wholeRange(0, 1);
+        type.kind = SqlValueKind::Flag;
+    } else if (is("real") || (is("float") && aPrecision > 0 && aPrecision <= 24)) {
+        type.kind = SqlValueKind::Single;
+    } else if (is("float")) {
+        type.kind = SqlValueKind::Real;
+    } else if (is("datetime") || is("datetime2") || is("smalldatetime") || is("date")) {
+        type.kind = SqlValueKind::Time;
+    } else if (is("image") || is("varbinary") || is("binary")) {
+        type.kind = SqlValueKind::Binary;
+    } else if (is("varchar") || is("char") || is("nvarchar") || is("nchar")) {
+        // -1: varchar(max).
+        type = sqlTextType(aLength > 0 ? aLength : 0);
+    } else if (is("text") || is("ntext")) {
+        type = sqlTextType(0);
+    }
+    return type;
 }
 
 }  // namespace
 
-void MsqlDriver::replaceTable(const String& aTable, const String& aCreateTable,
-                              const std::vector<SqlNewColumn>& aColumns) {
-    if (!tableExists(aTable)) {
-        execute(aCreateTable, false);
-        return;
+MsqlTables::MsqlTables(SqlDriver& aDriver)
+    : SqlDriverTables(aDriver, "MSSQLSERVER DRIVER: ", "CRECLS", "MsqlDriver::createClass") {}
+
+std::vector<SqlStoredColumn> MsqlTables::storedColumns(const String& aTable) {
+    SQLStatement statement = myDriver.query(
+        "SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, "
+        "NUMERIC_SCALE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = " +
+        sqlStringLiteral(aTable));
+    std::vector<SqlStoredColumn> columns;
+    while (statement.fetch()) {
+        String name;
+        String type;
+        // NULL where the figure does not apply: it stays 0.
+        int length = 0;
+        int precision = 0;
+        int scale = 0;
+        statement.get(name).get(type).get(length).get(precision).get(scale);
+        columns.push_back({name, typeOf(type, length, precision, scale)});
     }
-    const String temporary = aTable + "_kovnew";
-    const std::vector<String> old = columnsOf(*this, aTable);
-    // A temporary table left by an interrupted attempt outside a
-    // transaction would stop the new one.
-    if (tableExists(temporary)) execute("DROP TABLE " + temporary, false);
-    execute(aCreateTable.replace("CREATE TABLE " + aTable + "(", "CREATE TABLE " + temporary + "("),
-            false);
-    if (sqlRowsCopyable(aColumns, old)) {
-        execute(sqlCopyStatement(aTable, temporary, aColumns, old), false);
-    }
-    execute("DROP TABLE " + aTable, false);
-    execute("EXEC sp_rename " + sqlStringLiteral(temporary) + ", " + sqlStringLiteral(aTable),
-            false);
+    return columns;
+}
+
+String MsqlTables::renameTable(const String& aFrom, const String& aTo) const {
+    return "EXEC sp_rename " + sqlStringLiteral(aFrom) + ", " + sqlStringLiteral(aTo);
+}
+
+bool MsqlTables::rollsBackSchemaChanges() const { return true; }
+
+String MsqlTables::changesAsSingle(const String& aColumn, const SqlValueType&) const {
+    return "CAST(CAST(" + aColumn + " AS REAL) AS FLOAT) <> CAST(" + aColumn + " AS FLOAT)";
+}
+
+// DATALENGTH counts the characters of a VARCHAR and of a TEXT alike (LEN
+// takes no TEXT and drops trailing blanks).
+String MsqlTables::longerThan(const String& aColumn, int aLength, const SqlValueType&) const {
+    return "DATALENGTH(" + aColumn + ") > " + String(aLength);
 }
 
 }  // namespace Kov

@@ -114,3 +114,9 @@ SQLRETURN OdbcApi::describeCol(SQLHSTMT aStatement, SQLUSMALLINT aColumn, SQLCHA
     return SQLDescribeCol(aStatement, aColumn, aName, aNameSize, aNameLength, aType, aSize,
                           aDigits, aNullable);
 }
+
+SQLRETURN OdbcApi::colAttributes(SQLHSTMT aStatement, SQLUSMALLINT aColumn, SQLUSMALLINT aField,
+                                SQLPOINTER aText, SQLSMALLINT aTextSize, SQLSMALLINT* aTextLength,
+                                SQLLEN* aNumber) {
+    return SQLColAttributes(aStatement, aColumn, aField, aText, aTextSize, aTextLength, aNumber);
+}

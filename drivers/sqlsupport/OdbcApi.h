@@ -62,6 +62,9 @@ public:
                                   SQLSMALLINT aNameSize, SQLSMALLINT* aNameLength,
                                   SQLSMALLINT* aType, SQLULEN* aSize, SQLSMALLINT* aDigits,
                                   SQLSMALLINT* aNullable);
+    virtual SQLRETURN colAttributes(SQLHSTMT aStatement, SQLUSMALLINT aColumn,
+                                   SQLUSMALLINT aField, SQLPOINTER aText, SQLSMALLINT aTextSize,
+                                   SQLSMALLINT* aTextLength, SQLLEN* aNumber);
 };
 
 #endif

@@ -126,6 +126,16 @@ public:
     // The names of the result's columns, in their order (SQLNumResultCols
     // and SQLDescribeCol); none for a statement without a result.
     std::vector<Kov::String> getColumnNames();
+    // A result column as the driver describes it: its name, its SQL type
+    // and size (SQLDescribeCol), and the name of its type in the
+    // database's words (SQLColAttributes, SQL_COLUMN_TYPE_NAME).
+    struct ColumnDescription {
+        Kov::String name;
+        SQLSMALLINT type;
+        SQLULEN size;
+        Kov::String typeName;
+    };
+    std::vector<ColumnDescription> describeColumns();
     // aDrop false: closes the cursor so that the statement can run again;
     // true: frees the ODBC statement handle.  Nothing without a handle.
     void close(bool aDrop);

@@ -178,6 +178,31 @@ std::vector<Kov::String> SQLStatement::getColumnNames() {
     return names;
 }
 
+std::vector<SQLStatement::ColumnDescription> SQLStatement::describeColumns() {
+    SQLSMALLINT count = 0;
+    SQLCheck(this).verify(api().numResultCols(myData->handle, &count));
+    std::vector<ColumnDescription> columns;
+    for (SQLSMALLINT column = 1; column <= count; ++column) {
+        SQLCHAR name[columnNameSize] = {};
+        SQLSMALLINT length = 0;
+        ColumnDescription description{};
+        SQLSMALLINT digits = 0;
+        SQLSMALLINT nullable = 0;
+        const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(column);
+        SQLCheck(this).verify(api().describeCol(myData->handle, number, name, columnNameSize,
+                                                &length, &description.type, &description.size,
+                                                &digits, &nullable));
+        description.name = reinterpret_cast<const char*>(name);
+        SQLCHAR typeName[columnNameSize] = {};
+        SQLLEN unused = 0;
+        SQLCheck(this).verify(api().colAttributes(myData->handle, number, SQL_COLUMN_TYPE_NAME,
+                                                  typeName, columnNameSize, &length, &unused));
+        description.typeName = reinterpret_cast<const char*>(typeName);
+        columns.push_back(description);
+    }
+    return columns;
+}
+
 void SQLStatement::close(bool aDrop) {
     if (myData->handle == SQL_NULL_HSTMT) {
         return;

@@ -39,10 +39,10 @@ SqlColumnType SqlCreateTexts::textType(int aMaxLength) const {
     return SqlColumnType{varchar + " NULL,", varchar + ",", myTypes.varcharEmpty};
 }
 
-void SqlCreateTexts::addColumn(const String& aName, const SqlColumnType& aType) {
-    myCreateTable += checked(aName) + aType.column;
-    myColumns += aName + ", ";
-    myNewColumns.push_back(SqlNewColumn{aName, aType.emptyValue});
+void SqlCreateTexts::addColumn(const SqlNewColumn& aColumn, const SqlColumnType& aType) {
+    myCreateTable += checked(aColumn.name) + aType.column;
+    myColumns += aColumn.name + ", ";
+    myNewColumns.push_back(aColumn);
 }
 
 String SqlCreateTexts::addLinkIndex(const String& anAssociation, const String& aRole) {

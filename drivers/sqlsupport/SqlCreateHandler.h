@@ -27,7 +27,8 @@
 //                       values, which some refuse in a UNION);
 //   getDropView         the driver's text that drops that view;
 //   getNewColumns       the new layout's columns with the value a row copied
-//                       from an older layout gets for a column it lacked.
+//                       from an older layout gets for a column it lacked,
+//                       and the values each holds (SqlAttributeTypes.h).
 // Every name is checked to be a plain SQL identifier before it goes into a
 // text, and every name the texts write (the table's, the columns', the
 // one-link indices') to be no reserved word of the driver's database
@@ -47,6 +48,7 @@
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_CREATE_HANDLER_H
 #define KOV_DRIVERS_SQLSUPPORT_SQL_CREATE_HANDLER_H
 
+#include <drivers/sqlsupport/SqlAttributeTypes.h>
 #include <drivers/sqlsupport/SqlReservedWords.h>
 #include <drivers/sqlsupport/SqlTableCopy.h>
 
@@ -115,8 +117,8 @@ protected:
     // aName, a name the texts write, raising the driver's error when it is
     // no plain SQL identifier or a reserved word.
     const String& checked(const String& aName) const;
-    // Adds aName of aType to the table and the view's column list.
-    void addColumn(const String& aName, const SqlColumnType& aType);
+    // Adds aColumn of aType to the table and the view's column list.
+    void addColumn(const SqlNewColumn& aColumn, const SqlColumnType& aType);
     // The one-link's column name, and its index.
     String addLinkIndex(const String& anAssociation, const String& aRole);
 
@@ -170,23 +172,30 @@ public:
 
     template <class T>
     void onAttribute(const String& aName, T& aValue) {
-        column(aName, this->typeOf(aValue));
+        const SqlColumnType& type = this->typeOf(aValue);
+        // The object id and the version are the driver's own.
+        const bool own = aName == "KovObjectID" || aName == "KovVersion";
+        column(own ? sqlIdColumn(aName, type.emptyValue)
+                   : sqlAttributeColumn<T>(aName, type.emptyValue),
+               type);
     }
     void onString(const String& aName, String&, int aMaxLength) {
-        column(aName, this->textType(aMaxLength));
+        const SqlColumnType type = this->textType(aMaxLength);
+        column(sqlTextColumn(aName, type.emptyValue, aMaxLength), type);
     }
     void onOneAssociated(const String& anAssociation, const String& aRole,
                          OneAssociatedInstance*, Association::ConsistencyRule) {
         const unsigned long link = 0;
-        column(this->addLinkIndex(anAssociation, aRole), this->typeOf(link));
+        const SqlColumnType& type = this->typeOf(link);
+        column(sqlIdColumn(this->addLinkIndex(anAssociation, aRole), type.emptyValue), type);
     }
     // Nothing more by default.
     void onColumn(const String&, const SqlColumnType&) {}
 
 private:
-    void column(const String& aName, const SqlColumnType& aType) {
-        this->addColumn(aName, aType);
-        static_cast<Derived&>(*this).onColumn(aName, aType);
+    void column(const SqlNewColumn& aColumn, const SqlColumnType& aType) {
+        this->addColumn(aColumn, aType);
+        static_cast<Derived&>(*this).onColumn(aColumn.name, aType);
     }
 };
 

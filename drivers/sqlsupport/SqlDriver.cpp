@@ -161,11 +161,13 @@ bool SqlDriver::createClass(Class* aClass) {
                                     myRefusals.classCode, myRefusals.classContext);
             }
         }
-        replaceTable(aClass->getName(), texts->getCreateTable(), texts->getNewColumns());
-        execute(texts->getPrimaryKeyIndex(), false);
-        for (const String& index : texts->getIndexStatements()) execute(index, false);
-        for (const String& index : declared) execute(index, false);
-        schemaStepDone();
+        SqlTableLayout layout{aClass->getName(), texts->getCreateTable(), texts->getNewColumns(),
+                              {texts->getPrimaryKeyIndex()},
+                              "the class " + aClass->getName() + " can not be upgraded to version " +
+                                  String(aClass->getVersion())};
+        for (const String& index : texts->getIndexStatements()) layout.indices.push_back(index);
+        for (const String& index : declared) layout.indices.push_back(index);
+        sqlReplaceTable(tables(), layout);
     });
 }
 
@@ -177,11 +179,9 @@ bool SqlDriver::createAssociation(Association* anAssociation) {
         const SqlLinkTable texts =
             sqlCheckedLinkTable(anAssociation, myIdType, *myRefusals.reservedWords,
                                 myRefusals.linkCode, myRefusals.linkContext);
-        replaceTable(texts.name, texts.createTable, texts.newColumns);
-        execute(texts.primaryKeyIndex, false);
-        execute(texts.oneIndex, false);
-        execute(texts.otherIndex, false);
-        schemaStepDone();
+        sqlReplaceTable(tables(), {texts.name, texts.createTable, texts.newColumns,
+                                   {texts.primaryKeyIndex, texts.oneIndex, texts.otherIndex},
+                                   "the association " + texts.name + " can not be upgraded"});
     });
 }
 

@@ -16,10 +16,9 @@
 //   beforeWrite()          called before every text execute() runs;
 //   transactionEnded()     after every commit and rollback;
 //   describeClass(class)   the class's texts (the driver's create handler);
-//   replaceTable(...)      how a table of a new layout takes an old one's
-//                          place, keeping its rows;
-//   schemaStepDone()       after each schema operation (a driver that commits
-//                          them one by one).
+//   tables()               what its database does its own way when a table
+//                          of a new layout takes an old one's place, keeping
+//                          its rows (SqlDriverTables.h).
 //
 // Thread-safety: a driver is used by one model at a time, on its thread.
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_DRIVER_H
@@ -30,7 +29,7 @@
 #include <drivers/sqlsupport/SQLEnvironment.h>
 #include <drivers/sqlsupport/SqlCreateHandler.h>
 #include <drivers/sqlsupport/SqlReservedWords.h>
-#include <drivers/sqlsupport/SqlTableCopy.h>
+#include <drivers/sqlsupport/SqlTableReplacement.h>
 
 #include <db/DBDriver.h>
 #include <db/Exception.h>
@@ -67,8 +66,9 @@ public:
     // False, writing nothing, also when the stored version cannot be read.
     bool setVersion(const String& aName, const String& aKind, int aVersion) override;
 
-    // A class's table in its current layout (keeping its rows), its
-    // primary-key and one-link indices and the indices the model declares.
+    // A class's table in its current layout (keeping its rows, refusing a
+    // type change that a stored value does not survive), its primary-key
+    // and one-link indices and the indices the model declares.
     // Every name is checked first, also those of the link tables of the
     // class's many-to-many associations (made later, by createAssociation),
     // so that a name the database cannot take is refused with the class.
@@ -98,9 +98,7 @@ protected:
     virtual void beforeWrite() {}
     virtual void transactionEnded() {}
     virtual std::unique_ptr<SqlCreateTexts> describeClass(Class* aClass) = 0;
-    virtual void replaceTable(const String& aTable, const String& aCreateTable,
-                              const std::vector<SqlNewColumn>& aColumns) = 0;
-    virtual void schemaStepDone() {}
+    virtual SqlTableStore& tables() = 0;
 
     // Commits the main connection; failures are thrown.
     void commitWork();

@@ -1,6 +1,7 @@
 // SqlLinkTable.cpp: the link table texts.
 #include <drivers/sqlsupport/SqlLinkTable.h>
 
+#include <drivers/sqlsupport/SqlAttributeTypes.h>
 #include <drivers/sqlsupport/SqlNames.h>
 
 #include <db/Association.h>
@@ -54,7 +55,7 @@ SqlLinkTable sqlLinkTable(const SqlLinkEnds& someEnds, const char* anIdType) {
         "CREATE INDEX " + table + "_" + someEnds.oneRole + " ON " + table + " (" + one + ")";
     texts.otherIndex =
         "CREATE INDEX " + table + "_" + someEnds.otherRole + " ON " + table + " (" + other + ")";
-    texts.newColumns = {SqlNewColumn{one, ""}, SqlNewColumn{other, ""}};
+    texts.newColumns = {sqlIdColumn(one, ""), sqlIdColumn(other, "")};
     return texts;
 }
 

@@ -10,6 +10,10 @@
 //   LibraryV2 the test library (tests/drivers/files/LibraryModel.h) at
 //             model version 2: Tag at class version 2 with a new attribute
 //             Color String(10), Author at class version 2 unchanged.
+//   Pricing   one class Ware whose attributes change their types from the
+//             first declaration (model and class version 1) to the second
+//             (version 2): Price double to int, Label String(20) to
+//             String(5), Stock long to unsigned int.
 #ifndef KOV_TESTS_DRIVERS_ACCESS_ACCESS_MODELS_H
 #define KOV_TESTS_DRIVERS_ACCESS_ACCESS_MODELS_H
 
@@ -188,6 +192,62 @@ public:
     book->subclassOf(item);
     rare->subclassOf(book);
   }
+};
+
+class Ware : public Instance
+{
+private:
+  double myPrice;
+  int myWholePrice;
+  String myLabel;
+  long myStock;
+  unsigned int myUnsignedStock;
+  int myDeclaration;
+public:
+  Ware(Class* aClass, int aDeclaration) : Instance(aClass), myPrice(0), myWholePrice(0),
+      myStock(0), myUnsignedStock(0), myDeclaration(aDeclaration) {;}
+
+  void setPrice(double aVal) { if (myPrice != aVal) { change(); myPrice = aVal; } }
+  double getPrice() const { return myPrice; }
+  int getWholePrice() const { return myWholePrice; }
+  void setLabel(const String& aVal) { if (myLabel != aVal) { change(); myLabel = aVal; } }
+  const String& getLabel() const { return myLabel; }
+  void setStock(long aVal) { if (myStock != aVal) { change(); myStock = aVal; } }
+  long getStock() const { return myStock; }
+  unsigned int getUnsignedStock() const { return myUnsignedStock; }
+
+  void handle(Handler* h) {
+    Instance::handle(h);
+    if (myDeclaration == 1) {
+      h->handleDouble("Price",myPrice);
+      h->handleString("Label",myLabel,20);
+      h->handleLong("Stock",myStock);
+    } else {
+      h->handleInt("Price",myWholePrice);
+      h->handleString("Label",myLabel,5);
+      h->handleUInt("Stock",myUnsignedStock);
+    }
+  }
+};
+
+class Pricing : public Model
+{
+public:
+  Class* myWareClass = nullptr;
+
+  explicit Pricing(int aDeclaration) : Model("Pricing"), myDeclaration(aDeclaration) {;}
+
+  void defineModel() {
+    setVersion(myDeclaration);
+    myWareClass = addClass("Ware",myDeclaration,newWare);
+  }
+
+private:
+  static Instance* newWare(Class* aClass) {
+    return new Ware(aClass, static_cast<Pricing*>(aClass->getModel())->myDeclaration);
+  }
+
+  int myDeclaration;
 };
 
 #endif

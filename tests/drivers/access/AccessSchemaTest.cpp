@@ -203,7 +203,7 @@ TEST_F(AccessTest, AnUpgradeKeepsTheStoredObjectsAndLinks) {
     const std::vector<std::string> texts = traced();
     // SQLite keeps views apart from tables: the view goes by DROP VIEW.
     EXPECT_TRUE(contains(texts, "DROP VIEW Item_C")) << joined(texts);
-    EXPECT_TRUE(contains(texts, "CREATE TABLE Tag_kovcopy(KovObjectID INTEGER NOT NULL,"
+    EXPECT_TRUE(contains(texts, "CREATE TABLE Tag_kovn(KovObjectID INTEGER NOT NULL,"
                                 "KovVersion INTEGER NOT NULL,Name VARCHAR(30) NULL,Active BIT NOT "
                                 "NULL,Color VARCHAR(10) NULL)"))
         << joined(texts);
@@ -222,6 +222,75 @@ TEST_F(AccessTest, AnUpgradeKeepsTheStoredObjectsAndLinks) {
     ASSERT_EQ(frank->getworks().size(), 1);
     EXPECT_EQ(frank->getworks().at(0)->getTitle(), String("Dune"));
     upgraded.close();
+}
+
+// Values whose type changes are converted where they survive: a double
+// without a fraction into an int, a short text into a shorter String, a
+// positive long into an unsigned.  One that does not survive refuses the
+// upgrade, naming the class, the field, the object and its value, and
+// leaves the store as it was: the old declaration reads it back unchanged.
+TEST_F(AccessTest, ATypeChangeConvertsTheValuesThatSurviveAndRefusesTheOthers) {
+    const struct {
+        double price;
+        const char* label;
+        long stock;
+        const char* refusal;  // null: the upgrade goes through
+    } cases[] = {
+        {12, "fits", 4, nullptr},
+        {9.99, "fits", 4, "the field Price of object 1 holds 9.99, which a int can not keep"},
+        {12, "too long", 4,
+         "the field Label of object 1 holds \"too long\", which a String(5) can not keep"},
+        {12, "fits", -4, "the field Stock of object 1 holds -4, which a unsigned int can not keep"},
+    };
+    int file = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal != nullptr ? c.refusal : "survives");
+        myFile = myDirectory.file("pricing" + std::to_string(++file) + ".mdb");
+        {
+            Pricing first(1);
+            openModel(first, false);
+            first.startTransaction();
+            Ware* ware = static_cast<Ware*>(first.myWareClass->newInstance());
+            ware->setPrice(c.price);
+            ware->setLabel(c.label);
+            ware->setStock(c.stock);
+            first.commit();
+            ASSERT_EQ(ware->getObjectID(), 1u);
+            first.close();
+        }
+        Pricing second(2);
+        if (c.refusal == nullptr) {
+            openModel(second, false);
+            Selection wares(second.myWareClass);
+            ASSERT_TRUE(wares.next());
+            Ware* ware = static_cast<Ware*>(wares.value());
+            EXPECT_EQ(ware->getWholePrice(), 12);
+            EXPECT_EQ(ware->getLabel(), String("fits"));
+            EXPECT_EQ(ware->getUnsignedStock(), 4u);
+            second.close();
+            continue;
+        }
+        try {
+            openModel(second, false);
+            ADD_FAILURE() << "the upgrade went through";
+        } catch (const Kov::Exception& refused) {
+            EXPECT_STREQ(refused.getCode(), "CRECLS");
+            EXPECT_EQ(std::string(refused.getMessage()),
+                      "MSACCESS DRIVER: the class Ware can not be upgraded to version 2: " +
+                          std::string(c.refusal) + "; the store is left as it is");
+        }
+        second.close();
+        Pricing again(1);
+        openModel(again, false);
+        Selection wares(again.myWareClass);
+        ASSERT_TRUE(wares.next());
+        Ware* ware = static_cast<Ware*>(wares.value());
+        EXPECT_EQ(ware->getPrice(), c.price);
+        EXPECT_EQ(ware->getLabel(), String(c.label));
+        EXPECT_EQ(ware->getStock(), c.stock);
+        EXPECT_FALSE(wares.next());
+        again.close();
+    }
 }
 
 // What an upgrade keeps of links whose end was renamed.  A role or class

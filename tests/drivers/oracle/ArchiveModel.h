@@ -143,11 +143,13 @@ public:
     AssociatedList<Topic> narrower;
 };
 
+// aVersion: the model's version and the versions of Desk and Topic (a
+// later declaration upgrades those two).
 class ArchiveModel : public Model {
 public:
-    ArchiveModel() : Model("ArchiveModel") {}
+    explicit ArchiveModel(int aVersion = 1) : Model("ArchiveModel"), myVersion(aVersion) {}
     void defineModel() override {
-        setVersion(1);
+        setVersion(myVersion);
         record = addClass("Record", 1, Record::make);
         record->setAbstract();
         record->addIndex("Title", false);
@@ -157,8 +159,8 @@ public:
         letter = addClass("Letter", 1, Letter::make);
         letter->subclassOf(document);
         clerk = addClass("Clerk", 1, Clerk::make);
-        desk = addClass("Desk", 1, Desk::make);
-        topic = addClass("Topic", 1, Topic::make);
+        desk = addClass("Desk", myVersion, Desk::make);
+        topic = addClass("Topic", myVersion, Topic::make);
     }
     Class* record = nullptr;
     Class* document = nullptr;
@@ -166,6 +168,9 @@ public:
     Class* clerk = nullptr;
     Class* desk = nullptr;
     Class* topic = nullptr;
+
+private:
+    int myVersion;
 };
 
 }  // namespace Archive

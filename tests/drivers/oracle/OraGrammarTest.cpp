@@ -28,7 +28,20 @@ TEST_F(OraGrammarTest, EveryTextTheDriverSendsParses) {
     // The same schema again: every table exists, so it is rebuilt.
     ScriptedBackend existing;
     OraDriver rebuilding(existing);
-    existing.rows("user_tab_columns", {{textValue("KOVOBJECTID")}, {textValue("TITLE")}});
+    // Columns whose types change: each table's values are checked first.
+    existing.rows("user_tab_columns",
+                  {{textValue("KOVOBJECTID"), textValue("NUMBER"), integerValue(10),
+                    integerValue(0), integerValue(0)},
+                   {textValue("TITLE"), textValue("VARCHAR2"), nullValue(), nullValue(),
+                    integerValue(100)},
+                   {textValue("NOTES"), textValue("NUMBER"), integerValue(10), integerValue(0),
+                    integerValue(0)},
+                   {textValue("RANK"), textValue("FLOAT"), integerValue(126), nullValue(),
+                    integerValue(0)},
+                   {textValue("RATIO"), textValue("FLOAT"), integerValue(126), nullValue(),
+                    integerValue(0)},
+                   {textValue("NAME"), textValue("CLOB"), nullValue(), nullValue(),
+                    integerValue(0)}});
     existing.rows("user_indexes", {{textValue("OLD_PK")}});
     for (const char* table : {"Document", "Letter", "Clerk", "Desk", "Topic", "Interest"}) {
         for (const char* suffix : {"_kovn", "_kovo"}) {
@@ -73,6 +86,11 @@ TEST_F(OraGrammarTest, EveryTextTheDriverSendsParses) {
                    true);
     rebuilding.remove(clerk.get(), "Desk", desk.get(), "Clerk", model.getAssociation("Seating"),
                       true);
+    // A value a new type cannot keep: the refusal reads an example.
+    existing.rows("SELECT COUNT(*) FROM Topic", {{integerValue(1)}});
+    existing.rows("SELECT kovobjectid, DBMS_LOB.SUBSTR(Name, 41, 1) FROM Topic",
+                  {{integerValue(12), textValue("a name longer than thirty characters")}});
+    EXPECT_FALSE(rebuilding.createClass(model.topic));
     // A package that does not compile: the compiler's errors are read.
     existing.fails("CREATE OR REPLACE PACKAGE BODY Desk_pkg", 24344,
                    "ORA-24344: success with compilation error");

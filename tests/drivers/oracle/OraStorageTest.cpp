@@ -5,6 +5,11 @@
 
 #include "tests/drivers/sqlsupport/NamedModel.h"
 
+#include <cctype>
+#include <map>
+#include <set>
+#include <sstream>
+
 namespace oratest {
 namespace {
 
@@ -24,6 +29,14 @@ protected:
         return texts;
     }
 
+    // A row of user_tab_columns: name, type, precision, scale, length.
+    static StreamRow column(const char* aName, const char* aType, long long aPrecision,
+                            long long aScale = 0, long long aLength = 0) {
+        return {textValue(aName), textValue(aType),
+                aPrecision > 0 ? integerValue(aPrecision) : nullValue(), integerValue(aScale),
+                integerValue(aLength)};
+    }
+
     void tableMissing(const std::string& aName) {
         backend.fails("=select 1 from " + aName, 942, "ORA-00942: table or view does not exist");
     }
@@ -37,40 +50,48 @@ TEST_F(OraStorageTest, ANewClassGetsItsTableIndicesAndPackage) {
     for (const char* each : {"Desk", "Desk_kovo", "Desk_kovn"}) tableMissing(each);
     ASSERT_TRUE(driver.createClass(model.desk)) << error();
     std::vector<std::string> texts = statements();
-    ASSERT_EQ(texts.size(), 5u);
+    ASSERT_EQ(texts.size(), 7u);
     EXPECT_EQ(texts[0], kDeskTable);
     EXPECT_EQ(texts[1], "CREATE UNIQUE INDEX Desk_pk ON Desk(kovobjectid)");
     EXPECT_EQ(texts[2], "CREATE INDEX Desk_Seating ON Desk (Clerk_Seating)");
     EXPECT_EQ(texts[3].rfind("CREATE OR REPLACE PACKAGE Desk_pkg AS\n", 0), 0u);
     EXPECT_EQ(texts[4].rfind("CREATE OR REPLACE PACKAGE BODY Desk_pkg AS\n", 0), 0u);
+    // The class's storage is complete: its version is recorded and
+    // committed at once.
+    EXPECT_EQ(texts[5], "SELECT version FROM kovmodel WHERE name = 'Desk' AND object = 'CLASS'");
+    EXPECT_EQ(texts[6], "INSERT INTO kovmodel(name,object,version) VALUES('Desk','CLASS',1)");
+    EXPECT_EQ(backend.events.back(), "commit 0");
 }
 
-// The table exists with an older layout: its rows move into the new one,
-// which gets its indices (under the names the old table's indices leave)
-// before the old table goes.
+// The table exists with an older layout: its rows move into a new table
+// beside it; the old one goes aside with its indices (their names are the
+// schema's), the new one takes the name and the indices, and only then is
+// the old one dropped.
 TEST_F(OraStorageTest, AnExistingTableIsRebuiltKeepingItsRows) {
     for (const char* each : {"Desk_kovo", "Desk_kovn"}) tableMissing(each);
-    backend.rows("user_tab_columns", {{textValue("KOVOBJECTID")}, {textValue("KOVVERSION")},
-                                      {textValue("ROOM")}, {textValue("FLOOR")}});
+    backend.rows("user_tab_columns",
+                 {column("KOVOBJECTID", "NUMBER", 10), column("KOVVERSION", "NUMBER", 10),
+                  column("ROOM", "VARCHAR2", 0, 0, 10), column("FLOOR", "NUMBER", 10)});
     backend.rows("user_indexes",
                  {{textValue("DESK_PK")}, {textValue("DESK_SEATING")}, {textValue("BIN$x==$0")}});
     ASSERT_TRUE(driver.createClass(model.desk)) << error();
     std::vector<std::string> texts = statements();
-    ASSERT_GE(texts.size(), 11u);
+    ASSERT_EQ(texts.size(), 15u) << "and the package and the version";
     texts.resize(11);
     EXPECT_EQ(texts,
               (std::vector<std::string>{
+                  "SELECT column_name, data_type, data_precision, data_scale, char_length FROM "
+                  "user_tab_columns WHERE table_name = 'DESK'",
                   "CREATE TABLE Desk_kovn(KovObjectID NUMBER(10) NOT NULL,KovVersion NUMBER(10) "
                   "NOT NULL,Room VARCHAR2(10) NULL,Clerk_Seating NUMBER(10) NOT NULL)",
-                  "SELECT column_name FROM user_tab_columns WHERE table_name = 'DESK'",
                   "INSERT INTO Desk_kovn(KovObjectID, KovVersion, Room, Clerk_Seating) SELECT "
                   "KovObjectID, KovVersion, Room, 0 FROM Desk",
                   "ALTER TABLE Desk RENAME TO Desk_kovo",
-                  "ALTER TABLE Desk_kovn RENAME TO Desk",
                   "SELECT index_name FROM user_indexes WHERE table_name = 'DESK_KOVO' AND "
                   "index_type <> 'LOB'",
-                  "DROP INDEX DESK_PK",
-                  "DROP INDEX DESK_SEATING",
+                  "ALTER INDEX DESK_PK RENAME TO DESK_PK$O",
+                  "ALTER INDEX DESK_SEATING RENAME TO DESK_SEATING$O",
+                  "ALTER TABLE Desk_kovn RENAME TO Desk",
                   "CREATE UNIQUE INDEX Desk_pk ON Desk(kovobjectid)",
                   "CREATE INDEX Desk_Seating ON Desk (Clerk_Seating)",
                   "DROP TABLE Desk_kovo"}));
@@ -102,23 +123,24 @@ TEST_F(OraStorageTest, ALinkTableKeepsItsRowsOnlyWhereBothEndsAreFoundByName) {
             own.fails(std::string("=select 1 from ") + each, 942, "ORA-00942");
         }
         std::vector<StreamRow> stored;
-        for (const char* column : c.stored) stored.push_back({textValue(column)});
+        for (const char* name : c.stored) stored.push_back(column(name, "NUMBER", 10));
         own.rows("user_tab_columns", stored);
         own.rows("user_indexes", {{textValue("INTEREST_PK")}, {textValue("INTEREST_TOPICS")}});
         ASSERT_TRUE(other.createAssociation(model.getAssociation("Interest")))
             << static_cast<const char*>(other.getErrorMessage());
         std::vector<std::string> expected = {
+            "SELECT column_name, data_type, data_precision, data_scale, char_length FROM "
+            "user_tab_columns WHERE table_name = 'INTEREST'",
             "CREATE TABLE Interest_kovn(Topics_Clerk NUMBER(10) NOT NULL, Clerks_Topic "
             "NUMBER(10) NOT NULL)",
-            "SELECT column_name FROM user_tab_columns WHERE table_name = 'INTEREST'",
             "INSERT INTO Interest_kovn(Topics_Clerk, Clerks_Topic) SELECT Topics_Clerk, "
             "Clerks_Topic FROM Interest",
             "ALTER TABLE Interest RENAME TO Interest_kovo",
-            "ALTER TABLE Interest_kovn RENAME TO Interest",
             "SELECT index_name FROM user_indexes WHERE table_name = 'INTEREST_KOVO' AND "
             "index_type <> 'LOB'",
-            "DROP INDEX INTEREST_PK",
-            "DROP INDEX INTEREST_TOPICS",
+            "ALTER INDEX INTEREST_PK RENAME TO INTEREST_PK$O",
+            "ALTER INDEX INTEREST_TOPICS RENAME TO INTEREST_TOPICS$O",
+            "ALTER TABLE Interest_kovn RENAME TO Interest",
             "CREATE UNIQUE INDEX Interest_pk ON Interest (Topics_Clerk,Clerks_Topic)",
             "CREATE INDEX Interest_Topics ON Interest (Topics_Clerk)",
             "CREATE INDEX Interest_Clerks ON Interest (Clerks_Topic)",
@@ -133,7 +155,8 @@ TEST_F(OraStorageTest, ALinkTableKeepsItsRowsOnlyWhereBothEndsAreFoundByName) {
 
 TEST_F(OraStorageTest, NewColumnsGetTheirEmptyValuesWhenRowsMove) {
     for (const char* each : {"Letter_kovo", "Letter_kovn"}) tableMissing(each);
-    backend.rows("user_tab_columns", {{textValue("KOVOBJECTID")}, {textValue("KOVVERSION")}});
+    backend.rows("user_tab_columns",
+                 {column("KOVOBJECTID", "NUMBER", 10), column("KOVVERSION", "NUMBER", 10)});
     ASSERT_TRUE(driver.createClass(model.letter)) << error();
     EXPECT_EQ(statements()[2],
               "INSERT INTO Letter_kovn(KovObjectID, KovVersion, Title, Notes, Pages, Filed, Scan, "
@@ -141,18 +164,82 @@ TEST_F(OraStorageTest, NewColumnsGetTheirEmptyValuesWhenRowsMove) {
               "SYSDATE, NULL, 0, NULL, NULL FROM Letter");
 }
 
-// A failure at any step leaves the rows in a table the next attempt finds
-// (Oracle commits each DDL statement, so nothing is rolled back): the old
-// table is never dropped before the new one is complete with its indices,
-// and once it has moved aside it takes its name back at once.
-TEST_F(OraStorageTest, AFailedRebuildStopsWhereTheOldTableStillHoldsTheRows) {
+// The tables and indices of a schema, followed through the statements a
+// backend ran (Oracle commits each DDL statement, so what ran stays).
+class Schema {
+public:
+    explicit Schema(std::map<std::string, std::set<std::string>> someTables)
+        : myTables(std::move(someTables)) {}
+
+    // Applies every text ran but aFailing (the first text that holds it).
+    void follow(const std::vector<std::string>& someTexts, const std::string& aFailing) {
+        bool failed = false;
+        for (const std::string& text : someTexts) {
+            if (!failed && text.find(aFailing) != std::string::npos) {
+                failed = true;
+                continue;
+            }
+            apply(text);
+        }
+    }
+    const std::map<std::string, std::set<std::string>>& tables() const { return myTables; }
+
+private:
+    static std::string upper(std::string aName) {
+        for (char& c : aName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return aName;
+    }
+    static std::vector<std::string> words(const std::string& aText) {
+        std::istringstream in(aText);
+        std::vector<std::string> all;
+        std::string word;
+        while (in >> word) all.push_back(upper(word));
+        return all;
+    }
+    void apply(const std::string& aText) {
+        const std::vector<std::string> w = words(aText);
+        if (w.size() < 3) return;
+        if (w[0] == "CREATE" && w[1] == "TABLE") {
+            myTables[upper(w[2].substr(0, w[2].find('(')))];
+        } else if (w[0] == "DROP" && w[1] == "TABLE") {
+            myTables.erase(w[2]);
+        } else if (w[0] == "ALTER" && w[1] == "TABLE" && w.size() == 6) {
+            auto node = myTables.extract(w[2]);
+            ASSERT_FALSE(node.empty()) << aText;
+            node.key() = w[5];
+            myTables.insert(std::move(node));
+        } else if (w[0] == "ALTER" && w[1] == "INDEX" && w.size() == 6) {
+            for (auto& table : myTables) {
+                if (table.second.erase(w[2]) > 0) table.second.insert(w[5]);
+            }
+        } else if (w[0] == "CREATE" && (w[1] == "INDEX" || w[2] == "INDEX")) {
+            const std::size_t at = w[1] == "INDEX" ? 2 : 3;
+            myTables[w[at + 2].substr(0, w[at + 2].find('('))].insert(w[at]);
+        }
+    }
+
+    std::map<std::string, std::set<std::string>> myTables;
+};
+
+// A failure at any step of a rebuild leaves the old table exactly as it
+// was, its indices included, under their names: the new one goes, the
+// old one and its indices take their names back at once.  Among the
+// failures: a unique index that the stored rows violate.
+TEST_F(OraStorageTest, AFailedRebuildLeavesTheOldTableAsItWasIndicesIncluded) {
+    const std::map<std::string, std::set<std::string>> before = {
+        {"DESK", {"DESK_PK", "DESK_SEATING"}}};
     const struct {
         const char* failing;
-        const char* rowsEndIn;
-    } steps[] = {{"CREATE TABLE Desk_kovn", "Desk"},      {"INSERT INTO Desk_kovn", "Desk"},
-                 {"ALTER TABLE Desk RENAME", "Desk"},     {"ALTER TABLE Desk_kovn RENAME", "Desk"},
-                 {"DROP INDEX DESK_PK", "Desk"},          {"CREATE UNIQUE INDEX Desk_pk", "Desk"},
-                 {"CREATE INDEX Desk_Seating", "Desk"},   {"DROP TABLE Desk_kovo", "Desk_kovo"}};
+        int aside;  // indices renamed aside before the failure
+    } steps[] = {{"CREATE TABLE Desk_kovn", 0},
+                 {"INSERT INTO Desk_kovn", 0},
+                 {"ALTER TABLE Desk RENAME", 0},
+                 {"ALTER INDEX DESK_PK RENAME", 0},
+                 {"ALTER INDEX DESK_SEATING RENAME", 1},
+                 {"ALTER TABLE Desk_kovn RENAME", 2},
+                 {"CREATE UNIQUE INDEX Desk_pk", 2},
+                 {"CREATE INDEX Desk_Seating", 2},
+                 {"DROP TABLE Desk_kovo", 2}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.failing);
         ScriptedBackend own;
@@ -162,32 +249,29 @@ TEST_F(OraStorageTest, AFailedRebuildStopsWhereTheOldTableStillHoldsTheRows) {
         for (const char* each : {"Desk_kovo", "Desk_kovn"}) {
             own.fails(std::string("=select 1 from ") + each, 942, "ORA-00942");
         }
-        own.rows("user_indexes", {{textValue("DESK_PK")}});
+        own.rows("table_name = 'DESK_KOVO'", {{textValue("DESK_PK")}, {textValue("DESK_SEATING")}});
+        // What the dictionary holds once the old table has its name back.
+        own.rows("table_name = 'DESK' AND index_type",
+                 {{textValue(step.aside > 0 ? "DESK_PK$O" : "DESK_PK")},
+                  {textValue(step.aside > 1 ? "DESK_SEATING$O" : "DESK_SEATING")}});
         own.fails(step.failing, 1452, "ORA-01452: cannot CREATE UNIQUE INDEX; duplicate keys found",
                   1);
         EXPECT_FALSE(other.createClass(model.desk));
         EXPECT_EQ(std::string(other.getErrorMessage()),
                   "Ora[1452]: ORA-01452: cannot CREATE UNIQUE INDEX; duplicate keys found");
-        // Follows the stored rows through the renames the backend ran.
-        std::string rows = "Desk";
-        bool failed = false;
-        for (const std::string& text : own.texts()) {
-            if (!failed && text.find(step.failing) != std::string::npos) {
-                failed = true;
-                continue;
-            }
-            EXPECT_NE(text, "DROP TABLE " + rows) << "the table with the rows was dropped";
-            const std::string rename = "ALTER TABLE " + rows + " RENAME TO ";
-            if (text.rfind(rename, 0) == 0) rows = text.substr(rename.size());
-        }
-        EXPECT_EQ(rows, step.rowsEndIn);
+        Schema schema(before);
+        schema.follow(own.texts(), step.failing);
+        EXPECT_EQ(schema.tables(), before);
         EXPECT_EQ(own.count("PACKAGE"), 0) << "nothing after the failed step";
     }
 }
 
 // What each left-over state of an interrupted rebuild makes the next one do
-// first.
+// first: the old table, with its indices, takes its name back.
 TEST_F(OraStorageTest, TheNextRebuildSettlesWhatAnInterruptedOneLeft) {
+    const std::string indices =
+        "SELECT index_name FROM user_indexes WHERE table_name = 'DESK' AND index_type <> 'LOB'";
+    const std::string columns = "SELECT column_name, data_type";
     struct Case {
         const char* state;
         bool table;
@@ -196,11 +280,13 @@ TEST_F(OraStorageTest, TheNextRebuildSettlesWhatAnInterruptedOneLeft) {
         std::vector<std::string> first;
     } cases[] = {
         {"stopped after the old table moved aside", false, true, true,
-         {"DROP TABLE Desk_kovn", "ALTER TABLE Desk_kovo RENAME TO Desk", "CREATE TABLE Desk_kovn("}},
+         {"DROP TABLE Desk_kovn", "ALTER TABLE Desk_kovo RENAME TO Desk", indices,
+          "ALTER INDEX DESK_PK$O RENAME TO DESK_PK", columns, "CREATE TABLE Desk_kovn("}},
         {"stopped before the copy moved in", true, false, true,
-         {"DROP TABLE Desk_kovn", "CREATE TABLE Desk_kovn("}},
+         {"DROP TABLE Desk_kovn", columns, "CREATE TABLE Desk_kovn("}},
         {"stopped before the new table was complete", true, true, false,
-         {"DROP TABLE Desk", "ALTER TABLE Desk_kovo RENAME TO Desk", "CREATE TABLE Desk_kovn("}},
+         {"DROP TABLE Desk", "ALTER TABLE Desk_kovo RENAME TO Desk", indices,
+          "ALTER INDEX DESK_PK$O RENAME TO DESK_PK", columns, "CREATE TABLE Desk_kovn("}},
     };
     for (const Case& each : cases) {
         ScriptedBackend own;
@@ -212,6 +298,8 @@ TEST_F(OraStorageTest, TheNextRebuildSettlesWhatAnInterruptedOneLeft) {
         for (const auto& table : tables) {
             if (!table.second) own.fails(std::string("=select 1 from ") + table.first, 942, "ORA-00942");
         }
+        own.rows("table_name = 'DESK' AND index_type",
+                 {{textValue("DESK_PK$O")}, {textValue("DESK_SEATING")}});
         ASSERT_TRUE(other.createClass(model.desk)) << each.state;
         std::vector<std::string> texts;
         for (const std::string& text : own.texts()) {
@@ -220,6 +308,53 @@ TEST_F(OraStorageTest, TheNextRebuildSettlesWhatAnInterruptedOneLeft) {
         for (std::size_t i = 0; i < each.first.size(); ++i) {
             EXPECT_EQ(texts.at(i).rfind(each.first[i], 0), 0u) << each.state << ": " << texts.at(i);
         }
+    }
+}
+
+// Where a column changes its type, one statement counts the rows whose
+// value the new type cannot keep, before anything is made; without any,
+// the copy carries the column and the database converts it.
+TEST_F(OraStorageTest, ATypeChangeIsCheckedBeforeTheRowsMove) {
+    for (const char* each : {"Clerk_kovo", "Clerk_kovn"}) tableMissing(each);
+    backend.rows("user_tab_columns",
+                 {column("KOVOBJECTID", "NUMBER", 10), column("KOVVERSION", "NUMBER", 10),
+                  column("BADGE", "NUMBER", 10), column("RANK", "FLOAT", 126),
+                  column("ACTIVE", "NUMBER", 10), column("RATIO", "FLOAT", 75),
+                  column("SALARY", "FLOAT", 35), column("MENTOR_MENTORSHIP", "NUMBER", 10)});
+    backend.rows("SELECT COUNT(*)", {{integerValue(0)}});
+    ASSERT_TRUE(driver.createClass(model.clerk)) << error();
+    const std::vector<std::string> texts = statements();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[1],
+              "SELECT COUNT(*) FROM Clerk WHERE (Badge < 0 OR Badge > 4294967295) OR (Rank <> "
+              "ROUND(Rank, 0) OR Rank < -2147483648 OR Rank > 2147483647) OR (Active < 0 OR "
+              "Active > 1) OR (TO_BINARY_DOUBLE(TO_BINARY_FLOAT(Ratio)) <> "
+              "TO_BINARY_DOUBLE(Ratio))");
+    EXPECT_EQ(texts[2].rfind("CREATE TABLE Clerk_kovn(", 0), 0u) << texts[2];
+    EXPECT_NE(texts[3].find("SELECT KovObjectID, KovVersion, Badge, 0, Rank, 0, Active, Ratio, "
+                            "Salary, Mentor_Mentorship, "),
+              std::string::npos)
+        << texts[3];
+}
+
+// A value the new type cannot keep refuses the upgrade before anything is
+// made, renamed or dropped, naming the class, the field, an object and its
+// value; the table stays as it was.
+TEST_F(OraStorageTest, ATypeChangeThatAValueDoesNotSurviveIsRefused) {
+    for (const char* each : {"Desk_kovo", "Desk_kovn"}) tableMissing(each);
+    backend.rows("user_tab_columns",
+                 {column("KOVOBJECTID", "NUMBER", 10), column("ROOM", "CLOB", 0)});
+    backend.rows("SELECT COUNT(*)", {{integerValue(3)}});
+    backend.rows("SELECT kovobjectid, DBMS_LOB.SUBSTR(Room, 41, 1) FROM Desk WHERE (LENGTH(Room) "
+                 "> 10) AND ROWNUM = 1",
+                 {{integerValue(7), textValue("the corner office by the stairs")}});
+    EXPECT_FALSE(driver.createClass(model.desk));
+    EXPECT_EQ(error(),
+              "ORACLE DRIVER: the class Desk can not be upgraded to version 1: the field Room of "
+              "object 7 holds \"the corner office by the stairs\", which a String(10) can not "
+              "keep (3 objects hold such values); the store is left as it is");
+    for (const std::string& text : statements()) {
+        EXPECT_EQ(text.rfind("SELECT ", 0), 0u) << text;
     }
 }
 

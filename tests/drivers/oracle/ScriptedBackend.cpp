@@ -95,6 +95,7 @@ public:
         ScriptedRun run{mySession, myDeclared, {}};
         for (const StreamValue& each : anInputs) run.values.push_back(show(each));
         myBackend.runs.push_back(run);
+        myBackend.transcript.push_back(run.text);
         myLobs.clear();
         myRows.clear();
         myOutputs.clear();
@@ -184,6 +185,7 @@ public:
         ScriptedAnswer* answer = myBackend.answerFor("COMMIT");
         if (answer != nullptr && answer->error) throw *answer->error;
         myBackend.events.push_back("commit " + std::to_string(myIndex));
+        myBackend.transcript.push_back("COMMIT " + std::to_string(myIndex));
     }
 
     void rollback() override {
@@ -191,6 +193,7 @@ public:
         ScriptedAnswer* answer = myBackend.answerFor("ROLLBACK");
         if (answer != nullptr && answer->error) throw *answer->error;
         myBackend.events.push_back("rollback " + std::to_string(myIndex));
+        myBackend.transcript.push_back("ROLLBACK " + std::to_string(myIndex));
     }
 
     void logOff() override {

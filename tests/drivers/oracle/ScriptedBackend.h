@@ -88,6 +88,9 @@ public:
     int initialised = 0;
     std::vector<std::string> events;   // "logon 0 user@db", "commit 0", ...
     std::vector<ScriptedRun> runs;
+    // The texts run and the sessions' commits and rollbacks ("COMMIT 0",
+    // "ROLLBACK 0"), in order.
+    std::vector<std::string> transcript;
     std::vector<std::shared_ptr<ScriptedLob>> lobs;
     int openStatements = 0;
     int openSessions = 0;

@@ -6,6 +6,7 @@
 #include "MsqlTestSupport.h"
 
 #include "tests/drivers/sqlsupport/NamedModel.h"
+#include "tests/support/DrivenModel.h"
 
 #include "tests/sqlgrammar/SqlGrammar.h"
 
@@ -87,6 +88,21 @@ protected:
         ASSERT_TRUE(driver->commit());
     }
 
+    // Answers the catalogue's query on aTable with its columns, each a row
+    // of name, type, length, precision and scale as INFORMATION_SCHEMA
+    // gives them.
+    void catalogue(const std::string& aTable, std::vector<Row> someColumns) {
+        odbc.answer("INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = '" + aTable + "'",
+                    scripted::rows(std::move(someColumns)));
+    }
+    static Row numeric(const std::string& aName) {
+        return Row{aName, std::string("numeric"), Null{}, 10LL, 0LL};
+    }
+    static Row typed(const std::string& aName, const std::string& aType, long long aLength = 0) {
+        return Row{aName, aType, aLength > 0 ? scripted::Cell(aLength) : scripted::Cell(Null{}),
+                   aType == "float" ? scripted::Cell(53LL) : scripted::Cell(Null{}), Null{}};
+    }
+
     // The statements sent that contain aText.
     std::vector<std::string> sentWith(const std::string& aText) {
         std::vector<std::string> found;
@@ -154,21 +170,17 @@ TEST_F(MsqlSchemaTextsTest, TheMendedTextsHoldWhatTheyMust) {
     EXPECT_EQ(namesSpelledOtherwise(odbc.statementTexts()), "");
 }
 
-// A table of an older layout keeps its rows: a new table beside it, the
-// shared columns copied, new ones filled, then drop and rename, all before
-// the operation's commit.
+// A table of an older layout keeps its rows: the values of the shared
+// whole-number attributes are checked against their ranges, a new table is
+// made beside the old one, the shared columns copied and new ones filled,
+// the old table put aside, the new one renamed, its indices made and the
+// old one dropped; nothing of it is committed, the engine commits the
+// upgrade as a whole.
 TEST_F(MsqlSchemaTextsTest, AnUpgradeKeepsTheRowsOfAnExistingTable) {
     openExisting();
-    odbc.answer("INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'Car'",
-                scripted::rows({Row{std::string("KovObjectID")}, Row{std::string("KovVersion")},
-                                Row{std::string("make")}, Row{std::string("Doors")},
-                                Row{std::string("Retired")}}));
-    odbc.answer("INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'Parking'",
-                scripted::rows({Row{std::string("Garages_Vehicle")},
-                                Row{std::string("Vehicles_Garage")}}));
-    odbc.answer("select distinct 1 from Car_kovnew", scripted::failure("42S02", "Invalid object"));
-    odbc.answer("select distinct 1 from Parking_kovnew",
-                scripted::failure("42S02", "Invalid object"));
+    catalogue("Car", {numeric("KovObjectID"), numeric("KovVersion"),
+                      typed("make", "varchar", 255), numeric("Doors"), typed("Retired", "bit")});
+    catalogue("Parking", {numeric("Garages_Vehicle"), numeric("Vehicles_Garage")});
     ASSERT_TRUE(driver->createClass(model.myCarClass)) << driver->getErrorMessage();
     ASSERT_TRUE(driver->createAssociation(model.getAssociation("Parking")))
         << driver->getErrorMessage();
@@ -180,21 +192,18 @@ TEST_F(MsqlSchemaTextsTest, AnUpgradeKeepsTheRowsOfAnExistingTable) {
 // table starts empty rather than with links to nothing.
 TEST_F(MsqlSchemaTextsTest, LinksOfAnotherLayoutAreNotCopied) {
     openExisting();
-    odbc.answer("INFORMATION_SCHEMA.COLUMNS",
-                scripted::rows({Row{std::string("Garages_Car")}, Row{std::string("Vehicles_Garage")}}));
-    odbc.answer("select distinct 1 from Parking_kovnew", scripted::failure("42S02", "Invalid"));
+    catalogue("Parking", {numeric("Garages_Car"), numeric("Vehicles_Garage")});
     ASSERT_TRUE(driver->createAssociation(model.getAssociation("Parking")));
     EXPECT_TRUE(sentWith("INSERT INTO").empty()) << lines(odbc.statements());
-    EXPECT_EQ(sentWith("sp_rename").size(), 1u);
+    EXPECT_EQ(sentWith("sp_rename").size(), 2u);
 }
 
 // A step that fails ends the operation before anything is dropped or
 // committed; the engine then rolls the upgrade back, the old table with it.
 TEST_F(MsqlSchemaTextsTest, AFailedCopyLeavesTheOldTableAndCommitsNothing) {
     openExisting();
-    odbc.answer("INFORMATION_SCHEMA.COLUMNS", scripted::rows({Row{std::string("KovObjectID")}}));
-    odbc.answer("select distinct 1 from Car_kovnew", scripted::failure("42S02", "Invalid"));
-    odbc.answer("INSERT INTO Car_kovnew", scripted::failure("22003", "Arithmetic overflow"));
+    catalogue("Car", {numeric("KovObjectID")});
+    odbc.answer("INSERT INTO Car_kovn", scripted::failure("22003", "Arithmetic overflow"));
     EXPECT_FALSE(driver->createClass(model.myCarClass));
     EXPECT_EQ(std::string(driver->getErrorMessage()), "Arithmetic overflow\n");
     EXPECT_TRUE(sentWith("DROP TABLE Car").empty());
@@ -203,6 +212,80 @@ TEST_F(MsqlSchemaTextsTest, AFailedCopyLeavesTheOldTableAndCommitsNothing) {
     EXPECT_EQ(std::count(transcript.begin(), transcript.end(), "COMMIT"), 0);
     ASSERT_TRUE(driver->rollback());
     EXPECT_EQ(odbc.transcript(1).back(), "ROLLBACK");
+}
+
+// A column whose type changes keeps its values where they survive: one
+// statement counts the rows whose value the new type cannot keep, and
+// without any the copy carries the column, the server converting it.
+TEST_F(MsqlSchemaTextsTest, ATypeChangeWhoseValuesSurviveIsCopied) {
+    openExisting();
+    catalogue("Car", {numeric("KovObjectID"), numeric("KovVersion"), typed("Doors", "float"),
+                      typed("Make", "varchar", 300), typed("Built", "varchar", 20)});
+    odbc.answer("SELECT COUNT(*) FROM Car", scripted::rows({Row{0LL}}));
+    ASSERT_TRUE(driver->createClass(model.myCarClass)) << driver->getErrorMessage();
+    EXPECT_EQ(sentWith("SELECT COUNT(*)"),
+              (std::vector<std::string>{
+                  "SELECT COUNT(*) FROM Car WHERE (DATALENGTH(Make) > 255) OR (Built IS NOT "
+                  "NULL) OR (Doors <> ROUND(Doors, 0) OR Doors < -2147483648 OR Doors > "
+                  "2147483647)"}));
+    // Doors and Make are carried; a text never becomes a date.
+    const std::vector<std::string> copies = sentWith("INSERT INTO Car_kovn");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(copies[0].find("SELECT KovObjectID, KovVersion, Make, CURRENT_TIMESTAMP, 0, Doors, "),
+              std::string::npos)
+        << copies[0];
+    EXPECT_TRUE(sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, odbc.statementTexts(), true));
+}
+
+// A value the new type cannot keep refuses the upgrade before anything is
+// made, renamed or dropped, naming the class, the field, an object and its
+// value.
+TEST_F(MsqlSchemaTextsTest, ATypeChangeThatAValueDoesNotSurviveIsRefused) {
+    openExisting();
+    catalogue("Car", {numeric("KovObjectID"), numeric("KovVersion"), typed("Doors", "float")});
+    odbc.answer("SELECT COUNT(*) FROM Car", scripted::rows({Row{2LL}}));
+    odbc.answer("SELECT KovObjectID, Doors FROM Car WHERE Doors <> ROUND(Doors, 0)",
+                scripted::rows({Row{7LL, 9.99}}));
+    EXPECT_FALSE(driver->createClass(model.myCarClass));
+    EXPECT_EQ(std::string(driver->getErrorMessage()),
+              "MSSQLSERVER DRIVER: the class Car can not be upgraded to version 1: the field "
+              "Doors of object 7 holds 9.99, which a int can not keep (2 objects hold such "
+              "values); the store is left as it is");
+    for (const std::string& statement : odbc.statements()) {
+        EXPECT_EQ(Kov::String(statement.c_str()).toUpper().indexOf("SELECT"), 0) << statement;
+    }
+    EXPECT_TRUE(sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, odbc.statementTexts(), true));
+}
+
+// The whole upgrade is one transaction: no operation commits, so a version
+// that cannot be recorded rolls the new tables and procedures back with it,
+// and the store holds the old ones under the old version.  Opened again
+// with the old declaration it is as it was; with the new one the upgrade
+// runs again from the start.
+TEST_F(MsqlSchemaTextsTest, AnUpgradeWhoseVersionCannotBeRecordedIsRolledBackWhole) {
+    openExisting();
+    odbc.answer("SELECT version FROM kovmodel", scripted::rows({Row{1LL}}));
+    catalogue("Car", {numeric("KovObjectID"), numeric("KovVersion"), typed("Make", "varchar", 255)});
+    catalogue("Parking", {numeric("Garages_Vehicle"), numeric("Vehicles_Garage")});
+    odbc.answer("UPDATE kovmodel SET version = 2 WHERE name = 'Fleet'",
+                scripted::failure("40001", "Transaction was deadlocked"));
+    kovtest::DrivenModel<Fleet> upgraded(FleetVersions{.model = 2, .car = 2});
+    upgraded.openOn(driver.release());
+    try {
+        upgraded.upgrade();
+        ADD_FAILURE() << "the upgrade went through";
+    } catch (const Kov::Exception& failure) {
+        EXPECT_STREQ(failure.getCode(), "VERSFAIL");
+    }
+    const std::vector<std::string> transcript = odbc.transcript(1);
+    EXPECT_EQ(std::count(transcript.begin(), transcript.end(), "COMMIT"), 0) << lines(transcript);
+    EXPECT_EQ(transcript.back(), "ROLLBACK");
+    for (const char* done : {"DROP PROCEDURE Car_insert", "EXEC sp_rename 'Car_kovn', 'Car'",
+                             "CREATE PROCEDURE Car_insert(", "CREATE VIEW Vehicle_C",
+                             "UPDATE kovmodel SET version = 2 WHERE name = 'Car'"}) {
+        EXPECT_EQ(sentWith(done).size(), 1u) << done;
+    }
+    upgraded.close();
 }
 
 // A view over a table that lost a column it names no longer reads; it is
@@ -214,10 +297,9 @@ TEST_F(MsqlSchemaTextsTest, AViewThatNoLongerReadsIsReplaced) {
                 true);
     ASSERT_TRUE(driver->createView(model.myVehicleClass)) << driver->getErrorMessage();
     const std::vector<std::string> sent = odbc.transcript(1);
-    ASSERT_EQ(sent.size(), 3u) << lines(sent);
+    ASSERT_EQ(sent.size(), 2u) << lines(sent);
     EXPECT_EQ(sent[0], "IF OBJECT_ID('Vehicle_C', 'V') IS NOT NULL DROP VIEW Vehicle_C");
     EXPECT_EQ(sent[1].rfind("CREATE VIEW Vehicle_C AS SELECT ", 0), 0u) << sent[1];
-    EXPECT_EQ(sent[2], "COMMIT");
 }
 
 // Drops of what is not there are no failure: procedures of a class stored
@@ -231,7 +313,6 @@ TEST_F(MsqlSchemaTextsTest, DropsThatFindNothingAreNoFailure) {
     EXPECT_EQ(sentWith("DROP PROCEDURE Car_").size(), 6u);
     EXPECT_TRUE(driver->createView(model.myVehicleClass)) << driver->getErrorMessage();
     EXPECT_EQ(sentWith("CREATE VIEW Vehicle_C AS ").size(), 1u);
-    EXPECT_EQ(odbc.transcript(1).back(), "COMMIT");
 }
 
 // Names from the model go into the SQL unquoted: one that is no plain

@@ -60,12 +60,13 @@ TEST(SqlNamesTest, StringLiteralsDoubleTheirQuotes) {
 TEST(SqlTableCopyTest, TheCopyTakesSharedColumnsAndFillsNewOnes) {
     const std::vector<Kov::SqlNewColumn> columns = {
         {"KovObjectID", "0"}, {"KovVersion", "0"}, {"Name", "NULL"}, {"Built", "CURRENT_TIMESTAMP"}};
-    const std::vector<Kov::String> old = {"kovobjectid", "KOVVERSION", "Name", "Gone"};
-    EXPECT_EQ(std::string(Kov::sqlCopyStatement("Car", "Car_kovnew", columns, old)),
-              "INSERT INTO Car_kovnew(KovObjectID, KovVersion, Name, Built) SELECT KovObjectID, "
+    const std::vector<Kov::SqlStoredColumn> old = {
+        {"kovobjectid", {}}, {"KOVVERSION", {}}, {"Name", {}}, {"Gone", {}}};
+    EXPECT_EQ(std::string(Kov::sqlCopyStatement("Car", "Car_kovn", columns, old)),
+              "INSERT INTO Car_kovn(KovObjectID, KovVersion, Name, Built) SELECT KovObjectID, "
               "KovVersion, Name, CURRENT_TIMESTAMP FROM Car");
-    EXPECT_TRUE(Kov::sqlHasColumn(old, "gone"));
-    EXPECT_FALSE(Kov::sqlHasColumn(old, "Built"));
+    EXPECT_NE(Kov::sqlStoredColumn(old, "gone"), nullptr);
+    EXPECT_EQ(Kov::sqlStoredColumn(old, "Built"), nullptr);
 }
 
 }  // namespace

@@ -1,16 +1,16 @@
 select distinct 1 from Car
 GO
-SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'Car'
+SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, NUMERIC_SCALE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'Car'
 GO
-select distinct 1 from Car_kovnew
+SELECT COUNT(*) FROM Car WHERE (Doors < -2147483648 OR Doors > 2147483647)
 GO
-CREATE TABLE Car_kovnew(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Make VARCHAR(255) NULL,Built DATETIME NOT NULL,Owner_Ownership NUMERIC(10) NOT NULL,Doors NUMERIC(10) NOT NULL,Seats NUMERIC(10) NOT NULL,Mileage NUMERIC(10) NOT NULL,Offset NUMERIC(10) NOT NULL,Electric BIT NOT NULL,Consumption REAL NOT NULL,Price FLOAT NOT NULL,Photo IMAGE NULL,Notes TEXT NULL,Plate VARCHAR(8000) NULL)
+CREATE TABLE Car_kovn(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Make VARCHAR(255) NULL,Built DATETIME NOT NULL,Owner_Ownership NUMERIC(10) NOT NULL,Doors NUMERIC(10) NOT NULL,Seats NUMERIC(10) NOT NULL,Mileage NUMERIC(10) NOT NULL,Offset NUMERIC(10) NOT NULL,Electric BIT NOT NULL,Consumption REAL NOT NULL,Price FLOAT NOT NULL,Photo IMAGE NULL,Notes TEXT NULL,Plate VARCHAR(8000) NULL)
 GO
-INSERT INTO Car_kovnew(KovObjectID, KovVersion, Make, Built, Owner_Ownership, Doors, Seats, Mileage, Offset, Electric, Consumption, Price, Photo, Notes, Plate) SELECT KovObjectID, KovVersion, Make, CURRENT_TIMESTAMP, 0, Doors, 0, 0, 0, 0, 0, 0, NULL, NULL, NULL FROM Car
+INSERT INTO Car_kovn(KovObjectID, KovVersion, Make, Built, Owner_Ownership, Doors, Seats, Mileage, Offset, Electric, Consumption, Price, Photo, Notes, Plate) SELECT KovObjectID, KovVersion, Make, CURRENT_TIMESTAMP, 0, Doors, 0, 0, 0, 0, 0, 0, NULL, NULL, NULL FROM Car
 GO
-DROP TABLE Car
+EXEC sp_rename 'Car', 'Car_kovo'
 GO
-EXEC sp_rename 'Car_kovnew', 'Car'
+EXEC sp_rename 'Car_kovn', 'Car'
 GO
 CREATE UNIQUE INDEX Car_pk ON Car(KovObjectID)
 GO
@@ -20,21 +20,19 @@ create unique index Car1 on Car(Plate,Doors)
 GO
 create index Car2 on Car(Make)
 GO
-COMMIT
+DROP TABLE Car_kovo
 GO
 select distinct 1 from Parking
 GO
-SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'Parking'
+SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, NUMERIC_SCALE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'Parking'
 GO
-select distinct 1 from Parking_kovnew
+CREATE TABLE Parking_kovn(Garages_Vehicle NUMERIC(10) NOT NULL, Vehicles_Garage NUMERIC(10) NOT NULL)
 GO
-CREATE TABLE Parking_kovnew(Garages_Vehicle NUMERIC(10) NOT NULL, Vehicles_Garage NUMERIC(10) NOT NULL)
+INSERT INTO Parking_kovn(Garages_Vehicle, Vehicles_Garage) SELECT Garages_Vehicle, Vehicles_Garage FROM Parking
 GO
-INSERT INTO Parking_kovnew(Garages_Vehicle, Vehicles_Garage) SELECT Garages_Vehicle, Vehicles_Garage FROM Parking
+EXEC sp_rename 'Parking', 'Parking_kovo'
 GO
-DROP TABLE Parking
-GO
-EXEC sp_rename 'Parking_kovnew', 'Parking'
+EXEC sp_rename 'Parking_kovn', 'Parking'
 GO
 CREATE UNIQUE INDEX Parking_pk ON Parking (Garages_Vehicle,Vehicles_Garage)
 GO
@@ -42,5 +40,5 @@ CREATE INDEX Parking_Garages ON Parking (Garages_Vehicle)
 GO
 CREATE INDEX Parking_Vehicles ON Parking (Vehicles_Garage)
 GO
-COMMIT
+DROP TABLE Parking_kovo
 GO

@@ -24,8 +24,6 @@ SELECT @id
 GO
 COMMIT
 GO
-COMMIT
-GO
 DROP PROCEDURE Car_insert
 GO
 DROP PROCEDURE Car_update
@@ -37,10 +35,6 @@ GO
 DROP PROCEDURE Car_lock
 GO
 DROP PROCEDURE Car_check
-GO
-COMMIT
-GO
-COMMIT
 GO
 DROP PROCEDURE Truck_insert
 GO
@@ -54,10 +48,6 @@ DROP PROCEDURE Truck_lock
 GO
 DROP PROCEDURE Truck_check
 GO
-COMMIT
-GO
-COMMIT
-GO
 DROP PROCEDURE Person_insert
 GO
 DROP PROCEDURE Person_update
@@ -69,10 +59,6 @@ GO
 DROP PROCEDURE Person_lock
 GO
 DROP PROCEDURE Person_check
-GO
-COMMIT
-GO
-COMMIT
 GO
 DROP PROCEDURE Garage_insert
 GO
@@ -86,8 +72,6 @@ DROP PROCEDURE Garage_lock
 GO
 DROP PROCEDURE Garage_check
 GO
-COMMIT
-GO
 select distinct 1 from Car
 GO
 CREATE TABLE Car(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Make VARCHAR(255) NULL,Built DATETIME NOT NULL,Owner_Ownership NUMERIC(10) NOT NULL,Doors NUMERIC(10) NOT NULL,Seats NUMERIC(10) NOT NULL,Mileage NUMERIC(10) NOT NULL,Offset NUMERIC(10) NOT NULL,Electric BIT NOT NULL,Consumption REAL NOT NULL,Price FLOAT NOT NULL,Photo IMAGE NULL,Notes TEXT NULL,Plate VARCHAR(8000) NULL)
@@ -100,8 +84,6 @@ create unique index Car1 on Car(Plate,Doors)
 GO
 create index Car2 on Car(Make)
 GO
-COMMIT
-GO
 select distinct 1 from Truck
 GO
 CREATE TABLE Truck(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Make VARCHAR(255) NULL,Built DATETIME NOT NULL,Owner_Ownership NUMERIC(10) NOT NULL,Code VARCHAR(256) NULL,Remarks TEXT NULL,Payload FLOAT NOT NULL)
@@ -111,8 +93,6 @@ GO
 CREATE INDEX Truck_Ownership ON Truck (Owner_Ownership)
 GO
 create index Truck1 on Truck(Make)
-GO
-COMMIT
 GO
 select distinct 1 from Person
 GO
@@ -128,15 +108,11 @@ CREATE INDEX Person_Marriage_Wife ON Person (Wife_Marriage)
 GO
 create unique index Person1 on Person(Name)
 GO
-COMMIT
-GO
 select distinct 1 from Garage
 GO
 CREATE TABLE Garage(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Name VARCHAR(30) NULL)
 GO
 CREATE UNIQUE INDEX Garage_pk ON Garage(KovObjectID)
-GO
-COMMIT
 GO
 CREATE PROCEDURE Car_insert(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Make VARCHAR(255),@Built DATETIME,@Owner_Ownership NUMERIC(10),@Doors NUMERIC(10),@Seats NUMERIC(10),@Mileage NUMERIC(10),@Offset NUMERIC(10),@Electric BIT,@Consumption REAL,@Price FLOAT,@Photo IMAGE,@Notes TEXT,@Plate VARCHAR(8000))
  AS INSERT INTO Car(KovObjectID,KovVersion,Make,Built,Owner_Ownership,Doors,Seats,Mileage,Offset,Electric,Consumption,Price,Photo,Notes,Plate)
@@ -184,8 +160,6 @@ SELECT KovObjectID
 FROM Car (UPDLOCK) 
 WHERE KovObjectID = @KovObjectID
 GO
-COMMIT
-GO
 CREATE PROCEDURE Truck_insert(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Make VARCHAR(255),@Built DATETIME,@Owner_Ownership NUMERIC(10),@Code VARCHAR(256),@Remarks TEXT,@Payload FLOAT)
  AS INSERT INTO Truck(KovObjectID,KovVersion,Make,Built,Owner_Ownership,Code,Remarks,Payload)
  VALUES(@KovObjectID,@KovVersion,@Make,@Built,@Owner_Ownership,@Code,@Remarks,@Payload)
@@ -231,8 +205,6 @@ AS
 SELECT KovObjectID
 FROM Truck (UPDLOCK) 
 WHERE KovObjectID = @KovObjectID
-GO
-COMMIT
 GO
 CREATE PROCEDURE Person_insert(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Name VARCHAR(255),@Mentor_Mentoring NUMERIC(10),@Husband_Marriage NUMERIC(10),@Wife_Marriage NUMERIC(10))
  AS INSERT INTO Person(KovObjectID,KovVersion,Name,Mentor_Mentoring,Husband_Marriage,Wife_Marriage)
@@ -284,8 +256,6 @@ SELECT KovObjectID
 FROM Person (UPDLOCK) 
 WHERE KovObjectID = @KovObjectID
 GO
-COMMIT
-GO
 CREATE PROCEDURE Garage_insert(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Name VARCHAR(30))
  AS INSERT INTO Garage(KovObjectID,KovVersion,Name)
  VALUES(@KovObjectID,@KovVersion,@Name)
@@ -332,13 +302,9 @@ SELECT KovObjectID
 FROM Garage (UPDLOCK) 
 WHERE KovObjectID = @KovObjectID
 GO
-COMMIT
-GO
 IF OBJECT_ID('Vehicle_C', 'V') IS NOT NULL DROP VIEW Vehicle_C
 GO
 CREATE VIEW Vehicle_C AS SELECT KovObjectID, KovVersion, Make, Built, Owner_Ownership FROM Car UNION ALL SELECT KovObjectID, KovVersion, Make, Built, Owner_Ownership FROM Truck
-GO
-COMMIT
 GO
 select distinct 1 from Parking
 GO
@@ -349,8 +315,6 @@ GO
 CREATE INDEX Parking_Garages ON Parking (Garages_Vehicle)
 GO
 CREATE INDEX Parking_Vehicles ON Parking (Vehicles_Garage)
-GO
-COMMIT
 GO
 SELECT version FROM kovmodel WHERE name = 'Car' AND object = 'CLASS'
 GO

@@ -1,0 +1,73 @@
+// SqlDriverTables.cpp: a replacement's statements on an ODBC driver's
+// main connection.
+#include <drivers/sqlsupport/SqlDriverTables.h>
+
+#include <drivers/sqlsupport/SqlDriver.h>
+#include <drivers/sqlsupport/SqlValueLoss.h>
+
+#include <db/Exception.h>
+
+namespace Kov {
+
+SqlDriverTables::SqlDriverTables(SqlDriver& aDriver, const char* aPrefix, const char* aCode,
+                                 const char* aContext)
+    : myDriver(aDriver), myPrefix(aPrefix), myCode(aCode), myContext(aContext) {}
+
+void SqlDriverTables::run(const String& aText) { myDriver.execute(aText, false); }
+
+bool SqlDriverTables::exists(const String& aTable) { return myDriver.tableExists(aTable); }
+
+long long SqlDriverTables::countRows(const String& aTable, const String& aCondition) {
+    SQLStatement statement =
+        myDriver.query("SELECT COUNT(*) FROM " + aTable + " WHERE " + aCondition);
+    int count = 0;
+    if (statement.fetch()) statement.get(count);
+    return count;
+}
+
+bool SqlDriverTables::exampleRow(const String& aTable, const String& aCondition,
+                                 const SqlStoredColumn& aColumn, unsigned long& anID,
+                                 String& aValue) {
+    SQLStatement statement = myDriver.query("SELECT KovObjectID, " + aColumn.name + " FROM " +
+                                            aTable + " WHERE " + aCondition);
+    if (!statement.fetch()) return false;
+    unsigned int id = 0;
+    statement.get(id);
+    anID = id;
+    switch (aColumn.type.kind) {
+        case SqlValueKind::Whole:
+        case SqlValueKind::Flag:
+        case SqlValueKind::Single:
+        case SqlValueKind::Real: {
+            double value = 0;
+            statement.get(value);
+            aValue = sqlExampleOf(value, aColumn.type.kind == SqlValueKind::Single);
+            break;
+        }
+        case SqlValueKind::Time: {
+            Timestamp value;
+            statement.get(value);
+            aValue = value.asString("%Y-%m-%d %H:%M:%S");
+            break;
+        }
+        case SqlValueKind::Binary: {
+            Blob value;
+            statement.get(value);
+            aValue = "a blob of " + String(value.size()) + " bytes";
+            break;
+        }
+        default: {
+            String value;
+            statement.get(value);
+            aValue = sqlExampleOf(value);
+            break;
+        }
+    }
+    return true;
+}
+
+void SqlDriverTables::refuse(const String& aMessage) {
+    throw Exception(Exception::Error, myCode, myContext, String(myPrefix) + aMessage);
+}
+
+}  // namespace Kov

@@ -1,0 +1,131 @@
+// SqlTableReplacement.h: how every SQL store gives a table a new layout
+// during an upgrade without losing its rows.
+//
+// The engine has a driver create the table of every outdated class (and the
+// link table of every many-to-many association at one) although it may
+// exist already.  sqlReplaceTable does it the one way every store shares;
+// the store plugs in its statements (SqlTableStore).  With a table of the
+// name in the store:
+//   1. the stored columns are read; a shared column whose values change
+//      their type is checked first: one statement counts the rows whose
+//      value the new type cannot keep (a fraction, a number out of range, a
+//      text longer than the new length, a value of another family ...), and
+//      any such row refuses the upgrade, naming the class, the field, an
+//      object and its value, before anything is changed (SqlValueLoss.h);
+//   2. the new table is made beside the old one as <t>_kovn and the rows
+//      are copied into it (SqlTableCopy.h), values that survive converted;
+//   3. a store that renames tables puts the old one aside as <t>_kovo
+//      (with its indices, where index names are the schema's and not the
+//      table's), renames the new one <t>, makes its indices and only then
+//      drops <t>_kovo; a store that cannot rename tables (Access) drops the
+//      old table, makes it anew, copies the rows back from <t>_kovn, makes
+//      the indices and drops <t>_kovn.
+// So the old table keeps its rows and indices until the new one is
+// complete.  A store whose schema changes are undone by a rollback (SQL
+// Server, Access) does all of it inside the upgrade's transaction, which
+// the engine rolls back on failure.  A store that commits each schema
+// change (Oracle) undoes a failed replacement at once (the new table
+// dropped, the old one and its indices back under their names) and, before
+// a replacement, settles what an interrupted one left: a <t>_kovn goes; a
+// <t>_kovo means the new table never got complete, so a <t> beside it goes
+// and <t>_kovo and its indices take their names back.  Without a table of
+// the name the new one is simply made with its indices.
+//
+// Failures are thrown as the store throws them (run); a refusal of the
+// type check as SqlTableStore::refuse throws it.
+//
+// Thread-safety: runs inside one driver operation, on the model's thread.
+#ifndef KOV_DRIVERS_SQLSUPPORT_SQL_TABLE_REPLACEMENT_H
+#define KOV_DRIVERS_SQLSUPPORT_SQL_TABLE_REPLACEMENT_H
+
+#include <drivers/sqlsupport/SqlTableCopy.h>
+
+#include <db/String.h>
+
+#include <vector>
+
+namespace Kov {
+
+// A table in the layout it is to have.
+struct SqlTableLayout {
+    String table;
+    // "CREATE TABLE <table>(...)".
+    String createTable;
+    std::vector<SqlNewColumn> columns;
+    // The texts that make its indices, each naming the table.
+    std::vector<String> indices;
+    // What a refused upgrade names first: "the class Car can not be
+    // upgraded to version 2".
+    String refusalHead;
+    // Whether the stored values were checked already (sqlCheckValues).
+    bool valuesChecked = false;
+};
+
+// What a store plugs into the replacement: how it runs statements, reads
+// its catalogue, renames, and writes the checks of its values.
+class SqlTableStore {
+public:
+    virtual ~SqlTableStore();
+
+    // Runs a statement (traced as the store traces); failures are thrown.
+    virtual void run(const String& aText) = 0;
+    // Whether a table of that name can be read; a failure counts as none.
+    virtual bool exists(const String& aTable) = 0;
+    // The columns of a stored table, as the catalogue describes them.
+    virtual std::vector<SqlStoredColumn> storedColumns(const String& aTable) = 0;
+    // The number of rows of aTable for which aCondition holds.
+    virtual long long countRows(const String& aTable, const String& aCondition) = 0;
+    // The object id and the value of aColumn, as a message shows it, of the
+    // first row of aTable for which aCondition holds; false without one.
+    virtual bool exampleRow(const String& aTable, const String& aCondition,
+                            const SqlStoredColumn& aColumn, unsigned long& anID,
+                            String& aValue) = 0;
+    // Throws the store's failure for a refused upgrade, with the store's
+    // prefix before aMessage.
+    [[noreturn]] virtual void refuse(const String& aMessage) = 0;
+
+    // The statement that renames a table; empty for a store that cannot.
+    virtual String renameTable(const String& aFrom, const String& aTo) const = 0;
+    // Whether the store undoes schema changes with the transaction's
+    // rollback.
+    virtual bool rollsBackSchemaChanges() const = 0;
+    // For a store whose index names are the schema's (two tables cannot
+    // have an index of one name): the names of a table's indices that can
+    // be renamed, and the statement that renames one.  None by default.
+    virtual std::vector<String> indicesOf(const String& aTable);
+    virtual String renameIndex(const String& aFrom, const String& aTo) const;
+
+    // The conditions with which the type check finds values that a new type
+    // cannot keep (aColumn names the column).  A number with a fraction
+    // ("c <> ROUND(c, 0)" by default):
+    virtual String hasFraction(const String& aColumn) const;
+    // A number (of the stored type aFrom) that a float does not keep
+    // exactly:
+    virtual String changesAsSingle(const String& aColumn, const SqlValueType& aFrom) const = 0;
+    // A text (of the stored type aFrom) of more than aLength characters:
+    virtual String longerThan(const String& aColumn, int aLength,
+                              const SqlValueType& aFrom) const = 0;
+};
+
+// Makes aLayout's table, or gives the existing one aLayout (see above).
+void sqlReplaceTable(SqlTableStore& aStore, const SqlTableLayout& aLayout);
+
+// Step 1 alone, for a store that checks the values of every table of an
+// upgrade before it changes the first one: refuses through aStore when a
+// stored value does not survive aLayout.  Answers whether it checked (the
+// table exists).
+bool sqlCheckValues(SqlTableStore& aStore, const SqlTableLayout& aLayout);
+
+// The names a replacement gives the new table beside the old one and the
+// old one when it is put aside.
+String sqlNewTableName(const String& aTable);
+String sqlOldTableName(const String& aTable);
+// The name an index of the old table has while it is put aside, and back.
+// The "$" that marks it is in no name a model gives (SqlNames.h).
+String sqlAsideIndexName(const String& anIndex);
+bool sqlIsAsideIndexName(const String& anIndex);
+String sqlIndexNameFromAside(const String& anAside);
+
+}  // namespace Kov
+
+#endif
