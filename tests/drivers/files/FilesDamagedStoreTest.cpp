@@ -790,6 +790,134 @@ TEST_F(FilesDamagedStoreTest, ALookupThatMeetsAnIDOfAnotherClassIsRefusedAsDamag
     }
 }
 
+// Runs aCommands with /bin/sh in aDirectory, stopping at the first that
+// fails; true when all succeed.
+bool runInDirectory(const std::string& aDirectory, const std::string& aCommands) {
+    std::string quoted;
+    for (char each : aCommands) quoted += each == '\'' ? std::string("'\\''") : std::string(1, each);
+    const std::string shell = "cd '" + aDirectory + "' && /bin/sh -ec '" + quoted + "'";
+    return std::system(shell.c_str()) == 0;
+}
+
+// The mends docs/flat-file-store.md gives ("The store was refused: what
+// now"), run as it gives them, in the store's directory: each store is
+// refused, and opens after its mend with what the mend keeps.
+TEST_F(FilesDamagedStoreTest, TheMendsTheDocumentGivesOpenTheStore) {
+    const struct {
+        const char* what;
+        std::function<void(FilesDamagedStoreTest&)> damage;
+        const char* refused;   // a part of the message
+        std::string commands;  // N stands for the byte the message names
+        const char* kept;      // a part of what the store then reads
+    } cases[] = {
+        {"a damaged journal entry",
+         [](FilesDamagedStoreTest& t) {
+             t.journalThreeCommits();
+             std::string journal = kovtest::readFile(t.myDatabase + ".journal");
+             journal[journal.size() - 3] ^= 0x01;  // in the body of the last entry
+             kovtest::writeFile(t.myDatabase + ".journal", journal);
+         },
+         "is damaged (the journal entry at byte ", "truncate -s N database.kov.journal",
+         "Name=Annie "},
+        {"the journal missing",
+         [](FilesDamagedStoreTest& t) {
+             t.fill();
+             std::remove((t.myDatabase + ".journal").c_str());
+         },
+         "is missing, though the header was written with one",
+         "install -m 600 /dev/null database.kov.journal", "Name=Ann "},
+        {"a journal of another time",
+         [](FilesDamagedStoreTest& t) {
+             t.journalThreeCommits();
+             const std::string journal = kovtest::readFile(t.myDatabase + ".journal");
+             Library library;
+             t.open(library);
+             Selection members(library.getMemberClass());
+             ASSERT_TRUE(members.next());
+             library.startTransaction();
+             ((Member*)members.value())->setName("Zoe");
+             library.commit();
+             library.close();  // folds the journal
+             kovtest::writeFile(t.myDatabase + ".journal", journal);
+         },
+         "does not go with the database", ": > database.kov.journal", "Name=Zoe "},
+        {"the header lost its end",
+         [](FilesDamagedStoreTest& t) {
+             t.fill();
+             cutHeaderToItsEntries(t.myDatabase);
+         },
+         "is damaged (it does not end in its checksum",
+         "test ! -s database.kov.journal &&\n"
+         "{ cat database.kov; printf '\\0\\0\\0\\0KOVCHECKSUM\\0'; } > database.kov.new &&\n"
+         "{ cat database.kov.new; gzip -c < database.kov.new | tail -c8 | head -c4; } > "
+         "database.kov.mended &&\n"
+         "chmod 600 database.kov.mended && mv database.kov.mended database.kov && rm "
+         "database.kov.new\n",
+         "Name=Ann "},
+        {"a damaged layout file",
+         [](FilesDamagedStoreTest& t) {
+             t.fill();
+             std::string layout = kovtest::readFile(t.file("Member.layout"));
+             layout[layout.find("Name")] ^= 0x20;
+             kovtest::writeFile(t.file("Member.layout"), layout);
+         },
+         "the layout file", "rm Member.layout", "Name=Ann "},
+        {"a damaged commit marker whose renames were all done",
+         [](FilesDamagedStoreTest& t) {
+             t.fill();
+             kovtest::writeFile(t.myDatabase + ".commit", "garbage");
+         },
+         "the commit marker", "ls *.kovtmp 2>/dev/null || rm database.kov.commit", "Name=Ann "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        newDirectory();
+        ASSERT_NO_FATAL_FAILURE(c.damage(*this));
+        const Refusal refusal = openAndReadAll();
+        ASSERT_NE(refusal.code, "") << refusal.message;
+        ASSERT_NE(refusal.message.find(c.refused), std::string::npos) << refusal.message;
+        std::string commands = c.commands;
+        if (const size_t n = commands.find(" N "); n != std::string::npos) {
+            const size_t at = refusal.message.find("at byte ") + 8;
+            commands.replace(n + 1, 1, refusal.message.substr(at, refusal.message.find(' ', at) - at));
+        }
+        ASSERT_TRUE(runInDirectory(myDirectory->path(), commands)) << commands;
+        const Refusal mended = openAndReadAll();
+        EXPECT_EQ(mended.code, "") << mended.message;
+        EXPECT_NE(mended.message.find(c.kept), std::string::npos) << mended.message;
+    }
+}
+
+// A class file that is not the one the header records is found again by
+// the size and checksum the refusal names, which the document's commands
+// print for a candidate file.
+TEST_F(FilesDamagedStoreTest, TheRefusalOfAClassFileNamesWhatTheRightOnePrints) {
+    fill();
+    const std::string right = kovtest::readFile(file("Member.cls"));
+    kovtest::writeFile(file("Member.cls"), right.substr(0, right.size() - 1) + "x");
+    const Refusal refusal = openAndReadAll();
+    ASSERT_EQ(refusal.code, "SELFAIL") << refusal.message;
+    const std::string where = ", where ";
+    const size_t at = refusal.message.find(where);
+    ASSERT_NE(at, std::string::npos) << refusal.message;
+
+    kovtest::writeFile(file("Member.cls"), right);
+    ASSERT_TRUE(runInDirectory(myDirectory->path(),
+                               "{ stat -c %s Member.cls; gzip -c < Member.cls | tail -c8 | head "
+                               "-c4 | od -An -tx4; } > printed"));
+    const std::string printed = kovtest::readFile(file("printed"));
+    std::remove(file("printed").c_str());
+    const size_t line = printed.find('\n');
+    const size_t digits = printed.find_first_not_of(' ', line + 1);
+    const std::string size = printed.substr(0, line);
+    const std::string checksum = printed.substr(digits, printed.find('\n', digits) - digits);
+    EXPECT_EQ(refusal.message.substr(at + where.size())
+                  .rfind(size + " bytes with the checksum " + checksum + " were written", 0),
+              0u)
+        << refusal.message << "\nprinted: " << printed;
+    EXPECT_EQ(openAndReadAll().code, "");
+}
+
 // What a class's listeners hear, one line per event.
 class Heard : public Listener {
 public:
