@@ -5,7 +5,6 @@
 #include <drivers/sqlsupport/SqlDriver.h>
 
 #include <initializer_list>
-#include <limits>
 #include <strings.h>
 
 namespace Kov {
@@ -19,28 +18,19 @@ bool isOneOf(const String& aName, std::initializer_list<const char*> someNames) 
     return false;
 }
 
-SqlValueType wholeRange(long long aLowest, long long aHighest) {
-    SqlValueType type;
-    type.kind = SqlValueKind::Whole;
-    type.lowest = aLowest;
-    type.highest = aHighest;
-    return type;
-}
-
 // A column by the name of its type (in Access's words, and in those of
 // other databases behind the same ODBC driver name) and its size.
 SqlValueType typeOf(const SQLStatement::ColumnDescription& aColumn) {
     const String name = aColumn.typeName.before("(");
     SqlValueType type;
     if (isOneOf(name, {"INTEGER", "INT", "LONG", "COUNTER", "AUTOINCREMENT"})) {
-        return wholeRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        return sqlWholeType(true);
     }
-    if (isOneOf(name, {"SMALLINT", "SHORT"})) return wholeRange(-32768, 32767);
-    if (isOneOf(name, {"BYTE", "TINYINT"})) return wholeRange(0, 255);
+    if (isOneOf(name, {"SMALLINT", "SHORT"})) return sqlWholeRange(-32768, 32767);
+    if (isOneOf(name, {"BYTE", "TINYINT"})) return sqlWholeRange(0, 255);
     if (isOneOf(name, {"BIT", "YESNO", "LOGICAL", "BOOLEAN"})) {
         // Access stores true as -1.
-        type = wholeRange(-1, 1);
-        type.kind = SqlValueKind::Flag;
+        type = sqlWholeRange(-1, 1, SqlValueKind::Flag);
     } else if (isOneOf(name, {"SINGLE", "REAL", "FLOAT4"})) {
         type.kind = SqlValueKind::Single;
     } else if (isOneOf(name, {"DOUBLE", "FLOAT", "FLOAT8", "NUMBER", "NUMERIC", "DECIMAL",

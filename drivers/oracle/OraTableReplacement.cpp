@@ -8,26 +8,11 @@
 #include <drivers/sqlsupport/SqlValueLoss.h>
 
 #include <cctype>
-#include <limits>
 #include <string>
 
 namespace Kov {
 
 namespace {
-
-SqlValueType wholeOfDigits(int aDigits) {
-    SqlValueType type;
-    type.kind = SqlValueKind::Whole;
-    type.lowest = std::numeric_limits<long long>::min();
-    type.highest = std::numeric_limits<long long>::max();
-    if (aDigits > 0 && aDigits <= 18) {
-        long long largest = 1;
-        for (int i = 0; i < aDigits; ++i) largest *= 10;
-        type.lowest = -(largest - 1);
-        type.highest = largest - 1;
-    }
-    return type;
-}
 
 // A column as user_tab_columns describes it.  NUMBER(1) is how the driver
 // keeps a bool; FLOAT(p) counts binary digits, and the driver keeps a
@@ -38,10 +23,9 @@ SqlValueType typeOf(const std::string& aType, int aPrecision, int aScale, int aL
         if (aScale > 0) {
             type.kind = SqlValueKind::Real;
         } else if (aPrecision == 1) {
-            type = wholeOfDigits(1);
-            type.kind = SqlValueKind::Flag;
+            type = sqlWholeRange(-9, 9, SqlValueKind::Flag);
         } else {
-            type = wholeOfDigits(aPrecision);
+            type = sqlDecimalWholeType(aPrecision);
         }
     } else if (aType == "BINARY_FLOAT" || (aType == "FLOAT" && aPrecision <= 35)) {
         type.kind = SqlValueKind::Single;

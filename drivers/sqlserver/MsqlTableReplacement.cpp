@@ -9,28 +9,11 @@
 #include <drivers/sqlsupport/SqlDriver.h>
 #include <drivers/sqlsupport/SqlNames.h>
 
-#include <limits>
 #include <strings.h>
 
 namespace Kov {
 
 namespace {
-
-// The largest whole number of aDigits decimal digits.
-long long largestOfDigits(int aDigits) {
-    if (aDigits <= 0 || aDigits > 18) return std::numeric_limits<long long>::max();
-    long long largest = 1;
-    for (int i = 0; i < aDigits; ++i) largest *= 10;
-    return largest - 1;
-}
-
-SqlValueType wholeRange(long long aLowest, long long aHighest) {
-    SqlValueType type;
-    type.kind = SqlValueKind::Whole;
-    type.lowest = aLowest;
-    type.highest = aHighest;
-    return type;
-}
 
 // A column as INFORMATION_SCHEMA.COLUMNS describes it.
 SqlValueType typeOf(const String& aType, int aLength, int aPrecision, int aScale) {
@@ -41,19 +24,14 @@ SqlValueType typeOf(const String& aType, int aLength, int aPrecision, int aScale
             type.kind = SqlValueKind::Real;
             return type;
         }
-        const long long largest = largestOfDigits(aPrecision);
-        return wholeRange(-largest, largest);
+        return sqlDecimalWholeType(aPrecision);
     }
-    if (is("int")) return wholeRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    if (is("smallint")) return wholeRange(-32768, 32767);
-    if (is("tinyint")) return wholeRange(0, 255);
-    if (is("bigint")) {
-        return wholeRange(std::numeric_limits<long long>::min(),
-                          std::numeric_limits<long long>::max());
-    }
+    if (is("int")) return sqlWholeType(true);
+    if (is("smallint")) return sqlWholeRange(-32768, 32767);
+    if (is("tinyint")) return sqlWholeRange(0, 255);
+    if (is("bigint")) return sqlDecimalWholeType(0);
     if (is("bit")) {
-        type = wholeRange(0, 1);
-        type.kind = SqlValueKind::Flag;
+        type = sqlWholeRange(0, 1, SqlValueKind::Flag);
     } else if (is("real") || (is("float") && aPrecision > 0 && aPrecision <= 24)) {
         type.kind = SqlValueKind::Single;
     } else if (is("float")) {

@@ -16,13 +16,30 @@ bool isNumber(SqlValueKind aKind) {
 
 }  // namespace
 
-SqlValueType sqlWholeType(bool aSigned) {
+SqlValueType sqlWholeRange(long long aLowest, long long aHighest, SqlValueKind aKind) {
     SqlValueType type;
-    type.kind = SqlValueKind::Whole;
-    type.lowest = aSigned ? std::numeric_limits<int32_t>::min() : 0;
-    type.highest = aSigned ? std::numeric_limits<int32_t>::max()
-                           : static_cast<long long>(std::numeric_limits<uint32_t>::max());
+    type.kind = aKind;
+    type.lowest = aLowest;
+    type.highest = aHighest;
     return type;
+}
+
+SqlValueType sqlWholeType(bool aSigned) {
+    if (aSigned) {
+        return sqlWholeRange(std::numeric_limits<int32_t>::min(),
+                             std::numeric_limits<int32_t>::max());
+    }
+    return sqlWholeRange(0, std::numeric_limits<uint32_t>::max());
+}
+
+SqlValueType sqlDecimalWholeType(int aDigits) {
+    if (aDigits <= 0 || aDigits > 18) {
+        return sqlWholeRange(std::numeric_limits<long long>::min(),
+                             std::numeric_limits<long long>::max());
+    }
+    long long largest = 1;
+    for (int i = 0; i < aDigits; ++i) largest *= 10;
+    return sqlWholeRange(-(largest - 1), largest - 1);
 }
 
 SqlValueType sqlTextType(int aMaxLength) {

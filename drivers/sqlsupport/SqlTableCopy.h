@@ -66,6 +66,12 @@ struct SqlStoredColumn {
 // The value type of a whole-number attribute, signed or not: the stores
 // keep integers in 32 bits.
 SqlValueType sqlWholeType(bool aSigned);
+// Whole numbers (or, with aKind Flag, bools) from aLowest to aHighest.
+SqlValueType sqlWholeRange(long long aLowest, long long aHighest,
+                           SqlValueKind aKind = SqlValueKind::Whole);
+// Whole numbers of at most aDigits decimal digits (a NUMERIC(p) column);
+// any whole number for 0 or more than 18 digits.
+SqlValueType sqlDecimalWholeType(int aDigits);
 // The value type of a text of at most aMaxLength characters (0: any).
 SqlValueType sqlTextType(int aMaxLength);
 

@@ -6,6 +6,8 @@
 #include "tests/drivers/files/FieldAccess.h"
 #include "tests/drivers/files/RenamingModel.h"
 
+#include <drivers/sqlsupport/SqlValueLoss.h>
+
 #include <algorithm>
 
 namespace {
@@ -291,6 +293,24 @@ TEST_F(AccessTest, ATypeChangeConvertsTheValuesThatSurviveAndRefusesTheOthers) {
         EXPECT_FALSE(wares.next());
         again.close();
     }
+}
+
+// Access's own tests of the type check.  SQLite has no CSng, so a double
+// that becomes a float is checked here by its text alone.
+TEST_F(AccessTest, TheTypeCheckIsWrittenInAccessSql) {
+    Kov::MsxsDriver& driver = openDriver();
+    Kov::MsxsTables tables(driver);
+    Kov::SqlValueType real;
+    real.kind = Kov::SqlValueKind::Real;
+    EXPECT_EQ(std::string(Kov::sqlLossCondition(tables, {"W", real},
+                                                Kov::sqlAttributeColumn<float>("W", "0"))),
+              "CSng(W) <> W");
+    EXPECT_EQ(std::string(Kov::sqlLossCondition(tables, {"L", Kov::sqlTextType(0)},
+                                                Kov::sqlTextColumn("L", "''", 3))),
+              "L LIKE '____%'");
+    EXPECT_EQ(std::string(Kov::sqlLossCondition(tables, {"P", real},
+                                                Kov::sqlAttributeColumn<int>("P", "0"))),
+              "P <> ROUND(P, 0) OR P < -2147483648 OR P > 2147483647");
 }
 
 // What an upgrade keeps of links whose end was renamed.  A role or class

@@ -47,23 +47,14 @@ public:
     std::vector<long long> counts;
 };
 
-SqlValueType whole(long long aLowest, long long aHighest,
-                   SqlValueKind aKind = SqlValueKind::Whole) {
-    SqlValueType type;
-    type.kind = aKind;
-    type.lowest = aLowest;
-    type.highest = aHighest;
-    return type;
-}
-
 SqlValueType kind(SqlValueKind aKind) {
     SqlValueType type;
     type.kind = aKind;
     return type;
 }
 
-const SqlValueType theNumeric10 = whole(-9999999999LL, 9999999999LL);
-const SqlValueType theInteger = whole(-2147483648LL, 2147483647LL);
+const SqlValueType theNumeric10 = sqlDecimalWholeType(10);
+const SqlValueType theInteger = sqlWholeType(true);
 
 TEST(SqlValueLossTest, EachChangeOfTypeIsCheckedForWhatItCanLose) {
     const struct {
@@ -86,15 +77,15 @@ TEST(SqlValueLossTest, EachChangeOfTypeIsCheckedForWhatItCanLose) {
          "C < 0 OR C > 1"},
         {"a real into a bool", kind(SqlValueKind::Real), sqlAttributeColumn<bool>("C", "0"),
          "C <> ROUND(C, 0) OR C < 0 OR C > 1"},
-        {"a bool into an int", whole(0, 1, SqlValueKind::Flag), sqlAttributeColumn<int>("C", "0"),
+        {"a bool into an int", sqlWholeRange(0, 1, SqlValueKind::Flag), sqlAttributeColumn<int>("C", "0"),
          ""},
-        {"a bool stays a bool", whole(-1, 1, SqlValueKind::Flag),
+        {"a bool stays a bool", sqlWholeRange(-1, 1, SqlValueKind::Flag),
          sqlAttributeColumn<bool>("C", "0"), ""},
         {"a real into a float", kind(SqlValueKind::Real), sqlAttributeColumn<float>("C", "0"),
          "SINGLE(C) <> C"},
         {"a wide whole number into a float", theNumeric10, sqlAttributeColumn<float>("C", "0"),
          "SINGLE(C) <> C"},
-        {"a small whole number into a float", whole(0, 255), sqlAttributeColumn<float>("C", "0"),
+        {"a small whole number into a float", sqlWholeRange(0, 255), sqlAttributeColumn<float>("C", "0"),
          ""},
         {"a float into a double", kind(SqlValueKind::Single),
          sqlAttributeColumn<double>("C", "0"), ""},
