@@ -73,6 +73,8 @@ AssociationDialog::AssociationDialog(wxWindow* aParent, wxWindowID anId, const w
   myOkButton = new wxButton(this, OkId, "OK", wxPoint(114, 150), wxSize(86, 28));
   myCancelButton = new wxButton(this, CancelId, "Cancel", wxPoint(208, 150), wxSize(86, 28));
   myOkButton->SetDefault();
+  // Escape cancels as Cancel does, which has an id of its own.
+  SetEscapeId(CancelId);
   myLayout.adopt(this);
 }
 

@@ -43,6 +43,8 @@ AttributeDialog::AttributeDialog(wxWindow* aParent, wxWindowID anId, const wxStr
   myOkButton = new wxButton(this, OkId, "OK", wxPoint(112, 91), wxSize(86, 28));
   myCancelButton = new wxButton(this, CancelId, "Cancel", wxPoint(201, 91), wxSize(86, 28));
   myOkButton->SetDefault();
+  // Escape cancels as Cancel does, which has an id of its own.
+  SetEscapeId(CancelId);
   myLayout.adopt(this);
 }
 

@@ -32,6 +32,8 @@ ClassDialog::ClassDialog(wxWindow* aParent, wxWindowID anId, const wxString& aTi
   myOkButton = new wxButton(this, OkId, "OK", wxPoint(112, 119), wxSize(86, 28));
   myCancelButton = new wxButton(this, CancelId, "Cancel", wxPoint(201, 119), wxSize(86, 28));
   myOkButton->SetDefault();
+  // Escape cancels as Cancel does, which has an id of its own.
+  SetEscapeId(CancelId);
   myLayout.adopt(this);
 }
 

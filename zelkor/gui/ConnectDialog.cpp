@@ -29,12 +29,15 @@ ConnectDialog::ConnectDialog(wxWindow* aParent, wxWindowID anId, const wxString&
       new wxTextCtrl(this, wxID_ANY, "", wxPoint(88, 56), wxSize(204, 24), wxTE_PASSWORD);
   myHostText = new wxTextCtrl(this, wxID_ANY, "", wxPoint(88, 82), wxSize(204, 24));
   myDatabaseText = new wxTextCtrl(this, wxID_ANY, "", wxPoint(88, 108), wxSize(182, 24));
-  // Exactly as wide as "..." needs, not a default button's width.
-  myBrowseButton = new wxButton(this, BrowseId, "...", wxPoint(271, 109), wxSize(20, 20),
+  // Exactly as wide as "..." needs, not a default button's width; on the
+  // field's row and as tall, so that the layout keeps it so.
+  myBrowseButton = new wxButton(this, BrowseId, "...", wxPoint(271, 108), wxSize(20, 24),
                                 wxBU_EXACTFIT);
   myOkButton = new wxButton(this, OkId, "OK", wxPoint(89, 137), wxSize(99, 28));
   myCancelButton = new wxButton(this, CancelId, "Cancel", wxPoint(192, 137), wxSize(99, 28));
   myOkButton->SetDefault();
+  // Escape cancels as Cancel does, which has an id of its own.
+  SetEscapeId(CancelId);
   myDriverChoice->SetSelection(0);
   loadSettings();
   myLayout.adopt(this);

@@ -2,7 +2,9 @@
 // hold its controls.
 #include <zelkor/gui/FittedLayout.h>
 
+#include <wx/button.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
@@ -94,14 +96,69 @@ void spanRows(const std::vector<wxWindow*>& aControls, std::vector<wxRect>& aBox
   }
 }
 
+bool isTextField(const wxWindow* aWindow) {
+  return dynamic_cast<const wxTextCtrl*>(aWindow) != nullptr;
+}
+
 // The length a control needs on each axis: its designed box, or its best
 // size where that is more; a label's text also wants a little room before
 // what stands beside it, having no frame of its own to keep it apart.
+//
+// A text field needs a line of its font and its frame around it.  Its best
+// height is no measure of that: until a field is first shown the toolkit
+// measures it in a font it has not set up yet, and answers less for larger
+// fonts (23 pixels for a 24-pixel line at 144 dpi), so that the frame and
+// the focus ring drawn inside it cut the line's accents and descenders.
+// The frame, the ring and a pixel of air take five pixels above and below
+// the line: the toolkit's own 27 pixels for a 17-pixel line at 96 dpi.
 wxSize neededSize(const wxWindow* aControl, const wxRect& aBox) {
   const int labelRoom = 4;
+  const int textFieldFrame = 2 * 5;
   wxSize best = aControl->GetBestSize();
   if (isLabel(aControl)) best.x += labelRoom;
+  if (isTextField(aControl)) {
+    best.y = std::max(best.y, aControl->GetCharHeight() + textFieldFrame);
+  }
   return wxSize(std::max(aBox.width, best.x), std::max(aBox.height, best.y));
+}
+
+// Where each of aBoxes goes when it needs aNeeds.
+std::vector<wxRect> placeBoxes(const std::vector<wxRect>& aBoxes,
+                               const std::vector<wxSize>& aNeeds) {
+  std::vector<Span> across, down;
+  for (size_t i = 0; i < aBoxes.size(); ++i) {
+    const wxRect& box = aBoxes[i];
+    across.push_back({box.x, box.x + box.width, aNeeds[i].x});
+    down.push_back({box.y, box.y + box.height, aNeeds[i].y});
+  }
+  std::map<int, int> x = placeEdges(across);
+  std::map<int, int> y = placeEdges(down);
+  std::vector<wxRect> placed;
+  for (const wxRect& box : aBoxes) {
+    placed.emplace_back(wxPoint(x.at(box.x), y.at(box.y)),
+                        wxPoint(x.at(box.x + box.width) - 1, y.at(box.y + box.height) - 1));
+  }
+  return placed;
+}
+
+bool isButton(const wxWindow* aWindow) {
+  return dynamic_cast<const wxButton*>(aWindow) != nullptr;
+}
+
+// Buttons that the design makes alike (one designed size, as OK beside
+// Cancel) stay alike where the toolkit's needs would set them apart: each
+// needs what the largest of them needs.
+void matchAlikeButtons(const std::vector<wxWindow*>& aControls,
+                       const std::vector<wxRect>& aDesigned, std::vector<wxSize>& aNeeds) {
+  std::vector<wxSize> needs = aNeeds;
+  for (size_t i = 0; i < aControls.size(); ++i) {
+    for (size_t j = 0; j < aControls.size(); ++j) {
+      if (isButton(aControls[i]) && isButton(aControls[j]) &&
+          aDesigned[i].GetSize() == aDesigned[j].GetSize()) {
+        aNeeds[i].IncTo(needs[j]);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -132,35 +189,35 @@ void FittedLayout::adopt(wxWindow* aWindow) {
 
 void FittedLayout::fit() {
   std::vector<wxWindow*> controls;
-  std::vector<wxRect> boxes;
+  std::vector<wxRect> designed;
   for (const Control& control : myControls) {
     controls.push_back(control.window);
-    boxes.push_back(control.designed);
+    designed.push_back(control.designed);
   }
+  std::vector<wxRect> boxes = designed;
   separate(boxes);
   spanRows(controls, boxes);
-  std::vector<Span> across, down;
-  for (size_t i = 0; i < boxes.size(); ++i) {
-    const wxRect& box = boxes[i];
-    wxSize length = neededSize(controls[i], box);
-    across.push_back({box.x, box.x + box.width, length.x});
-    down.push_back({box.y, box.y + box.height, length.y});
-  }
-  std::map<int, int> x = placeEdges(across);
-  std::map<int, int> y = placeEdges(down);
+  std::vector<wxSize> needs;
+  for (size_t i = 0; i < boxes.size(); ++i) needs.push_back(neededSize(controls[i], boxes[i]));
+  matchAlikeButtons(controls, designed, needs);
+  std::vector<wxRect> placed = placeBoxes(boxes, needs);
   wxSize client = myDesignedClient;
-  for (size_t i = 0; i < myControls.size(); ++i) {
-    const wxRect& box = boxes[i];
-    wxRect placed(wxPoint(x.at(box.x), y.at(box.y)),
-                  wxPoint(x.at(box.x + box.width) - 1, y.at(box.y + box.height) - 1));
+  for (size_t i = 0; i < controls.size(); ++i) {
+    wxRect& box = placed[i];
     if (isLabel(controls[i])) {
-      int height = std::min(placed.height, controls[i]->GetBestSize().y);
-      placed.y += (placed.height - height) / 2;
-      placed.height = height;
+      int height = std::min(box.height, controls[i]->GetBestSize().y);
+      box.y += (box.height - height) / 2;
+      box.height = height;
     }
-    controls[i]->SetSize(placed);
-    client.IncTo(
-        wxSize(placed.GetRight() + 1 + myMargin.x, placed.GetBottom() + 1 + myMargin.y));
+    // A button reaching over columns that grew would stretch with them,
+    // and away from its like: it keeps its need, centred in its room.
+    if (isButton(controls[i])) {
+      int width = std::min(box.width, needs[i].x);
+      box.x += (box.width - width) / 2;
+      box.width = width;
+    }
+    controls[i]->SetSize(box);
+    client.IncTo(wxSize(box.GetRight() + 1 + myMargin.x, box.GetBottom() + 1 + myMargin.y));
   }
   if (client != myWindow->GetClientSize()) {
     myWindow->SetClientSize(client);

@@ -14,6 +14,11 @@
 //   control needs more length.  So a control that grows pushes what lies
 //   beyond it along, controls that were aligned stay aligned, and two
 //   controls that were apart stay apart.
+// - A text field needs a line of its font and its frame, whatever the
+//   toolkit answers before the field was first shown.
+// - Buttons the design makes alike (one designed size) keep one size, and
+//   a button keeps the width it needs, centred in the room it is given,
+//   rather than stretching with columns it reaches over.
 // - Two designed boxes that overlap (a label reaching under the field
 //   beside it) are first cut apart, on the axis where they overlap less.
 // - The client area grows to hold every control with the design's margin

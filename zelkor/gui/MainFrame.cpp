@@ -42,8 +42,8 @@ const Tool kTools[] = {
 
 MainFrame::MainFrame(wxWindow* aParent, const wxString& aTitle, const wxPoint& aPosition,
                      const wxSize& aSize)
-    : wxFrame(aParent, wxID_ANY, aTitle, aPosition, aSize,
-              wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "frame"),
+    : PlacedFrame(aParent, wxID_ANY, aTitle, aPosition, aSize,
+                  wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "frame"),
       myListener(this) {
   SetIcon(zelkor::icon("idmodel", 16));
   SetBackgroundColour(*wxWHITE);

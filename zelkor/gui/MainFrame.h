@@ -28,9 +28,9 @@
 #include <zelkor/gui/CommandIds.h>
 #include <zelkor/gui/ErrorBoxes.h>
 #include <zelkor/gui/FrameListener.h>
+#include <zelkor/gui/PlacedFrame.h>
 #include <zelkor/model/ZKSchema.h>
 
-#include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -41,7 +41,7 @@
 
 class ModelListCtrl;
 
-class MainFrame : public wxFrame {
+class MainFrame : public PlacedFrame {
 public:
   MainFrame(wxWindow* aParent, const wxString& aTitle, const wxPoint& aPosition,
             const wxSize& aSize);

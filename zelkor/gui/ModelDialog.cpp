@@ -29,6 +29,8 @@ ModelDialog::ModelDialog(wxWindow* aParent, wxWindowID anId, const wxString& aTi
   myOkButton = new wxButton(this, OkId, "OK", wxPoint(112, 91), wxSize(86, 28));
   myCancelButton = new wxButton(this, CancelId, "Cancel", wxPoint(201, 91), wxSize(86, 28));
   myOkButton->SetDefault();
+  // Escape cancels as Cancel does, which has an id of its own.
+  SetEscapeId(CancelId);
   myLayout.adopt(this);
 }
 

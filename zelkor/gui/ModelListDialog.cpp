@@ -40,9 +40,11 @@ ModelListDialog::ModelListDialog(wxWindow* aParent, wxWindowID anId, const wxStr
   theSchema->getClass("ZKModel")->addListener(&myListener);
   myImages = new wxImageList(16, 16, true, 1);
   myImages->Add(zelkor::iconBitmap("idmodel", 16));
+  // A plain line for a border: the toolkit's sunken border draws nothing
+  // on its usual themes, and the list would not stand out from the dialog.
   myList = new wxListCtrl(this, wxID_ANY, wxPoint(7, 4), wxSize(305, 181),
                           wxLC_LIST | wxLC_AUTOARRANGE | wxLC_SINGLE_SEL |
-                              wxLC_SORT_ASCENDING | wxSUNKEN_BORDER,
+                              wxLC_SORT_ASCENDING | wxBORDER_SIMPLE,
                           wxDefaultValidator, "wxListCtrl");
   myNewButton = new wxButton(this, NewId, "New", wxPoint(316, 4), wxSize(80, 28));
   myEditButton = new wxButton(this, EditId, "Edit", wxPoint(316, 36), wxSize(80, 28));
@@ -51,6 +53,8 @@ ModelListDialog::ModelListDialog(wxWindow* aParent, wxWindowID anId, const wxStr
   myCancelButton = new wxButton(this, CancelId, "Cancel", wxPoint(161, 189), wxSize(150, 28));
   myList->SetImageList(myImages, wxIMAGE_LIST_SMALL);
   myOkButton->SetDefault();
+  // Escape cancels as Cancel does, which has an id of its own.
+  SetEscapeId(CancelId);
   myLayout.adopt(this);
 }
 

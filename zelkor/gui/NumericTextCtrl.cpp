@@ -18,7 +18,11 @@ bool NumericTextCtrl::passes(int aKeyCode) {
     case WXK_END:
     case WXK_HOME:
     case WXK_LEFT:
-    case WXK_RIGHT: return true;
+    case WXK_RIGHT:
+    // Moving on and the dialog's default button belong to the dialog.
+    case WXK_TAB:
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER: return true;
     default: return false;
   }
 }

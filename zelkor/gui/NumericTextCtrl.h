@@ -2,8 +2,9 @@
 //
 // Typed characters other than the digits are dropped, and of the other
 // keys only Backspace, Delete, Home, End, Left and Right reach the field:
-// no sign, no decimal point, no blanks, no Up or Down.  Text set by the
-// program is not filtered.
+// no sign, no decimal point, no blanks, no Up or Down.  Tab and Return
+// pass to the dialog (the next control, the default button).  Text set by
+// the program is not filtered.
 //
 // Thread-safety: GUI thread only.
 #ifndef ZELKOR_GUI_NUMERIC_TEXT_CTRL_H

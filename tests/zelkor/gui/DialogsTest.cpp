@@ -7,7 +7,9 @@
 #include <zelkor/gui/AssociationDialog.h>
 #include <zelkor/gui/AttributeDialog.h>
 #include <zelkor/gui/ClassDialog.h>
+#include <zelkor/gui/ConnectDialog.h>
 #include <zelkor/gui/ModelDialog.h>
+#include <zelkor/gui/ModelListDialog.h>
 #include <zelkor/gui/Text.h>
 
 #include <wx/settings.h>
@@ -22,6 +24,29 @@ using namespace zelkor;
 
 class DialogsTest : public DesignTest {
 protected:
+  // Makes a T titled aTitle, shows it, and presses Escape with the focus
+  // in its aFocus, as the user does: that must end it with the Cancel code.
+  template <class T, class Control>
+  void expectEscapeCancels(const char* aTitle, Control* T::*aFocus) {
+    SCOPED_TRACE(aTitle);
+    T dialog(frame, wxID_ANY, aTitle);
+    wxWindow* focus = dialog.*aFocus;
+    script->act<T>([focus](T* aShown) {
+      focusOn(focus);
+      wxUIActionSimulator keys;
+      keys.Char(WXK_ESCAPE);
+      pumpUntil([&] { return !aShown->IsModal(); }, "Escape to close the dialog");
+    });
+    EXPECT_EQ(dialog.ShowModal(), wxCANCEL);
+    script->finish();
+  }
+
+  // Gives aWindow the keyboard's focus and waits until it has it.
+  static void focusOn(wxWindow* aWindow) {
+    aWindow->SetFocus();
+    pumpUntil([&] { return wxWindow::FindFocus() == aWindow; }, "the focus");
+  }
+
   void shoot(wxWindow* aWindow, const std::string& aName) {
     std::string path = screenshot(aWindow, aName);
     EXPECT_TRUE(std::filesystem::exists(path));
@@ -145,7 +170,7 @@ TEST_F(DialogsTest, TheLengthFieldTakesDigitsAndEditingKeysOnly) {
                         {WXK_DELETE, true}, {WXK_HOME, true}, {WXK_END, true},   {WXK_LEFT, true},
                         {WXK_RIGHT, true}, {'a', false},      {'-', false},      {'+', false},
                         {'.', false},      {' ', false},      {WXK_UP, false},   {WXK_DOWN, false},
-                        {WXK_TAB, false},  {WXK_RETURN, false}};
+                        {WXK_TAB, true},   {WXK_RETURN, true}, {WXK_NUMPAD_ENTER, true}};
   for (const Case& c : cases) EXPECT_EQ(NumericTextCtrl::passes(c.key), c.passes) << c.key;
 
   // Typed for real: the keys go through the toolkit to the focused field.
@@ -162,6 +187,42 @@ TEST_F(DialogsTest, TheLengthFieldTakesDigitsAndEditingKeysOnly) {
   });
   sendCommand(frame, NewAttributeCommand);
   EXPECT_EQ(typed, "12");
+}
+
+// Tab leaves the length field for the next control, and Return in it is
+// the dialog's OK, as in every other field.
+TEST_F(DialogsTest, TabAndReturnInTheLengthFieldReachTheDialog) {
+  selectItem(frame->myClassList, "Owner");
+  script->act<AttributeDialog>([](AttributeDialog* aDialog) {
+    aDialog->myName->ChangeValue("Born");
+    focusOn(aDialog->myLength);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_TAB);
+    EXPECT_TRUE(pumpUntil([&] { return wxWindow::FindFocus() != aDialog->myLength; },
+                          "Tab to leave the length field"));
+    focusOn(aDialog->myLength);
+    keys.Text("12");
+    keys.Char(WXK_RETURN);
+    pumpUntil([&] { return !aDialog->IsModal(); }, "Return to save the attribute");
+  });
+  sendCommand(frame, NewAttributeCommand);
+  int bornLength = -1;
+  for (ZKAttribute* attribute : elementsOf(owner->getAttributes())) {
+    if (attribute->getName() == "Born") bornLength = attribute->getDataSize();
+  }
+  EXPECT_EQ(bornLength, 12) << "Return saved the attribute with the typed length";
+}
+
+// Escape in any dialog is its Cancel.
+TEST_F(DialogsTest, EscapeCancelsEveryDialog) {
+  expectEscapeCancels<ConnectDialog>("Connect to Data...", &ConnectDialog::myUserText);
+  expectEscapeCancels<ModelListDialog>("Select a Model", &ModelListDialog::myList);
+  expectEscapeCancels<ModelDialog>("Model Properties", &ModelDialog::myName);
+  expectEscapeCancels<ClassDialog>("Class Properties", &ClassDialog::myName);
+  expectEscapeCancels<AttributeDialog>("Attribute Properties", &AttributeDialog::myLength);
+  expectEscapeCancels<AssociationDialog>("Association Properties",
+                                         &AssociationDialog::myRoleName);
+  EXPECT_TRUE(script->messages.empty());
 }
 
 TEST_F(DialogsTest, ANewAssociationHasTwoManyEndsStoredAsLists) {

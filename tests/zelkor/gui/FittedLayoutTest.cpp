@@ -1,5 +1,6 @@
 // The fitted layout on a small design of its own: what grows, what moves
 // along, what stays aligned, and the window grown around it.
+#include "GuiSupport.h"
 #include "LayoutCheck.h"
 
 #include <zelkor/gui/FittedLayout.h>
@@ -8,6 +9,7 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/font.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -110,6 +112,45 @@ TEST_F(FittedLayoutTest, LeavesARoomyDesignAlone) {
   EXPECT_EQ(label->GetSize().x, 200);
   EXPECT_NEAR(middle(label->GetRect()), 120, 1) << "centred in its designed box";
   EXPECT_EQ(roomy.GetClientSize(), client);
+}
+
+// Buttons designed alike stay alike whatever their labels need, also
+// where the columns above them grow apart; a button designed on a field's
+// row keeps the field's height.
+TEST_F(FittedLayoutTest, KeepsAlikeWhatTheDesignMadeAlike) {
+  wxDialog alike(nullptr, wxID_ANY, "Alike", wxDefaultPosition, wxSize(320, 120));
+  new wxStaticText(&alike, wxID_ANY, "A label that needs more room:", wxPoint(7, 7),
+                   wxSize(50, 24));
+  wxTextCtrl* field = new wxTextCtrl(&alike, wxID_ANY, "", wxPoint(61, 7), wxSize(200, 24));
+  wxButton* browse = new wxButton(&alike, wxID_ANY, "...", wxPoint(262, 7), wxSize(20, 24),
+                                  wxBU_EXACTFIT);
+  // The second button reaches over the edge of the label column.
+  wxButton* ok = new wxButton(&alike, wxID_ANY, "OK", wxPoint(7, 40), wxSize(40, 20));
+  wxButton* other = new wxButton(&alike, wxID_ANY, "A longer label", wxPoint(51, 40),
+                                 wxSize(40, 20));
+  zelkor::FittedLayout layout;
+  layout.adopt(&alike);
+
+  for (const std::string& fault : layoutFaults(&alike)) ADD_FAILURE() << fault;
+  EXPECT_EQ(ok->GetSize().x, other->GetSize().x);
+  EXPECT_EQ(ok->GetSize().y, other->GetSize().y);
+  EXPECT_EQ(browse->GetPosition().y, field->GetPosition().y);
+  EXPECT_EQ(browse->GetSize().y, field->GetSize().y);
+  EXPECT_GT(field->GetSize().y, 24) << "the toolkit's field is taller than the design's";
+}
+
+// A text field shows a line of its font whole, also in a font larger than
+// the toolkit measures it in before it is first shown.
+TEST_F(FittedLayoutTest, ATextFieldHoldsALineOfItsFont) {
+  wxFont large = firstField->GetFont();
+  large.SetPointSize(large.GetPointSize() * 2);
+  firstField->SetFont(large);
+  zelkor::FittedLayout layout;
+  layout.adopt(dialog.get());
+  dialog->Show();
+  dialog->Raise();
+  for (const std::string& fault : textFaults(firstField)) ADD_FAILURE() << fault;
+  dialog->Hide();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace kovtest {
 
@@ -192,9 +193,15 @@ void waitUntilPainted(wxWindow* aWindow) {
 std::string screenshot(wxWindow* aWindow, const std::string& aName) {
   const char* directory = std::getenv("KOV_SCREENSHOT_DIR");
   std::string path = std::string(directory != nullptr ? directory : ".") + "/" + aName;
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
   waitUntilPainted(aWindow);
-  // The window as the display shows it.
-  wxImage picture = captureScreen(aWindow->GetScreenRect());
+  // The window as the display shows it: its client area, and the window
+  // manager's decorations around it where there are any (the toolkit's
+  // rectangle of a decorated window may leave the bottom of the client
+  // area out).
+  wxRect client(aWindow->ClientToScreen(wxPoint(0, 0)), aWindow->GetClientSize());
+  wxImage picture = captureScreen(aWindow->GetScreenRect().Union(client));
   EXPECT_TRUE(picture.IsOk()) << "the display could not be read";
   if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
   EXPECT_TRUE(picture.IsOk() && picture.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG))

@@ -2,7 +2,11 @@
 #include "LayoutCheck.h"
 
 #include "GuiSupport.h"
+#include "ScreenCapture.h"
 
+#include <wx/dcmemory.h>
+
+#include <algorithm>
 #include <sstream>
 
 namespace kovtest {
@@ -19,7 +23,106 @@ std::string describe(const wxWindow* aControl) {
   return text.str();
 }
 
+// The rows of aPicture, between the columns aLeft and aRight, that hold
+// ink: a pixel much darker than the light background of a field or a
+// list (text is drawn near black; frames, focus rings and selections are
+// lighter or coloured).
+struct InkRows {
+  int top = -1, bottom = -1;
+  int height() const { return top < 0 ? 0 : bottom - top + 1; }
+};
+
+InkRows inkRows(const wxImage& aPicture, int aLeft, int aRight) {
+  InkRows rows;
+  for (int y = 0; y < aPicture.GetHeight(); ++y) {
+    for (int x = std::max(aLeft, 0); x < std::min(aRight, aPicture.GetWidth()); ++x) {
+      if (aPicture.GetRed(x, y) < 110 && aPicture.GetGreen(x, y) < 110 &&
+          aPicture.GetBlue(x, y) < 110) {
+        if (rows.top < 0) rows.top = y;
+        rows.bottom = y;
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+// The ink aText has in aFont, drawn whole in black on white.
+InkRows inkOf(const wxString& aText, const wxFont& aFont) {
+  wxBitmap canvas(400, 200);
+  {
+    wxMemoryDC dc(canvas);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetFont(aFont);
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(aText, 10, 10);
+  }
+  wxImage picture = canvas.ConvertToImage();
+  return inkRows(picture, 0, picture.GetWidth());
+}
+
+// The screen's picture of aWindow, once it is painted as it stands.
+wxImage pictureOf(wxWindow* aWindow) {
+  waitUntilPainted(wxGetTopLevelParent(aWindow));
+  return captureScreen(aWindow->GetScreenRect());
+}
+
+// Adds a fault named aWhat when aShown, the ink the display shows of aText
+// in an area aHeight rows high, is not all of the text's ink, or comes
+// nearer than aRoom rows to the area's top or bottom.
+void checkInk(const std::string& aWhat, const wxString& aText, const wxFont& aFont,
+              const InkRows& aShown, int aHeight, int aRoom,
+              std::vector<std::string>& aFaults) {
+  InkRows whole = inkOf(aText, aFont);
+  std::ostringstream text;
+  // A pixel of hinting either way.
+  if (aShown.height() + 1 < whole.height()) {
+    text << aWhat << " shows " << aShown.height() << " of the " << whole.height()
+         << " rows of its text";
+  } else if (aShown.top < aRoom || aShown.bottom > aHeight - 1 - aRoom) {
+    text << aWhat << " draws its text in rows " << aShown.top << " to " << aShown.bottom
+         << " of " << aHeight << ", on its frame";
+  }
+  if (!text.str().empty()) aFaults.push_back(text.str());
+}
+
 }  // namespace
+
+std::vector<std::string> textFaults(wxTextCtrl* aField) {
+  // An accent above a capital, descenders, an underscore.
+  const wxString sample = wxString::FromUTF8("\xc3\x89g_y");
+  aField->ChangeValue(sample);
+  aField->SetInsertionPoint(0);
+  wxImage picture = pictureOf(aField);
+  if (!picture.IsOk()) return {describe(aField) + " could not be read from the display"};
+  // The frame's rounded corners and its sides stay out of the count.
+  const int frame = 3;
+  std::vector<std::string> faults;
+  // The frame and the focus ring inside it take two pixels a side.
+  checkInk(describe(aField), sample, aField->GetFont(),
+           inkRows(picture, frame, picture.GetWidth() - frame), picture.GetHeight(), 2, faults);
+  return faults;
+}
+
+std::vector<std::string> itemFaults(wxListCtrl* aList) {
+  std::vector<std::string> faults;
+  wxImage picture = pictureOf(aList);
+  if (!picture.IsOk()) return {describe(aList) + " could not be read from the display"};
+  // The toolkit answers the screen position of a bordered window's inside,
+  // so that the picture starts where the items' rectangles do.
+  for (long item = 0; item < aList->GetItemCount(); ++item) {
+    wxRect box;
+    if (!aList->GetItemRect(item, box, wxLIST_RECT_LABEL)) continue;
+    box.Intersect(wxRect(wxPoint(0, 0), picture.GetSize()));
+    if (box.IsEmpty()) continue;
+    wxImage label = picture.GetSubImage(box);
+    checkInk("the item \"" + str(aList->GetItemText(item)) + "\" of " + describe(aList),
+             aList->GetItemText(item), aList->GetFont(), inkRows(label, 0, label.GetWidth()),
+             label.GetHeight(), 0, faults);
+  }
+  return faults;
+}
 
 std::vector<std::string> layoutFaults(const wxWindow* aParent) {
   std::vector<const wxWindow*> shown;
@@ -31,7 +134,9 @@ std::vector<std::string> layoutFaults(const wxWindow* aParent) {
   for (size_t i = 0; i < shown.size(); ++i) {
     wxSize size = shown[i]->GetSize();
     wxSize best = shown[i]->GetBestSize();
-    if (size.x < best.x || size.y < best.y) {
+    // A list scrolls: its best size is all of its items, once it has them.
+    bool scrolls = dynamic_cast<const wxListCtrl*>(shown[i]) != nullptr;
+    if (!scrolls && (size.x < best.x || size.y < best.y)) {
       std::ostringstream text;
       text << describe(shown[i]) << " is smaller than its best size " << best.x << "x" << best.y;
       faults.push_back(text.str());

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
 #include <wx/window.h>
 
 #include <string>
@@ -19,9 +21,21 @@
 namespace kovtest {
 
 // What is wrong with the shown children of aParent: one smaller than its
-// best size, two that overlap, one that reaches outside aParent's client
+// best size (but a list, which scrolls), two that overlap, one that reaches outside aParent's client
 // area.  Empty when nothing is.
 std::vector<std::string> layoutFaults(const wxWindow* aParent);
+
+// What is wrong with how aField shows a line of text, as the display shows
+// it: the field is given a line with an accent, descenders and an
+// underscore (it keeps it), and must show all of the line's ink, with
+// room left between the ink and its edges for its frame and the focus
+// ring drawn inside it.  A field without the focus draws no caret, which
+// would blur the ink; give the focus elsewhere first.  Empty when nothing
+// is wrong.
+std::vector<std::string> textFaults(wxTextCtrl* aField);
+
+// The same for every item of aList: each label shows all of its ink.
+std::vector<std::string> itemFaults(wxListCtrl* aList);
 
 // Whether aWindow is at least aSize: its designed size, which it exceeds
 // where this toolkit's controls need more room.

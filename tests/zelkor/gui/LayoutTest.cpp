@@ -1,6 +1,10 @@
 // Every window of the tool laid out whole on this toolkit: each control at
-// least its best size, none over another, all inside the window; and the
+// least its best size, none over another, all inside the window, every
+// text field and list item showing its whole text on the display; and the
 // main window's lists drawn with a border, so that an empty one shows.
+// The tests run at the usual resolution and at a larger one, bare and
+// under a window manager (tests/zelkor/gui/CMakeLists.txt), and leave a
+// screenshot of each window as they checked it.
 #include "DesignFixture.h"
 #include "LayoutCheck.h"
 #include "ScreenCapture.h"
@@ -12,6 +16,7 @@
 #include <zelkor/gui/ModelDialog.h>
 #include <zelkor/gui/ModelListCtrl.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -21,24 +26,51 @@ using namespace zelkor;
 
 class LayoutTest : public DesignTest {
 protected:
-  void expectWhole(const wxWindow* aParent) {
+  // aParent's controls whole, its text fields' and lists' texts too; then
+  // a screenshot named aShot.
+  void expectWhole(wxWindow* aParent, const std::string& aShot) {
+    // As the display shows it: a window manager places and sizes a new
+    // window in steps, which the toolkit reports as they come.
+    waitUntilPainted(wxGetTopLevelParent(aParent));
     for (const std::string& fault : layoutFaults(aParent)) ADD_FAILURE() << fault;
+    for (wxWindow* child : aParent->GetChildren()) {
+      if (!child->IsShown() || !child->IsEnabled()) continue;
+      if (auto* field = dynamic_cast<wxTextCtrl*>(child);
+          field != nullptr && !field->HasFlag(wxTE_PASSWORD)) {
+        for (const std::string& fault : textFaults(field)) ADD_FAILURE() << fault;
+      }
+      if (auto* list = dynamic_cast<wxListCtrl*>(child)) {
+        for (const std::string& fault : itemFaults(list)) ADD_FAILURE() << fault;
+      }
+    }
+    std::string path = screenshot(wxGetTopLevelParent(aParent), "layout-" + aShot + ".png");
+    std::printf("screenshot: %s\n", path.c_str());
   }
 
   // Opens a T with aCommand; once it runs, aSetUp (if any) acts on it, its
-  // layout is checked, and it is cancelled.
+  // layout is checked, and it is cancelled.  The focus goes to Cancel, so
+  // that no field draws its caret.
   template <class T>
-  void checkDialog(int aCommand, std::function<void(T*)> aSetUp = nullptr) {
+  void checkDialog(int aCommand, const std::string& aShot,
+                   std::function<void(T*)> aSetUp = nullptr) {
     script->act<T>([=, this](T* aDialog) {
       if (aSetUp) aSetUp(aDialog);
-      expectWhole(aDialog);
+      EXPECT_EQ(sizeText(aDialog->myOkButton), sizeText(aDialog->myCancelButton))
+          << "OK and Cancel alike";
+      aDialog->myCancelButton->SetFocus();
+      expectWhole(aDialog, aShot);
       click(aDialog->myCancelButton);
     });
     sendCommand(frame, aCommand);
   }
 
+  static std::string sizeText(const wxWindow* aWindow) {
+    wxSize size = aWindow->GetSize();
+    return std::to_string(size.x) + "x" + std::to_string(size.y);
+  }
+
   // The model dialog, opened from the model list's New (or Edit on aModel).
-  void checkModelDialog(const std::string& aModel) {
+  void checkModelDialog(const std::string& aModel, const std::string& aShot) {
     script->act<ModelListDialog>([aModel](ModelListDialog* aList) {
       if (aModel.empty()) {
         click(aList->myNewButton);
@@ -49,7 +81,8 @@ protected:
       click(aList->myCancelButton);
     });
     script->act<ModelDialog>([=, this](ModelDialog* aDialog) {
-      expectWhole(aDialog);
+      aDialog->myCancelButton->SetFocus();
+      expectWhole(aDialog, aShot);
       click(aDialog->myCancelButton);
     });
     sendCommand(frame, OpenModelCommand);
@@ -58,54 +91,69 @@ protected:
 
 // Every window in the states that change its texts: the opener's values
 // loaded, the association's rule rows, a class name as long as the store
-// keeps (offered in the choices, shown as the association's "From:").
+// keeps (offered in the choices, shown as the association's "From:"), and
+// names that reach below the line in the lists.
 TEST_F(LayoutTest, EveryControlHasItsBestSizeAndNoneOverlaps) {
   const std::string longName(30, 'W');
-  change([&] { DesignBuilder(*theSchema).addClass(fleet, longName.c_str()); });
+  change([&] {
+    DesignBuilder design(*theSchema);
+    design.addClass(fleet, longName.c_str());
+    design.addClass(fleet, "Shipping_yard");
+    design.model("Quay_keeping");
+  });
   struct Case {
     const char* what;
     std::function<void()> check;
   };
   const Case cases[] = {
-      {"the main frame", [&] { expectWhole(frame->myPanel); }},
-      {"the connect dialog", [&] { checkDialog<ConnectDialog>(ConnectCommand); }},
-      {"the model list", [&] { checkDialog<ModelListDialog>(OpenModelCommand); }},
-      {"a new model", [&] { checkModelDialog(""); }},
-      {"a generated model", [&] { checkModelDialog("Fleet"); }},
-      {"a new class", [&] { checkDialog<ClassDialog>(NewClassCommand); }},
+      {"the main frame", [&] { expectWhole(frame->myPanel, "main-frame"); }},
+      {"the connect dialog",
+       [&] {
+         checkDialog<ConnectDialog>(ConnectCommand, "connect", [](ConnectDialog* d) {
+           wxRect field = d->myDatabaseText->GetRect(), browse = d->myBrowseButton->GetRect();
+           EXPECT_EQ(browse.y, field.y) << "the browse button on its field's row";
+           EXPECT_EQ(browse.height, field.height) << "as tall as its field";
+         });
+       }},
+      {"the model list",
+       [&] { checkDialog<ModelListDialog>(OpenModelCommand, "model-list"); }},
+      {"a new model", [&] { checkModelDialog("", "new-model"); }},
+      {"a generated model", [&] { checkModelDialog("Fleet", "generated-model"); }},
+      {"a new class", [&] { checkDialog<ClassDialog>(NewClassCommand, "new-class"); }},
       {"a class with a parent",
        [&] {
          selectItem(frame->myClassList, "Car : Vehicle");
-         checkDialog<ClassDialog>(PropertiesCommand);
+         checkDialog<ClassDialog>(PropertiesCommand, "class-with-parent");
        }},
       {"a new attribute",
        [&] {
          selectItem(frame->myClassList, "Owner");
-         checkDialog<AttributeDialog>(NewAttributeCommand);
+         checkDialog<AttributeDialog>(NewAttributeCommand, "new-attribute");
        }},
       {"an int attribute",
        [&] {
          selectItem(frame->myClassList, "Car : Vehicle");
          selectItem(frame->myAttributeList, "Seats : int");
-         checkDialog<AttributeDialog>(PropertiesCommand);
+         checkDialog<AttributeDialog>(PropertiesCommand, "int-attribute");
        }},
       {"a new association from the long-named class",
        [&] {
          selectItem(frame->myClassList, longName);
-         checkDialog<AssociationDialog>(NewAssociationCommand);
+         checkDialog<AssociationDialog>(NewAssociationCommand, "association-long-name");
        }},
       {"an association with a rule row",
        [&] {
          selectItem(frame->myClassList, "Owner");
          selectItem(frame->myAssociationList, "Ownership Vehicles Vehicle(*)");
-         checkDialog<AssociationDialog>(PropertiesCommand);
+         checkDialog<AssociationDialog>(PropertiesCommand, "association-rule-row");
        }},
       {"a new association turned to One on the right",
        [&] {
          selectItem(frame->myClassList, "Owner");
-         checkDialog<AssociationDialog>(NewAssociationCommand, [](AssociationDialog* d) {
-           choose(d->myPartnerPlurality, "One");
-         });
+         checkDialog<AssociationDialog>(NewAssociationCommand, "association-one-right",
+                                        [](AssociationDialog* d) {
+                                          choose(d->myPartnerPlurality, "One");
+                                        });
        }},
   };
   for (const Case& c : cases) {
@@ -131,6 +179,19 @@ TEST_F(LayoutTest, TheMainListsShowTheirBorders) {
     ASSERT_TRUE(picture.IsOk());
     EXPECT_TRUE(drawsBorder(list, picture));
   }
+}
+
+// The model list on the dialog's grey, empty or not.
+TEST_F(LayoutTest, TheModelListShowsItsBorder) {
+  script->act<ModelListDialog>([](ModelListDialog* aDialog) {
+    waitUntilPainted(aDialog);
+    wxListCtrl* list = aDialog->myList;
+    wxImage picture = captureScreen(
+        wxRect(list->GetParent()->ClientToScreen(list->GetPosition()), list->GetSize()));
+    EXPECT_TRUE(picture.IsOk() && drawsBorder(list, picture));
+    click(aDialog->myCancelButton);
+  });
+  sendCommand(frame, OpenModelCommand);
 }
 
 }  // namespace

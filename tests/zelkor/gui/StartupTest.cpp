@@ -17,12 +17,36 @@ namespace {
 using namespace kovtest;
 using namespace zelkor;
 
-class StartupTest : public GuiTest {};
+class StartupTest : public GuiTest {
+protected:
+  // The frame at aPlace once the display shows it and a window manager,
+  // where there is one, has placed and decorated it.  The frame shows
+  // itself, as at a start: the loop only runs (raising the frame, as a
+  // screenshot does, would show it at once).
+  void expectShownAt(const wxRect& aPlace) {
+    bool painted = false;
+    auto notePaint = [&painted](wxPaintEvent& anEvent) {
+      painted = true;
+      anEvent.Skip();
+    };
+    frame->myPanel->Bind(wxEVT_PAINT, notePaint);
+    pumpUntil([&] { return painted && frame->GetRect() == aPlace; },
+              "the window to be painted at its place");
+    frame->myPanel->Unbind(wxEVT_PAINT, notePaint);
+    EXPECT_EQ(text(frame->GetRect()), text(aPlace));
+  }
+
+  static std::string text(const wxRect& aRect) {
+    return std::to_string(aRect.x) + "," + std::to_string(aRect.y) + " " +
+           std::to_string(aRect.width) + "x" + std::to_string(aRect.height);
+  }
+};
 
 TEST_F(StartupTest, AFreshToolOpensAtItsDefaultPlaceWithOnlyConnectAndExit) {
   start();
   EXPECT_EQ(frame->GetPosition(), wxPoint(50, 50));
   EXPECT_EQ(frame->GetSize(), wxSize(650, 400));
+  expectShownAt(wxRect(50, 50, 650, 400));
   EXPECT_EQ(str(frame->GetTitle()), "Kov Zelkor");
   EXPECT_EQ(frame->myClassList->GetItemCount(), 0);
   EXPECT_EQ(frame->myAttributeList->GetItemCount(), 0);
@@ -45,6 +69,7 @@ TEST_F(StartupTest, AFreshToolOpensAtItsDefaultPlaceWithOnlyConnectAndExit) {
 TEST_F(StartupTest, TheWindowReopensWhereItWasClosed) {
   start();
   frame->SetSize(120, 80, 700, 450);
+  expectShownAt(wxRect(120, 80, 700, 450));
   closeZelkor(frame);
   frame = nullptr;
   std::ifstream settings(settingsFile());
@@ -57,6 +82,7 @@ TEST_F(StartupTest, TheWindowReopensWhereItWasClosed) {
   start();
   EXPECT_EQ(frame->GetPosition(), wxPoint(120, 80));
   EXPECT_EQ(frame->GetSize(), wxSize(700, 450));
+  expectShownAt(wxRect(120, 80, 700, 450));
 }
 
 TEST_F(StartupTest, ExitClosesTheWindow) {
