@@ -53,8 +53,8 @@ void MsxsDriverSelection::detach() {
     myDriver = nullptr;
 }
 
-void MsxsDriverSelection::raiseSelfail(const Exception& aCause) {
-    Exception report(Exception::Error, "SELFAIL", "Selection::next", aCause.asString());
+void MsxsDriverSelection::raiseSelfail(const String& aMessage) {
+    Exception report(Exception::Error, "SELFAIL", "Selection::next", aMessage);
     report.handle();
 }
 
@@ -87,13 +87,14 @@ void MsxsDriverSelection::execute(SQLConnection& aConnection, Class* aClass,
         myStatement = aConnection.execute(mySQL);
         myGetHandler.setStatement(myStatement);
     } catch (const Exception& e) {
-        raiseSelfail(e);
+        raiseSelfail(e.asString());
     }
 }
 
 bool MsxsDriverSelection::next() {
     if (myDriver == nullptr) return false;
     bool found = false;
+    String refusal;
     try {
         found = myStatement.fetch();
         if (!found) {
@@ -102,17 +103,19 @@ bool MsxsDriverSelection::next() {
         }
         unsigned int id = 0;
         myStatement.get(id);
-        deliver(id);
+        found = deliver(id, refusal);
     } catch (const Exception& e) {
-        raiseSelfail(e);
+        raiseSelfail(e.asString());
     }
+    if (refusal.size() > 0) raiseSelfail("MSACCESS DRIVER: " + refusal);
     return found;
 }
 
-void MsxsDriverSelection::deliver(unsigned long anID) {
-    sqlReadRowObject(myClass, anID, myCurrent, [this](Instance* anInstance, bool aStore) {
-        myGetHandler.readInto(anInstance, aStore);
-    });
+bool MsxsDriverSelection::deliver(unsigned long anID, String& aRefusal) {
+    return sqlReadRowObject(
+        myClass, anID, myCurrent,
+        [this](Instance* anInstance, bool aStore) { myGetHandler.readInto(anInstance, aStore); },
+        aRefusal);
 }
 
 Instance* MsxsDriverSelection::value() {

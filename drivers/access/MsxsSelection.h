@@ -22,7 +22,10 @@
 //    FROM C d" + from + where (naming d for t) + " " + ")" + " " + order-by
 // so that each object comes once and the outer SELECT is the one sorted.
 // The SELECT runs as a plain text: a "?" in a condition's value reaches the
-// database unchanged.  Failures raise SELFAIL at "Selection::next".
+// database unchanged.  Failures raise SELFAIL at "Selection::next"; so does
+// a row whose id the cache holds for an object of another class, as damage
+// naming the id and both classes (the cached object is left as it was, and
+// the cursor delivers nothing for the row).
 //
 // A cursor belongs to its driver's connection: when the driver closes, it
 // lets go of every cursor's statement first, and such a cursor delivers
@@ -88,10 +91,11 @@ public:
     void detach();
 
 private:
-    // Delivers the row's object (its id already read).
-    void deliver(unsigned long anID);
-    // Raises SELFAIL at "Selection::next" with the cause's full text.
-    static void raiseSelfail(const Exception& aCause);
+    // Delivers the row's object (its id already read); false, with the text
+    // in aRefusal, when the id is cached for an object of another class.
+    bool deliver(unsigned long anID, String& aRefusal);
+    // Raises SELFAIL at "Selection::next" with aMessage.
+    static void raiseSelfail(const String& aMessage);
 
     String mySQL;
     SQLStatement myStatement;

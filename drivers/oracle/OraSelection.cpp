@@ -70,8 +70,9 @@ OraDriverSelection::OraDriverSelection(OraDriver*, StreamConnection& aConnection
 OraDriverSelection::~OraDriverSelection() = default;
 
 bool OraDriverSelection::next() {
+    String refusal;
     try {
-        if (readRow()) return true;
+        if (readRow(refusal)) return true;
     } catch (const StreamError& error) {
         myStream.close();
         myCurrent = nullptr;
@@ -82,25 +83,31 @@ bool OraDriverSelection::next() {
         raiseSelectionFailure(error.asString());
     }
     myCurrent = nullptr;
+    if (refusal.size() > 0) {
+        myStream.close();
+        raiseSelectionFailure("ORACLE DRIVER: " + refusal);
+    }
     return false;
 }
 
-bool OraDriverSelection::readRow() {
+bool OraDriverSelection::readRow(String& aRefusal) {
     if (!myStream.isOpen() || myStream.eof()) return false;
     unsigned long id = 0;
     myStream >> id;
-    sqlReadRowObject(myClass, id, myCurrent, [this](Instance* anInstance, bool anAssign) {
-        myGetHandler.setAssign(anAssign);
-        try {
-            anInstance->handle(&myGetHandler);
-            myGetHandler.readLobs();
-        } catch (...) {
+    return sqlReadRowObject(
+        myClass, id, myCurrent,
+        [this](Instance* anInstance, bool anAssign) {
+            myGetHandler.setAssign(anAssign);
+            try {
+                anInstance->handle(&myGetHandler);
+                myGetHandler.readLobs();
+            } catch (...) {
+                myGetHandler.setAssign(true);
+                throw;
+            }
             myGetHandler.setAssign(true);
-            throw;
-        }
-        myGetHandler.setAssign(true);
-    });
-    return true;
+        },
+        aRefusal);
 }
 
 Instance* OraDriverSelection::value() { return myCurrent; }

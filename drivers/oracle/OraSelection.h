@@ -17,7 +17,9 @@
 // cache refreshes it unless the object is in a transaction (then its
 // values stay and the row is only read past); a changed version fires
 // instanceChanged.  Other rows become new instances entered in the cache.
-// Any failure raises SELFAIL at "Selection::next"; should an installed
+// A row whose id the cache holds for an object of another class is refused
+// as damage naming the id and both classes; the cached object is left as it
+// was.  Any failure raises SELFAIL at "Selection::next"; should an installed
 // handler return, the cursor is at its end.
 //
 // Thread-safety: used on the selection's thread.
@@ -77,7 +79,10 @@ public:
     static String errorText(const StreamError& anError);
 
 private:
-    bool readRow();
+    // Makes the next row's object current; false at the end, or with the
+    // text in aRefusal when the row's id is cached for an object of another
+    // class.
+    bool readRow(String& aRefusal);
 
     OraStream myStream;
     OraGetHandler myGetHandler;

@@ -51,8 +51,8 @@ void MsqlDriverSelection::finish() {
     myDriver->releaseConnection(connection);
 }
 
-void MsqlDriverSelection::raise(const Exception& aCause) {
-    Exception report(Exception::Error, "SELFAIL", "Selection::next", aCause.asString());
+void MsqlDriverSelection::raise(const String& aMessage) {
+    Exception report(Exception::Error, "SELFAIL", "Selection::next", aMessage);
     report.handle();
     throw report;
 }
@@ -93,12 +93,13 @@ void MsqlDriverSelection::execute(SQLConnection* aConnection, Class* aClass,
     }
 }
 
-void MsqlDriverSelection::readRow() {
+bool MsqlDriverSelection::readRow(String& aRefusal) {
     unsigned int id = 0;
     myStatement.get(id);
-    sqlReadRowObject(myClass, id, myCurrent, [this](Instance* anInstance, bool aStore) {
-        myGetHandler.readInto(anInstance, aStore);
-    });
+    return sqlReadRowObject(
+        myClass, id, myCurrent,
+        [this](Instance* anInstance, bool aStore) { myGetHandler.readInto(anInstance, aStore); },
+        aRefusal);
 }
 
 bool MsqlDriverSelection::next() {
@@ -107,15 +108,16 @@ bool MsqlDriverSelection::next() {
         myCurrent = nullptr;
         return false;
     }
+    String refusal;
     try {
-        readRow();
-        myHasRow = myStatement.fetch();
+        myHasRow = readRow(refusal) && myStatement.fetch();
     } catch (const Exception& failure) {
         myHasRow = false;
         finish();
-        raise(failure);
+        raise(failure.asString());
     }
     if (!myHasRow) finish();
+    if (refusal.size() > 0) raise("MSSQLSERVER DRIVER: " + refusal);
     return moved;
 }
 

@@ -12,7 +12,9 @@
 // last row is read, when opening or reading fails, or when the cursor is
 // deleted, whichever comes first.  A failure is raised as "SELFAIL" at
 // "Selection::next" with the cause's full text, and thrown also when an
-// installed handler returns.
+// installed handler returns.  A row whose id the cache holds for an object
+// of another class is refused so too, as damage naming the id and both
+// classes; the cached object is left as it was.
 //
 // Thread-safety: on the model's thread.
 #ifndef KOV_DRIVERS_SQLSERVER_MSQL_DRIVER_SELECTION_H
@@ -30,7 +32,6 @@ class SQLConnection;
 namespace Kov {
 
 class Class;
-class Exception;
 class MsqlDriver;
 class SelectionDefinition;
 
@@ -52,11 +53,12 @@ public:
 private:
     // Builds the SELECT text.
     void buildSQL(Class* aClass, SelectionDefinition* aDefinition);
-    // Makes the next row's object current.
-    void readRow();
+    // Makes the next row's object current; false, with the text in
+    // aRefusal, when the row's id is cached for an object of another class.
+    bool readRow(String& aRefusal);
     // Gives the statement and the connection back, once.
     void finish();
-    [[noreturn]] void raise(const Exception& aCause);
+    [[noreturn]] void raise(const String& aMessage);
 
     String mySQL;
     SQLStatement myStatement;

@@ -6,6 +6,12 @@
 // them), and whose class's listeners hear of it when its version moved; or
 // a new object of the class, read from the row and entered into the cache.
 //
+// Invariant: a row of a class's table is only ever read into an object of
+// that class.  Ids are unique in a store, so an object of another class
+// cached under a row's id means the store handed the id out twice; the row
+// is refused as damage, and the cached object is neither read into nor
+// handed out (the caller would take it as one of the cursor's class).
+//
 // Thread-safety: on the model's thread.
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_ROW_OBJECT_H
 #define KOV_DRIVERS_SQLSUPPORT_SQL_ROW_OBJECT_H
@@ -13,28 +19,45 @@
 #include <db/Class.h>
 #include <db/Instance.h>
 #include <db/Model.h>
+#include <db/String.h>
 
 #include <memory>
 
 namespace Kov {
 
+// The refusal of a row of aClass's table under anID when the cache holds
+// aCached, an object of another class, under that id (the text follows the
+// driver's prefix); empty when aCached is of aClass.  Classes match by name:
+// a model may declare a class anew, and its cached objects keep the class
+// they were made of.
+String sqlCachedClassRefusal(Class* aClass, unsigned long anID, const Instance& aCached);
+
 // Reads the row of anID into its object and makes aCurrent that object
 // (aCurrent a Pointer<Instance>, which the cache's collection sees, or an
-// Instance*).
+// Instance*); true when it did.
 // aRead(instance, aStore) runs the driver's get handler over instance:
 // aStore false reads the columns but keeps the object's values; aRead
 // restores its handler's own state when it throws.  aCurrent is set before a
 // new object enters the cache (the insertion may collect); when the cache
 // refuses it, the object is freed and aCurrent is null.
+// False, with aCurrent null and the text in aRefusal, when an object of
+// another class is cached under anID (see sqlCachedClassRefusal); the
+// driver raises it as its selection's failure.
 template <class Current, class Read>
-void sqlReadRowObject(Class* aClass, unsigned long anID, Current& aCurrent, Read&& aRead) {
+bool sqlReadRowObject(Class* aClass, unsigned long anID, Current& aCurrent, Read&& aRead,
+                      String& aRefusal) {
     Model* model = aClass->getModel();
     if (Instance* cached = model->get(anID)) {
+        aRefusal = sqlCachedClassRefusal(aClass, anID, *cached);
+        if (aRefusal.size() > 0) {
+            aCurrent = static_cast<Instance*>(nullptr);
+            return false;
+        }
         aCurrent = cached;
         const unsigned long version = cached->getVersion();
         aRead(cached, !cached->inTransaction());
         if (cached->getVersion() != version) cached->getClass()->fireInstanceChanged(cached);
-        return;
+        return true;
     }
     std::unique_ptr<Instance> fresh(aClass->getDummy());
     fresh->setObjectID(anID);
@@ -47,6 +70,7 @@ void sqlReadRowObject(Class* aClass, unsigned long anID, Current& aCurrent, Read
         throw;
     }
     fresh.release();
+    return true;
 }
 
 }  // namespace Kov

@@ -4,6 +4,7 @@
 // whose condition joins tables.
 #include "AccessTestSupport.h"
 
+#include "tests/core/engine/EngineTestSupport.h"
 #include "tests/drivers/files/FieldAccess.h"
 #include "tests/drivers/files/LibraryModel.h"
 
@@ -90,6 +91,67 @@ TEST_F(AccessSelectionTest, ATimestampIsComparedWithAnAccessDateLiteral) {
               std::string::npos)
         << texts[0];
     EXPECT_EQ(texts[1].rfind("ERROR IN ", 0), 0u) << texts[1];
+}
+
+// Ids are unique in a store: a row moved under the id of an object of
+// another class (an unrelated class, or a subclass under its base class's
+// table) is damage.  The selection refuses it naming the id and both
+// classes, and the object that holds the id is neither read from the row
+// nor handed out as one of the selected class.
+TEST_F(AccessSelectionTest, ARowWhoseIdAnotherClassHoldsIsRefusedAsDamage) {
+    struct Case {
+        const char* label;
+        Class* holderClass;
+        Class* rowClass;
+    };
+    const std::vector<Case> cases = {
+        {"an unrelated class", myLibrary.getShelfClass(), myLibrary.getTagClass()},
+        {"a subclass", myLibrary.getRareBookClass(), myLibrary.getBookClass()},
+    };
+    Kov::MsxsDriver& other = openDriver();
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.label);
+        myLibrary.startTransaction();
+        Pointer<Instance> holder(each.holderClass->newInstance());
+        kovtest::clearFields(holder.getInstance());
+        Pointer<Instance> moved(each.rowClass->newInstance());
+        kovtest::clearFields(moved.getInstance());
+        myLibrary.commit();
+        const unsigned long id = holder->getObjectID();
+        const unsigned long version = holder->getVersion();
+        const std::string table = static_cast<const char*>(each.rowClass->getName());
+        other.execute(("UPDATE " + table + " SET KovObjectID = " + std::to_string(id) +
+                       " WHERE KovObjectID = " + std::to_string(moved->getObjectID()))
+                          .c_str(),
+                      false);
+        ASSERT_TRUE(other.commit()) << other.getErrorMessage();
+
+        const std::string refusal = "MSACCESS DRIVER: The store is damaged: the object id " +
+                                    std::to_string(id) + " is held by the classes " + table +
+                                    " and " +
+                                    static_cast<const char*>(each.holderClass->getName()) +
+                                    "; the selection of " + table + " is refused";
+        for (const bool returning : {false, true}) {
+            SCOPED_TRACE(returning ? "a returning handler" : "the default handler");
+            kovtest::RaisedLog log(returning);
+            Selection all(each.rowClass);
+            try {
+                while (all.next()) {
+                    ASSERT_NE(all.value(), nullptr);
+                    EXPECT_TRUE(all.value()->getClass()->isA(each.rowClass));
+                }
+                EXPECT_TRUE(returning) << "no refusal";
+            } catch (const Kov::Exception&) {
+                EXPECT_FALSE(returning);
+            }
+            ASSERT_EQ(log.raised.size(), 1u);
+            EXPECT_EQ(log.raised[0].code, "SELFAIL");
+            EXPECT_EQ(log.raised[0].context, "Selection::next");
+            EXPECT_EQ(log.raised[0].message, refusal);
+            EXPECT_EQ(myLibrary.get(id), holder.getInstance());
+            EXPECT_EQ(holder->getVersion(), version);
+        }
+    }
 }
 
 // A definition whose condition added tables that may repeat a row.

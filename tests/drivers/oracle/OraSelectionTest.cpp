@@ -184,6 +184,47 @@ TEST_F(OraSelectionTest, FailuresRaiseSelfailWithTheStreamText) {
     }
 }
 
+// Ids are unique in a store: a Desk row under the id of a stored Topic is
+// damage.  The cursor refuses it naming the id and both classes, never
+// reads the row into the Topic nor hands it out as a Desk, and ends
+// (also when an installed handler returns).
+TEST_F(OraSelectionTest, ARowWhoseIdAnotherClassHoldsIsRefusedAsDamage) {
+    model.startTransaction();
+    Pointer<Instance> topic(model.topic->newInstance());
+    static_cast<Archive::Topic*>(topic.getInstance())->name = "Kept";
+    model.commit();
+    const unsigned long id = topic->getObjectID();
+    const unsigned long version = topic->getVersion();
+    const std::string refusal = "ORACLE DRIVER: The store is damaged: the object id " +
+                                std::to_string(id) +
+                                " is held by the classes Desk and Topic; the selection of Desk "
+                                "is refused";
+    Selection desks(model.desk);
+    for (const bool returning : {false, true}) {
+        SCOPED_TRACE(returning ? "a returning handler" : "the default handler");
+        backend.rows("FROM Desk t", {deskRow(id, version + 3, "Forged"), deskRow(id + 1000, 1, "Next")},
+                     1);
+        auto rows = cursor(desks, model.desk);
+        kovtest::RaisedLog log(returning);
+        if (returning) {
+            EXPECT_FALSE(rows->next());
+        } else {
+            EXPECT_THROW(rows->next(), Kov::Exception);
+        }
+        ASSERT_EQ(log.raised.size(), 1u);
+        EXPECT_EQ(log.raised[0].code, "SELFAIL");
+        EXPECT_EQ(log.raised[0].context, "Selection::next");
+        EXPECT_EQ(log.raised[0].message, refusal);
+        EXPECT_EQ(rows->value(), nullptr);
+        EXPECT_EQ(model.get(id), topic.getInstance());
+        EXPECT_EQ(static_cast<Archive::Topic*>(topic.getInstance())->name, "Kept");
+        EXPECT_EQ(topic->getVersion(), version);
+        EXPECT_EQ(backend.openStatements, 0) << "the refused cursor closed its stream";
+        EXPECT_FALSE(rows->next());
+        EXPECT_EQ(model.get(id + 1000), nullptr);
+    }
+}
+
 TEST_F(OraSelectionTest, NamesThatAreNoIdentifiersNeverReachTheText) {
     Selection desks(model.desk);
     desks.where(desks["Room = 'x' OR 1"] == String("y"));

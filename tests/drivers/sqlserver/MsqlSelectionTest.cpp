@@ -10,6 +10,7 @@
 #include <db/AssociatedClass.h>
 #include <db/DBDriverSelection.h>
 #include <db/Listener.h>
+#include <db/Pointer.h>
 #include <db/SelectionDefinition.h>
 
 #include <gtest/gtest.h>
@@ -310,6 +311,59 @@ TEST_F(MsqlSelectionTest, AFailingCursorGivesBackWhatItHeld) {
     EXPECT_EQ(odbc.statementTexts(1).size(), 1u) << "runs on the main connection again";
     next.reset();
     EXPECT_EQ(odbc.liveStatements(), 0);
+}
+
+// Ids are unique in a store: a row whose id the cache holds for an object
+// of another class (an unrelated class, or a sibling under the same base)
+// is damage.  The cursor refuses it naming the id and both classes, hands
+// out nothing and leaves the cached object as it was, and gives its
+// statement and connection back.
+TEST_F(MsqlSelectionTest, ARowWhoseIdAnotherClassHoldsIsRefusedAsDamage) {
+    struct Case {
+        const char* label;
+        Kov::Class* holderClass;
+        unsigned long id;
+        const char* holderName;
+    };
+    const std::vector<Case> cases = {
+        {"an unrelated class", model.myPersonClass, 61, "Person"},
+        {"a sibling class", model.myTruckClass, 62, "Truck"},
+    };
+    Selection selection(model.myCarClass);
+    Opened opened = define(selection);
+    const int connections = odbc.liveConnections();
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.label);
+        // Held before it enters the cache: the insertion may collect.
+        Kov::Pointer<Kov::Instance> holder(each.holderClass->getDummy());
+        holder->setObjectID(each.id);
+        model.set(holder.getInstance());
+        const unsigned long version = holder->getVersion();
+        odbc.clearAnswers();
+        odbc.answer("FROM Car t", scripted::rows({carRow(static_cast<long long>(each.id), 7,
+                                                         "Forged"),
+                                                  carRow(70, 1, "Next")}),
+                    true);
+        std::unique_ptr<Kov::DBDriverSelection> cars = cursor(model.myCarClass, opened);
+        std::string text;
+        try {
+            cars->next();
+            ADD_FAILURE() << "no refusal";
+        } catch (const Kov::Exception& refusal) {
+            text = refusal.asString();
+        }
+        EXPECT_EQ(text, "ERROR IN Selection::next [SELFAIL] MSSQLSERVER DRIVER: The store is "
+                        "damaged: the object id " +
+                            std::to_string(each.id) + " is held by the classes Car and " +
+                            each.holderName + "; the selection of Car is refused");
+        EXPECT_EQ(cars->value(), nullptr);
+        EXPECT_EQ(model.get(each.id), holder.getInstance());
+        EXPECT_EQ(holder->getVersion(), version) << "the row was not read into it";
+        EXPECT_EQ(model.get(70), nullptr) << "the cursor is at its end";
+        cars.reset();
+        EXPECT_EQ(odbc.liveStatements(), 0);
+        EXPECT_EQ(odbc.liveConnections(), connections);
+    }
 }
 
 }  // namespace
