@@ -143,6 +143,26 @@ TEST_F(DesignCheckTest, RefusedDesigns) {
       {"a class named like a library type",
        [](DesignBuilder& d, ZKModel* m) { d.addClass(m, "Selection"); },
        {"The class name \"Selection\" is a name of the Kov library."}},
+      {"a class named like a function of the C library",
+       [](DesignBuilder& d, ZKModel* m) { d.addClass(m, "printf"); },
+       {"The class name \"printf\" is taken by the function printf of stdio.h, which db/lib.h "
+        "includes."}},
+      {"a model named like the accessor of one of its classes",
+       [](DesignBuilder& d, ZKModel* m) {
+         m->setName("getCarClass");
+         d.addClass(m, "Car");
+       },
+       {"The model \"getCarClass\" would have the member getCarClass of the class \"Car\" under "
+        "its own name."}},
+      {"a class named like an accessor of its own",
+       [](DesignBuilder& d, ZKModel* m) {
+         ZKClass* owner = d.addClass(m, "setName");
+         d.attribute(owner, "Name", "String", 30);
+         d.associate(m, "Ownership", owner, {"Owner", "One", "Cascading"}, owner,
+                     {"Owned", "Many", "List"});
+       },
+       {"The class \"setName\" would have the member setName of the attribute \"Name\" under "
+        "its own name."}},
       {"two classes of one name",
        [](DesignBuilder& d, ZKModel* m) {
          d.addClass(m, "Car");

@@ -29,7 +29,7 @@ Answer answer(const Refusal& aRefusal) {
 
 // Fleet: Vehicle (Plate) <- Car <- SportsCar; Owner (Name);
 // Ownership: Owner "Owner" One -- Vehicle "Vehicles" Many;
-// Boat (Plate); Raft <- Dinghy (Plate).
+// Boat (Plate); Raft <- Dinghy (Plate); setup.
 // Beside it the model Other.
 class DesignRulesTest : public ::testing::Test {
 protected:
@@ -49,6 +49,7 @@ protected:
       design.attribute(boat, "Plate", "String", 8);
       raft = design.addClass(fleet, "Raft");
       design.attribute(design.addClass(fleet, "Dinghy", raft), "Plate", "int");
+      setup = design.addClass(fleet, "setup");
       design.model("Other");
     });
     for (ZKRole* role : elementsOf(owner->getRoles())) ownership = role;
@@ -56,14 +57,14 @@ protected:
 
   void TearDown() override {
     fleet = nullptr;
-    vehicle = car = sportsCar = owner = boat = raft = nullptr;
+    vehicle = car = sportsCar = owner = boat = raft = setup = nullptr;
     ownership = nullptr;
   }
 
   SchemaStore store;
   ZKSchema& schema = store.schema;
   Pointer<ZKModel> fleet;
-  Pointer<ZKClass> vehicle, car, sportsCar, owner, boat, raft;
+  Pointer<ZKClass> vehicle, car, sportsCar, owner, boat, raft, setup;
   Pointer<ZKRole> ownership;  // Owner's end of Ownership
 };
 
@@ -100,6 +101,21 @@ TEST_F(DesignRulesTest, ClassNames) {
       {"FLEET", nullptr,
        "The class name \"FLEET\" is the model's name but for letter case: both headers would use "
        "the include guard _FLEET_H_."},
+      {"change", nullptr,
+       "The class name \"change\" would hide the member function Instance::change inside the "
+       "generated class."},
+      {"time", nullptr,
+       "The class name \"time\" is taken by the function time of time.h, which db/lib.h "
+       "includes."},
+      // A class may not get a member of its own name.
+      {"getName", owner,
+       "The class \"getName\" would have the member getName of the attribute \"Name\" under "
+       "its own name."},
+      {"addVehicles", owner,
+       "The class \"addVehicles\" would have the member addVehicles of the association end "
+       "\"Vehicles\" of the association \"Ownership\" under its own name."},
+      {"setVehicles", owner, ""},  // a many end has no setter
+      {"getName", nullptr, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,12 +191,45 @@ TEST_F(DesignRulesTest, AttributeNames) {
        "The attribute \"Plate\" and the attribute \"Plate\" of class \"Vehicle\" would be two "
        "members named \"Plate\"."},
       {vehicle, "Seats", nullptr, ""},
+      {setup, "up", nullptr,
+       "The class \"setup\" would have the member setup of the attribute \"up\" under its own "
+       "name."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Answer got = answer(checkAttribute(c.owner, c.edited, c.name));
+    Answer got = answer(checkAttribute(c.owner, c.edited, {c.name, "int", 0}));
     EXPECT_EQ(got.message, c.message);
     EXPECT_EQ(got.field, Field::Name);
+  }
+}
+
+// The store keeps a String's maximum length as an int; the length field's
+// text reaches the check as sizeValue() reads it.
+TEST_F(DesignRulesTest, StringLengths) {
+  const std::string refused =
+      "The length must be a whole number from 0 (no limit) to 2147483647.";
+  struct Case {
+    const char* type;
+    const char* length;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"String", "30", ""},
+      {"String", "", ""},  // 0: no limit
+      {"String", "2147483647", ""},
+      {"String", "2147483648", refused},
+      {"String", "999999999999", refused},
+      {"String", "-1", refused},
+      {"String", "12a", refused},
+      {"int", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    Answer got = answer(checkAttribute(owner, nullptr, {"Born", c.type, sizeValue(c.length)}));
+    EXPECT_EQ(got.message, c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(got.field, Field::Length);
+    }
   }
 }
 
@@ -231,6 +280,14 @@ TEST_F(DesignRulesTest, AssociationNamesAndEnds) {
        "The association end \"Name\" of the association \"Driving\" and the attribute \"Name\" "
        "would be two members named \"Name\".",
        Field::PartnerRoleName},
+      {"a role whose setter is its partner class's name", nullptr,
+       values("Rigging", "up", "Riggers", setup),
+       "The class \"setup\" would have the member setup of the association end \"up\" of the "
+       "association \"Rigging\" under its own name.",
+       Field::RoleName},
+      {"a many end has no setter", nullptr,
+       AssociationValues{"Rigging", {"up", "Many", "List"}, {"Riggers", "Many", "List"}, setup},
+       "", Field::Name},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -260,6 +317,20 @@ TEST_F(DesignRulesTest, ModelNames) {
       {"Model", nullptr, "The model name \"Model\" is a name of the Kov library."},
       {"A123456789012345678901234567890", nullptr,
        "The model name may hold at most 30 characters."},
+      {"setVersion", nullptr,
+       "The model name \"setVersion\" would hide the member function Model::setVersion inside "
+       "the generated model."},
+      {"errno", nullptr,
+       "The model name \"errno\" is taken by the macro errno of errno.h, which db/lib.h "
+       "includes."},
+      // The generated model declares getCarClass and myCarClass.
+      {"getCarClass", edited,
+       "The model \"getCarClass\" would have the member getCarClass of the class \"Car\" under "
+       "its own name."},
+      {"myCarClass", edited,
+       "The model \"myCarClass\" would have the member myCarClass of the class \"Car\" under "
+       "its own name."},
+      {"getCarClass", nullptr, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

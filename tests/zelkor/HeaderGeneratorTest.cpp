@@ -137,6 +137,24 @@ TEST_F(HeaderGeneratorTest, ARefusedDesignChangesNothing) {
   EXPECT_FALSE(schema.transactionStarted());
 }
 
+// The class headers go beside the model header; Car.h would be written
+// over the model's declaration.
+TEST_F(HeaderGeneratorTest, AModelHeaderNamedLikeAClassHeaderIsRefused) {
+  for (const std::string& modelHeader : {path("Car.h"), std::string("Car.h")}) {
+    SCOPED_TRACE(modelHeader);
+    GenerationResult result = generateHeaders(schema, model, modelHeader, Timestamp(), writer);
+    EXPECT_EQ(result.outcome, GenerationResult::Refused);
+    EXPECT_EQ(str(result.message()),
+              "The model cannot be generated:\nThe model header " + modelHeader +
+                  " would be written over by the header of the class \"Car\": save the model "
+                  "header under another name.");
+    EXPECT_TRUE(writer.written.empty());
+    EXPECT_EQ(model->getModelVersion(), 0);
+  }
+  // Another letter case is another file.
+  EXPECT_TRUE(generateHeaders(schema, model, path("CAR.h"), Timestamp(), writer).succeeded());
+}
+
 TEST_F(HeaderGeneratorTest, EveryHeaderThatCannotBeWrittenIsReportedAfterTheOthers) {
   writer.failing = {path("Fleet.h"), path("Car.h")};
   GenerationResult result = generate();

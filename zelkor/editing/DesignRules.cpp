@@ -57,6 +57,12 @@ bool isAtOrBelow(ZKClass* aCandidate, ZKClass* aClass) {
 Refusal checkModel(Model& aSchema, ZKModel* anEdited, const String& aName) {
   String problem = shapeProblem(aName, NameKind::Model, ModelNameLimit);
   if (problem.size() > 0) return refuse(problem);
+  if (anEdited != nullptr) {
+    for (ZKClass* klass : elementsOf(anEdited->getClasses())) {
+      String clash = modelNameClash(aName, klass->getName());
+      if (clash.size() > 0) return refuse(clash);
+    }
+  }
   Selection models(aSchema.getClass("ZKModel"));
   while (models.next()) {
     ZKModel* model = static_cast<ZKModel*>(models.value());
@@ -96,6 +102,10 @@ Refusal checkClass(ZKModel* aModel, ZKClass* anEdited, const ClassValues& aValue
     return refuse("The class name " + quoted(name) + " is the model's name" +
                   (name == model ? String(".") : " but for letter case: " + guardClash(name)));
   }
+  if (String clash = modelNameClash(model, name); clash.size() > 0) return refuse(clash);
+  if (anEdited != nullptr) {
+    if (String clash = ownMemberClash(anEdited, name); clash.size() > 0) return refuse(clash);
+  }
   ZKClass* superClass = aValues.superClass;
   if (superClass == nullptr) return Refusal();
   String cannot = "The class " + quoted(name) + " cannot inherit from " +
@@ -112,7 +122,8 @@ Refusal checkClass(ZKModel* aModel, ZKClass* anEdited, const ClassValues& aValue
   return Refusal();
 }
 
-Refusal checkAttribute(ZKClass* aClass, ZKAttribute* anEdited, const String& aName) {
+Refusal checkAttribute(ZKClass* aClass, ZKAttribute* anEdited, const AttributeValues& aValues) {
+  const String& aName = aValues.name;
   if (aName.size() == 0) return refuse("Give a name to the attribute", Field::Name, false);
   if (hasWhiteSpace(aName)) return refuse("The name cannot contain any white space");
   String problem = shapeProblem(aName, NameKind::Attribute, AttributeNameLimit);
@@ -125,6 +136,13 @@ Refusal checkAttribute(ZKClass* aClass, ZKAttribute* anEdited, const String& aNa
   String clash = memberClash(aClass, aName, anEdited);
   if (clash.size() > 0) {
     return refuse(memberRefusal("The attribute " + quoted(aName), aName, clash));
+  }
+  clash = classMemberClash(aClass->getName(), aName, "the attribute " + quoted(aName), false);
+  if (clash.size() > 0) return refuse(clash);
+  if (aValues.type == "String" && aValues.size < 0) {
+    return refuse("The length must be a whole number from 0 (no limit) to " +
+                      String(MaxStringLength) + ".",
+                  Field::Length);
   }
   return Refusal();
 }
@@ -183,6 +201,15 @@ Refusal checkAssociation(ZKModel* aModel, ZKClass* aFromClass, ZKRole* anEdited,
     return refuse(memberRefusal(what + quoted(partner) + ofAssociation, partner, clash),
                   Field::PartnerRoleName);
   }
+  String end = "the association end ";
+  if (toClass != nullptr) {
+    clash = classMemberClash(toClass->getName(), role, end + quoted(role) + ofAssociation,
+                             aValues.from.plurality == "Many");
+    if (clash.size() > 0) return refuse(clash, Field::RoleName);
+  }
+  clash = classMemberClash(aFromClass->getName(), partner, end + quoted(partner) + ofAssociation,
+                           aValues.to.plurality == "Many");
+  if (clash.size() > 0) return refuse(clash, Field::PartnerRoleName);
   return Refusal();
 }
 

@@ -6,11 +6,14 @@
 // 30 for models and classes, 40 for attributes and associations, 20 for
 // roles; the store would cut it silently) and wherever the header
 // generator would refuse the design, in the generator's words (not a C++
-// identifier, a keyword, a name taken by the library, two classes or
-// members that would get one name).  A superclass that is the class
-// itself or lies below it would make a cycle, which the library refuses;
-// one whose members share a name with the class's own or its subclasses'
-// is refused as the generator would refuse it.
+// identifier, a keyword, a name taken by the library or by what db/lib.h
+// includes, two classes or members that would get one name, a model or
+// class that would get a member of its own name).  A String attribute's
+// length must be one the store keeps: 0 (no limit) to MaxStringLength.  A
+// superclass that is the class itself or lies below it would make a cycle,
+// which the library refuses; one whose members share a name with the
+// class's own or its subclasses' is refused as the generator would refuse
+// it.
 //
 // Reading the design fetches members from the store, so the checks may
 // raise the library's errors.
@@ -24,7 +27,7 @@
 namespace zelkor {
 
 // The control a refusal sends the user back to.
-enum class Field { Name, RoleName, PartnerRoleName, Parent, PartnerClass };
+enum class Field { Name, RoleName, PartnerRoleName, Parent, PartnerClass, Length };
 
 struct Refusal {
   String message;  // empty: nothing refused
@@ -40,9 +43,15 @@ struct Refusal {
 enum NameLimit { ModelNameLimit = 30, ClassNameLimit = 30, AttributeNameLimit = 40,
                  RoleNameLimit = 20, AssociationNameLimit = 40 };
 
+// The longest maximum length of a String attribute: the stored size is an
+// int.
+const int MaxStringLength = 2147483647;
+
 Refusal checkModel(Model& aSchema, ZKModel* anEdited, const String& aName);
 Refusal checkClass(ZKModel* aModel, ZKClass* anEdited, const ClassValues& aValues);
-Refusal checkAttribute(ZKClass* aClass, ZKAttribute* anEdited, const String& aName);
+// aValues.size as sizeValue() reads the length field: -1 for a text that
+// is no length.
+Refusal checkAttribute(ZKClass* aClass, ZKAttribute* anEdited, const AttributeValues& aValues);
 // anEdited as for saveAssociation; aValues.toClass null when no partner
 // class is chosen.
 Refusal checkAssociation(ZKModel* aModel, ZKClass* aFromClass, ZKRole* anEdited,

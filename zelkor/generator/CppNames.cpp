@@ -1,6 +1,8 @@
 // CppNames.cpp: the tables of words that generated code cannot reuse.
 #include <zelkor/generator/CppNames.h>
 
+#include <zelkor/generator/SystemNames.h>
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -53,11 +55,74 @@ const char* const kLibraryNames[] = {
     "ValPtrAssoc", "ValPtrHashtable", "ValPtrHashtableIterator", "ValValAssoc",
     "ValValHashtable", "ValValHashtableIterator", "ValVector", "ValVectorIterator"};
 
+// What every generated class declares beyond Instance's members, with
+// what it is.
+struct GeneratedName {
+  const char* name;
+  const char* what;
+};
+const GeneratedName kGeneratedClassNames[] = {
+    {"getInstance", "the factory every generated class declares"},
+    {"aClass", "the parameter of every generated constructor and factory"}};
+
+bool inSorted(const WordTable& aTable, const String& aName) {
+  auto before = [](const char* aWord, const char* aKey) { return std::strcmp(aWord, aKey) < 0; };
+  const char* const* found = std::lower_bound(aTable.begin, aTable.end, aName, before);
+  return found != aTable.end && std::strcmp(*found, aName) == 0;
+}
+
 // X such that getX, setX, addX or removeX is a member of Instance or the
 // generated factory getInstance; and the fields the engine reports.
 const char* const kReservedMemberNames[] = {
     "Class", "ObjectID", "Version", "Pointer", "Listener", "Instance",
     "KovObjectID", "KovVersion"};
+
+const SystemName* find(const SystemNameTable& aTable, const char* aName) {
+  auto before = [](const SystemName& anEntry, const char* aKey) {
+    return std::strcmp(anEntry.name, aKey) < 0;
+  };
+  const SystemName* found = std::lower_bound(aTable.begin, aTable.end, aName, before);
+  return found != aTable.end && std::strcmp(found->name, aName) == 0 ? found : nullptr;
+}
+
+// Why a class or model named aName would not compile, or be unusable
+// beside what db/lib.h declares; empty when it would not clash.
+String typeNameClash(const String& aName, NameKind aKind) {
+  bool isClass = aKind == NameKind::Class;
+  // A generated class or model's own name hides the members it inherits.
+  const SystemName* member = find(isClass ? instanceMembers() : modelMembers(), aName);
+  if (member != nullptr) {
+    return String("would hide the ") + member->kind + " " + member->header + "::" + aName +
+           " inside the generated " + (isClass ? "class." : "model.");
+  }
+  // The model names its classes inside itself, where Model's types come
+  // first.
+  const SystemName* modelType = isClass ? find(modelMembers(), aName) : nullptr;
+  if (modelType != nullptr && std::strcmp(modelType->kind, "type") == 0) {
+    return String("is hidden inside the generated model by the type Model::") + aName + ".";
+  }
+  if (isClass) {
+    for (const GeneratedName& generated : kGeneratedClassNames) {
+      if (aName == generated.name) return String("is the name of ") + generated.what + ".";
+    }
+  }
+  if (const SystemName* declared = find(systemNames(), aName); declared != nullptr) {
+    if (std::strcmp(declared->header, "<built-in>") == 0) {
+      return String("is taken by a ") + declared->kind + " the compiler defines.";
+    }
+    return String("is taken by the ") + declared->kind + " " + aName + " of " +
+           declared->header + ", which db/lib.h includes.";
+  }
+  if (const SystemName* guard = find(includeGuards(), aName.toUpper()); guard != nullptr) {
+    return String("would give its header the include guard _") + guard->name + "_H_, a macro " +
+           guard->header + " defines already.";
+  }
+  if (inSorted(hiddenHeaders(), aName)) {
+    return String("would make a header ") + aName + ".h, which would be found in place of " +
+           "the system's " + aName + ".h that db/lib.h includes.";
+  }
+  return String();
+}
 
 }  // namespace
 
@@ -95,6 +160,10 @@ bool isReservedMemberName(const String& aName) {
   return among(std::begin(kReservedMemberNames), std::end(kReservedMemberNames), aName);
 }
 
+bool isReservedIdentifier(const String& aName) {
+  return aName[0] == '_' || std::strstr(aName, "__") != nullptr;
+}
+
 String nameProblem(const String& aName, NameKind aKind) {
   String subject = String("The ") + describe(aKind) + " \"" + aName + "\"";
   if (aName.size() == 0) return String("The ") + describe(aKind) + " is empty.";
@@ -105,7 +174,16 @@ String nameProblem(const String& aName, NameKind aKind) {
   }
   if (isKeyword(aName)) return subject + " is a C++ keyword.";
   bool typeName = aKind == NameKind::Model || aKind == NameKind::Class;
+  if (typeName && isReservedIdentifier(aName)) {
+    return subject +
+           " is reserved to the compiler and its library: it may not start with \"_\" or hold "
+           "\"__\".";
+  }
   if (typeName && isLibraryName(aName)) return subject + " is a name of the Kov library.";
+  if (typeName) {
+    String clash = typeNameClash(aName, aKind);
+    if (clash.size() > 0) return subject + " " + clash;
+  }
   bool memberName = aKind == NameKind::Attribute || aKind == NameKind::Role;
   if (memberName && isReservedMemberName(aName)) {
     return subject + " would hide a member every persistent class has.";

@@ -1,15 +1,20 @@
 // CppNames.h: which names of a design can stand in the generated C++.
 //
 // The generator inserts the names of a design into C++ source: a model or
-// class name becomes a class at global scope (beside everything db/lib.h
-// brings in with `using namespace Kov`), an attribute or role name becomes
-// a data member my<Name> and the accessors get<Name>, set<Name>,
-// add<Name>, remove<Name> of an Instance subclass, and an association name
+// class name becomes a class at global scope, beside everything db/lib.h
+// brings in with `using namespace Kov`, and the name of its header, which
+// applications find on their include path; an attribute or role name
+// becomes a data member my<Name> and the accessors get<Name>, set<Name>,
+// add<Name>, remove<Name> of an Instance subclass; and an association name
 // becomes a string literal that the stores use to name their storage.  So
-// every name must be a C++ identifier and no keyword; a class or model name
-// must not be one of the library's names; an attribute or role name must
-// not make an accessor that hides one of Instance's own or the generated
-// factory, nor report a field under the names the engine reports itself.
+// every name must be a C++ identifier and no keyword.  A class or model
+// name must not be reserved to the compiler, a name of the library, a
+// member its class inherits (Instance's, Model's) or that every generated
+// class declares, a name or macro that db/lib.h's includes declare, nor a
+// header that they include (SystemNames.h).  An attribute or role name
+// must not make an accessor that hides one of Instance's own or the
+// generated factory, nor report a field under the names the engine reports
+// itself.
 //
 // nameProblem() gives the sentence that refuses a name (empty when it is
 // acceptable); the generator and the design dialogs show the same words.
@@ -35,6 +40,9 @@ bool isKeyword(const String& aName);
 // A name that generated code sees through db/lib.h: the namespace Kov and
 // the types in it, and the library's macros.
 bool isLibraryName(const String& aName);
+// A name reserved to the compiler and the standard library at global
+// scope: a leading "_", or "__" anywhere.
+bool isReservedIdentifier(const String& aName);
 // A member name whose accessors would hide a member of Instance or the
 // generated factory (getClass, getVersion, getInstance, addPointer, ...),
 // or that is a field name the engine reports itself (KovObjectID).

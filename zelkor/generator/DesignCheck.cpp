@@ -31,6 +31,7 @@ struct NamedMember {
   String description;
   Instance* source;  // the attribute, or the role whose name it carries
   ZKClass* owner;
+  bool many = false;  // a many end, with add and remove accessors
 };
 
 std::vector<NamedMember> ownMembers(ZKClass* aClass) {
@@ -44,7 +45,7 @@ std::vector<NamedMember> ownMembers(ZKClass* aClass) {
     members.push_back({role.opposite->getName(),
                        "the association end " + quoted(role.opposite->getName()) +
                            " of the association " + quoted(role.association->getName()),
-                       role.opposite, aClass});
+                       role.opposite, aClass, role.opposite->getPlurality() == "Many"});
   }
   return members;
 }
@@ -115,6 +116,8 @@ private:
         add("The class name " + quoted(name) + " is the model's name" +
             (name == model ? String(".") : " but for letter case: " + guardClash(name)));
       }
+      add(modelNameClash(model, name));
+      add(ownMemberClash(klass, name));
       for (const String& other : seen) {
         if (other.toUpper() != name.toUpper()) continue;
         add(other == name ? "Two classes are named " + quoted(name) + "."
@@ -288,6 +291,39 @@ String memberClash(ZKClass* aClass, const String& aName, Instance* anEdited) {
                                     : member.description + " of class " +
                                           quoted(member.owner->getName());
     }
+  }
+  return String();
+}
+
+String modelNameClash(const String& aModelName, const String& aClassName) {
+  for (const char* prefix : {"my", "get"}) {
+    if (String(prefix) + aClassName + "Class" != aModelName) continue;
+    return "The model " + quoted(aModelName) + " would have the member " + aModelName +
+           " of the class " + quoted(aClassName) + " under its own name.";
+  }
+  return String();
+}
+
+String classMemberClash(const String& aClassName, const String& aMemberName,
+                        const String& aMemberDescription, bool aMany) {
+  std::vector<const char*> prefixes{"my", "get"};
+  if (aMany) {
+    prefixes.insert(prefixes.end(), {"add", "remove"});
+  } else {
+    prefixes.push_back("set");
+  }
+  for (const char* prefix : prefixes) {
+    if (String(prefix) + aMemberName != aClassName) continue;
+    return "The class " + quoted(aClassName) + " would have the member " + aClassName + " of " +
+           aMemberDescription + " under its own name.";
+  }
+  return String();
+}
+
+String ownMemberClash(ZKClass* aClass, const String& aClassName) {
+  for (const NamedMember& member : ownMembers(aClass)) {
+    String clash = classMemberClash(aClassName, member.name, member.description, member.many);
+    if (clash.size() > 0) return clash;
   }
   return String();
 }

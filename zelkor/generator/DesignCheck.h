@@ -45,6 +45,23 @@ String memberClash(ZKClass* aClass, const String& aName, Instance* anEdited);
 // "Plate".'; empty when nothing would.
 String inheritedClash(ZKClass* aClass, ZKClass* aSuperClass);
 
+// The generated model declares, for each class K, the members my<K>Class
+// and get<K>Class: a model named like one of them would declare a member
+// of its own name, which C++ does not allow.  Why aModelName cannot stand
+// beside a class named aClassName, e.g. 'The model "getCarClass" would
+// have the member getCarClass of the class "Car" under its own name.';
+// empty when it can.
+String modelNameClash(const String& aModelName, const String& aClassName);
+
+// The same for a class and one of its members: an attribute or one end
+// (aMany for a many end) named aMemberName gives a class named aClassName
+// the members my<Name> and get<Name>, and set<Name> or add<Name> and
+// remove<Name>.  Empty when none of them is aClassName.
+String classMemberClash(const String& aClassName, const String& aMemberName,
+                        const String& aMemberDescription, bool aMany);
+// classMemberClash() for every member aClass has, were it named aClassName.
+String ownMemberClash(ZKClass* aClass, const String& aClassName);
+
 }  // namespace zelkor
 
 #endif

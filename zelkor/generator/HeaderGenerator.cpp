@@ -28,6 +28,21 @@ std::string failedFile(const std::string& aPath, const std::string& aReason) {
   return aPath + ": " + aReason;
 }
 
+// The class headers go beside the model header: one of them would be
+// written over it when the model header carries a class header's name.
+String headerClash(ZKModel* aModel, const std::string& aModelHeaderPath) {
+  std::string::size_type slash = aModelHeaderPath.rfind('/');
+  std::string fileName =
+      slash == std::string::npos ? aModelHeaderPath : aModelHeaderPath.substr(slash + 1);
+  for (ZKClass* klass : elementsOf(aModel->getClasses())) {
+    if (fileName != static_cast<const char*>(klass->getName() + ".h")) continue;
+    return String("The model header ") + aModelHeaderPath.c_str() +
+           " would be written over by the header of the class \"" + klass->getName() +
+           "\": save the model header under another name.";
+  }
+  return String();
+}
+
 }  // namespace
 
 String GenerationResult::message() const {
@@ -72,6 +87,8 @@ GenerationResult generateHeaders(Model& aSchema, ZKModel* aModel,
   GenerationResult result;
   try {
     result.problems = checkDesign(aModel);
+    String clash = headerClash(aModel, aModelHeaderPath);
+    if (clash.size() > 0) result.problems.push_back(clash);
     if (!result.problems.empty()) {
       result.outcome = GenerationResult::Refused;
       return result;

@@ -3,7 +3,9 @@
 // generateHeaders() is the whole "Generate Sourcecode" command but for its
 // dialogs:
 //   1. checkDesign(): a design that cannot compile is refused, and nothing
-//      changes;
+//      changes; so is a model header path whose file name is a class
+//      header's ("Car.h" in a model with a class Car), which the class
+//      header would be written over;
 //   2. closeDesign(): in one transaction on the tool's connection, every
 //      class with changes since the last generation, and then the model,
 //      gets the next version and counts as closed; the model's closing time

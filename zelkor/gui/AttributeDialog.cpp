@@ -82,9 +82,9 @@ void AttributeDialog::onOK(wxCommandEvent&) {
   showingErrors(nullptr, "Error:", [this] {
     AttributeValues values{fromWx(myName->GetValue()), fromWx(myType->GetStringSelection()),
                            sizeValue(fromWx(myLength->GetValue()))};
-    Refusal refusal = checkAttribute(myClass, myAttribute, values.name);
+    Refusal refusal = checkAttribute(myClass, myAttribute, values);
     if (refusal) {
-      showRefusal(refusal, myName);
+      showRefusal(refusal, refusal.field == Field::Length ? myLength : myName);
       return;
     }
     saveAndClose(this,

@@ -6,9 +6,9 @@
 // choice offers the ten types an attribute may have; the length field
 // (digits only) is for a "String" alone: another type disables and
 // empties it, and choosing "String" again fills in the edited attribute's
-// stored length, or 30 for a new attribute.  OK checks the name
-// (DesignRules.h), keeps the dialog open with a message while it is
-// refused, and otherwise saves the attribute in one transaction
+// stored length, or 30 for a new attribute.  OK checks the name and the
+// length (DesignRules.h), keeps the dialog open with a message while they
+// are refused, and otherwise saves the attribute in one transaction
 // (saveAttribute) and ends with wxOK; Cancel ends with wxCANCEL and writes
 // nothing.
 //

@@ -1,0 +1,59 @@
+// SystemNames.h: what the compiler already knows by name where a generated
+// header stands.
+//
+// A generated model or class header includes <db/lib.h>, and applications
+// put the folder of the generated headers on their include path.  The
+// tables below list, as the compilers saw them through <db/lib.h> (its
+// own headers and every system header they include):
+//   - systemNames(): every name declared at global scope or in the
+//     namespace Kov, and every macro, with what it is ("function", "type",
+//     "macro", ...) and the header that declares it ("<built-in>" for the
+//     compiler's own macros);
+//   - includeGuards(): the macros of the form _X_H_, which would keep out
+//     a generated header whose include guard they are ("STDDEF" for
+//     <stddef.h>'s _STDDEF_H_);
+//   - hiddenHeaders(): the headers taken from the top of an include
+//     directory ("time" for <time.h>), which a generated header of the same
+//     name would stand in for;
+//   - instanceMembers() and modelMembers(): the members of Kov::Instance and
+//     Kov::Model with what they are ("member function", "data member",
+//     "type"), which a generated class or model of that name would hide
+//     inside itself; the header field holds "Instance" or "Model".
+// Names reserved to the compiler and the standard library (a leading "_"
+// and a capital, or "__") are not listed: no generated name may be one.
+//
+// SystemNames.cpp is written by scripts/zelkor-system-names; each table is
+// sorted, for binary search.
+//
+// Thread-safety: constant tables.
+#ifndef ZELKOR_GENERATOR_SYSTEM_NAMES_H
+#define ZELKOR_GENERATOR_SYSTEM_NAMES_H
+
+namespace zelkor {
+
+struct SystemName {
+  const char* name;
+  // "function", "variable", "type", "namespace", "constant", "macro", or
+  // "declaration" where only g++ sees it (the kind is not known then)
+  const char* kind;
+  const char* header;  // as an include directive names it, e.g. "stdio.h"
+};
+
+template <class T>
+struct Table {
+  const T* begin;
+  const T* end;
+};
+
+using SystemNameTable = Table<SystemName>;
+using WordTable = Table<const char*>;
+
+SystemNameTable systemNames();
+SystemNameTable includeGuards();
+WordTable hiddenHeaders();
+SystemNameTable instanceMembers();
+SystemNameTable modelMembers();
+
+}  // namespace zelkor
+
+#endif
