@@ -138,6 +138,8 @@ void AssociationDialog::offerPartner(ZKClass* aClass) {
 
 void AssociationDialog::load(ZKRole* aRole) {
   myRole = aRole;
+  // Saving keeps the partner class: the choice shows it and takes no other.
+  myPartnerClass->Enable(false);
   myAssociation = aRole->getAssociation();
   myPartnerRole = partnerRole(aRole);
   if (myAssociation != nullptr) myName->ChangeValue(toWx(myAssociation->getName()));
@@ -178,7 +180,8 @@ void AssociationDialog::onOK(wxCommandEvent&) {
                              chosenPartner()};
     Refusal refusal = checkAssociation(myModel, myClass, myRole, values);
     if (refusal) {
-      wxWindow* fields[] = {myName, myRoleName, myPartnerRoleName, nullptr, myPartnerClass};
+      wxWindow* fields[] = {myName, myRoleName, myPartnerRoleName, nullptr, myPartnerClass,
+                            nullptr};
       showRefusal(refusal, fields[static_cast<int>(refusal.field)]);
       return;
     }

@@ -16,8 +16,8 @@
 // (DesignRules.h), keeps the dialog open with a message while they are
 // refused, and otherwise saves the association with both roles in one
 // transaction (saveAssociation) and ends with wxOK; an existing
-// association keeps its partner class.  Cancel ends with wxCANCEL and
-// writes nothing.
+// association keeps its partner class, which load() shows in a disabled
+// choice.  Cancel ends with wxCANCEL and writes nothing.
 //
 // Thread-safety: GUI thread only.
 #ifndef ZELKOR_GUI_ASSOCIATION_DIALOG_H

@@ -58,7 +58,7 @@ void FrameListener::instanceChanged(const InstanceEvent& anEvent) {
         myFrame->refreshAttributeItem(static_cast<ZKAttribute*>(instance));
         break;
       case Kind::Role: myFrame->refreshAssociationItem(static_cast<ZKRole*>(instance)); break;
-      case Kind::Model: myFrame->showModel(static_cast<ZKModel*>(instance)); break;
+      case Kind::Model: myFrame->refreshModel(static_cast<ZKModel*>(instance)); break;
       default: break;
     }
   });

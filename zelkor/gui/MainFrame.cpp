@@ -212,6 +212,7 @@ void MainFrame::bindCommand(int anId, void (MainFrame::*aCommand)(wxCommandEvent
       [this, aCommand, anErrorTitle, aText](wxCommandEvent& anEvent) {
         showingErrors(
             this, anErrorTitle, [&] { (this->*aCommand)(anEvent); }, aText);
+        followHistory();
       },
       anId);
 }
@@ -235,7 +236,17 @@ void MainFrame::enableCommands(std::initializer_list<int> anIds, bool anEnabled)
 }
 
 void MainFrame::enableConnectedSet(bool anEnabled) {
+  myConnected = anEnabled;
+  myHistoryEnded = false;
   enableCommands({DisconnectCommand, OpenModelCommand, UndoCommand, RedoCommand}, anEnabled);
+}
+
+void MainFrame::followHistory() {
+  if (!myConnected || theSchema == nullptr) return;
+  if (myHistoryEnded && (theSchema->isUndoable() || theSchema->isRedoable())) {
+    myHistoryEnded = false;
+  }
+  enableCommands({UndoCommand, RedoCommand}, !myHistoryEnded);
 }
 
 void MainFrame::enableModelSet(bool anEnabled) {

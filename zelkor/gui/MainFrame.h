@@ -19,7 +19,9 @@
 // States.  Disconnected: only Connect, the New menu and Exit.  Connected:
 // also the connected set (Disconnect, Open, Undo, Redo).  Working (a model
 // shown): also the model set (New Class, New Attribute, New Association,
-// Delete, Generate, Properties).
+// Delete, Generate, Properties).  A generation ends the connection's undo
+// history (HeaderGenerator.h): Undo and Redo are disabled from then on
+// until a command leaves something to undo or redo.
 //
 // Thread-safety: GUI thread only.
 #ifndef ZELKOR_GUI_MAIN_FRAME_H
@@ -50,6 +52,10 @@ public:
   // Shows aModel (null: none): the title names it, the class list holds
   // its classes, nothing is selected.
   void showModel(ZKModel* aModel);
+  // aModel changed in the store: shown anew unless it is the shown model
+  // under the same name, whose other fields (versions, change marks) the
+  // frame does not show; the selection then stays.
+  void refreshModel(ZKModel* aModel);
 
   // The index of the item whose data is anInstance, or -1.
   long findClassItem(Instance* anInstance) const;
@@ -112,6 +118,9 @@ protected:
   void enableCommands(std::initializer_list<int> anIds, bool anEnabled);
   void enableConnectedSet(bool anEnabled);
   void enableModelSet(bool anEnabled);
+  // Undo and Redo after a command: enabled while connected, unless a
+  // generation ended the history and nothing has been done since.
+  void followHistory();
 
 private:
   void buildMenus();
@@ -139,6 +148,11 @@ private:
   void onAssociationDeselected(wxListEvent& anEvent);
   void fillClassDetails(ZKClass* aClass);
   void emptyDetailLists();
+
+  // Whether the connected set is enabled; and whether a generation ended
+  // the undo history with nothing done since.
+  bool myConnected = false;
+  bool myHistoryEnded = false;
 
   // Menu items by command id, for enabling; and the ids that are bound.
   std::map<int, wxMenuItem*> myMenuItems;

@@ -61,6 +61,11 @@ void MainFrame::showModel(ZKModel* aModel) {
   fillClassList();
 }
 
+void MainFrame::refreshModel(ZKModel* aModel) {
+  if (aModel == myModel && GetTitle() == "Kov Zelkor - [" + toWx(aModel->getName()) + "]") return;
+  showModel(aModel);
+}
+
 void MainFrame::fillClassList() {
   for (ZKClass* klass : elementsOf(myModel->getClasses())) {
     insertItem(myClassList, classLabel(klass), classIcon(klass), klass);

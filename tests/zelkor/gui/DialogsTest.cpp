@@ -234,6 +234,7 @@ TEST_F(DialogsTest, ANewAssociationHasTwoManyEndsStoredAsLists) {
     EXPECT_EQ(items(aDialog->myPartnerClass), (Labels{"Vehicle", "Car", "Owner"}))
         << "the selected class is offered too";
     EXPECT_EQ(aDialog->myPartnerClass->GetSelection(), wxNOT_FOUND);
+    EXPECT_TRUE(aDialog->myPartnerClass->IsEnabled());
     for (wxTextCtrl* field : {aDialog->myName, aDialog->myRoleName, aDialog->myPartnerRoleName}) {
       EXPECT_EQ(str(field->GetValue()), "");
     }
@@ -311,8 +312,11 @@ TEST_F(DialogsTest, AnAssociationsPropertiesShowTheSelectedClassesEndOnTheLeft) 
     selectItem(frame->myAssociationList, c.associationItem);
     Labels left, right;
     std::string name;
+    bool partnerFixed = false;
     script->act<AssociationDialog>([&](AssociationDialog* aDialog) {
       name = str(aDialog->myName->GetValue());
+      // An association keeps its classes: the partner is shown, not offered.
+      partnerFixed = !aDialog->myPartnerClass->IsEnabled();
       left = {str(aDialog->myRoleName->GetValue()), str(aDialog->myPlurality->GetStringSelection()),
               str(aDialog->myRuleLabel->GetLabel()), str(aDialog->myRule->GetStringSelection())};
       right = {str(aDialog->myPartnerClass->GetStringSelection()),
@@ -324,6 +328,7 @@ TEST_F(DialogsTest, AnAssociationsPropertiesShowTheSelectedClassesEndOnTheLeft) 
     });
     sendCommand(frame, PropertiesCommand);
     EXPECT_EQ(name, "Ownership");
+    EXPECT_TRUE(partnerFixed);
     EXPECT_EQ(left, c.left);
     EXPECT_EQ(right, c.right);
   }

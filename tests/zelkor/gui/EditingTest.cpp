@@ -156,11 +156,18 @@ TEST_F(EditingTest, TheAttributeDialogRefusesWithTheFieldConcerned) {
          {name("2doors"),
           "The attribute name \"2doors\" is not a C++ identifier: use letters, digits and \"_\", "
           "and do not start with a digit.",
-          d->myName, true}});
+          d->myName, true},
+         // Twelve digits pass the key filter; the store keeps an int.
+         {[d] {
+            d->myName->ChangeValue("Doors");
+            d->myLength->ChangeValue("999999999999");
+          },
+          "The length must be a whole number from 0 (no limit) to 2147483647.", d->myLength,
+          true}});
   });
-  for (int i = 0; i < 5; ++i) script->message();
+  for (int i = 0; i < 6; ++i) script->message();
   sendCommand(frame, NewAttributeCommand);
-  EXPECT_EQ(messageTexts().size(), 5u);
+  EXPECT_EQ(messageTexts().size(), 6u);
   EXPECT_EQ(attributes(), (Labels{"Seats : int"}));
 }
 
@@ -400,6 +407,30 @@ TEST_F(EditingTest, AFailedSaveKeepsTheDialogOpenWithTheInput) {
       << script->messages[0].text;
   EXPECT_EQ(classes(), (Labels{"Car : Vehicle", "Owner", "Vehicle"}));
   EXPECT_FALSE(theSchema->transactionStarted());
+}
+
+// The design was just generated: the first change marks the model as
+// changed again, and Undo takes the mark back; neither is news for the
+// lists, which keep the selected class and its details.
+TEST_F(EditingTest, TheFirstChangeAfterAGenerationKeepsTheSelection) {
+  selectItem(frame->myClassList, "Vehicle");
+  script->act<AttributeDialog>([](AttributeDialog* d) {
+    d->myName->ChangeValue("Doors");
+    choose(d->myType, "int");
+    click(d->myOkButton);
+  });
+  sendCommand(frame, NewAttributeCommand);
+  EXPECT_FALSE(fleet->getClosed());
+  EXPECT_EQ(frame->myClass, vehicle.operator ZKClass*());
+  EXPECT_EQ(attributes(), (Labels{"Doors : int", "Plate : String(12)"}));
+  EXPECT_EQ(associations(), (Labels{"Ownership Owner Owner(1)"}));
+
+  sendCommand(frame, UndoCommand);
+  EXPECT_TRUE(fleet->getClosed());
+  EXPECT_EQ(frame->myClass, vehicle.operator ZKClass*());
+  EXPECT_EQ(attributes(), (Labels{"Plate : String(12)"}));
+  EXPECT_EQ(associations(), (Labels{"Ownership Owner Owner(1)"}));
+  EXPECT_TRUE(script->messages.empty());
 }
 
 class UndoTest : public GuiTest {};

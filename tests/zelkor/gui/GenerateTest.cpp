@@ -2,8 +2,12 @@
 // headers written, and what the user is told when it fails.
 #include "GuiFixture.h"
 
+#include "DesignFixture.h"
+
 #include <tests/zelkor/support/DesignBuilder.h>
+#include <zelkor/gui/AttributeDialog.h>
 #include <zelkor/model/InTransaction.h>
+#include <zelkor/model/Members.h>
 
 #include <filesystem>
 
@@ -11,6 +15,9 @@ namespace {
 
 using namespace kovtest;
 using namespace zelkor;
+
+const std::string kHistoryEnded =
+    "A generation ends the undo history: what was changed before it can no longer be undone.";
 
 class GenerateTest : public GuiTest {
 protected:
@@ -40,20 +47,68 @@ protected:
 };
 
 TEST_F(GenerateTest, TheHeadersGoWhereTheUserSaysAndTheVersionsMoveOn) {
-  script->pick(out("Fleet.h"));
+  script->pick(out("Fleet.h")).message();
   sendCommand(frame, GenerateCommand);
   ASSERT_EQ(script->asked.size(), 1u);
   EXPECT_EQ(script->asked[0].kind, PathRequest::SaveFile);
   EXPECT_EQ(script->asked[0].message, "Save Model as...");
   EXPECT_EQ(script->asked[0].defaultName, "Fleet.h");
   EXPECT_EQ(script->asked[0].wildcard, "*.h");
-  EXPECT_TRUE(script->messages.empty());
+  ASSERT_EQ(script->messages.size(), 1u);
+  EXPECT_EQ(script->messages[0].caption, "Generation succeeded:");
+  EXPECT_EQ(script->messages[0].text,
+            "The headers are in " + home.file("out") + ": Fleet.h and one header per class.\n" +
+                kHistoryEnded);
   for (const char* name : {"Fleet.h", "Vehicle.h", "Car.h"}) {
     EXPECT_TRUE(std::filesystem::exists(out(name))) << name;
   }
   EXPECT_NE(readFile(out("Fleet.h")).find("setVersion(1);"), std::string::npos);
   EXPECT_EQ(car->getModelVersion(), 1);
   EXPECT_EQ(str(frame->GetTitle()), "Kov Zelkor - [Fleet]");
+}
+
+// A generation ends the undo history: Undo and Redo have nothing to replay
+// until the next change, and say so by being disabled.
+TEST_F(GenerateTest, UndoAndRedoRestUntilTheNextChange) {
+  inTransaction(*theSchema, [this] { car->setAbstract(true); });
+  ASSERT_TRUE(theSchema->isUndoable());
+  EXPECT_TRUE(frame->isCommandEnabled(UndoCommand));
+  script->pick(out("Fleet.h")).message();
+  sendCommand(frame, GenerateCommand);
+  EXPECT_FALSE(frame->isCommandEnabled(UndoCommand));
+  EXPECT_FALSE(frame->isCommandEnabled(RedoCommand));
+
+  selectItem(frame->myClassList, "Car : Vehicle");
+  script->act<AttributeDialog>([](AttributeDialog* d) {
+    d->myName->ChangeValue("Doors");
+    choose(d->myType, "int");
+    click(d->myOkButton);
+  });
+  sendCommand(frame, NewAttributeCommand);
+  EXPECT_TRUE(frame->isCommandEnabled(UndoCommand));
+  EXPECT_TRUE(frame->isCommandEnabled(RedoCommand));
+  sendCommand(frame, UndoCommand);
+  EXPECT_EQ(elementsOf(car->getAttributes()).size(), 1u);
+  EXPECT_TRUE(frame->isCommandEnabled(RedoCommand));
+
+  // A new connection starts with its history, as after connecting.
+  connect();
+  EXPECT_TRUE(frame->isCommandEnabled(UndoCommand));
+}
+
+// A header that would be written over the model header is refused before
+// anything changes.
+TEST_F(GenerateTest, AModelHeaderNamedLikeAClassHeaderIsRefused) {
+  script->pick(out("Car.h")).message();
+  sendCommand(frame, GenerateCommand);
+  ASSERT_EQ(script->messages.size(), 1u);
+  EXPECT_EQ(script->messages[0].caption, "Generation not succeeded:");
+  EXPECT_EQ(script->messages[0].text,
+            "The model cannot be generated:\nThe model header " + out("Car.h") +
+                " would be written over by the header of the class \"Car\": save the model "
+                "header under another name.");
+  EXPECT_TRUE(std::filesystem::is_empty(home.file("out")));
+  EXPECT_EQ(car->getModelVersion(), 0);
 }
 
 TEST_F(GenerateTest, CancellingTheFileDialogChangesNothing) {
@@ -95,7 +150,8 @@ TEST_F(GenerateTest, HeadersThatCannotBeWrittenAreNamedAndTheOthersWritten) {
   ASSERT_EQ(script->messages.size(), 1u);
   EXPECT_EQ(script->messages[0].caption, "Generation not succeeded:");
   EXPECT_EQ(script->messages[0].text,
-            "These headers could not be written:\n" + out("Car.h") + ": Is a directory");
+            "These headers could not be written:\n" + out("Car.h") + ": Is a directory\n" +
+                kHistoryEnded);
   EXPECT_TRUE(std::filesystem::is_regular_file(out("Fleet.h")));
   EXPECT_TRUE(std::filesystem::is_regular_file(out("Vehicle.h")));
 }
