@@ -360,24 +360,23 @@ TEST(GeneratedNamesRefusalTest, NamesThatClashAreRefusedWithTheClash) {
 TEST_F(GeneratedNamesTest, EveryAcceptedNameNearTheTablesCompiles) {
   std::set<std::string> names = wordsOfTheIncludes(work);
   for (const std::string& name : tableNames()) names.insert(neighbour(name));
-  size_t classes = 0;
-  for (const std::vector<std::string>& accepted : acceptedInBatches(names, NameKind::Class)) {
-    classes += accepted.size();
-    prepareClasses(accepted);
-    schema.rollback();
-    schema.startTransaction();
-  }
-  size_t models = 0;
-  for (const std::vector<std::string>& accepted : acceptedInBatches(names, NameKind::Model)) {
-    models += accepted.size();
-    prepareModels(accepted);
-    schema.rollback();
-    schema.startTransaction();
+  std::map<NameKind, size_t> generated;
+  for (NameKind kind : {NameKind::Class, NameKind::Model}) {
+    for (const std::vector<std::string>& accepted : acceptedInBatches(names, kind)) {
+      generated[kind] += accepted.size();
+      if (kind == NameKind::Class) {
+        prepareClasses(accepted);
+      } else {
+        prepareModels(accepted);
+      }
+      schema.rollback();
+      schema.startTransaction();
+    }
   }
   EXPECT_EQ(compileAll().substr(0, 4000), "");
   // The proof stands on thousands of names, not on a compiler that saw few.
-  EXPECT_GT(classes, 2000u);
-  EXPECT_GT(models, 2000u);
+  EXPECT_GT(generated[NameKind::Class], 2000u);
+  EXPECT_GT(generated[NameKind::Model], 2000u);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <zelkor/model/InTransaction.h>
 #include <zelkor/model/Members.h>
 
+#include <zelkor/gui/AttributeDialog.h>
+
 #include <wx/choice.h>
 
 namespace kovtest {
@@ -90,6 +92,18 @@ inline void choose(wxChoice* aChoice, const std::string& aLabel) {
   event.SetInt(aChoice->GetSelection());
   event.SetString(aChoice->GetStringSelection());
   aChoice->ProcessWindowEvent(event);
+}
+
+// Adds an attribute of aType to the selected class through New Attribute
+// and its dialog, as a user does.
+inline void newAttribute(DialogScript& aScript, MainFrame* aFrame, const char* aName,
+                         const char* aType) {
+  aScript.act<AttributeDialog>([aName, aType](AttributeDialog* d) {
+    d->myName->ChangeValue(aName);
+    choose(d->myType, aType);
+    click(d->myOkButton);
+  });
+  sendCommand(aFrame, zelkor::NewAttributeCommand);
 }
 
 }  // namespace kovtest

@@ -414,12 +414,7 @@ TEST_F(EditingTest, AFailedSaveKeepsTheDialogOpenWithTheInput) {
 // lists, which keep the selected class and its details.
 TEST_F(EditingTest, TheFirstChangeAfterAGenerationKeepsTheSelection) {
   selectItem(frame->myClassList, "Vehicle");
-  script->act<AttributeDialog>([](AttributeDialog* d) {
-    d->myName->ChangeValue("Doors");
-    choose(d->myType, "int");
-    click(d->myOkButton);
-  });
-  sendCommand(frame, NewAttributeCommand);
+  newAttribute(*script, frame, "Doors", "int");
   EXPECT_FALSE(fleet->getClosed());
   EXPECT_EQ(frame->myClass, vehicle.operator ZKClass*());
   EXPECT_EQ(attributes(), (Labels{"Doors : int", "Plate : String(12)"}));

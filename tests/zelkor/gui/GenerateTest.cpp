@@ -5,7 +5,6 @@
 #include "DesignFixture.h"
 
 #include <tests/zelkor/support/DesignBuilder.h>
-#include <zelkor/gui/AttributeDialog.h>
 #include <zelkor/model/InTransaction.h>
 #include <zelkor/model/Members.h>
 
@@ -79,12 +78,7 @@ TEST_F(GenerateTest, UndoAndRedoRestUntilTheNextChange) {
   EXPECT_FALSE(frame->isCommandEnabled(RedoCommand));
 
   selectItem(frame->myClassList, "Car : Vehicle");
-  script->act<AttributeDialog>([](AttributeDialog* d) {
-    d->myName->ChangeValue("Doors");
-    choose(d->myType, "int");
-    click(d->myOkButton);
-  });
-  sendCommand(frame, NewAttributeCommand);
+  newAttribute(*script, frame, "Doors", "int");
   EXPECT_TRUE(frame->isCommandEnabled(UndoCommand));
   EXPECT_TRUE(frame->isCommandEnabled(RedoCommand));
   sendCommand(frame, UndoCommand);
