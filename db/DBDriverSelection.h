@@ -7,6 +7,8 @@
 // or made from the class's factory, filled from the store and entered in the
 // cache.  A cursor delivers its instances in the snapshot's sort order.  Its
 // destructor must not touch the selection definition, which may be gone.
+// A cursor that raised a failure is at its end: should an installed handler
+// return, next() answers false from then on and value() is null.
 //
 // Thread-safety: used on the thread that owns the model.
 #ifndef KOV_DB_DB_DRIVER_SELECTION_H

@@ -30,7 +30,9 @@
 //    class, or one live cursor, a bool sort order goes to the driver.)
 //  - Driver failures leave next() as the driver's exceptions; a first next()
 //    that failed while opening the cursors opens them all again when it is
-//    called again.
+//    called again.  Should the installed handler return from a cursor's
+//    failure, that cursor is at its end and the selection goes on with the
+//    cursors of the other concrete classes.
 //
 // Thread-safety: used on the thread that owns the model.  Not copyable.
 #ifndef KOV_DB_SELECTION_H

@@ -53,6 +53,12 @@ void MsxsDriverSelection::detach() {
     myDriver = nullptr;
 }
 
+void MsxsDriverSelection::end() {
+    myCurrent = nullptr;
+    if (myDriver != nullptr) myDriver->letGo(this);
+    detach();
+}
+
 void MsxsDriverSelection::raiseSelfail(const String& aMessage) {
     Exception report(Exception::Error, "SELFAIL", "Selection::next", aMessage);
     report.handle();
@@ -87,6 +93,7 @@ void MsxsDriverSelection::execute(SQLConnection& aConnection, Class* aClass,
         myStatement = aConnection.execute(mySQL);
         myGetHandler.setStatement(myStatement);
     } catch (const Exception& e) {
+        end();
         raiseSelfail(e.asString());
     }
 }
@@ -105,9 +112,16 @@ bool MsxsDriverSelection::next() {
         myStatement.get(id);
         found = deliver(id, refusal);
     } catch (const Exception& e) {
+        // Also the row's object half read: nothing of it is handed out.
+        end();
         raiseSelfail(e.asString());
+        return false;
     }
-    if (refusal.size() > 0) raiseSelfail("MSACCESS DRIVER: " + refusal);
+    if (refusal.size() > 0) {
+        end();
+        raiseSelfail("MSACCESS DRIVER: " + refusal);
+        return false;
+    }
     return found;
 }
 

@@ -25,7 +25,9 @@
 // database unchanged.  Failures raise SELFAIL at "Selection::next"; so does
 // a row whose id the cache holds for an object of another class, as damage
 // naming the id and both classes (the cached object is left as it was, and
-// the cursor delivers nothing for the row).
+// the cursor delivers nothing for the row).  A cursor that raised SELFAIL
+// is at its end, also when an installed handler returns: its statement is
+// given back, next() answers false and value() is null.
 //
 // A cursor belongs to its driver's connection: when the driver closes, it
 // lets go of every cursor's statement first, and such a cursor delivers
@@ -94,6 +96,9 @@ private:
     // Delivers the row's object (its id already read); false, with the text
     // in aRefusal, when the id is cached for an object of another class.
     bool deliver(unsigned long anID, String& aRefusal);
+    // Ends the cursor after a failure: nothing current, the statement and
+    // the driver's hold on the cursor given back.
+    void end();
     // Raises SELFAIL at "Selection::next" with aMessage.
     static void raiseSelfail(const String& aMessage);
 

@@ -41,7 +41,8 @@
 // attribute or association end it does not have, a value of a type its
 // attribute cannot be compared with, like on anything but a String, sorting
 // on a Blob), and a class whose file cannot be used, raise SELFAIL with a
-// message that says so.
+// message that says so.  A cursor that raised SELFAIL is at its end: should
+// an installed handler return, next() answers false and value() is null.
 //
 // Thread-safety: used on the thread that owns the model.
 #ifndef KOV_DRIVERS_FILES_FILES_SELECTION_H
@@ -186,6 +187,7 @@ private:
     // False, after SELFAIL, when the model caches an object of another
     // class under the record's id.
     bool deliver(const FObject& aRecord, const FLayout& aLayout);
+    // Ends the cursor and raises SELFAIL with aMessage; false.
     bool fail(const std::string& aMessage);
 
     FilesDriver* myDriver;

@@ -51,10 +51,13 @@ void MsqlDriverSelection::finish() {
     myDriver->releaseConnection(connection);
 }
 
-void MsqlDriverSelection::raise(const String& aMessage) {
+bool MsqlDriverSelection::fail(const String& aMessage) {
+    myHasRow = false;
+    myCurrent = nullptr;
+    finish();
     Exception report(Exception::Error, "SELFAIL", "Selection::next", aMessage);
     report.handle();
-    throw report;
+    return false;
 }
 
 void MsqlDriverSelection::buildSQL(Class* aClass, SelectionDefinition* aDefinition) {
@@ -112,12 +115,11 @@ bool MsqlDriverSelection::next() {
     try {
         myHasRow = readRow(refusal) && myStatement.fetch();
     } catch (const Exception& failure) {
-        myHasRow = false;
-        finish();
-        raise(failure.asString());
+        // Also the row's object half read: nothing of it is handed out.
+        return fail(failure.asString());
     }
+    if (refusal.size() > 0) return fail("MSSQLSERVER DRIVER: " + refusal);
     if (!myHasRow) finish();
-    if (refusal.size() > 0) raise("MSSQLSERVER DRIVER: " + refusal);
     return moved;
 }
 

@@ -11,10 +11,12 @@
 // The connection and the statement go back to the driver as soon as the
 // last row is read, when opening or reading fails, or when the cursor is
 // deleted, whichever comes first.  A failure is raised as "SELFAIL" at
-// "Selection::next" with the cause's full text, and thrown also when an
-// installed handler returns.  A row whose id the cache holds for an object
-// of another class is refused so too, as damage naming the id and both
-// classes; the cached object is left as it was.
+// "Selection::next" with the cause's full text; one of opening is thrown
+// also when an installed handler returns.  A row whose id the cache holds
+// for an object of another class is refused so too, as damage naming the
+// id and both classes; the cached object is left as it was.  A cursor whose
+// reading failed is at its end: should an installed handler return, next()
+// answers false and value() is null.
 //
 // Thread-safety: on the model's thread.
 #ifndef KOV_DRIVERS_SQLSERVER_MSQL_DRIVER_SELECTION_H
@@ -58,7 +60,9 @@ private:
     bool readRow(String& aRefusal);
     // Gives the statement and the connection back, once.
     void finish();
-    [[noreturn]] void raise(const String& aMessage);
+    // Ends the cursor (nothing current, everything given back) and raises
+    // SELFAIL with aMessage; false when an installed handler returns.
+    bool fail(const String& aMessage);
 
     String mySQL;
     SQLStatement myStatement;

@@ -11,6 +11,10 @@
 #include <drivers/access/MsxsSelection.h>
 
 #include <db/AssociatedClass.h>
+#include <db/DBDriverSelection.h>
+#include <db/SelectionDefinition.h>
+
+#include <memory>
 
 namespace {
 
@@ -152,6 +156,52 @@ TEST_F(AccessSelectionTest, ARowWhoseIdAnotherClassHoldsIsRefusedAsDamage) {
             EXPECT_EQ(holder->getVersion(), version);
         }
     }
+}
+
+// A cursor whose SELECT the database refuses, or one of whose rows cannot
+// be read (a text where the Cover's bytes belong, which the database cannot
+// turn into bytes), raises SELFAIL.  Should an installed handler return,
+// the cursor is at its end: it hands out no object for the row (neither
+// the one before nor the half-read one) and no later row, and raises
+// nothing more.
+TEST_F(AccessSelectionTest, AFailedCursorIsAtItsEndAlsoWhenTheHandlerReturns) {
+    myLibrary.startTransaction();
+    for (const char* title : {"before", "unreadable", "after"}) {
+        Book* book = (Book*)myLibrary.getBookClass()->newInstance();
+        kovtest::clearFields(book);
+        book->setTitle(title);
+    }
+    myLibrary.commit();
+    Kov::MsxsDriver& other = openDriver();
+    other.execute("UPDATE Book SET Cover = 'X''zz''' WHERE Title = 'unreadable'", false);
+    ASSERT_TRUE(other.commit()) << other.getErrorMessage();
+
+    Selection books(myLibrary.getBookClass());
+    Kov::AssociatedClass snapshot(books);
+    std::unique_ptr<Kov::SelectionDefinition> definition(myLibrary.defineSelection(&snapshot));
+    kovtest::RaisedLog log(true);
+    std::unique_ptr<Kov::DBDriverSelection> cursor(
+        myLibrary.fetch(myLibrary.getBookClass(), definition.get()));
+    ASSERT_TRUE(cursor->next());
+    EXPECT_EQ(((Book*)cursor->value())->getTitle(), "before");
+    EXPECT_FALSE(cursor->next());
+    EXPECT_EQ(cursor->value(), nullptr);
+    EXPECT_FALSE(cursor->next()) << "the cursor is at its end";
+    EXPECT_EQ(cursor->value(), nullptr);
+    EXPECT_EQ(log.codes(), (std::vector<std::string>{"ODBCLib", "SELFAIL"}));
+
+    // SQLite refuses Access's date literal.
+    cursor.reset();
+    log.raised.clear();
+    Selection published(myLibrary.getBookClass());
+    published.where(published["Published"] == Timestamp(1965, 8, 1, 12, 30, 5));
+    Kov::AssociatedClass dated(published);
+    definition.reset(myLibrary.defineSelection(&dated));
+    cursor.reset(myLibrary.fetch(myLibrary.getBookClass(), definition.get()));
+    EXPECT_EQ(log.codes(), (std::vector<std::string>{"ODBCLib", "SELFAIL"}));
+    EXPECT_FALSE(cursor->next());
+    EXPECT_EQ(cursor->value(), nullptr);
+    EXPECT_EQ(log.codes().size(), 2u) << "nothing more is raised";
 }
 
 // A definition whose condition added tables that may repeat a row.

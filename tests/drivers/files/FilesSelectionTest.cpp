@@ -4,8 +4,8 @@
 // texts compared byte by byte and case-sensitively, like matching
 // characters rather than bytes, the order of delivery without sort orders
 // (the Books before the RareBooks, each in ascending id order) and of ties,
-// the order of a holder's links, its own SELFAIL texts, and cursors kept
-// sound across commits and rollbacks.
+// the order of a holder's links, its own SELFAIL texts, a failed cursor's
+// end, and cursors kept sound across commits and rollbacks.
 //
 // The store, filled once per process (ids in creation order):
 //
@@ -25,10 +25,17 @@
 #include "LibraryModel.h"
 #include "TempDirectory.h"
 
+#include "tests/core/engine/EngineTestSupport.h"
+
+#include <db/AssociatedClass.h>
+#include <db/DBDriverSelection.h>
+#include <db/SelectionDefinition.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -347,6 +354,30 @@ TEST_F(FilesSelectionTest, ConditionsAndSortOrdersThatDoNotFitRaiseSelfail) {
             EXPECT_STREQ(e.getMessage(), fault.message);
         }
     }
+}
+
+// A cursor that raised SELFAIL (here at a record whose id the model caches
+// for an object of another class, as a store that handed the id out twice
+// would have it) is at its end, also when an installed handler returns: it
+// hands out neither the object before again nor any later record.
+TEST_F(FilesSelectionTest, AFailedCursorIsAtItsEndAlsoWhenTheHandlerReturns) {
+    Pointer<Instance> member(myLibrary.getMemberClass()->getDummy());
+    kovtest::clearFields(member.getInstance());
+    member->setObjectID(3);  // Émile's
+    myLibrary.set(member.getInstance());
+    Selection books(myLibrary.getBookClass());
+    AssociatedClass snapshot(books);
+    std::unique_ptr<SelectionDefinition> definition(myLibrary.defineSelection(&snapshot));
+    kovtest::RaisedLog log(true);
+    std::unique_ptr<DBDriverSelection> cursor(
+        myLibrary.fetch(myLibrary.getBookClass(), definition.get()));
+    ASSERT_TRUE(cursor->next());
+    EXPECT_EQ(label(cursor->value()), "Dune");
+    EXPECT_FALSE(cursor->next());
+    EXPECT_EQ(cursor->value(), nullptr);
+    EXPECT_FALSE(cursor->next()) << "the cursor is at its end";
+    EXPECT_EQ(cursor->value(), nullptr);
+    EXPECT_EQ(log.codes(), std::vector<std::string>{"SELFAIL"});
 }
 
 // Changes made while a cursor is open go to a store of their own, so that

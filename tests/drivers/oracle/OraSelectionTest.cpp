@@ -181,6 +181,20 @@ TEST_F(OraSelectionTest, FailuresRaiseSelfailWithTheStreamText) {
         auto closed = cursor(desks, model.desk);
         EXPECT_FALSE(closed->next()) << "with a returning handler the cursor is at its end";
         EXPECT_EQ(returning.codes(), (std::vector<std::string>{"SELFAIL"}));
+
+        // So is one whose row cannot be read: it hands out neither the row
+        // before again nor a later one.
+        backend.rows("FROM Desk t",
+                     {deskRow(500, 1, "North"), {textValue("not an id")}, deskRow(502, 1, "South")},
+                     1);
+        auto broken = cursor(desks, model.desk);
+        ASSERT_TRUE(broken->next());
+        EXPECT_FALSE(broken->next());
+        EXPECT_EQ(broken->value(), nullptr);
+        EXPECT_EQ(backend.openStatements, 0) << "the failed cursor closed its stream";
+        EXPECT_FALSE(broken->next());
+        EXPECT_EQ(model.get(502), nullptr);
+        EXPECT_EQ(returning.codes(), (std::vector<std::string>{"SELFAIL", "SELFAIL"}));
     }
 }
 

@@ -5,6 +5,7 @@
 // back.
 #include "MsqlTestSupport.h"
 
+#include "tests/core/engine/EngineTestSupport.h"
 #include "tests/sqlgrammar/SqlGrammar.h"
 
 #include <db/AssociatedClass.h>
@@ -311,6 +312,48 @@ TEST_F(MsqlSelectionTest, AFailingCursorGivesBackWhatItHeld) {
     EXPECT_EQ(odbc.statementTexts(1).size(), 1u) << "runs on the main connection again";
     next.reset();
     EXPECT_EQ(odbc.liveStatements(), 0);
+}
+
+// Should an installed handler return from the SELFAIL of a row that cannot
+// be read (one cut short) or that is refused as damage (its id cached for a
+// Person), the cursor is at its end: it hands out no object for the row
+// (neither the one before nor a half-read one) and no later row, and has
+// given back its statement and its connection.
+TEST_F(MsqlSelectionTest, AFailedCursorIsAtItsEndAlsoWhenTheHandlerReturns) {
+    Kov::Pointer<Kov::Instance> person(model.myPersonClass->getDummy());
+    person->setObjectID(61);
+    model.set(person.getInstance());
+    struct Case {
+        const char* label;
+        Row failing;
+        std::vector<std::string> codes;
+    };
+    const std::vector<Case> cases = {
+        {"a row cut short", Row{42LL, 1LL}, {"ODBCLib", "SELFAIL"}},
+        {"a row under a Person's id", carRow(61, 1, "Forged"), {"SELFAIL"}},
+    };
+    Selection selection(model.myCarClass);
+    Opened opened = define(selection);
+    odbc.answer("FROM Car t", scripted::rows({carRow(41, 1, "A")}), true);
+    std::unique_ptr<Kov::DBDriverSelection> holder = cursor(model.myCarClass, opened);
+    const int connections = odbc.liveConnections();
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.label);
+        odbc.answer("FROM Car t",
+                    scripted::rows({carRow(40, 1, "Before"), each.failing, carRow(43, 1, "After")}),
+                    true);
+        kovtest::RaisedLog log(true);
+        std::unique_ptr<Kov::DBDriverSelection> cars = cursor(model.myCarClass, opened);
+        ASSERT_TRUE(cars->next());
+        EXPECT_EQ(cars->value()->getObjectID(), 40ul);
+        EXPECT_FALSE(cars->next());
+        EXPECT_EQ(cars->value(), nullptr);
+        EXPECT_FALSE(cars->next()) << "the cursor is at its end";
+        EXPECT_EQ(model.get(43), nullptr);
+        EXPECT_EQ(log.codes(), each.codes);
+        EXPECT_EQ(odbc.liveConnections(), connections) << "its own connection is closed";
+        EXPECT_EQ(odbc.liveStatements(), 1) << "only the holding cursor's statement is open";
+    }
 }
 
 // Ids are unique in a store: a row whose id the cache holds for an object
