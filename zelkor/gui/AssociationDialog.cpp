@@ -4,6 +4,7 @@
 
 #include <zelkor/editing/DesignRules.h>
 #include <zelkor/gui/DialogSaving.h>
+#include <zelkor/gui/NameControls.h>
 #include <zelkor/gui/Text.h>
 #include <zelkor/model/DesignLabels.h>
 
@@ -52,10 +53,9 @@ AssociationDialog::AssociationDialog(wxWindow* aParent, wxWindowID anId, const w
   label(this, "Name:", kLeftLabel, 0);
   myName = new wxTextCtrl(this, wxID_ANY, "", wxPoint(kLeftField, kRows[0]), wxSize(333, 24));
   label(this, "From:", kLeftLabel, 1);
-  myClassLabel = new wxStaticText(this, wxID_ANY, "MyClass", wxPoint(kLeftField, kRows[1] + 4),
-                                  kField);
+  myClassLabel = new NameLabel(this, "MyClass", wxPoint(kLeftField, kRows[1] + 4), kField);
   label(this, "To:", kRightLabel, 1);
-  myPartnerClass = new wxChoice(this, wxID_ANY, wxPoint(kRightField, kRows[1]), kField);
+  myPartnerClass = new NameChoice(this, wxID_ANY, wxPoint(kRightField, kRows[1]), kField);
   label(this, "Role:", kLeftLabel, 2);
   myRoleName = new wxTextCtrl(this, wxID_ANY, "", wxPoint(kLeftField, kRows[2]), kField);
   label(this, "Role:", kRightLabel, 2);

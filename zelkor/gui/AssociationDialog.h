@@ -7,7 +7,9 @@
 // and a last row that follows the plurality: "Rule:" with "Cascading" or
 // "Restricted" for a one end, "Storage:" with "List" or "Vector" for a
 // many end.  The two ends are never both "One": choosing "One" on one side
-// while the other reads "One" turns the other to "Many".
+// while the other reads "One" turns the other to "Many".  A class name
+// longer than its room in "From:" or "To:" is cut with an ellipsis and
+// shown whole as the tooltip (NameControls.h).
 //
 // The opener (the main frame's New Association and Properties) sets the
 // model, the class, the table of classes by name, the "From:" label and

@@ -3,6 +3,7 @@
 
 #include <zelkor/editing/DesignRules.h>
 #include <zelkor/gui/DialogSaving.h>
+#include <zelkor/gui/NameControls.h>
 #include <zelkor/gui/Text.h>
 
 using namespace zelkor;
@@ -23,7 +24,7 @@ ClassDialog::ClassDialog(wxWindow* aParent, wxWindowID anId, const wxString& aTi
   myNameLabel = new wxStaticText(this, wxID_ANY, "Name:", wxPoint(7, 7), label);
   myName = new wxTextCtrl(this, wxID_ANY, "", wxPoint(112, 7), field);
   myParentLabel = new wxStaticText(this, wxID_ANY, "Parent:", wxPoint(7, 35), label);
-  myParent = new wxChoice(this, wxID_ANY, wxPoint(112, 35), field);
+  myParent = new NameChoice(this, wxID_ANY, wxPoint(112, 35), field);
   myParent->Append("<none>");
   myAbstractLabel = new wxStaticText(this, wxID_ANY, "Abstract:", wxPoint(7, 63), label);
   myAbstract = new wxCheckBox(this, wxID_ANY, "", wxPoint(112, 63), wxSize(176, 24));

@@ -3,7 +3,8 @@
 // The opener (the main frame's New Class and Properties) fills it: the
 // model, the edited class (none for a new one), its name, flag and version
 // text, and the superclass choice with "<none>" and the names of the
-// model's other classes, each also entered in myClassesByName.  OK checks
+// model's other classes, each also entered in myClassesByName (a long
+// name cut with an ellipsis, NameControls.h).  OK checks
 // the name and the superclass (DesignRules.h), keeps the dialog open with
 // a message while they are refused, and otherwise saves the class in one
 // transaction (saveClass) and ends with wxOK; Cancel ends with wxCANCEL

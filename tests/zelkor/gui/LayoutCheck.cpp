@@ -5,6 +5,7 @@
 #include "ScreenCapture.h"
 
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 
 #include <algorithm>
 #include <sstream>
@@ -12,16 +13,6 @@
 namespace kovtest {
 
 namespace {
-
-std::string describe(const wxWindow* aControl) {
-  std::ostringstream text;
-  text << str(aControl->GetClassInfo()->GetClassName());
-  wxString label = aControl->GetLabel();
-  if (!label.empty()) text << " \"" << str(label) << "\"";
-  wxRect rect = aControl->GetRect();
-  text << " at " << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
-  return text.str();
-}
 
 // The rows of aPicture, between the columns aLeft and aRight, that hold
 // ink: a pixel much darker than the light background of a field or a
@@ -88,6 +79,27 @@ void checkInk(const std::string& aWhat, const wxString& aText, const wxFont& aFo
 }
 
 }  // namespace
+
+std::string describe(const wxWindow* aControl) {
+  std::ostringstream text;
+  text << str(aControl->GetClassInfo()->GetClassName());
+  wxString label = aControl->GetLabel();
+  if (!label.empty()) text << " \"" << str(label) << "\"";
+  wxRect rect = aControl->GetRect();
+  text << " at " << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+  return text.str();
+}
+
+// A top-level window's rectangle is its frame's, decorations included,
+// once the window manager has told them.
+std::vector<std::string> screenFaults(const wxWindow* aWindow) {
+  wxRect screen = wxDisplay(aWindow).GetGeometry();
+  if (screen.Contains(aWindow->GetRect())) return {};
+  std::ostringstream text;
+  text << describe(aWindow) << " reaches off the screen " << screen.width << "x"
+       << screen.height;
+  return {text.str()};
+}
 
 std::vector<std::string> textFaults(wxTextCtrl* aField) {
   // An accent above a capital, descenders, an underscore.

@@ -20,9 +20,17 @@
 
 namespace kovtest {
 
+// aControl's class, label, place and size, to name it in a fault.
+std::string describe(const wxWindow* aControl);
+
+// What is wrong with where aWindow, a top-level window, stands: a part of
+// it, its decorations included, off the screen it is on.  Empty when
+// nothing is.
+std::vector<std::string> screenFaults(const wxWindow* aWindow);
+
 // What is wrong with the shown children of aParent: one smaller than its
-// best size (but a list, which scrolls), two that overlap, one that reaches outside aParent's client
-// area.  Empty when nothing is.
+// best size (but a list, which scrolls), two that overlap, one that
+// reaches outside aParent's client area.  Empty when nothing is.
 std::vector<std::string> layoutFaults(const wxWindow* aParent);
 
 // What is wrong with how aField shows a line of text, as the display shows

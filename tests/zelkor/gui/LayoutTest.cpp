@@ -1,14 +1,16 @@
-// Every window of the tool laid out whole on this toolkit: each control at
-// least its best size, none over another, all inside the window, every
-// text field and list item showing its whole text on the display; and the
-// main window's lists drawn with a border, so that an empty one shows.
-// The tests run at the usual resolution and at a larger one, bare and
-// under a window manager (tests/zelkor/gui/CMakeLists.txt), and leave a
-// screenshot of each window as they checked it.
+// Every window of the tool laid out whole on this toolkit: on the screen,
+// each control at least its best size, none over another, all inside the
+// window, every text field and list item showing its whole text on the
+// display; and the main window's lists drawn with a border, so that an
+// empty one shows.  The tests run at the usual resolution and at a larger
+// one, with a larger font, bare and under a window manager
+// (tests/zelkor/gui/CMakeLists.txt), and leave a screenshot of each window
+// as they checked it.
 #include "DesignFixture.h"
 #include "LayoutCheck.h"
 #include "ScreenCapture.h"
 
+#include <zelkor/editing/DesignRules.h>
 #include <zelkor/gui/AssociationDialog.h>
 #include <zelkor/gui/AttributeDialog.h>
 #include <zelkor/gui/ClassDialog.h>
@@ -32,6 +34,9 @@ protected:
     // As the display shows it: a window manager places and sizes a new
     // window in steps, which the toolkit reports as they come.
     waitUntilPainted(wxGetTopLevelParent(aParent));
+    for (const std::string& fault : screenFaults(wxGetTopLevelParent(aParent))) {
+      ADD_FAILURE() << fault;
+    }
     for (const std::string& fault : layoutFaults(aParent)) ADD_FAILURE() << fault;
     for (wxWindow* child : aParent->GetChildren()) {
       if (!child->IsShown() || !child->IsEnabled()) continue;
@@ -90,17 +95,29 @@ protected:
 };
 
 // Every window in the states that change its texts: the opener's values
-// loaded, the association's rule rows, a class name as long as the store
-// keeps (offered in the choices, shown as the association's "From:"), and
-// names that reach below the line in the lists.
+// loaded, the association's rule rows, names as long as the tool takes
+// ("W", the widest letter; the class's offered in the choices, shown as
+// the association's "From:" and "To:" and as a parent, where they are cut
+// with the whole name as the tooltip), and names that reach below the line
+// in the lists.
 TEST_F(LayoutTest, EveryControlHasItsBestSizeAndNoneOverlaps) {
-  const std::string longName(30, 'W');
+  const std::string longClass(ClassNameLimit, 'W');
+  const std::string longAssociation(AssociationNameLimit, 'W');
+  const std::string longRole(RoleNameLimit, 'W');
+  const std::string longPartnerRole(RoleNameLimit, 'M');
   change([&] {
     DesignBuilder design(*theSchema);
-    design.addClass(fleet, longName.c_str());
-    design.addClass(fleet, "Shipping_yard");
+    ZKClass* wide = design.addClass(fleet, longClass.c_str());
+    design.addClass(fleet, "Shipping_yard", wide);
+    design.associate(fleet, longAssociation.c_str(), owner, {longRole.c_str(), "One", "Cascading"},
+                     wide, {longPartnerRole.c_str(), "Many", "List"});
     design.model("Quay_keeping");
+    design.model(std::string(ModelNameLimit, 'W').c_str());
   });
+  // A cut name shows whole in the tooltip; a whole one has none.
+  auto tipped = [](const wxWindow* aControl, const std::string& aTip) {
+    EXPECT_EQ(str(aControl->GetToolTipText()), aTip) << describe(aControl);
+  };
   struct Case {
     const char* what;
     std::function<void()> check;
@@ -123,7 +140,14 @@ TEST_F(LayoutTest, EveryControlHasItsBestSizeAndNoneOverlaps) {
       {"a class with a parent",
        [&] {
          selectItem(frame->myClassList, "Car : Vehicle");
-         checkDialog<ClassDialog>(PropertiesCommand, "class-with-parent");
+         checkDialog<ClassDialog>(PropertiesCommand, "class-with-parent",
+                                  [&](ClassDialog* d) { tipped(d->myParent, ""); });
+       }},
+      {"a class whose parent has the long name",
+       [&] {
+         selectItem(frame->myClassList, "Shipping_yard : " + longClass);
+         checkDialog<ClassDialog>(PropertiesCommand, "class-long-parent",
+                                  [&](ClassDialog* d) { tipped(d->myParent, longClass); });
        }},
       {"a new attribute",
        [&] {
@@ -136,16 +160,38 @@ TEST_F(LayoutTest, EveryControlHasItsBestSizeAndNoneOverlaps) {
          selectItem(frame->myAttributeList, "Seats : int");
          checkDialog<AttributeDialog>(PropertiesCommand, "int-attribute");
        }},
-      {"a new association from the long-named class",
+      {"a new association from the long-named class to itself",
        [&] {
-         selectItem(frame->myClassList, longName);
-         checkDialog<AssociationDialog>(NewAssociationCommand, "association-long-name");
+         selectItem(frame->myClassList, longClass);
+         checkDialog<AssociationDialog>(NewAssociationCommand, "association-long-name",
+                                        [&](AssociationDialog* d) {
+                                          choose(d->myPartnerClass, "Owner");
+                                          tipped(d->myPartnerClass, "");
+                                          choose(d->myPartnerClass, longClass);
+                                          tipped(d->myClassLabel, longClass);
+                                          tipped(d->myPartnerClass, longClass);
+                                        });
+       }},
+      {"the long-named association to the long-named class",
+       [&] {
+         selectItem(frame->myClassList, "Owner");
+         selectItem(frame->myAssociationList,
+                    longAssociation + " " + longPartnerRole + " " + longClass + "(*)");
+         checkDialog<AssociationDialog>(PropertiesCommand, "association-long-names",
+                                        [&](AssociationDialog* d) {
+                                          tipped(d->myClassLabel, "");
+                                          tipped(d->myPartnerClass, longClass);
+                                        });
        }},
       {"an association with a rule row",
        [&] {
          selectItem(frame->myClassList, "Owner");
          selectItem(frame->myAssociationList, "Ownership Vehicles Vehicle(*)");
-         checkDialog<AssociationDialog>(PropertiesCommand, "association-rule-row");
+         checkDialog<AssociationDialog>(PropertiesCommand, "association-rule-row",
+                                        [&](AssociationDialog* d) {
+                                          tipped(d->myClassLabel, "");
+                                          tipped(d->myPartnerClass, "");
+                                        });
        }},
       {"a new association turned to One on the right",
        [&] {
