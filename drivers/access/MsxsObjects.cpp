@@ -18,6 +18,7 @@
 #include <drivers/sqlsupport/SqlNames.h>
 #include <drivers/sqlsupport/SqlParameterHandler.h>
 #include <drivers/sqlsupport/SqlSetHandler.h>
+#include <drivers/sqlsupport/SqlWholeRead.h>
 
 #include <db/Association.h>
 #include <db/Class.h>
@@ -200,7 +201,7 @@ bool MsxsDriver::refresh(Instance* anInstance) {
             statement.get(id);
             const unsigned long held = anInstance->getVersion();
             MsxsGetHandler values(statement);
-            anInstance->handle(&values);
+            sqlReadWhole(*anInstance, [&] { anInstance->handle(&values); });
             if (anInstance->getVersion() < held) return true;
             myStatus = StatusChanged;
             // Unchanged since it was read: nothing to tell.

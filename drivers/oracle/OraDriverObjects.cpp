@@ -9,6 +9,7 @@
 #include <drivers/oracle/OraStream.h>
 #include <drivers/oracle/OraValueHandlers.h>
 #include <drivers/sqlsupport/SqlPartnerEnd.h>
+#include <drivers/sqlsupport/SqlWholeRead.h>
 
 #include <db/Association.h>
 #include <db/Class.h>
@@ -140,8 +141,10 @@ bool OraDriver::refresh(Instance* anInstance) {
         if (result == 1) {
             const unsigned long held = anInstance->getVersion();
             OraGetHandler values(&call);
-            anInstance->handle(&values);
-            values.readLobs();
+            sqlReadWhole(*anInstance, [&] {
+                anInstance->handle(&values);
+                values.readLobs();
+            });
             if (anInstance->getVersion() <= held) return true;
             // Another program changed the object since it was read: the
             // values are loaded, and the engine tells the listeners.

@@ -16,6 +16,7 @@
 #include <drivers/sqlsupport/SqlNames.h>
 #include <drivers/sqlsupport/SqlParameterHandler.h>
 #include <drivers/sqlsupport/SqlSetHandler.h>
+#include <drivers/sqlsupport/SqlWholeRead.h>
 
 #include <db/Association.h>
 #include <db/Class.h>
@@ -139,7 +140,7 @@ bool MsqlDriver::refresh(Instance* anInstance) {
             unsigned int id = 0;
             statement.get(id);
             MsqlGetHandler values(statement);
-            anInstance->handle(&values);
+            sqlReadWhole(*anInstance, [&] { anInstance->handle(&values); });
             if (before <= anInstance->getVersion()) myStatus = StatusChanged;
         } else {
             anInstance->setRemoved(true);

@@ -5,6 +5,8 @@
 // running transaction (its columns are read all the same, to move past
 // them), and whose class's listeners hear of it when its version moved; or
 // a new object of the class, read from the row and entered into the cache.
+// A read that fails leaves the cached object as it was (SqlWholeRead.h)
+// and a new object out of the cache.
 //
 // Invariant: a row of a class's table is only ever read into an object of
 // that class.  Ids are unique in a store, so an object of another class
@@ -15,6 +17,8 @@
 // Thread-safety: on the model's thread.
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_ROW_OBJECT_H
 #define KOV_DRIVERS_SQLSUPPORT_SQL_ROW_OBJECT_H
+
+#include <drivers/sqlsupport/SqlWholeRead.h>
 
 #include <db/Class.h>
 #include <db/Instance.h>
@@ -55,7 +59,11 @@ bool sqlReadRowObject(Class* aClass, unsigned long anID, Current& aCurrent, Read
         }
         aCurrent = cached;
         const unsigned long version = cached->getVersion();
-        aRead(cached, !cached->inTransaction());
+        if (cached->inTransaction()) {
+            aRead(cached, false);
+        } else {
+            sqlReadWhole(*cached, [&] { aRead(cached, true); });
+        }
         if (cached->getVersion() != version) cached->getClass()->fireInstanceChanged(cached);
         return true;
     }

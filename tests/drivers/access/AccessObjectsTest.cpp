@@ -11,6 +11,9 @@
 
 #include <db/Listener.h>
 
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -217,6 +220,86 @@ TEST_F(AccessTest, ARefreshThatCannotReadTheStoreFailsWithoutStatus) {
     EXPECT_FALSE(tag->isRemoved());
     tag = nullptr;
     library.close();
+}
+
+// Another model changed a rare book (its title before the cover, its
+// estimate after it), and its cover then became unreadable (a text where
+// the bytes belong).  A refresh or a selection that reads that row into the
+// cached book fails at the cover and leaves the book exactly as it was:
+// holding the row's version with its own older estimate, the book's next
+// change would pass the version check and write that estimate over the
+// other model's.  That change is refused as stale instead.
+TEST_F(AccessTest, ARowReadOnlyInPartLeavesTheCachedObjectAsItWas) {
+    Library first;
+    openModel(first, false);
+    struct Case {
+        const char* label;
+        std::function<void(RareBook*)> read;
+        const char* code;
+    };
+    const std::vector<Case> cases = {
+        {"a refresh", [](RareBook* aBook) { aBook->refresh(); }, "REFRFAIL"},
+        {"a selection",
+         [&](RareBook*) {
+             Selection books(first.getRareBookClass());
+             while (books.next()) {
+             }
+         },
+         "SELFAIL"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.label);
+        first.startTransaction();
+        Pointer<RareBook> book = make<RareBook>(first.getRareBookClass());
+        book->setTitle("Mine");
+        book->setEstimate(10.5);
+        first.commit();
+        const unsigned long id = book->getObjectID();
+        const unsigned long version = book->getVersion();
+
+        Library second;
+        openModel(second, false);
+        second.startTransaction();
+        auto* theirs = (RareBook*)second.getInstance(id, second.getRareBookClass());
+        theirs->setTitle("Theirs");
+        theirs->setEstimate(99.5);
+        second.commit();
+        second.close();
+        Kov::MsxsDriver& other = openDriver();
+        const std::string where = " WHERE KovObjectID = " + std::to_string(id);
+        other.execute(("UPDATE RareBook SET Cover = 'X''zz'''" + where).c_str(), false);
+        ASSERT_TRUE(other.commit()) << other.getErrorMessage();
+
+        try {
+            each.read(book);
+            ADD_FAILURE() << "the read did not fail";
+        } catch (const Kov::Exception& e) {
+            EXPECT_STREQ(e.getCode(), each.code);
+        }
+        EXPECT_EQ(book->getVersion(), version);
+        EXPECT_EQ(book->getTitle(), "Mine");
+        EXPECT_EQ(book->getEstimate(), 10.5);
+
+        first.startTransaction();
+        book->setPages(3);
+        try {
+            first.commit();
+            ADD_FAILURE() << "the stale change was committed";
+        } catch (const Kov::Exception& e) {
+            EXPECT_STREQ(e.getCode(), "COMFAIL");
+        }
+        other.execute(("UPDATE RareBook SET Cover = NULL" + where).c_str(), false);
+        ASSERT_TRUE(other.commit()) << other.getErrorMessage();
+        Library reader;
+        openModel(reader, false);
+        auto* stored = (RareBook*)reader.getInstance(id, reader.getRareBookClass());
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->getTitle(), "Theirs");
+        EXPECT_EQ(stored->getEstimate(), 99.5);
+        EXPECT_EQ(stored->getPages(), 0);
+        reader.close();
+    }
+    first.close();
 }
 
 // A model that has read, and so may hold the database's picture of that

@@ -198,6 +198,57 @@ TEST_F(OraSelectionTest, FailuresRaiseSelfailWithTheStreamText) {
     }
 }
 
+// A row that cannot be read whole (a text where the clerk's id belongs,
+// after the version and the room were read) leaves the cached object
+// exactly as it was, whether a cursor or a refresh read it: holding the
+// row's version with some of its own older values, its next change would
+// pass the version check and write those values over what another program
+// stored.
+TEST_F(OraSelectionTest, ARowReadOnlyInPartLeavesTheCachedObjectAsItWas) {
+    model.startTransaction();
+    Pointer<Desk> desk(static_cast<Desk*>(model.desk->newInstance()));
+    desk->room = "Mine";
+    desk->clerk.setObjectID(7);
+    model.commit();
+    const unsigned long id = desk->getObjectID();
+    const unsigned long version = desk->getVersion();
+    const long long theirs = static_cast<long long>(version) + 1;
+    Selection all(model.desk);
+    struct Case {
+        const char* label;
+        std::function<void()> read;
+    };
+    const std::vector<Case> cases = {
+        {"a cursor",
+         [&] {
+             backend.rows("FROM Desk t",
+                          {{integerValue(static_cast<long long>(id)), integerValue(theirs),
+                            textValue("Theirs"), textValue("no id")}},
+                          1);
+             auto rows = cursor(all, model.desk);
+             kovtest::expectThrown([&] { rows->next(); }, "SELFAIL");
+             EXPECT_EQ(rows->value(), nullptr);
+         }},
+        {"a refresh",
+         [&] {
+             backend.outputs("Desk_pkg.refresh",
+                             {integerValue(1), integerValue(theirs), textValue("Theirs"),
+                              textValue("no id")},
+                             1);
+             EXPECT_FALSE(driver.refresh(desk.getInstance()));
+             EXPECT_EQ(driver.getStatus(), DBDriver::StatusNone) << "neither changed nor gone";
+         }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.label);
+        each.read();
+        EXPECT_EQ(desk->getVersion(), version);
+        EXPECT_EQ(desk->room, "Mine");
+        EXPECT_EQ(desk->clerk.getObjectID(), 7u);
+        EXPECT_FALSE(desk->isRemoved());
+    }
+}
+
 // Ids are unique in a store: a Desk row under the id of a stored Topic is
 // damage.  The cursor refuses it naming the id and both classes, never
 // reads the row into the Topic nor hands it out as a Desk, and ends

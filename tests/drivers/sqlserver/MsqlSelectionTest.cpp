@@ -356,6 +356,57 @@ TEST_F(MsqlSelectionTest, AFailedCursorIsAtItsEndAlsoWhenTheHandlerReturns) {
     }
 }
 
+// A row that cannot be read whole (cut short after its version, make,
+// build date and owner) leaves the cached object exactly as it was,
+// whether a cursor or a refresh read it: holding the row's version with
+// some of its own older values, its next commit would pass the version
+// check and write those values over what another program stored.
+TEST_F(MsqlSelectionTest, ARowReadOnlyInPartLeavesTheCachedObjectAsItWas) {
+    const Row cutShort{42LL, 5LL, std::string("Theirs"), std::string("2021-06-01 00:00:00"), 9LL};
+    Selection selection(model.myCarClass);
+    Opened opened = define(selection);
+    struct Case {
+        const char* label;
+        std::function<void(Car*)> read;
+    };
+    const std::vector<Case> cases = {
+        {"a cursor",
+         [&](Car*) {
+             odbc.answer("FROM Car t", scripted::rows({cutShort}), true);
+             std::unique_ptr<Kov::DBDriverSelection> cars = cursor(model.myCarClass, opened);
+             EXPECT_THROW(cars->next(), Kov::Exception);
+             EXPECT_EQ(cars->value(), nullptr);
+         }},
+        {"a refresh",
+         [&](Car* aCar) {
+             odbc.answer("_refresh(", scripted::rows({cutShort}), true);
+             EXPECT_FALSE(driver->refresh(aCar));
+             EXPECT_EQ(driver->getStatus(), 0) << "neither changed nor gone";
+         }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.label);
+        // Held before it enters the cache: the insertion may collect.
+        Kov::Pointer<Car> car(static_cast<Car*>(model.myCarClass->getDummy()));
+        car->setObjectID(42);
+        car->nextVersion();
+        car->myMake = "Mine";
+        car->myBuilt = Timestamp(2020, 1, 1, 0, 0, 0);
+        car->myOwner.setObjectID(7);
+        car->myDoors = 3;
+        model.set(car.getInstance());
+        each.read(static_cast<Car*>(car.getInstance()));
+        EXPECT_EQ(car->getVersion(), 1ul);
+        EXPECT_EQ(std::string(car->myMake), "Mine");
+        EXPECT_TRUE(car->myBuilt == Timestamp(2020, 1, 1, 0, 0, 0));
+        EXPECT_EQ(car->myOwner.getObjectID(), 7ul);
+        EXPECT_EQ(car->myDoors, 3);
+        EXPECT_EQ(model.get(42), car.getInstance());
+        car = nullptr;
+        model.garbageCollect();
+    }
+}
+
 // Ids are unique in a store: a row whose id the cache holds for an object
 // of another class (an unrelated class, or a sibling under the same base)
 // is damage.  The cursor refuses it naming the id and both classes, hands
