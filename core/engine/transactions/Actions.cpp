@@ -37,6 +37,10 @@ bool ObjectAction::execute(DBDriver* aDriver) {
     }
 }
 
+void ObjectAction::unstep() {
+    if (getKind() != Add) myInstance->previousVersion();
+}
+
 void ObjectAction::revert(const RevertContext& aContext) {
     switch (getKind()) {
         case Add:
@@ -86,17 +90,23 @@ bool AssociationAction::isSameLink(const AssociationAction& anOther) const {
     return (one == myOne && other == myOther) || (one == myOther && other == myOne);
 }
 
+// A link kept in the one instance's record changes that record, whose
+// version the optimistic stores compare; a record written by its own action
+// in this commit has been stepped already.
+bool AssociationAction::stepsOne() const {
+    return myAssociation->getPluralityFor(myOneRole) == Association::One && !myWritten;
+}
+
 bool AssociationAction::execute(DBDriver* aDriver) {
-    // A link kept in the one instance's record changes that record, whose
-    // version the optimistic stores compare; a record written by its own
-    // action in this commit has been stepped already.
-    if (myAssociation->getPluralityFor(myOneRole) == Association::One && !myWritten) {
-        myOne->nextVersion();
-    }
+    if (stepsOne()) myOne->nextVersion();
     if (getKind() == Add) {
         return aDriver->add(myOne, myOneRole, myOther, myOtherRole, myAssociation, myWritten);
     }
     return aDriver->remove(myOne, myOneRole, myOther, myOtherRole, myAssociation, myWritten);
+}
+
+void AssociationAction::unstep() {
+    if (stepsOne()) myOne->previousVersion();
 }
 
 namespace {

@@ -58,7 +58,10 @@ public:
     Action& operator=(const Action&) = delete;
 
     // Performs the change on the store; false when the driver refuses it.
+    // Steps the version of the record it writes first.
     virtual bool execute(DBDriver* aDriver) = 0;
+    // Takes back the version step of an execute() whose commit failed.
+    virtual void unstep() = 0;
     // Repairs the objects in memory after the driver rolled back.
     virtual void revert(const RevertContext& aContext) = 0;
     // Tells the listeners of the committed change.
@@ -94,6 +97,7 @@ public:
     ObjectAction(int aKind, Instance* anInstance);
 
     bool execute(DBDriver* aDriver) override;
+    void unstep() override;
     void revert(const RevertContext& aContext) override;
     void notify() override;
     void release() override;
@@ -118,6 +122,7 @@ public:
     // the same instance.
     bool isSameLink(const AssociationAction& anOther) const;
     bool execute(DBDriver* aDriver) override;
+    void unstep() override;
     void revert(const RevertContext& aContext) override;
     void notify() override;
     void release() override;
@@ -139,6 +144,10 @@ public:
     void setWritten() { myWritten = true; }
 
 private:
+    // Whether the link lives in the one instance's record and no object
+    // action of the commit writes that record: the link then steps it.
+    bool stepsOne() const;
+
     Pointer<Instance> myOne;
     String myOneRole;
     Pointer<Instance> myOther;

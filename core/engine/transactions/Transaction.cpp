@@ -228,6 +228,7 @@ std::unique_ptr<Action> Transaction::unqueue(Action* anAction) {
 Transaction::Queue Transaction::takeQueue() {
     Queue taken(std::move(myActions));
     myQueuedCount = 0;
+    myRunSlots = 0;
     myIndex.clear();
     forgetRecent();
     return taken;
@@ -368,6 +369,7 @@ bool Transaction::commit(DBDriver* aDriver) {
     const std::size_t queuedAtStart = myActions.size();
     for (std::size_t i = 0; i < queuedAtStart; ++i) {
         Action* action = myActions[i].get();
+        myRunSlots = i + 1;
         if (action != nullptr && !action->execute(aDriver)) return false;
     }
     return true;
@@ -380,7 +382,13 @@ void Transaction::revertQueued(DBDriver* aDriver) {
         if (action->getType() == Action::ObjectType && action->getKind() == Action::Add) {
             context.noteInserted(static_cast<ObjectAction*>(action)->getInstance());
         }
+        // Every step of a failed commit goes back before any object is read
+        // again: one the store cannot give back keeps the version it was read
+        // at.  Left stepped, its version might be what another program
+        // committed meanwhile, and its next commit would write over that.
+        if (action->getPosition() < myRunSlots) action->unstep();
     }
+    myRunSlots = 0;
     for (auto newest = actions.rbegin(); newest != actions.rend(); ++newest) {
         (*newest)->revert(context);
     }

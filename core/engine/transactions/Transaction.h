@@ -58,9 +58,10 @@ public:
     bool absorbChange(Instance* anInstance);
     // Runs the queue on the driver; false at the first refusal.
     bool commit(DBDriver* aDriver);
-    // Repairs memory after the driver rolled back, without events; takes
-    // the undo steps of the queued actions out of the history, and the
-    // transaction's own undo group with them.  A committed transaction's
+    // Repairs memory after the driver rolled back, without events (the
+    // versions a failed commit stepped go back first, then the objects are
+    // read again); takes the undo steps of the queued actions out of the
+    // history, and the transaction's own undo group with them.  A committed transaction's
     // group is never touched.
     void rollback(DBDriver* aDriver);
     // Ends the transaction; tells the listeners when committed.
@@ -190,6 +191,9 @@ private:
     unsigned long myCommittedCount;
     Queue myActions;
     std::size_t myQueuedCount;
+    // The slots whose actions the last commit ran (each stepped the version
+    // of the record it writes), until the queue is reverted or taken.
+    std::size_t myRunSlots = 0;
     // Every instance the queue refers to, so that merging a new action
     // looks at the actions on the same instance only.  A bulk insert enters
     // every object: the index is kept in one array, up to seven eighths

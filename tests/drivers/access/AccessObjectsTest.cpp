@@ -224,11 +224,13 @@ TEST_F(AccessTest, ARefreshThatCannotReadTheStoreFailsWithoutStatus) {
 
 // Another model changed a rare book (its title before the cover, its
 // estimate after it), and its cover then became unreadable (a text where
-// the bytes belong).  A refresh or a selection that reads that row into the
-// cached book fails at the cover and leaves the book exactly as it was:
-// holding the row's version with its own older estimate, the book's next
-// change would pass the version check and write that estimate over the
-// other model's.  That change is refused as stale instead.
+// the bytes belong).  A refresh, a selection, or the rollback of a commit
+// the store refused, reads that row into the cached book, fails at the
+// cover and leaves the book as it was, at the version it was read at.
+// Holding the row's version (or the refused commit's) with its own older
+// estimate, the book's next change would pass the version check and write
+// that estimate over the other model's.  That change is refused as stale
+// instead.
 TEST_F(AccessTest, ARowReadOnlyInPartLeavesTheCachedObjectAsItWas) {
     Library first;
     openModel(first, false);
@@ -246,6 +248,13 @@ TEST_F(AccessTest, ARowReadOnlyInPartLeavesTheCachedObjectAsItWas) {
              }
          },
          "SELFAIL"},
+        {"a failed commit's rollback",
+         [&](RareBook* aBook) {
+             first.startTransaction();
+             aBook->setSerial(2);
+             first.commit();
+         },
+         "COMFAIL"},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.label);

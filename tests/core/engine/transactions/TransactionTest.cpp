@@ -263,6 +263,50 @@ TEST_F(TransactionTest, AFailedCommitRevertsMemoryQuietlyAndRaisesTheDriversText
     EXPECT_FALSE(tree->inTransaction() || sapling->inTransaction());
 }
 
+// A failed commit has stepped the versions of the objects it wrote; its
+// rollback takes the steps back before it reads those objects again, so
+// that one the store cannot give back keeps the version it was read at.
+// Left stepped, that version could be the one another model committed
+// meanwhile, and the object's next commit would write over that model's
+// change.  It is refused as stale instead.
+TEST_F(TransactionTest, AnObjectTheRollbackCannotReadAgainKeepsTheVersionItWasReadAt) {
+    struct Case {
+        const char* label;
+        std::function<void(Tree*, Plot*)> write;
+    };
+    const std::vector<Case> cases = {
+        {"a change", [](Tree* aTree, Plot*) { aTree->setHeight(3); }},
+        {"a link kept in its record", [](Tree* aTree, Plot* aPlot) { aTree->setPlot(aPlot); }},
+        {"a removal", [](Tree* aTree, Plot*) { aTree->remove(); }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.label);
+        myModel.startTransaction();
+        Pointer<Tree> tree(newTree(1));
+        Pointer<Plot> plot(newPlot("north"));
+        myModel.commit();
+        const unsigned long version = tree->getVersion();
+        elsewhere([&](GardenModel& anOther) {
+            reread<Tree>(anOther, anOther.getTreeClass(), tree->getObjectID())->setHeight(8);
+        });
+
+        myModel.startTransaction();
+        each.write(tree, plot);
+        driver().failOn("refresh", MemoryFailure());
+        kovtest::expectThrown([&] { myModel.commit(); }, "COMFAIL");
+        EXPECT_EQ(tree->getVersion(), version);
+        EXPECT_FALSE(tree->isRemoved());
+
+        myModel.startTransaction();
+        tree->setRings(7);
+        kovtest::expectThrown([&] { myModel.commit(); }, "COMFAIL");
+        const kovtest::MemoryObject* stored = this->stored().object(tree->getObjectID());
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(std::get<double>(*stored->find("Height")), 8.0);
+        EXPECT_EQ(std::get<unsigned int>(*stored->find("Rings")), 0u);
+    }
+}
+
 TEST_F(TransactionTest, ARollbackOnlyDropsItsOwnUndoGroup) {
     EXPECT_FALSE(myModel.isUndoable());
     myModel.startTransaction();
