@@ -340,12 +340,17 @@ bool FilesDriverSelection::deliver(const FObject& aRecord, const FLayout& aLayou
         if (!cached->inTransaction()) {
             FilesGetHandler handler(aRecord, aLayout, myClassName.c_str());
             cached->handle(&handler);
+            // An object whose handle() reports other members than its
+            // class's records hold is not handed out as read (nor can it be
+            // written).
+            if (handler.failed()) return fail(handler.error());
         }
         return true;
     }
     std::unique_ptr<Instance> fresh(myClass->getDummy());
     FilesGetHandler handler(aRecord, aLayout, myClassName.c_str());
     fresh->handle(&handler);
+    if (handler.failed()) return fail(handler.error());
     // Held before it enters the cache: the insertion may collect.
     myCurrent = fresh.get();
     model->set(fresh.release());

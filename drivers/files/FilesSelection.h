@@ -25,7 +25,9 @@
 // until the cursor moves on, so no collection can free it meanwhile.  An
 // object cached under a record's id that is of another class than the
 // record's (ids handed out twice by a damaged store) is never delivered as
-// the record's class: the selection is refused as damage.
+// the record's class: the selection is refused as damage.  So is an object
+// whose handle() does not report the members its class's records hold: it
+// is not handed out, and one made for the record does not enter the cache.
 //
 // The condition and the order are those of the store when the cursor
 // starts.  While its class's table holds the same records, the cursor

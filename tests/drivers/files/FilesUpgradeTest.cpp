@@ -236,6 +236,39 @@ protected:
     std::string myDatabase;
 };
 
+// An object whose handle() reports other members than its class's records
+// hold (here a gadget made for the declaration whose Size is a long, cached
+// under the widget's id) cannot be read whole.  A selection that meets it
+// raises SELFAIL instead of handing it out as read; it cannot be written
+// either, so the part it did read goes no further.
+TEST_F(FilesUpgradeTest, ASelectionRefusesAnObjectThatReportsAnotherLayout) {
+    fillFirstDeclaration();
+    Workshop workshop(1);
+    open(workshop);
+    const unsigned long widget = gadgets(workshop).at("Widget")->getObjectID();
+    workshop.close();
+    open(workshop);
+    Pointer<Gadget> odd(new Gadget(workshop.getGadgetClass(), 5));
+    odd->setObjectID(widget);
+    workshop.set(odd.getInstance());
+    Selection all(workshop.getGadgetClass());
+    try {
+        while (all.next()) {
+        }
+        ADD_FAILURE() << "the object was handed out";
+    } catch (const Kov::Exception& e) {
+        EXPECT_STREQ(e.getCode(), "SELFAIL");
+        EXPECT_STREQ(e.getMessage(),
+                     "FILES DRIVER: Gadget reports the long Size where its stored records have "
+                     "something else");
+    }
+    workshop.startTransaction();
+    odd->setName("Odd");
+    EXPECT_THROW(workshop.commit(), Kov::Exception);
+    odd = nullptr;
+    workshop.close();
+}
+
 TEST_F(FilesUpgradeTest, FieldsAndEndsAddedDroppedAndRetypedKeepTheData) {
     fillFirstDeclaration();
     {
