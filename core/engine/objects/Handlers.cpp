@@ -1,7 +1,7 @@
-// Handlers.cpp: the handler interface's destructor and the two public
-// handlers: InspectHandler, which prints an object's attributes for
-// debugging, and InitAssocHandler, which marks a new object's association
-// members fetched.
+// Handlers.cpp: the two public handlers: InspectHandler, which prints an
+// object's attributes for debugging, and InitAssocHandler, which marks a new
+// object's association members fetched.  The handler interface's own
+// definitions are in schema/ (Handler.cpp, HandlerNames.cpp).
 #include <db/AssociationMembers.h>
 #include <db/Handler.h>
 #include <db/InitAssocHandler.h>
@@ -10,8 +10,6 @@
 #include <iostream>
 
 namespace Kov {
-
-Handler::~Handler() {}
 
 namespace {
 
