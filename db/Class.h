@@ -29,6 +29,7 @@ class Association;
 class Instance;
 class Listener;
 class Model;
+class ObjectHome;
 
 class KOV_API Class {
 public:
@@ -43,6 +44,10 @@ public:
     const String& getName() const;
     int getVersion() const;
     Model* getModel() const;
+    // The engine's way to the model that took this class (Model::addClass):
+    // its cache, store and transaction; null before.  Applications use
+    // getModel().
+    ObjectHome* getHome() const { return myHome; }
     Class* getSuperClass() const;
     const PtrList<Class>& getSubClasses() const;
     const PtrList<Association>& getAssociations() const;
@@ -86,6 +91,7 @@ private:
     int myVersion;
     bool myAbstract;
     Model* myModel;
+    ObjectHome* myHome;
     Factory myFactory;
     PtrList<Association> myAssociations;
     Class* mySuperClass;

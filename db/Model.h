@@ -52,6 +52,7 @@ class DBDriver;
 class DBDriverSelection;
 class DriverCache;
 class Instance;
+class ModelHome;
 class PointerBase;
 class SelectionDefinition;
 class Transaction;
@@ -133,7 +134,8 @@ public:
     int getMaxUndoSize() const;
 
 protected:
-    // Called by Instance::add, change and remove.
+    // Called through the home the model hands its classes (Instance::add,
+    // change and remove).
     void add(Instance* anInstance);
     void update(Instance* anInstance);
     void remove(Instance* anInstance);
@@ -150,9 +152,9 @@ protected:
     static int myDriverCacheSize;
 
 private:
-    friend class Instance;
-    friend class Selection;
-    friend class Transaction;
+    // The home the model hands to its classes (engine-internal): how the
+    // engine's objects, selections and undo steps reach the model.
+    friend class ModelHome;
 
     // The driver of an open model.  On a closed model raises the ERROR
     // NOTOPEN in aContext and, should the handler return, answers null
@@ -180,6 +182,7 @@ private:
     std::unique_ptr<DBDriver> myDriver;
     std::unique_ptr<Transaction> myTransaction;
     std::unique_ptr<Cache> myCache;
+    std::unique_ptr<ModelHome> myHome;
     std::ostream* myTraceStream;
     ThreadCheck myThreadCheck;
     // How often the model was closed: a selection started before a close

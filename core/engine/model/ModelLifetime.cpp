@@ -1,24 +1,21 @@
 // ModelLifetime.cpp: a model's construction and destruction, the declaring
-// of its classes and the check of the declarations, and its object cache.
-// Opening and closing are in ModelOpening.cpp, the lookups by name in
-// schema/Model.cpp, transactions and the object and link operations in
-// transactions/ModelTransactions.cpp.
-//
-// The model folder (core/engine/model/) owns Model's life: construction,
-// declaring, the cache, opening and closing.  It is the top layer: it may
-// include every other folder of the engine, and no folder includes it.
+// of its classes (each is given the model's home, ModelHome.h) and the
+// check of the declarations, and its object cache.  Opening and closing are
+// in ModelOpening.cpp, the lookups by name in Model.cpp, transactions and
+// the object and link operations in ModelTransactions.cpp.
 #include <db/Model.h>
 
 #include <db/Association.h>
 #include <db/Class.h>
 #include <db/DBDriver.h>
 #include <db/Instance.h>
-#include <db/Selection.h>
 
 #include <memory>
 
 #include "core/engine/common/EngineErrors.h"
+#include "core/engine/model/ModelHome.h"
 #include "core/engine/objects/Cache.h"
+#include "core/engine/query/InstanceFetch.h"
 #include "core/engine/schema/AssociationHandler.h"
 #include "core/engine/transactions/Transaction.h"
 
@@ -47,6 +44,7 @@ Model::Model(const String& aName, int aCacheSize)
       myVersion(0),
       myTransaction(std::make_unique<Transaction>()),
       myCache(std::make_unique<Cache>(aCacheSize)),
+      myHome(std::make_unique<ModelHome>(*this, *myCache)),
       myTraceStream(nullptr),
       myClosings(0) {
     myName = aName;
@@ -79,9 +77,13 @@ Class* Model::addClass(Class* aClass) {
     }
     Class* replaced = myClasses.set(aClass->getName(), aClass);
     if (replaced != nullptr && replaced != aClass) myRetiredClasses.add(replaced);
+    // The home of the model the class names: its objects, selections and
+    // undo steps reach that model through it.
+    Model* owner = aClass->myModel != nullptr ? aClass->myModel : this;
+    aClass->myHome = owner->myHome.get();
     std::unique_ptr<Instance> dummy = makeDummy(aClass, "Model::addClass");
     if (dummy) {
-        AssociationHandler declare(aClass);
+        AssociationHandler declare(aClass, *owner->myHome);
         dummy->handle(&declare);
     }
     return aClass;
@@ -93,7 +95,7 @@ void Model::define() {
     while (classes.next()) {
         std::unique_ptr<Instance> dummy = makeDummy(classes.value(), "Model::defineModel");
         if (!dummy) return;
-        AssociationEndResolver settle(classes.value());
+        AssociationEndResolver settle(classes.value(), *myHome);
         dummy->handle(&settle);
     }
     String oneSided;
@@ -121,22 +123,7 @@ void Model::set(Instance* anInstance) {
 }
 
 Instance* Model::getInstance(unsigned long anObjectID, Class* aClass) {
-    Instance* cached = myCache->get(anObjectID);
-    if (aClass == nullptr) return cached;
-    // Ids are unique in a store: an object of another class cached under
-    // this id means the store holds none of aClass under it, and callers
-    // cast the answer to aClass.
-    if (cached != nullptr) return cached->getClass()->isA(aClass) ? cached : nullptr;
-    // Read it from the store: the selection covers aClass and its concrete
-    // subclasses.  Only an object with that very id is an answer, whatever
-    // a store delivers first.
-    Selection byId(aClass);
-    byId.where(byId["KovObjectID"] == anObjectID);
-    while (byId.next()) {
-        Instance* found = byId.value();
-        if (found != nullptr && found->getObjectID() == anObjectID) return found;
-    }
-    return nullptr;
+    return findInstance(*myCache, anObjectID, aClass);
 }
 
 void Model::addPointer(PointerBase* aPointer) {

@@ -23,6 +23,7 @@
 #include "core/engine/common/EngineErrors.h"
 #include "core/engine/drivers/DriverCache.h"
 #include "core/engine/objects/Cache.h"
+#include "core/engine/schema/ModelUpgrade.h"
 #include "core/engine/schema/StoredVersion.h"
 #include "core/engine/transactions/Transaction.h"
 #include "core/foundation/FatalError.h"
@@ -144,6 +145,11 @@ void Model::open(const String& aDriverName, const String& aUser, const String& a
     myDriver = std::move(fresh);
 
     if (storedVersion < myVersion) upgradeStore();
+}
+
+bool Model::updateModel() {
+    return upgradeToDeclared(myDriver.get(),
+                             DeclaredSchema{myName, myVersion, myClasses, myAssociations});
 }
 
 // Runs the upgrade and commits it.  Whatever leaves the upgrade or the

@@ -15,7 +15,8 @@
 // returns to the cache size as objects become unreachable.  clear() makes
 // every pointer null and deletes every object.
 //
-// Internal to the engine; only Model uses it.
+// Internal to the engine.  The model owns it; objects, selections and undo
+// steps reach it through their class's home (ObjectHome.h).
 //
 // Thread-safety: none; used on the thread that owns the model.
 #ifndef KOV_CORE_ENGINE_CACHE_H

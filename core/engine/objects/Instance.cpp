@@ -1,24 +1,28 @@
 // Instance.cpp: what every persistent object carries (class, object id,
 // version, flags; its listeners are kept aside) and the operations that
-// hand the object to its model: add, change, remove's final step, refresh
-// and lock.  The link
-// operations are in InstanceLinks.cpp and InstanceFetch.cpp.
+// hand the object to its model through its class's home (ObjectHome.h):
+// add, change, refresh, lock and the lazy fetch of a member.  The link
+// operations are in InstanceLinks.cpp.
 //
 // The objects folder (core/engine/objects/) owns persistent objects in
-// memory: Instance, links and their fetching, registered pointers, the
-// association members, the object cache and its collection, new objects,
-// the events of classes and associations, and the engine's handlers over an
-// object's values.  It includes schema/ (an object's class, associations,
-// the model's register) and common/ (errors, listener lists); query/,
-// transactions/ and model/ include it.
+// memory: Instance, links, registered pointers, the association members,
+// the object cache and its collection, new objects, the events of classes
+// and associations, the engine's handlers over an object's values, and
+// the interface through which all of them reach their model (ObjectHome).
+// It includes schema/ (an object's class, associations) and common/
+// (errors, listener lists); query/, transactions/ and model/ include it.
 #include <db/Instance.h>
 
+#include <db/AssociationMembers.h>
 #include <db/Class.h>
 #include <db/Handler.h>
-#include <db/Model.h>
+#include <db/Pointer.h>
 
 #include "core/engine/common/ListenerList.h"
+#include "core/engine/objects/Cache.h"
 #include "core/engine/objects/InstanceListeners.h"
+#include "core/engine/objects/Links.h"
+#include "core/engine/objects/ObjectHome.h"
 
 namespace Kov {
 
@@ -38,19 +42,19 @@ void Instance::handle(Handler* aHandler) {
 }
 
 void Instance::add() {
-    myClass->getModel()->add(this);
+    myClass->getHome()->add(this);
 }
 
 void Instance::change() {
-    myClass->getModel()->update(this);
+    myClass->getHome()->change(this);
 }
 
 void Instance::refresh() {
-    myClass->getModel()->refresh(this);
+    myClass->getHome()->refresh(this);
 }
 
 void Instance::lock() {
-    myClass->getModel()->lock(this);
+    myClass->getHome()->lock(this);
 }
 
 bool Instance::inSameModel(Instance* anOther) const {
@@ -58,11 +62,29 @@ bool Instance::inSameModel(Instance* anOther) const {
 }
 
 void Instance::addPointer(PointerBase* aPointer) const {
-    myClass->getModel()->addPointer(aPointer);
+    myClass->getHome()->getCache().addPointer(aPointer);
 }
 
 void Instance::removePointer(PointerBase* aPointer) const {
-    myClass->getModel()->removePointer(aPointer);
+    myClass->getHome()->getCache().removePointer(aPointer);
+}
+
+// The member's link is resolved here; reading the store is the query
+// folder's, reached through the home.
+void Instance::get(OneAssociatedInstance& aMember, bool aForce) {
+    if (aMember.isFetched() && !aForce) return;
+    Pointer<Instance> self(this);
+    Link link;
+    if (!resolveLink(this, &aMember, "Instance::get", link)) return;
+    myClass->getHome()->fetchPartner(this, aMember, link);
+}
+
+void Instance::get(ManyAssociatedInstances& aMember, bool aForce) {
+    if (aMember.isFetched() && !aForce) return;
+    Pointer<Instance> self(this);
+    Link link;
+    if (!resolveLink(this, &aMember, "Instance::get", link)) return;
+    myClass->getHome()->fetchPartners(this, aMember, link);
 }
 
 namespace {

@@ -1,7 +1,8 @@
 // InstanceLinks.cpp: the link operations of Instance: setting a one-member,
 // adding to and removing from a many-member, and removing an object with
 // what its consistency rules say about its partners.  Both ends of a link
-// are kept in step in memory and the change is queued with the model.
+// are kept in step in memory and the change is queued with the model
+// through the class's home.
 //
 // Every operation holds the objects it works on in registered pointers: a
 // fetch from the store may collect garbage on the way.
@@ -10,13 +11,13 @@
 #include <db/Association.h>
 #include <db/AssociationMembers.h>
 #include <db/Class.h>
-#include <db/Model.h>
 #include <db/Pointer.h>
 
 #include <deque>
 
 #include "core/engine/common/EngineErrors.h"
 #include "core/engine/objects/Links.h"
+#include "core/engine/objects/ObjectHome.h"
 
 namespace Kov {
 
@@ -41,12 +42,12 @@ void takeFromPreviousHolder(Instance* aNewHolder, const Link& aLink, Instance* a
         if (!holdsPartner(*previousEnd.one, aPartner)) return;
         previousEnd.one->setInstance(nullptr);
         previousEnd.one->setFetched(true);
-        aNewHolder->getClass()->getModel()->remove(previous, aLink.member.role, aPartner,
-                                                   aLink.partnerRole, aLink.association);
+        aNewHolder->getClass()->getHome()->unlink(previous, aLink.member.role, aPartner,
+                                                  aLink.partnerRole, aLink.association);
     } else if (previousEnd.many != nullptr) {
         if (previousEnd.many->isFetched()) previousEnd.many->remove(aPartner);
-        aNewHolder->getClass()->getModel()->remove(aPartner, aLink.partnerRole, previous,
-                                                   aLink.member.role, aLink.association);
+        aNewHolder->getClass()->getHome()->unlink(aPartner, aLink.partnerRole, previous,
+                                                  aLink.member.role, aLink.association);
     }
 }
 
@@ -61,7 +62,7 @@ void changeManyMember(Instance* aHolder, ManyAssociatedInstances& aMember, Insta
     Link link;
     if (!resolveLink(aHolder, &aMember, aContext, link)) return;
     if (!acceptPartner(link, aPartner, aContext)) return;
-    Model* model = aHolder->getClass()->getModel();
+    ObjectHome* home = aHolder->getClass()->getHome();
     if (anAdding) {
         if (aMember.isFetched()) aMember.add(aPartner);
         takeFromPreviousHolder(aHolder, link, aPartner);
@@ -70,9 +71,9 @@ void changeManyMember(Instance* aHolder, ManyAssociatedInstances& aMember, Insta
     }
     changeLinkEnd(aPartner, link.member.association, link.partnerRole, aHolder, anAdding);
     if (anAdding) {
-        model->add(aPartner, link.partnerRole, aHolder, link.member.role, link.association);
+        home->link(aPartner, link.partnerRole, aHolder, link.member.role, link.association);
     } else {
-        model->remove(aPartner, link.partnerRole, aHolder, link.member.role, link.association);
+        home->unlink(aPartner, link.partnerRole, aHolder, link.member.role, link.association);
     }
 }
 
@@ -91,19 +92,19 @@ void Instance::set(OneAssociatedInstance& aMember, Instance* aPartner) {
     aMember.setInstance(aPartner);
     const String& association = link.member.association;
     if (old != nullptr) changeLinkEnd(old, association, link.partnerRole, this, false);
-    Model* model = myClass->getModel();
+    ObjectHome* home = myClass->getHome();
     if (aPartner != nullptr) {
         // The old link is queued for removal before the new one is added:
         // a store keeping the link in this object's record would overwrite
         // it anyway, but undoing the transaction must bring it back.
         if (old != nullptr) {
-            model->remove(this, link.member.role, old, link.partnerRole, link.association);
+            home->unlink(this, link.member.role, old, link.partnerRole, link.association);
         }
         takeFromPreviousHolder(this, link, aPartner);
         changeLinkEnd(aPartner, association, link.partnerRole, this, true);
-        model->add(this, link.member.role, aPartner, link.partnerRole, link.association);
+        home->link(this, link.member.role, aPartner, link.partnerRole, link.association);
     } else {
-        model->remove(this, link.member.role, old, link.partnerRole, link.association);
+        home->unlink(this, link.member.role, old, link.partnerRole, link.association);
     }
 }
 
@@ -155,7 +156,7 @@ void Instance::remove() {
             if (rule == Association::Cascading && partners == Association::One) partner->remove();
         }
     }
-    myClass->getModel()->remove(this);
+    myClass->getHome()->remove(this);
 }
 
 }  // namespace Kov

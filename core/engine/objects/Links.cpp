@@ -6,10 +6,10 @@
 #include <db/AssociationMembers.h>
 #include <db/Class.h>
 #include <db/Instance.h>
-#include <db/Model.h>
 #include <db/TypedHandler.h>
 
 #include "core/engine/common/EngineErrors.h"
+#include "core/engine/objects/ObjectHome.h"
 
 #include <utility>
 
@@ -106,7 +106,7 @@ bool resolveLink(Instance* anOwner, const void* aMember, const char* aContext, L
 bool resolveLink(Instance* anOwner, const MemberRef& aMember, const char* aContext,
                  Link& aLink) {
     Class* ownerClass = anOwner->getClass();
-    Association* association = ownerClass->getModel()->getAssociation(aMember.association);
+    Association* association = ownerClass->getHome()->getAssociation(aMember.association);
     if (association == nullptr) {
         raiseError("LINKERR", aContext,
                    "Class " + ownerClass->getName() + " reports a member of association " +

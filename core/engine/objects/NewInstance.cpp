@@ -1,15 +1,17 @@
 // NewInstance.cpp: Class::newInstance, the making of a new persistent object:
 // from the class's factory, with empty values and fetched members, given an
-// object id and handed to the model's cache by add().
+// object id and handed to the model's cache by add() (through the class's
+// home, ObjectHome.h).
 #include <db/Class.h>
 
 #include <db/Instance.h>
-#include <db/Model.h>
 
 #include <memory>
 
 #include "core/engine/common/EngineErrors.h"
+#include "core/engine/objects/Cache.h"
 #include "core/engine/objects/EmptyValuesHandler.h"
+#include "core/engine/objects/ObjectHome.h"
 
 namespace Kov {
 
@@ -33,12 +35,12 @@ Instance* Class::newInstance() {
         made->add();
     } catch (...) {
         // Cached already: the cache owns it.
-        if (myModel->get(made->getObjectID()) == made.get()) (void)made.release();
+        if (myHome->getCache().get(made->getObjectID()) == made.get()) (void)made.release();
         throw;
     }
     // Not cached when an installed handler returned from the error that
     // stopped add().
-    if (myModel->get(made->getObjectID()) != made.get()) return nullptr;
+    if (myHome->getCache().get(made->getObjectID()) != made.get()) return nullptr;
     return made.release();
 }
 

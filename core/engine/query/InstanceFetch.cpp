@@ -1,17 +1,19 @@
-// InstanceFetch.cpp: the lazy fetch of an object's association members:
-// a one-member loads the partner its object id names, a many-member asks
-// the store for every partner linked to the object.
-#include <db/Instance.h>
+// InstanceFetch.cpp: reading objects the cache may not hold: one object by
+// id (cache first, then a selection over its class), and the lazy fetch of
+// an object's association members: a one-member loads the partner its
+// object id names, a many-member asks the store for every partner linked
+// to the object.
+#include "core/engine/query/InstanceFetch.h"
 
 #include <db/AssociationMembers.h>
 #include <db/Class.h>
 #include <db/Condition.h>
-#include <db/Model.h>
-#include <db/Pointer.h>
+#include <db/Instance.h>
 #include <db/Role.h>
 #include <db/Selection.h>
 
 #include "core/engine/common/EngineErrors.h"
+#include "core/engine/objects/Cache.h"
 #include "core/engine/objects/Links.h"
 
 #include <algorithm>
@@ -49,40 +51,52 @@ private:
 
 }  // namespace
 
-void Instance::get(OneAssociatedInstance& aMember, bool aForce) {
-    if (aMember.isFetched() && !aForce) return;
-    Pointer<Instance> self(this);
-    Link link;
-    if (!resolveLink(this, &aMember, "Instance::get", link)) return;
+Instance* findInstance(Cache& aCache, unsigned long anObjectID, Class* aClass) {
+    Instance* cached = aCache.get(anObjectID);
+    if (aClass == nullptr) return cached;
+    // Ids are unique in a store: an object of another class cached under
+    // this id means the store holds none of aClass under it, and callers
+    // cast the answer to aClass.
+    if (cached != nullptr) return cached->getClass()->isA(aClass) ? cached : nullptr;
+    // Read it from the store: the selection covers aClass and its concrete
+    // subclasses.  Only an object with that very id is an answer, whatever
+    // a store delivers first.
+    Selection byId(aClass);
+    byId.where(byId["KovObjectID"] == anObjectID);
+    while (byId.next()) {
+        Instance* found = byId.value();
+        if (found != nullptr && found->getObjectID() == anObjectID) return found;
+    }
+    return nullptr;
+}
+
+void fetchPartner(Cache& aCache, Instance* anOwner, OneAssociatedInstance& aMember,
+                  const Link& aLink) {
     unsigned long partnerID = aMember.getObjectID();
     if (partnerID != 0) {
-        Model* model = myClass->getModel();
-        Instance* partner = model->get(partnerID);
+        Instance* partner = aCache.get(partnerID);
         // Ids are unique in a store: an object of an unrelated class cached
         // under the partner's id means the store handed that id out twice.
         // The member is typed by the partner class, and would be read as one.
-        if (partner != nullptr && !partner->getClass()->isA(link.partnerClass)) {
+        if (partner != nullptr && !partner->getClass()->isA(aLink.partnerClass)) {
             raiseError("LINKERR", "Instance::get",
                        "Object id " + String(partnerID) + ", which the member " +
-                           link.member.role + " of " + myClass->getName() + " " +
-                           String(getObjectID()) + " names, belongs to an object of class " +
+                           aLink.member.role + " of " + anOwner->getClass()->getName() + " " +
+                           String(anOwner->getObjectID()) +
+                           " names, belongs to an object of class " +
                            partner->getClass()->getName() + ", not of class " +
-                           link.partnerClass->getName() + ": the store is damaged");
+                           aLink.partnerClass->getName() + ": the store is damaged");
             return;
         }
-        if (partner == nullptr) partner = model->getInstance(partnerID, link.partnerClass);
+        if (partner == nullptr) partner = findInstance(aCache, partnerID, aLink.partnerClass);
         aMember.setInstance(partner);
     }
     aMember.setFetched(true);
 }
 
-void Instance::get(ManyAssociatedInstances& aMember, bool aForce) {
-    if (aMember.isFetched() && !aForce) return;
-    Pointer<Instance> self(this);
-    Link link;
-    if (!resolveLink(this, &aMember, "Instance::get", link)) return;
-    // Every object at the far end whose partner (under the far role) is this
-    // object.  Partners the member already holds stay, even when the store
+void fetchPartners(Instance* anOwner, ManyAssociatedInstances& aMember, const Link& aLink) {
+    // Every object at the far end whose partner (under the far role) is
+    // anOwner.  Partners the member already holds stay, even when the store
     // no longer links them; each partner is added once.  Asking the member
     // whether it holds a partner walks it, which made a fetch of n partners
     // cost n*n/2 steps: it is asked only when it held partners before the
@@ -98,9 +112,10 @@ void Instance::get(ManyAssociatedInstances& aMember, bool aForce) {
     // The link is resolved already, so the role is made from it directly
     // (no look-up of the association by name) and the condition is handed
     // over as it is built (no copy).
-    Selection partners(link.partnerClass);
+    Selection partners(aLink.partnerClass);
     partners.setCondition(new OneAssociatedCondition(
-        new Role(link.partnerClass, link.partnerRole, link.association), Condition::Equal, this));
+        new Role(aLink.partnerClass, aLink.partnerRole, aLink.association), Condition::Equal,
+        anOwner));
     while (partners.next()) {
         Instance* partner = partners.value();
         if (heldAny ? !aMember.contains(partner) : taken.isFirst(partner)) aMember.add(partner);

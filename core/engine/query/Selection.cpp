@@ -13,22 +13,26 @@
 // on: the definition before the snapshot it may point into, and the cursors
 // last, since they never touch the definition.
 //
+// The selection reaches the store through its class's home
+// (objects/ObjectHome.h): the model's definition and cursors, and whether
+// the model is still open.
+//
 // The query folder (core/engine/query/) owns what asks the store for
 // objects: attributes, roles and conditions, their translation for a
 // driver, selections, the snapshots of them that drivers read, their
-// cursors, sort orders and the sort handler, and the lazy fetch of an
-// object's partners.  It includes objects/, schema/ and common/; only
-// model/ includes it.
+// cursors, sort orders and the sort handler, the reading of one object by
+// id and the lazy fetch of an object's partners.  It includes objects/,
+// schema/ and common/; transactions/ and model/ include it.
 #include <db/AssociatedClass.h>
 #include <db/Class.h>
 #include <db/Condition.h>
 #include <db/DBDriverSelection.h>
 #include <db/Instance.h>
-#include <db/Model.h>
 #include <db/Selection.h>
 #include <db/SelectionDefinition.h>
 
 #include "core/engine/common/EngineErrors.h"
+#include "core/engine/objects/ObjectHome.h"
 #include "core/engine/query/SortHandler.h"
 
 namespace Kov {
@@ -117,8 +121,8 @@ bool Selection::next() {
 }
 
 bool Selection::modelStillOpen() {
-    Model* model = myClass->getModel();
-    if (model->isOpen() && model->myClosings == myModelClosings) return true;
+    ObjectHome* home = myClass->getHome();
+    if (home->isOpen() && home->getClosings() == myModelClosings) return true;
     // The cursors came from a driver that the close handed away, maybe
     // deleted: they are not moved again.
     raiseError("NOTOPEN", "Selection::next",
@@ -127,23 +131,23 @@ bool Selection::modelStillOpen() {
 }
 
 bool Selection::start() {
-    Model* model = myClass->getModel();
+    ObjectHome* home = myClass->getHome();
     // A first next() that failed earlier has its snapshot and maybe its
     // definition already; only the cursors are made afresh, so that every
     // concrete class is fetched exactly once and from its first instance.
     if (mySnapshot == nullptr) mySnapshot = std::make_unique<AssociatedClass>(*this);
     if (myDefinition == nullptr) {
-        myDefinition.reset(model->defineSelection(mySnapshot.get()));
+        myDefinition.reset(home->defineSelection(mySnapshot.get()));
         if (myDefinition == nullptr) return false;
     }
     myCursors.clear();
     myCurrentIndex = 0;
-    myModelClosings = model->myClosings;
+    myModelClosings = home->getClosings();
 
     int concreteClasses = 0;
     forEachConcrete(myClass, [&](Class* aConcrete) {
         ++concreteClasses;
-        DBDriverSelection* cursor = model->fetch(aConcrete, myDefinition.get());
+        DBDriverSelection* cursor = home->fetch(aConcrete, myDefinition.get());
         if (cursor == nullptr) return;
         // Kept before its first move, so that a failing driver leaves it to
         // the selection to free.

@@ -10,8 +10,9 @@
 #include <db/Association.h>
 #include <db/Class.h>
 #include <db/Exception.h>
-#include <db/Model.h>
 #include <db/Selection.h>
+
+#include "core/engine/objects/ObjectHome.h"
 
 namespace Kov {
 
@@ -30,10 +31,10 @@ Attribute Selection::operator[](const String& aName) const {
 }
 
 Association* Selection::lookUpAssociation(const String& anAssociation) const {
-    Model* model = myClass->getModel();
-    Association* association = model->getAssociation(anAssociation);
+    ObjectHome* home = myClass->getHome();
+    Association* association = home->getAssociation(anAssociation);
     if (association == nullptr) {
-        raiseSelectionFailure(String("The model ") + model->getName() +
+        raiseSelectionFailure(String("The model ") + home->getModelName() +
                               " has no association named " + anAssociation);
     }
     return association;

@@ -4,21 +4,22 @@
 #include "core/engine/schema/AssociationHandler.h"
 
 #include <db/Class.h>
-#include <db/Model.h>
+
+#include "core/engine/schema/AssociationRegister.h"
 
 namespace Kov {
 
-AssociationHandler::AssociationHandler(Class* aClass)
-    : myClass(aClass), myModel(aClass->getModel()) {}
+AssociationHandler::AssociationHandler(Class* aClass, AssociationRegister& aRegister)
+    : myClass(aClass), myRegister(aRegister) {}
 
 void AssociationHandler::onOneAssociated(const String& anAssociation, const String& aRole,
                                          OneAssociatedInstance*,
                                          Association::ConsistencyRule aRule) {
-    Association* association = myModel->getAssociation(anAssociation);
+    Association* association = myRegister.getAssociation(anAssociation);
     if (association == nullptr) {
         association = new Association(anAssociation, myClass, aRole, Association::One, aRule);
         myClass->addAssociation(association);
-        myModel->addAssociation(association);
+        myRegister.addAssociation(association);
         return;
     }
     if (association->getOtherClass() == nullptr) {
@@ -29,12 +30,12 @@ void AssociationHandler::onOneAssociated(const String& anAssociation, const Stri
 
 void AssociationHandler::onManyAssociated(const String& anAssociation, const String& aRole,
                                           ManyAssociatedInstances*) {
-    Association* association = myModel->getAssociation(anAssociation);
+    Association* association = myRegister.getAssociation(anAssociation);
     if (association == nullptr) {
         association = new Association(anAssociation, myClass, aRole, Association::Many,
                                       Association::Restricted);
         myClass->addAssociation(association);
-        myModel->addAssociation(association);
+        myRegister.addAssociation(association);
         return;
     }
     if (association->getOtherClass() == nullptr) {
@@ -49,10 +50,12 @@ void AssociationHandler::onManyAssociated(const String& anAssociation, const Str
     myClass->addAssociation(association);
 }
 
-AssociationEndResolver::AssociationEndResolver(Class* aClass) : myClass(aClass) {}
+AssociationEndResolver::AssociationEndResolver(Class* aClass,
+                                               const AssociationRegister& aRegister)
+    : myClass(aClass), myRegister(aRegister) {}
 
 void AssociationEndResolver::onMember(const String& anAssociation, const String& aRole) {
-    Association* association = myClass->getModel()->getAssociation(anAssociation);
+    Association* association = myRegister.getAssociation(anAssociation);
     if (association != nullptr) association->generalizeEnd(aRole, myClass);
 }
 

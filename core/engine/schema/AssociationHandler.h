@@ -5,6 +5,8 @@
 // class it adds.  Each association member the dummy reports either creates
 // its association (the first class to report it) or completes it (the
 // partner class), and the association is appended to the class's list.
+// The model's associations are reached through the register the model
+// hands over (AssociationRegister.h).
 //
 // Once the whole model is declared, an AssociationEndResolver runs over a
 // dummy of every class: an end recorded for a subclass (because the subclass
@@ -19,12 +21,12 @@
 
 namespace Kov {
 
+class AssociationRegister;
 class Class;
-class Model;
 
 class AssociationHandler : public MemberOnlyHandler<AssociationHandler> {
 public:
-    explicit AssociationHandler(Class* aClass);
+    AssociationHandler(Class* aClass, AssociationRegister& aRegister);
 
     void onOneAssociated(const String& anAssociation, const String& aRole,
                          OneAssociatedInstance* aMember, Association::ConsistencyRule aRule);
@@ -33,12 +35,12 @@ public:
 
 private:
     Class* myClass;
-    Model* myModel;
+    AssociationRegister& myRegister;
 };
 
 class AssociationEndResolver : public MemberOnlyHandler<AssociationEndResolver> {
 public:
-    explicit AssociationEndResolver(Class* aClass);
+    AssociationEndResolver(Class* aClass, const AssociationRegister& aRegister);
 
     // Moves the end of aRole up to this class when it was recorded for a
     // subclass.
@@ -46,6 +48,7 @@ public:
 
 private:
     Class* myClass;
+    const AssociationRegister& myRegister;
 };
 
 }  // namespace Kov

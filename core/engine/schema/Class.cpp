@@ -4,11 +4,13 @@
 // (NewInstance.cpp, Events.cpp): they work on the objects themselves.
 //
 // The schema folder (core/engine/schema/) owns what a model declares:
-// classes, associations, indices, the model's register of them by name
-// (Model.cpp), the association handler that reads declarations from an
-// object's handle(), and the upgrade pass that brings a store to the
+// classes, associations, indices, the handler interface through which
+// objects report them, the association handler that reads declarations from
+// an object's handle() (reaching the model's table of associations through
+// AssociationRegister.h), and the upgrade pass that brings a store to the
 // declared versions.  Of the engine it includes only common/ (errors,
-// listener lists) and the public headers of its own classes.
+// listener lists) and the public headers of its own classes; the model
+// keeps the register of classes and associations by name (model/Model.cpp).
 #include <db/Class.h>
 
 #include "core/engine/common/EngineErrors.h"
@@ -17,7 +19,7 @@
 namespace Kov {
 
 Class::Class(const String& aName, int aVersion, Model* aModel, Factory aFactory)
-    : myName(aName), myVersion(aVersion), myAbstract(false), myModel(aModel),
+    : myName(aName), myVersion(aVersion), myAbstract(false), myModel(aModel), myHome(nullptr),
       myFactory(aFactory), mySuperClass(nullptr) {}
 
 Class::~Class() {}

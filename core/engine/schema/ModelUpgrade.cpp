@@ -12,11 +12,12 @@
 // decides from the versions as they were at the start; a version that
 // cannot be read (DBOPENERR) or recorded (VERSFAIL) fails the upgrade,
 // which open() then rolls back.
+#include "core/engine/schema/ModelUpgrade.h"
+
 #include <db/Association.h>
 #include <db/Class.h>
 #include <db/DBDriver.h>
 #include <db/Exception.h>
-#include <db/Model.h>
 
 #include <map>
 #include <string>
@@ -86,15 +87,14 @@ bool record(DBDriver* aDriver, const String& aName, const char* aKind, const cha
 
 }  // namespace
 
-bool Model::updateModel() {
-    DBDriver* driver = myDriver.get();
+bool upgradeToDeclared(DBDriver* aDriver, const DeclaredSchema& aSchema) {
     bool complete = true;
 
-    StoredVersions stored(driver);
-    ValPtrHashtableIterator<String, Class> read(myClasses);
+    StoredVersions stored(aDriver);
+    ValPtrHashtableIterator<String, Class> read(aSchema.classes);
     bool readable = true;
     while (readable && read.next()) readable = stored.read(read.value());
-    ValPtrHashtableIterator<String, Association> ends(myAssociations);
+    ValPtrHashtableIterator<String, Association> ends(aSchema.associations);
     while (readable && ends.next()) {
         readable = stored.read(ends.value()->getOneClass()) &&
                    stored.read(ends.value()->getOtherClass());
@@ -108,38 +108,38 @@ bool Model::updateModel() {
 
     enum ClassPass { DropProcedures, CreateStorage, CreateProcedures };
     for (ClassPass pass : {DropProcedures, CreateStorage, CreateProcedures}) {
-        ValPtrHashtableIterator<String, Class> classes(myClasses);
+        ValPtrHashtableIterator<String, Class> classes(aSchema.classes);
         while (classes.next()) {
             Class* aClass = classes.value();
             if (aClass->isAbstract() || !stored.isOutdated(aClass)) continue;
             switch (pass) {
                 case DropProcedures:
-                    complete &= step(driver, driver->dropClassProcedures(aClass), "DELCLS");
+                    complete &= step(aDriver, aDriver->dropClassProcedures(aClass), "DELCLS");
                     break;
                 case CreateStorage:
-                    complete &= step(driver, driver->createClass(aClass), "CRECLS");
+                    complete &= step(aDriver, aDriver->createClass(aClass), "CRECLS");
                     break;
                 case CreateProcedures:
-                    complete &= step(driver, driver->createClassProcedures(aClass), "DELCLS");
+                    complete &= step(aDriver, aDriver->createClassProcedures(aClass), "DELCLS");
                     break;
             }
         }
     }
 
-    ValPtrHashtableIterator<String, Class> viewed(myClasses);
+    ValPtrHashtableIterator<String, Class> viewed(aSchema.classes);
     while (viewed.next()) {
         Class* aClass = viewed.value();
         if (aClass->getSubClasses().size() > 0) {
-            complete &= step(driver, driver->createView(aClass), "CREVW");
+            complete &= step(aDriver, aDriver->createView(aClass), "CREVW");
         }
     }
 
-    ValPtrHashtableIterator<String, Association> associations(myAssociations);
+    ValPtrHashtableIterator<String, Association> associations(aSchema.associations);
     while (associations.next()) {
         Association* association = associations.value();
         if (stored.isOutdated(association->getOneClass()) ||
             stored.isOutdated(association->getOtherClass())) {
-            complete &= step(driver, driver->createAssociation(association), "CREASS");
+            complete &= step(aDriver, aDriver->createAssociation(association), "CREASS");
         }
     }
 
@@ -147,15 +147,15 @@ bool Model::updateModel() {
 
     // A version that is not recorded would have the next open rebuild its
     // class again: the first refusal ends the upgrade, which is rolled back.
-    ValPtrHashtableIterator<String, Class> recorded(myClasses);
+    ValPtrHashtableIterator<String, Class> recorded(aSchema.classes);
     while (recorded.next()) {
         Class* aClass = recorded.value();
         if (stored.isOutdated(aClass) &&
-            !record(driver, aClass->getName(), "CLASS", "class", aClass->getVersion())) {
+            !record(aDriver, aClass->getName(), "CLASS", "class", aClass->getVersion())) {
             return false;
         }
     }
-    return record(driver, myName, "MODEL", "model", myVersion);
+    return record(aDriver, aSchema.modelName, "MODEL", "model", aSchema.modelVersion);
 }
 
 }  // namespace Kov

@@ -5,7 +5,6 @@
 
 #include <db/DBDriver.h>
 #include <db/Instance.h>
-#include <db/Model.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include "core/engine/common/EngineErrors.h"
 #include "core/engine/transactions/Actions.h"
 #include "core/engine/transactions/UndoActions.h"
+#include "core/foundation/FatalError.h"
 
 namespace Kov {
 
@@ -430,6 +430,27 @@ void Transaction::end(bool aCommitted) {
     }
 }
 
+void Transaction::commitOn(DBDriver* aDriver) {
+    if (commit(aDriver) && aDriver->commit()) {
+        end(true);
+        return;
+    }
+    // Read before the rollback, which may leave a text of its own.
+    String failure = aDriver->getErrorMessage();
+    rollBackOn(aDriver);
+    raiseError("COMFAIL", "Model::commit", failure);
+}
+
+void Transaction::rollBackOn(DBDriver* aDriver) {
+    if (!aDriver->rollback()) {
+        String failure = aDriver->getErrorMessage();
+        end(false);
+        raiseFatal("ROLLFAIL", "Model::rollback", failure);
+    }
+    rollback(aDriver);
+    end(false);
+}
+
 void Transaction::discard() {
     Queue discarded = takeQueue();
     for (std::unique_ptr<Action>& action : discarded) {
@@ -488,20 +509,15 @@ int Transaction::getMaxUndoSize() const {
     return myMaxUndoSize;
 }
 
-void Transaction::undo(Model* aModel) {
-    if (myActive) {
-        // Undo while a transaction is open takes back that transaction.
-        aModel->rollback();
-        return;
-    }
-    replay(myUndoStack, myRedoStack, aModel);
+void Transaction::undo(DBDriver* aDriver) {
+    replay(myUndoStack, myRedoStack, aDriver);
 }
 
-void Transaction::redo(Model* aModel) {
-    replay(myRedoStack, myUndoStack, aModel);
+void Transaction::redo(DBDriver* aDriver) {
+    replay(myRedoStack, myUndoStack, aDriver);
 }
 
-void Transaction::replay(UndoStack& aFrom, UndoStack& anInto, Model* aModel) {
+void Transaction::replay(UndoStack& aFrom, UndoStack& anInto, DBDriver* aDriver) {
     if (aFrom.empty()) return;
     myActive = true;
     UndoGroup* replayed = aFrom.front().get();
@@ -511,7 +527,7 @@ void Transaction::replay(UndoStack& aFrom, UndoStack& anInto, Model* aModel) {
         for (UndoAction* undoing : replayed->newestFirst()) {
             // Replayed actions are neither merged nor related, and their
             // steps go to the new group only.
-            std::unique_ptr<Action> inverse = undoing->perform(aModel, *steps);
+            std::unique_ptr<Action> inverse = undoing->perform(*steps);
             if (inverse == nullptr) {
                 failure = "Somebody else has removed or changed one of the objects you want "
                           "to undo or redo, Transaction is aborted";
@@ -520,13 +536,13 @@ void Transaction::replay(UndoStack& aFrom, UndoStack& anInto, Model* aModel) {
             append(std::move(inverse));
         }
     } catch (...) {
-        revertQueued(aModel->getDriver());
+        revertQueued(aDriver);
         end(false);
         throw;
     }
     if (failure != nullptr) {
         // Nothing has reached the store; both histories keep their groups.
-        revertQueued(aModel->getDriver());
+        revertQueued(aDriver);
         end(false);
         steps.reset();
         raiseError("UNDOREDO", "Transaction::undo/redo", failure);
@@ -534,7 +550,7 @@ void Transaction::replay(UndoStack& aFrom, UndoStack& anInto, Model* aModel) {
     }
     unsigned long committedBefore = myCommittedCount;
     try {
-        aModel->commit();
+        commitOn(aDriver);
     } catch (...) {
         steps.reset();
         clearHistory();

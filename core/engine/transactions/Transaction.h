@@ -7,8 +7,10 @@
 // group.  commit() runs the queue on the driver in order and stops at the
 // first refusal; rollback() repairs the objects in memory after the driver
 // rolled back; end() releases the actions and, after a successful commit,
-// tells the listeners in queue order.  undo() and redo() replay the newest
-// group backwards or forwards as a new committed transaction.
+// tells the listeners in queue order.  commitOn() and rollBackOn() are the
+// whole of the model's commit and rollback on its driver.  undo() and redo()
+// replay the newest group backwards or forwards as a new committed
+// transaction.
 //
 // Internal to the engine; only Model uses it.
 //
@@ -16,9 +18,9 @@
 //
 // The transactions folder (core/engine/transactions/) owns change: the
 // queue of actions, their commit, rollback and notification, the undo and
-// redo steps and groups, and the model's transaction operations.  It sits
-// above objects/ (links, the cache, the engine's tables), schema/ and
-// common/ (errors); only model/ includes it.
+// redo steps and groups.  It sits above query/ (finding an undo step's
+// objects again), objects/ (links, the cache, the engine's tables), schema/
+// and common/ (errors); only model/ includes it.
 #ifndef KOV_CORE_ENGINE_TRANSACTION_H
 #define KOV_CORE_ENGINE_TRANSACTION_H
 
@@ -37,7 +39,6 @@ namespace Kov {
 class Action;
 class DBDriver;
 class Instance;
-class Model;
 class UndoAction;
 
 class Transaction {
@@ -66,6 +67,14 @@ public:
     void rollback(DBDriver* aDriver);
     // Ends the transaction; tells the listeners when committed.
     void end(bool aCommitted);
+    // Commits on aDriver: runs the queue, commits the driver and ends the
+    // transaction.  At a refusal it reads the driver's text, rolls back
+    // (rollBackOn) and raises COMFAIL in "Model::commit" with that text.
+    void commitOn(DBDriver* aDriver);
+    // Rolls back on aDriver: the driver first, then memory (rollback), then
+    // the end.  A driver that refuses ends the transaction and raises the
+    // FATAL ROLLFAIL in "Model::rollback": memory and store may differ.
+    void rollBackOn(DBDriver* aDriver);
     // Ends a transaction without running or reverting anything: discards
     // the queued actions and their undo steps (used when a model closes in
     // the middle of a transaction).
@@ -80,8 +89,11 @@ public:
     bool isRedoable() const;
     void setMaxUndoSize(int aSize);
     int getMaxUndoSize() const;
-    void undo(Model* aModel);
-    void redo(Model* aModel);
+    // Replay the newest undo or redo group as a transaction committed on
+    // aDriver; outside a transaction only (the model rolls a running one
+    // back instead).
+    void undo(DBDriver* aDriver);
+    void redo(DBDriver* aDriver);
 
 private:
     // Newest first.
@@ -181,11 +193,11 @@ private:
     void revertQueued(DBDriver* aDriver);
     // Replays the newest group of aFrom as a new committed transaction whose
     // steps go to the front of anInto.
-    void replay(UndoStack& aFrom, UndoStack& anInto, Model* aModel);
+    void replay(UndoStack& aFrom, UndoStack& anInto, DBDriver* aDriver);
 
     bool myActive;
-    // Committed ends so far: replay learns from it whether the commit it
-    // asked the model for went through.  A count, not a flag of the last
+    // Committed ends so far: replay learns from it whether its commit went
+    // through.  A count, not a flag of the last
     // end, because a listener told of the replay's changes may commit or
     // fail a transaction of its own before the model's commit returns.
     unsigned long myCommittedCount;

@@ -6,11 +6,13 @@
 #include <db/Class.h>
 #include <db/InitAssocHandler.h>
 #include <db/Instance.h>
-#include <db/Model.h>
 #include <db/Pointer.h>
 #include <db/TypedHandler.h>
 
+#include "core/engine/objects/Cache.h"
 #include "core/engine/objects/Links.h"
+#include "core/engine/objects/ObjectHome.h"
+#include "core/engine/query/InstanceFetch.h"
 #include "core/engine/transactions/Actions.h"
 #include "core/engine/transactions/UndoGroup.h"
 
@@ -105,8 +107,9 @@ void InstanceUndoAction::record(Action& anAction) {
     instance->handle(&backup);
 }
 
-std::unique_ptr<Action> InstanceUndoAction::perform(Model* aModel, UndoGroup& aSteps) {
-    Pointer<Instance> instance(aModel->getInstance(myObjectID, myClass));
+std::unique_ptr<Action> InstanceUndoAction::perform(UndoGroup& aSteps) {
+    Cache& cache = myClass->getHome()->getCache();
+    Pointer<Instance> instance(findInstance(cache, myObjectID, myClass));
     if (myInverseKind == Action::Add) {
         if (instance == nullptr) {
             // Gone from cache and store: made again, with no partners; the
@@ -119,7 +122,7 @@ std::unique_ptr<Action> InstanceUndoAction::perform(Model* aModel, UndoGroup& aS
             // Held before it enters the cache: entering may collect, and
             // nothing else reaches the new object yet.
             instance = made;
-            aModel->set(made);
+            cache.set(made);
         } else {
             instance->setRemoved(false);
         }
@@ -146,8 +149,9 @@ void InsertUndoAction::record(Action& anAction) {
     myClass = instance->getClass();
 }
 
-std::unique_ptr<Action> InsertUndoAction::perform(Model* aModel, UndoGroup& aSteps) {
-    Pointer<Instance> instance(aModel->getInstance(myObjectID, myClass));
+std::unique_ptr<Action> InsertUndoAction::perform(UndoGroup& aSteps) {
+    Pointer<Instance> instance(
+        findInstance(myClass->getHome()->getCache(), myObjectID, myClass));
     if (instance == nullptr) return nullptr;
     auto action = std::make_unique<ObjectAction>(Action::Remove, instance);
     recordUndoInto(*action, aSteps);
@@ -172,10 +176,12 @@ void AssociationUndoAction::record(Action& anAction) {
     myAssociation = link.getAssociation();
 }
 
-std::unique_ptr<Action> AssociationUndoAction::perform(Model* aModel, UndoGroup& aSteps) {
-    Pointer<Instance> one(aModel->getInstance(myOneObjectID, myOneClass));
+std::unique_ptr<Action> AssociationUndoAction::perform(UndoGroup& aSteps) {
+    Pointer<Instance> one(
+        findInstance(myOneClass->getHome()->getCache(), myOneObjectID, myOneClass));
     if (one == nullptr) return nullptr;
-    Pointer<Instance> other(aModel->getInstance(myOtherObjectID, myOtherClass));
+    Pointer<Instance> other(
+        findInstance(myOtherClass->getHome()->getCache(), myOtherObjectID, myOtherClass));
     if (other == nullptr) return nullptr;
     auto action = std::make_unique<AssociationAction>(myInverseKind, one, myOneRole, other,
                                                      myOtherRole, myAssociation);

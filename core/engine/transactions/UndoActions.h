@@ -6,7 +6,8 @@
 // object id and (for a change or a removal) a backup of its attribute
 // values; for a link both partners by class and object id, their roles and
 // the association.  Steps hold no pointers to instances: performing a step
-// finds the instance again through the model, from the cache or the store.
+// finds the instance again, from the model's cache (reached through the
+// class's home, objects/ObjectHome.h) or the store.
 // perform() builds the inverse change in memory and answers the action that
 // writes it to the store (its own new step recorded into the replay's
 // group), or null when an instance cannot be found.
@@ -33,7 +34,6 @@ class Action;
 class Association;
 class Class;
 class Instance;
-class Model;
 class UndoGroup;
 
 class UndoAction {
@@ -50,7 +50,7 @@ public:
     virtual void record(Action& anAction) = 0;
     // The inverse change, or null when an instance is gone.  The inverse
     // action's own step goes to aSteps.
-    virtual std::unique_ptr<Action> perform(Model* aModel, UndoGroup& aSteps) = 0;
+    virtual std::unique_ptr<Action> perform(UndoGroup& aSteps) = 0;
 
     int getType() const { return myType; }
 
@@ -101,7 +101,7 @@ public:
     InstanceUndoAction();
 
     void record(Action& anAction) override;
-    std::unique_ptr<Action> perform(Model* aModel, UndoGroup& aSteps) override;
+    std::unique_ptr<Action> perform(UndoGroup& aSteps) override;
 
     // A change followed by a removal in one transaction is undone by
     // bringing the object back with its values from before the change.
@@ -122,7 +122,7 @@ public:
     InsertUndoAction();
 
     void record(Action& anAction) override;
-    std::unique_ptr<Action> perform(Model* aModel, UndoGroup& aSteps) override;
+    std::unique_ptr<Action> perform(UndoGroup& aSteps) override;
 
 private:
     unsigned long myObjectID;
@@ -134,7 +134,7 @@ public:
     AssociationUndoAction();
 
     void record(Action& anAction) override;
-    std::unique_ptr<Action> perform(Model* aModel, UndoGroup& aSteps) override;
+    std::unique_ptr<Action> perform(UndoGroup& aSteps) override;
 
 private:
     int myInverseKind;

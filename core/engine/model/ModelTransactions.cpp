@@ -1,5 +1,7 @@
 // ModelTransactions.cpp: the model's transactions, the queueing of object
 // and link changes, refresh and lock, and the undo and redo entry points.
+// The work is the transaction's (transactions/Transaction.h); the model
+// adds its thread check and the driver of an open model.
 #include <db/Model.h>
 
 #include <db/Class.h>
@@ -10,7 +12,6 @@
 #include "core/engine/objects/Cache.h"
 #include "core/engine/transactions/Actions.h"
 #include "core/engine/transactions/Transaction.h"
-#include "core/foundation/FatalError.h"
 
 namespace Kov {
 
@@ -26,28 +27,13 @@ bool Model::transactionStarted() const {
 void Model::commit() {
     myThreadCheck.doit();
     DBDriver* driver = requireDriver("Model::commit");
-    if (driver == nullptr) return;
-    if (myTransaction->commit(driver) && driver->commit()) {
-        myTransaction->end(true);
-        return;
-    }
-    // Read before the rollback, which may leave a text of its own.
-    String failure = driver->getErrorMessage();
-    rollback();
-    raiseError("COMFAIL", "Model::commit", failure);
+    if (driver != nullptr) myTransaction->commitOn(driver);
 }
 
 void Model::rollback() {
     myThreadCheck.doit();
     DBDriver* driver = requireDriver("Model::rollback");
-    if (driver == nullptr) return;
-    if (!driver->rollback()) {
-        String failure = driver->getErrorMessage();
-        myTransaction->end(false);
-        raiseFatal("ROLLFAIL", "Model::rollback", failure);
-    }
-    myTransaction->rollback(driver);
-    myTransaction->end(false);
+    if (driver != nullptr) myTransaction->rollBackOn(driver);
 }
 
 void Model::add(Instance* anInstance) {
@@ -133,41 +119,27 @@ void Model::lock(Instance* anInstance) {
     raiseError("LOCKFAIL", "Instance::lock", failure);
 }
 
-namespace {
-
-// Undo and redo differ only in the history they take from and the error
-// when it is empty.
-struct HistoryStep {
-    bool (Transaction::*available)() const;
-    void (Transaction::*replay)(Model*);
-    const char* code;
-    const char* context;
-    const char* nothing;
-};
-
-constexpr HistoryStep theUndo{&Transaction::isUndoable, &Transaction::undo, "MDLUNDO",
-                              "Model::undo", "Nothing to undo"};
-constexpr HistoryStep theRedo{&Transaction::isRedoable, &Transaction::redo, "MDLREDO",
-                              "Model::redo", "Nothing to redo"};
-
-void takeStep(const HistoryStep& aStep, Transaction& aTransaction, Model* aModel) {
-    if (!(aTransaction.*aStep.available)()) {
-        raiseError(aStep.code, aStep.context, aStep.nothing);
-        return;
-    }
-    (aTransaction.*aStep.replay)(aModel);
-}
-
-}  // namespace
-
 void Model::undo() {
     myThreadCheck.doit();
-    takeStep(theUndo, *myTransaction, this);
+    if (!myTransaction->isUndoable()) {
+        raiseError("MDLUNDO", "Model::undo", "Nothing to undo");
+        return;
+    }
+    // Undo while a transaction is open takes back that transaction.
+    if (myTransaction->isActive()) {
+        rollback();
+        return;
+    }
+    myTransaction->undo(myDriver.get());
 }
 
 void Model::redo() {
     myThreadCheck.doit();
-    takeStep(theRedo, *myTransaction, this);
+    if (!myTransaction->isRedoable()) {
+        raiseError("MDLREDO", "Model::redo", "Nothing to redo");
+        return;
+    }
+    myTransaction->redo(myDriver.get());
 }
 
 bool Model::isUndoable() const {

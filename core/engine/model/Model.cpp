@@ -1,8 +1,13 @@
 // Model.cpp: the model as the register of what it declares: its name and
-// version, and its classes and associations by name.  Every folder of the
-// engine asks a model these; the rest of Model is in the model folder
-// (construction, declaring, the cache, opening and closing) and in
-// transactions/ (transactions, objects and links).
+// version, and its classes and associations by name.  The folders below
+// the model ask these through the home it hands down (ModelHome.h).  The
+// rest of Model: construction, declaring and the cache in ModelLifetime.cpp,
+// opening and closing in ModelOpening.cpp, transactions, objects and links
+// in ModelTransactions.cpp.
+//
+// The model folder (core/engine/model/) is the top layer: the whole of
+// Model and the home it hands to its classes.  It may include and call
+// every other folder of the engine, and no folder includes or calls it.
 #include <db/Model.h>
 
 #include <db/Association.h>
