@@ -13,6 +13,8 @@
 // completes it with initializeOtherClass.  The model owns every association.
 //
 // Listeners registered here hear of every committed link of the association.
+// A role lookup with a role the association does not have raises the fatal
+// ASSERR (docs/errors.md has every code).
 //
 // Thread-safety: used on the thread that owns the model.  Not copyable.
 #ifndef KOV_DB_ASSOCIATION_H

@@ -11,6 +11,10 @@
 // comes from the factory, its association members count as fetched, and it
 // is handed to the model (object id, cache, insert queued).
 //
+// Errors (docs/errors.md has them all): subclassOf raises DEFERR for no
+// superclass or a cycle, newInstance DEFERR when the factory makes no
+// object and what Instance::add raises.
+//
 // Thread-safety: used on the thread that owns the model.  Not copyable;
 // two classes are equal only when they are the same object.
 #ifndef KOV_DB_CLASS_H

@@ -22,7 +22,9 @@
 //     getVersion could not read the store's records (its answer is no
 //     version).
 // defineSelection, fetch and the cursors report failure by raising a
-// Kov::Exception.
+// Kov::Exception (SELFAIL in Selection::next).  The engine turns a false
+// result into its own error quoting the driver's text (docs/errors.md: which
+// operation gives which code).
 //
 // Version kinds: "MODEL" (with the model's name) and "CLASS" (with a class
 // name); a store keeps one version per (name, kind), 0 when it has none.

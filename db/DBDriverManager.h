@@ -8,8 +8,8 @@
 // cached driver may outlive static destruction.
 //
 // Errors: no library of that name gives null (the model reports DRVERR;
-// the loader's own reason is raised as a warning first); a library without
-// `gdd` raises LOADDRIV.
+// the loader's own reason is raised first as the warning LOADLIB); a
+// library without `gdd` raises LOADDRIV.  docs/errors.md has every code.
 //
 // Thread-safety: every call is serialised by the manager's mutex.
 #ifndef KOV_DB_DB_DRIVER_MANAGER_H

@@ -13,6 +13,9 @@
 // the raiser's buffers.  asString() builds "<PREFIX><context> [<code>]
 // <message>" (cut to 1023 characters) in a buffer inside the object.
 //
+// Every code the library and its drivers raise, what it means and what the
+// caller does about it: docs/errors.md.
+//
 // It is also a std::exception, so that an application's last-resort
 // `catch (const std::exception&)` catches the library's errors; what()
 // gives the same text as asString().

@@ -20,10 +20,18 @@
 // cache of objects (every registered pointer becomes null), clears the undo
 // history and hands the driver to the driver cache.
 //
-// Errors are raised through Kov::Exception::handle with the codes DRVERR,
-// LOADDRIV, DBOPENERR, ROLLFAIL, DELCLS, CRECLS, CREVW, CREASS, DBCLSERR,
-// COMFAIL, LOCKFAIL, REFRFAIL, MDLUNDO, MDLREDO, UNDOREDO, NOTOPEN, ALREADYOPEN and
-// MTERR.
+// Errors are raised through Kov::Exception::handle.  The model's own
+// operations raise: open ALREADYOPEN, DEFERR, DRVERR (after the warning
+// LOADLIB or the error LOADDRIV of the driver manager), DBOPENERR, and in
+// the upgrade DELCLS, CRECLS, CREVW, CREASS, VERSFAIL and ROLLFAIL; close
+// ROLLFAIL and DBCLSERR; addClass DEFERR; commit COMFAIL; rollback
+// ROLLFAIL; add ADDERR and CACHEDUP; refresh REFRFAIL; lock LOCKFAIL; undo
+// and redo MDLUNDO, MDLREDO and UNDOREDO; every operation that needs the
+// store NOTOPEN on a closed model; the thread check MTERR.  getInstance
+// runs a selection (SELFAIL, db/Selection.h).  A store may raise a code of
+// its own first (VALRANGE, BADNAME, ODBCLib, ...), which the model's code
+// then follows.  Every code, its meaning and what the caller does:
+// docs/errors.md.
 //
 // Thread-safety: a model belongs to the first thread that opens, closes,
 // starts, commits or rolls back a transaction, undoes, redoes, selects,

@@ -28,11 +28,14 @@
 //    attribute.  The selection stays usable: the step is repeated by the
 //    next call of next(), and no instance is skipped.  (With one concrete
 //    class, or one live cursor, a bool sort order goes to the driver.)
-//  - Driver failures leave next() as the driver's exceptions; a first next()
-//    that failed while opening the cursors opens them all again when it is
-//    called again.  Should the installed handler return from a cursor's
-//    failure, that cursor is at its end and the selection goes on with the
-//    cursors of the other concrete classes.
+//  - Driver failures leave next() as the driver's exceptions (SELFAIL); a
+//    first next() that failed while opening the cursors opens them all
+//    again when it is called again.  Should the installed handler return
+//    from a cursor's failure, that cursor is at its end and the selection
+//    goes on with the cursors of the other concrete classes.
+//  - "NOTOPEN" from next(): the model is closed, or was closed since the
+//    selection started.
+// docs/errors.md has every code and what the caller does.
 //
 // Thread-safety: used on the thread that owns the model.  Not copyable.
 #ifndef KOV_DB_SELECTION_H

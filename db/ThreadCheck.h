@@ -8,7 +8,8 @@
 // different thread. That is illegal").  With the default exception handler
 // that error is thrown on the second thread and the check stays claimed by
 // the first; when an installed handler returns from it, the process ends
-// with exit code 1.  reset() releases the claim.
+// with exit code 1.  reset() releases the claim.  (docs/errors.md has every
+// code.)
 //
 // Thread-safety: doit() may be called from any thread; the claim is one
 // atomic compare-and-set, so of two threads racing on an unclaimed check

@@ -21,7 +21,7 @@
 // that a directive inserted is never read again as a directive.  parseString
 // reads two characters per number (four for %Y) and skips the characters
 // between directives one for one without comparing them; an unreadable day,
-// month or month name raises the error E_TSPARSE.  It sets exactly the date
+// month or month name raises the error E_TSPARSE (docs/errors.md).  It sets exactly the date
 // written, and the fields it set before an error keep their new values.
 //
 // The day and month names come from process-wide tables ("Januari" ...

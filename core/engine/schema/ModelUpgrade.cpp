@@ -120,6 +120,7 @@ bool upgradeToDeclared(DBDriver* aDriver, const DeclaredSchema& aSchema) {
                     complete &= step(aDriver, aDriver->createClass(aClass), "CRECLS");
                     break;
                 case CreateProcedures:
+                    // The stored code's drop and create share one code.
                     complete &= step(aDriver, aDriver->createClassProcedures(aClass), "DELCLS");
                     break;
             }

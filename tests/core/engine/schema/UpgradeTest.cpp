@@ -332,6 +332,7 @@ TEST_F(UpgradeTest, AFailedStepRollsBackRecordsNoVersionAndLeavesTheModelOpen) {
     const StepFailure failures[] = {
         {"dropClassProcedures", "DELCLS", "Model::updateModel"},
         {"createClass", "CRECLS", "Model::updateModel"},
+        // One code for the drop and the create of a class's stored code.
         {"createClassProcedures", "DELCLS", "Model::updateModel"},
         {"createView", "CREVW", "Model::updateModel"},
         {"createAssociation", "CREASS", "Model::updateModel"},
