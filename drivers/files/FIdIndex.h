@@ -24,6 +24,8 @@
 #ifndef KOV_DRIVERS_FILES_F_ID_INDEX_H
 #define KOV_DRIVERS_FILES_F_ID_INDEX_H
 
+#include <db/HeapPages.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -200,10 +202,10 @@ private:
         }
     }
 
-    using Slots = std::vector<Slot>;
+    using Slots = std::vector<Slot, HeapPages::ArrayAllocator<Slot>>;
     Slots mySlots;
     // The plain array: the number of id myBase + i at i, kNone for none.
-    using Numbers = std::vector<uint32_t>;
+    using Numbers = std::vector<uint32_t, HeapPages::ArrayAllocator<uint32_t>>;
     Numbers myNumbers;
     uint32_t myBase = 0;
     bool myDense = true;

@@ -1,6 +1,8 @@
 // FTable.cpp: records by object id, delivered in ascending id order.
 #include <drivers/files/FTable.h>
 
+#include <db/HeapPages.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -35,6 +37,10 @@ FObject* FTable::find(uint32_t anID) const {
 void FTable::insert(FObject&& aRecord) {
     const uint32_t id = aRecord.getID();
     ++myVersion;
+    // Every record read or written comes here once, just allocated; one in
+    // sixteen shows the heap's advice how far they reach (db/HeapPages.h),
+    // which it follows by the huge page.
+    if (myVersion % 16 == 0) HeapPages::afterAllocating(aRecord.storage());
     uint32_t& entered = myIndex.enter(id);
     if (entered != FIdIndex::kNone) {
         // A replaced record keeps its cell, and so its place in the order.

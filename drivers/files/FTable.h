@@ -23,6 +23,7 @@
 #ifndef KOV_DRIVERS_FILES_F_TABLE_H
 #define KOV_DRIVERS_FILES_F_TABLE_H
 
+#include <db/HeapPages.h>
 #include <drivers/files/FIdIndex.h>
 #include <drivers/files/FilesRecord.h>
 
@@ -95,7 +96,7 @@ public:
     class Changes {
     public:
         using Entry = std::pair<uint32_t, std::optional<FObject>>;
-        using Entries = std::vector<Entry>;
+        using Entries = std::vector<Entry, HeapPages::ArrayAllocator<Entry>>;
         Entries::const_iterator begin() const { return myEntries.begin(); }
         Entries::const_iterator end() const { return myEntries.end(); }
         size_t size() const { return myEntries.size(); }

@@ -273,6 +273,9 @@ public:
     ~FObject() { release(); }
 
     uint32_t getID() const { return myBlock != nullptr ? myBlock->id : 0; }
+    // Where the record's block lies (null for none): a table tells the
+    // library's heap advice where its records reach (HeapPages).
+    const void* storage() const { return myBlock; }
     void setID(uint32_t anID);
 
     // The values, read by position: values()[i] is value(i).

@@ -102,7 +102,7 @@ bool FilesDriverSelection::fail(const std::string& aMessage) {
     // At its end from here, also when an installed handler returns: nothing
     // current, nothing picked, no start again.
     myCurrent = nullptr;
-    std::vector<Picked>().swap(myPicked);
+    PickedList().swap(myPicked);
     myNext = 0;
     myStarted = true;
     raise(aMessage);

@@ -51,6 +51,7 @@
 #define KOV_DRIVERS_FILES_FILES_SELECTION_H
 
 #include <db/DBDriverSelection.h>
+#include <db/HeapPages.h>
 #include <db/Pointer.h>
 #include <db/SelectionDefinition.h>
 #include <db/TypedConditionTranslator.h>
@@ -204,7 +205,8 @@ private:
         const FObject* record;
         uint32_t id;
     };
-    std::vector<Picked> myPicked;
+    using PickedList = std::vector<Picked, HeapPages::ArrayAllocator<Picked>>;
+    PickedList myPicked;
     const FTable* myPickedTable;
     uint64_t myPickedVersion;
     size_t myNext;

@@ -8,6 +8,8 @@
 // redirect a write.
 #include <drivers/files/FileSystem.h>
 
+#include <db/HeapPages.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -113,7 +115,10 @@ bool readToEnd(int aFile, uint64_t anOffset, std::string& aBytes) {
     const size_t start = aBytes.size();
     size_t length = start;
     const size_t room = start + std::max<size_t>(expected + 1, 4096);
-    if (start == 0 && aBytes.capacity() < room) aBytes.reserve(room);
+    if (start == 0 && aBytes.capacity() < room) {
+        aBytes.reserve(room);
+        HeapPages::offerBlock(aBytes.data(), aBytes.capacity());
+    }
     aBytes.resize(room);
     off_t at = static_cast<off_t>(anOffset);
     for (;;) {

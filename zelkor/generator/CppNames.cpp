@@ -36,7 +36,7 @@ const char* const kKeywords[] = {
 // library's macros.  A test keeps this in step with the public headers.
 const char* const kLibraryNames[] = {
     "Kov", "detail", "VectorSlots", "NEW1", "KOV_API", "KOV_PRINTF",
-    "KOV_DRIVER_ENTRY",
+    "KOV_DRIVER_ENTRY", "ArrayAllocator",
     "AssociatedClass", "AssociatedList", "AssociatedOneForOne", "AssociatedVector",
     "Association", "AssociationEvent", "Attribute", "AttributeCondition", "Blob",
     "BlobData", "Cache", "ChainedHashtable", "ChainedHashtableIterator", "Class",

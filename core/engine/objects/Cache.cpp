@@ -5,6 +5,7 @@
 #include <db/AssociationMembers.h>
 #include <db/Instance.h>
 #include <db/Class.h>
+#include <db/HeapPages.h>
 #include <db/Pointer.h>
 #include <db/TypedHandler.h>
 
@@ -15,6 +16,9 @@
 namespace Kov {
 
 namespace {
+
+// Objects entered between two looks of the heap's advice.
+constexpr std::size_t kHeapLookEvery = 16;
 
 // The over-limit insertion that collects, counted since the last
 // collection, while collections free objects.
@@ -116,6 +120,10 @@ void Cache::set(Instance* anInstance) {
         return;
     }
     if (myTable.size() == before) return;
+    // Every object made or loaded comes here once, just allocated; one in
+    // sixteen shows the heap's advice how far they reach (db/HeapPages.h),
+    // which it follows by the huge page.
+    if (myTable.size() % kHeapLookEvery == 0) HeapPages::afterAllocating(anInstance);
     if (myTable.size() <= static_cast<std::size_t>(myCacheSize)) return;
     if (++myOverLimitCount >= myOverLimitWait) {
         // The caller has had no chance yet to hold the new object.

@@ -19,11 +19,16 @@
 // Slots move when the table grows or shrinks or an entry is removed: a pointer to a
 // slot is valid only until the next insertion or removal.
 //
+// The array is a large one (HeapPages::ArrayAllocator): a table of a
+// million objects is offered for huge pages where the library asks for them.
+//
 // Internal to the engine.
 //
 // Thread-safety: none; used on the thread that owns the model.
 #ifndef KOV_CORE_ENGINE_OPEN_TABLE_H
 #define KOV_CORE_ENGINE_OPEN_TABLE_H
+
+#include <db/HeapPages.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -139,7 +144,7 @@ public:
     }
 
 private:
-    using Slots = std::vector<Slot>;
+    using Slots = std::vector<Slot, HeapPages::ArrayAllocator<Slot>>;
 
     static std::uint64_t bitsOf(Key aKey) {
         if constexpr (std::is_pointer_v<Key>) {

@@ -24,6 +24,8 @@
 #ifndef KOV_CORE_ENGINE_TRANSACTION_H
 #define KOV_CORE_ENGINE_TRANSACTION_H
 
+#include <db/HeapPages.h>
+
 #include "core/engine/objects/OpenTable.h"
 #include "core/engine/objects/SmallList.h"
 #include "core/engine/transactions/UndoGroup.h"
@@ -100,7 +102,8 @@ private:
     typedef std::deque<std::unique_ptr<UndoGroup>> UndoStack;
     // The queue in slots: a slot emptied by a merge stays null until the
     // transaction ends, so that every action keeps its slot.
-    typedef std::vector<std::unique_ptr<Action>> Queue;
+    typedef std::vector<std::unique_ptr<Action>, HeapPages::ArrayAllocator<std::unique_ptr<Action>>>
+        Queue;
 
     // The group new undo steps go to; made when the history is empty.
     UndoGroup* newestGroup();
