@@ -167,12 +167,14 @@ void measureFresh(benchmark::State& aState, const std::string& aName, const Case
     long residentKilobytes = 0;
     std::vector<double> seconds;
     std::vector<long> faults;
+    int hugePages = 0;
     for (auto _ : aState) {
         for (int i = 0; i < kFreshProcesses && failure.empty(); ++i) {
             const FreshFigures timed = runInFreshProcess(aName, FreshMode::Timed, root, aCase.pages);
             failure = timed.error;
             seconds.push_back(timed.seconds);
             faults.push_back(timed.minorFaults);
+            if (timed.hugePages) ++hugePages;
             residentKilobytes = std::max(residentKilobytes, timed.maxResidentKilobytes);
             if (wrong.empty()) wrong = timed.wrong;
         }
@@ -188,6 +190,9 @@ void measureFresh(benchmark::State& aState, const std::string& aName, const Case
     aState.counters["processes"] = static_cast<double>(seconds.size());
     aState.counters["maxrss_MB"] = static_cast<double>(residentKilobytes) / 1024.0;
     aState.counters["faults_per_object"] = perObject(medianOf(faults), aCase.objects);
+    // The share of the processes in which the library asked for huge pages
+    // for its heap (db/HeapPages.h).
+    aState.counters["huge_pages"] = static_cast<double>(hugePages) / static_cast<double>(seconds.size());
     if (aCase.memory) {
         reportHeap(aState, {metered.peakBytes, metered.retainedBytes, metered.allocations},
                    aCase.objects);

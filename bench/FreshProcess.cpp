@@ -11,6 +11,7 @@
 #include "Stores.h"
 
 #include <db/Exception.h>
+#include <db/HeapPages.h>
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -169,14 +170,16 @@ void runOnce(const std::string& aBenchmark, FreshMode aMode) {
         meter.stop();
     }
     figures.minorFaults = minorFaults() - faultsBefore;
+    figures.hugePages = Kov::HeapPages::active();
     figures.maxResidentKilobytes = residentKilobytes();
     const Expected& expected = named.expected;
     figures.wrong = checkOutcome(outcome, expected.count, expected.checksum, expected.checksummed);
-    std::printf("seconds=%.9f\npeak=%lld\nretained=%lld\nallocations=%lld\nmaxrss=%ld\nfaults=%ld\n",
+    std::printf("seconds=%.9f\npeak=%lld\nretained=%lld\nallocations=%lld\nmaxrss=%ld\nfaults=%ld\n"
+                "hugepages=%d\n",
                 elapsed.count(), static_cast<long long>(figures.peakBytes),
                 static_cast<long long>(figures.retainedBytes),
                 static_cast<long long>(figures.allocations), figures.maxResidentKilobytes,
-                figures.minorFaults);
+                figures.minorFaults, figures.hugePages ? 1 : 0);
     if (!figures.wrong.empty()) std::printf("wrong=%s\n", figures.wrong.c_str());
     std::fflush(stdout);
     work.afterEach();
@@ -211,6 +214,7 @@ FreshFigures runInFreshProcess(const std::string& aBenchmark, FreshMode aMode,
     if (field(output, "allocations", value)) figures.allocations = std::strtoll(value.c_str(), nullptr, 10);
     if (field(output, "maxrss", value)) figures.maxResidentKilobytes = std::strtol(value.c_str(), nullptr, 10);
     if (field(output, "faults", value)) figures.minorFaults = std::strtol(value.c_str(), nullptr, 10);
+    if (field(output, "hugepages", value)) figures.hugePages = value == "1";
     if (field(output, "wrong", value)) figures.wrong = value;
     return figures;
 }

@@ -44,6 +44,9 @@ struct FreshFigures {
     // the page faults during run().
     long maxResidentKilobytes = 0;
     long minorFaults = 0;
+    // Whether the library asked for huge pages for its heap by the end of
+    // run() (HeapPages::active()).
+    bool hugePages = false;
     // What was wrong with the run's answer, if anything.
     std::string wrong;
     // Why the run failed, if it did.

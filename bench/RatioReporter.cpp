@@ -77,6 +77,8 @@ void RatioReporter::printTimes(std::ostream& anOut) const {
           << "  kov: the model's default cache size; kov-bigcache: a cache larger than the store\n"
           << "  fresh-: the median of new processes; /hugetlb: both sides with "
           << kHugeMallocSetting << "\n"
+          << "          (the library then leaves the heap to it; huge_pages: the share of\n"
+          << "          the engine's processes where the library asked for huge pages)\n"
           << "  [pw N]: the timed work opens a store whose password hash takes N iterations\n"
           << "          (default: a store made with the default settings, 600000)\n\n";
     anOut << padded("work", 30) << padded("side", 14) << padded("engine", 12)

@@ -6,14 +6,23 @@
 // (the library's String, one heap block each), keeps one in a thousand,
 // releases the rest and prints the resident size (VmRSS) at the start, at
 // the peak, after the release and after glibc's malloc_trim(0), which hands
-// free pages inside the heap back to the kernel.  Run it as built, with
+// free pages inside the heap back to the kernel.  Each text is followed by
+// the look at the heap that the engine takes after each object it makes
+// (HeapPages::afterAllocating), so the heap is advised as the engine's
+// work would have it.  Given a number of seconds, it waits that long after
+// the trim and prints the resident size again: the kernel's khugepaged,
+// which fills huge pages in where the heap is advised, works on its own
+// schedule.  Run it as built, with KOV_HUGE_PAGES=on or 0, with
 // GLIBC_TUNABLES or with another allocator preloaded, to compare heaps:
-//   build-bench/bin/kov-rss-after-peak
+//   build-bench/bin/kov-rss-after-peak [seconds]
+#include <db/HeapPages.h>
 #include <db/String.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -36,7 +45,8 @@ double residentMegabytes() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int wait = argc > 1 ? std::atoi(argv[1]) : 0;
     const double start = residentMegabytes();
     std::vector<Kov::String> kept;
     kept.reserve(kTexts / kKeptEvery);
@@ -48,6 +58,7 @@ int main() {
         for (int i = 0; i < kTexts; ++i) {
             std::snprintf(text, sizeof text, "customer %07d, Main Street %d", i, i % 977);
             texts.emplace_back(text);
+            Kov::HeapPages::afterAllocating(static_cast<const char*>(texts.back()));
         }
         for (int i = 0; i < kTexts; i += kKeptEvery) kept.push_back(texts[i]);
         peak = residentMegabytes();
@@ -58,5 +69,12 @@ int main() {
     std::printf("texts made: %d, kept: %zu\n", kTexts, kept.size());
     std::printf("resident MB: start %.1f, peak %.1f, after release %.1f, after malloc_trim %.1f\n",
                 start, peak, released, trimmed);
+    if (wait > 0) {
+        std::fflush(stdout);
+        ::sleep(static_cast<unsigned>(wait));
+        std::printf("resident MB %d s later: %.1f\n", wait, residentMegabytes());
+    }
+    std::printf("the heap is the library's to advise: %s; huge pages asked for: %s\n",
+                Kov::HeapPages::given() ? "yes" : "no", Kov::HeapPages::active() ? "yes" : "no");
     return 0;
 }
