@@ -31,6 +31,7 @@
 #include <db/Export.h>
 #include <db/Lists.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace Kov {
@@ -111,6 +112,7 @@ protected:
 private:
     friend class Association;
     friend class Class;
+    friend class Transaction;
 
     Class* myClass;
     unsigned long myObjectID;
@@ -122,6 +124,12 @@ private:
     // Listeners registered on this object are kept aside, by the library:
     // few objects have any.
     bool myHasListeners : 1;
+    // Where the model's transaction keeps what it queued on this object:
+    // one more than the place of its entry, 0 for none.  The transaction
+    // finds the entry here instead of searching a table for every change,
+    // and checks that the entry is this object's (the value of an earlier
+    // transaction stays behind).  It lies where the object had padding.
+    std::uint32_t myTransactionEntry;
 };
 
 }  // namespace Kov

@@ -1980,6 +1980,7 @@ const SystemName kInstanceMembers[] = {
     {"myInTransaction", "data member", "Instance"},
     {"myObjectID", "data member", "Instance"},
     {"myRemoved", "data member", "Instance"},
+    {"myTransactionEntry", "data member", "Instance"},
     {"myVersion", "data member", "Instance"},
     {"myVisited", "data member", "Instance"},
     {"nextVersion", "member function", "Instance"},

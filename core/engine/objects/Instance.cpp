@@ -28,7 +28,7 @@ namespace Kov {
 
 Instance::Instance(Class* aClass)
     : myClass(aClass), myObjectID(0), myVersion(0), myRemoved(false), myVisited(false),
-      myInTransaction(false), myHasListeners(false) {}
+      myInTransaction(false), myHasListeners(false), myTransactionEntry(0) {}
 
 Instance::~Instance() {
     if (myHasListeners) InstanceListeners::forget(this);

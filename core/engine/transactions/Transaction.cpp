@@ -36,7 +36,7 @@ std::unique_ptr<UndoGroup> takeAt(std::deque<std::unique_ptr<UndoGroup>>& aStack
 Transaction::Transaction()
     : myActive(false), myCommittedCount(0), myQueuedCount(0),
       myMaxUndoSize(kDefaultMaxUndoSize) {
-    // An index slot: the instance and one word (see Involvement).
+    // An entry: the instance and one word (see Involvement).
     static_assert(sizeof(Involved) == 2 * sizeof(void*));
 }
 
@@ -144,26 +144,21 @@ void Transaction::Involvement::eraseLink(Action* anAction) {
 }
 
 Transaction::Involvement& Transaction::involvementOf(Instance* anInstance) {
-    if (anInstance == myRecent) return *myRecentInvolvement;
-    Involvement& entry = myIndex.insert(anInstance).involvement;
-    // The insertion may have moved every slot.
-    myRecent = anInstance;
-    myRecentInvolvement = &entry;
-    return entry;
+    if (Involvement* found = findInvolvement(anInstance)) return *found;
+    // Queue positions are 32-bit too: four billion entries would not fit
+    // in memory anyway.
+    myInvolved.emplace_back(anInstance);
+    anInstance->myTransactionEntry = static_cast<std::uint32_t>(myInvolved.size());
+    return myInvolved.back().involvement;
 }
 
 Transaction::Involvement* Transaction::findInvolvement(Instance* anInstance) {
-    if (anInstance == myRecent) return myRecentInvolvement;
-    Involved* entry = myIndex.find(anInstance);
-    if (entry == nullptr) return nullptr;
-    myRecent = anInstance;
-    myRecentInvolvement = &entry->involvement;
-    return myRecentInvolvement;
-}
-
-void Transaction::forgetRecent() {
-    myRecent = nullptr;
-    myRecentInvolvement = nullptr;
+    const std::size_t entry = anInstance->myTransactionEntry;
+    // A value left by an earlier transaction names no entry, or another
+    // instance's.
+    if (entry == 0 || entry > myInvolved.size()) return nullptr;
+    Involved& involved = myInvolved[entry - 1];
+    return involved.instance == anInstance ? &involved.involvement : nullptr;
 }
 
 UndoGroup* Transaction::newestGroup() {
@@ -229,8 +224,7 @@ Transaction::Queue Transaction::takeQueue() {
     Queue taken(std::move(myActions));
     myQueuedCount = 0;
     myRunSlots = 0;
-    myIndex.clear();
-    forgetRecent();
+    decltype(myInvolved)().swap(myInvolved);
     return taken;
 }
 
@@ -284,7 +278,7 @@ void Transaction::add(std::unique_ptr<Action> incoming) {
     if (anAction->getType() == Action::ObjectType) {
         // Nothing queued on the instance (every object of a bulk insert):
         // nothing to merge with and no link to mark written, so the action
-        // goes straight to the queue, found in the index once.
+        // goes straight to the queue, its entry found or made once.
         const Involvement& on = involvementOf(static_cast<ObjectAction*>(anAction)->getInstance());
         if (on.objects().empty() && on.linksHeld().empty()) {
             recordUndoInto(*anAction, *newestGroup());

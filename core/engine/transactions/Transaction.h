@@ -26,7 +26,6 @@
 
 #include <db/HeapPages.h>
 
-#include "core/engine/objects/OpenTable.h"
 #include "core/engine/objects/SmallList.h"
 #include "core/engine/transactions/UndoGroup.h"
 
@@ -122,8 +121,8 @@ private:
     // actions on it, the link actions whose one instance it is, and every
     // link action it takes part in.  Nearly every instance has one object
     // action and no link (every object of a bulk insert): that action is
-    // held in place, and the lists are made only for more.  The index holds
-    // an entry per instance, and a fresh process pays for every page of it.
+    // held in place, and the lists are made only for more.  There is an
+    // entry per instance, and a fresh process pays for every page of them.
     class Involvement {
     public:
         Involvement() = default;
@@ -152,36 +151,31 @@ private:
         // The lists, or null while there are none.
         Lists* listsIfAny() const;
 
-        // One word, so that an index slot is 16 bytes: the one object
+        // One word, so that an entry is 16 bytes: the one object
         // action while there are no lists (or null), else the lists with
         // the low bit set (both are aligned, so that bit is free).
         Action* myWord = nullptr;
     };
-    // An instance's entry in the index; free while it names no instance.
+    // An instance's entry.
     struct Involved {
-        Involved() = default;
         explicit Involved(Instance* anInstance) : instance(anInstance) {}
-        bool isFree() const { return instance == nullptr; }
-        Instance* key() const { return instance; }
 
-        Instance* instance = nullptr;
+        Instance* instance;
         Involvement involvement;
     };
-    // The index entry of anInstance, made when there is none; valid until
-    // the next entry is made.
+    // The entry of anInstance, made when there is none; valid until the
+    // next entry is made.
     Involvement& involvementOf(Instance* anInstance);
-    // The index entry of anInstance, or null.
+    // The entry of anInstance, or null.
     Involvement* findInvolvement(Instance* anInstance);
-    // Forgets the entry last found or made (the index was emptied).
-    void forgetRecent();
 
     // The queued actions, oldest first.
     std::vector<Action*> queued() const;
-    // Appends to the queue and the index.
+    // Appends to the queue and the entries.
     void append(std::unique_ptr<Action> anAction);
-    // Takes a queued action out of the queue and the index.
+    // Takes a queued action out of the queue and its entries.
     std::unique_ptr<Action> unqueue(Action* anAction);
-    // Empties the queue and the index; answers the queue's slots, oldest
+    // Empties the queue and the entries; answers the queue's slots, oldest
     // first (null where an action went in a merge).
     Queue takeQueue();
     // The queued actions on the same instance or link as anAction, oldest
@@ -210,17 +204,14 @@ private:
     // of the record it writes), until the queue is reverted or taken.
     std::size_t myRunSlots = 0;
     // Every instance the queue refers to, so that merging a new action
-    // looks at the actions on the same instance only.  A bulk insert enters
-    // every object: the index is kept in one array, up to seven eighths
-    // full (addresses hash evenly; a fresh process pays for every page of
-    // it).
-    OpenTable<Instance*, Involved, 7> myIndex;
-    // The entry last made or found, for the changes that follow on the
-    // same instance (each setter of a new object asks for it).  Entries are
-    // only ever added, and the index only emptied, so it stays valid until
-    // the next entry is made, which replaces it.
-    Instance* myRecent = nullptr;
-    Involvement* myRecentInvolvement = nullptr;
+    // looks at the actions on the same instance only, in the order they
+    // were first involved.  An instance names its entry
+    // (Instance::myTransactionEntry): finding it is two reads, where a
+    // table keyed by address cost a cache miss or more for every object of
+    // a bulk insert, in an array that doubles and spreads its entries over
+    // every page.  Entries are only ever added, and all emptied together,
+    // so a place once given stays the instance's until the end.
+    std::vector<Involved, HeapPages::ArrayAllocator<Involved>> myInvolved;
     UndoStack myUndoStack;
     UndoStack myRedoStack;
     int myMaxUndoSize;

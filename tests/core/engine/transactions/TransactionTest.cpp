@@ -160,6 +160,25 @@ TEST_F(TransactionTest, ChangesQueuedOutsideATransactionGoWithTheNextCommit) {
     EXPECT_EQ(recorded(), Calls({"commit()"}));
 }
 
+// An object remembers where the transaction keeps what it queued on it;
+// in the next transaction that place may be another object's, and each
+// change must still be queued for its own object.
+TEST_F(TransactionTest, EachTransactionKeepsItsObjectsApartFromTheLastOnesPlaces) {
+    myModel.startTransaction();
+    Pointer<Tree> first(newTree(1.0));
+    Pointer<Tree> second(newTree(1.0));
+    myModel.commit();
+    myModel.startTransaction();
+    second->setHeight(2.0);
+    first->setHeight(2.0);
+    record();
+    myModel.commit();
+    EXPECT_EQ(recorded(), Calls({"update(Tree#" + id(second) + ")", "update(Tree#" + id(first) + ")",
+                                 "commit()"}));
+    EXPECT_EQ(std::get<double>(*stored().object(first->getObjectID())->find("Height")), 2.0);
+    EXPECT_EQ(std::get<double>(*stored().object(second->getObjectID())->find("Height")), 2.0);
+}
+
 TEST_F(TransactionTest, LaterChangesOfAQueuedObjectWriteTheLatestValuesAndUndoToTheFirst) {
     myModel.startTransaction();
     Pointer<Tree> fresh(newTree(1.0));
