@@ -92,14 +92,6 @@ private:
 
 }  // namespace
 
-unsigned long Cache::Entry::key() const {
-    return object->getObjectID();
-}
-
-void Cache::Entry::prefetchKey() const {
-    prefetch(object);
-}
-
 Cache::Cache(int aCacheSize)
     : myCacheSize(aCacheSize < 1 ? 1 : aCacheSize), myOverLimitCount(0),
       myOverLimitWait(kCollectingOverLimitInsertion) {}
@@ -112,7 +104,7 @@ void Cache::set(Instance* anInstance) {
     unsigned long id = anInstance->getObjectID();
     // One search: the slot found is the cached object's or the new one's.
     const std::size_t before = myTable.size();
-    Instance* cached = myTable.insert(id, [anInstance] { return Entry(anInstance); }).object;
+    Instance* cached = myTable.insert(id, anInstance);
     if (cached != anInstance) {
         // Replacing it would leave the earlier object to nobody.
         raiseError("CACHEDUP", "Model::set",
@@ -134,8 +126,7 @@ void Cache::set(Instance* anInstance) {
 
 
 Instance* Cache::get(unsigned long anObjectID) {
-    Entry* entry = myTable.find(anObjectID);
-    return entry == nullptr ? nullptr : entry->object;
+    return myTable.find(anObjectID);
 }
 
 void Cache::addPointer(PointerBase* aPointer) {
@@ -213,12 +204,13 @@ void Cache::sweep(std::vector<Instance*> aMarked) {
     // read anyway.  A collection expected to free a large share of the
     // table (a cache that overflows with objects nobody holds; the marked
     // objects are nearly all in the table) makes that pass a rebuild of
-    // the table from the reached ones; a few are removed one by one.
+    // the hashed table from the reached ones; a few are removed one by
+    // one.  The array by id takes the unreached out in that pass anyway.
     const std::size_t inTable = myTable.size();
-    const bool rebuilt = (inTable - std::min(aMarked.size(), inTable)) * 4 > inTable;
+    const bool rebuilt =
+        myTable.dense() || (inTable - std::min(aMarked.size(), inTable)) * 4 > inTable;
     std::size_t cleared = 0;
-    auto sortOut = [&unreached, &cleared](const Entry& anEntry) {
-        Instance* object = anEntry.object;
+    auto sortOut = [&unreached, &cleared](Instance* object) {
         if (!object->isVisited()) {
             unreached.push_back(object);
             return false;
@@ -267,7 +259,7 @@ void Cache::clear() {
     }
     std::vector<Instance*> cached;
     cached.reserve(myTable.size());
-    myTable.forEach([&cached](const Entry& anEntry) { cached.push_back(anEntry.object); });
+    myTable.forEach([&cached](Instance* anObject) { cached.push_back(anObject); });
     myTable.clear();
     for (std::size_t i = 0; i < cached.size(); ++i) {
         if (i + kFetchAhead < cached.size()) prefetch(cached[i + kFetchAhead]);

@@ -22,7 +22,7 @@
 #ifndef KOV_CORE_ENGINE_CACHE_H
 #define KOV_CORE_ENGINE_CACHE_H
 
-#include "core/engine/objects/OpenTable.h"
+#include "core/engine/objects/ObjectsById.h"
 #include "core/engine/objects/PointerList.h"
 
 #include <cstddef>
@@ -60,27 +60,11 @@ private:
     // one that left aSurvivors and freed aFreed objects.
     static int overLimitInsertionsAfter(int aSurvivors, int aFreed);
 
-    // An object, under its id; free while it holds no object.  The id is
-    // the object's own: a slot is one pointer, and an object's id does not
-    // change while it is cached.
-    struct Entry {
-        Entry() = default;
-        explicit Entry(Instance* anObject) : object(anObject) {}
-        bool isFree() const { return object == nullptr; }
-        unsigned long key() const;
-        // The id is read from the object: a rebuild of the table, and a
-        // pass over it, ask for the object ahead (OpenTable).
-        void prefetchKey() const;
-
-        Instance* object = nullptr;
-    };
-
-    // Every object that has an id enters this table, so it is kept in one
-    // array: no node per object, and growth by doubling however far beyond
-    // the cache size the objects go.
-    // Ids hash evenly (consecutive ones spread over the array), so the
-    // table may be seven eighths full: it holds every object with an id.
-    OpenTable<unsigned long, Entry, 7> myTable;
+    // Every object that has an id enters this table: by id in an array
+    // while the ids are dense (a bulk insert, a load), else hashed; no node
+    // per object, and growth by doubling however far beyond the cache size
+    // the objects go.
+    ObjectsById myTable;
     // The classes whose objects, when last marked, reported no association
     // member.  A class reports the same members on every handle() call
     // (the handler contract), so the mark skips the handle() of their

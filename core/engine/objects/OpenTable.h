@@ -1,5 +1,6 @@
 // OpenTable.h: a hash table kept in one array, for the engine's per-object
-// tables (the cache's objects by id, a transaction's actions by instance).
+// tables (the cache's objects by id once their ids are not dense:
+// ObjectsById.h).
 //
 // A table with a node per entry costs an allocation for every object that
 // enters it and a pointer chase for every lookup; a bulk insert or load
