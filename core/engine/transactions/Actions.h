@@ -69,9 +69,6 @@ public:
     // Clears, and sets again, the in-transaction flag of the instances.
     virtual void release() = 0;
     virtual void claim() = 0;
-    // Stops holding the instances (a collection may then take them); for
-    // an action about to be freed, and nothing else is asked of it after.
-    virtual void unhold() = 0;
 
     int getKind() const { return myKind; }
     int getType() const { return myType; }
@@ -102,7 +99,6 @@ public:
     void notify() override;
     void release() override;
     void claim() override;
-    void unhold() override { myInstance = nullptr; }
 
     Instance* getInstance() const { return myInstance; }
 
@@ -127,10 +123,6 @@ public:
     void notify() override;
     void release() override;
     void claim() override;
-    void unhold() override {
-        myOne = nullptr;
-        myOther = nullptr;
-    }
 
     Instance* getOne() const { return myOne; }
     const String& getOneRole() const { return myOneRole; }

@@ -403,7 +403,8 @@ void Transaction::dropEmptyNewestGroup() {
 }
 
 void Transaction::end(bool aCommitted) {
-    // Freed however the walks below end (a listener may throw).
+    // Freed however the walks below end (a listener may throw); each
+    // action lets its instances go as it is freed.
     Queue ended = takeQueue();
     myActive = false;
     for (std::unique_ptr<Action>& action : ended) {
@@ -414,13 +415,6 @@ void Transaction::end(bool aCommitted) {
         for (std::unique_ptr<Action>& action : ended) {
             if (action != nullptr) action->notify();
         }
-    }
-    // Every action lets its instances go before the first is freed: the
-    // pointer set shrinks as they unregister, and a large block allocated
-    // after many small ones were freed makes malloc merge them all first
-    // (a bulk insert's actions, one per object).
-    for (std::unique_ptr<Action>& action : ended) {
-        if (action != nullptr) action->unhold();
     }
 }
 
