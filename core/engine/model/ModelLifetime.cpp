@@ -48,6 +48,9 @@ Model::Model(const String& aName, int aCacheSize)
       myTraceStream(nullptr),
       myClosings(0) {
     myName = aName;
+    // What the transaction queues survives collection (the cache goes
+    // before the transaction).
+    myCache->setHolder(myTransaction.get());
 }
 
 Model::~Model() {

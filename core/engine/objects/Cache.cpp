@@ -163,24 +163,25 @@ int Cache::overLimitInsertionsAfter(int aSurvivors, int aFreed) {
 std::vector<Instance*> Cache::mark() {
     std::vector<Instance*> marked;
     // Mostly the roots' objects; what they reach is added.
-    marked.reserve(myPointers.size());
+    marked.reserve(myPointers.size() + (myHolder != nullptr ? myHolder->heldCount() : 0));
     std::vector<Instance*> work;
     GarbageCollectHandler follow(work, marked, myMemberless);
     // First the objects the roots hold.  Only flags and lists change here,
     // so the list of roots can be walked in place; it runs in the order the
     // pointers registered, so neighbours in it mostly lie side by side.
-    // The objects are scattered: each is asked for kFetchAhead roots before
-    // it is marked, so that their misses overlap instead of stalling one by
-    // one.
+    // Then the objects the holder holds.  The objects are scattered: each
+    // is asked for kFetchAhead roots before it is marked, so that their
+    // misses overlap instead of stalling one by one.
     Instance* ahead[kFetchAhead] = {};
     std::size_t seen = 0;
-    myPointers.forEach([&](PointerBase* aPointer) {
-        Instance* object = aPointer->getInstance();
-        if (object != nullptr) prefetch(object);
+    auto root = [&](Instance* anObject) {
+        if (anObject != nullptr) prefetch(anObject);
         Instance*& waiting = ahead[seen++ % kFetchAhead];
         follow.reach(waiting);
-        waiting = object;
-    });
+        waiting = anObject;
+    };
+    myPointers.forEach([&root](PointerBase* aPointer) { root(aPointer->getInstance()); });
+    if (myHolder != nullptr) myHolder->forEachHeld(root);
     for (Instance* object : ahead) follow.reach(object);
     // Then the members of what was reached; a class's objects are followed
     // until one of them reports no member.

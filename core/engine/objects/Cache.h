@@ -3,8 +3,10 @@
 // Every object of a model that has an object id is held here, keyed by the
 // id, so that an object read twice is one object in memory; one id names at
 // most one object.  The cache also keeps the registered pointers, the roots
-// of collection: garbageCollect() marks everything reachable from them
-// through loaded association members (never fetching) and deletes the rest.
+// of collection beside what its holder holds (the model's transaction: the
+// objects of its queued actions): garbageCollect() marks everything
+// reachable from them through loaded association members (never fetching)
+// and deletes the rest.
 // Collection also runs on its own when insertions keep finding the table
 // above the cache size: the 27th such insertion collects, and the object
 // being inserted always survives it.  A collection that frees little (more
@@ -26,6 +28,7 @@
 #include "core/engine/objects/PointerList.h"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace Kov {
@@ -36,6 +39,19 @@ class PointerBase;
 
 class Cache {
 public:
+    // What holds objects besides the registered pointers.
+    class Holder {
+    public:
+        // Calls aReach with every object held (an object may come more than
+        // once); aReach must not change what is held.
+        virtual void forEachHeld(const std::function<void(Instance*)>& aReach) const = 0;
+        // About how many objects forEachHeld() reaches.
+        virtual std::size_t heldCount() const = 0;
+
+    protected:
+        ~Holder() = default;
+    };
+
     // A size below 1 is taken as 1.
     explicit Cache(int aCacheSize);
     virtual ~Cache();
@@ -48,6 +64,9 @@ public:
     Instance* get(unsigned long anObjectID);
     void addPointer(PointerBase* aPointer);
     void removePointer(PointerBase* aPointer);
+    // The holder whose objects survive collection too; null for none.  It
+    // must outlive the cache or be taken away first.
+    void setHolder(const Holder* aHolder) { myHolder = aHolder; }
     void garbageCollect();
     void clear();
 
@@ -78,6 +97,7 @@ private:
     // Pointers register and unregister all the time (every engine operation
     // holds its objects in some), so they are kept where both are cheap.
     PointerList myPointers;
+    const Holder* myHolder = nullptr;
     int myCacheSize;
     // Insertions that found the table above the cache size since the last
     // collection, and how many of them the next collection waits for.

@@ -1,9 +1,12 @@
 // Actions.h: the changes a transaction queues.
 //
 // An ObjectAction inserts, updates or removes one instance; an
-// AssociationAction adds or removes one link.  While queued, an action holds
-// its instances in registered pointers (so they survive collection) and
-// keeps their in-transaction flag set.  At commit it runs its driver
+// AssociationAction adds or removes one link.  While queued, an action keeps
+// the in-transaction flag of its instances set, and they survive
+// collection: the transaction hands the instances of its queued actions to
+// the collector as it marks (Cache::Holder), so an action holds them as
+// plain pointers, without registering a pointer per action (a bulk insert
+// queues one per object).  At commit it runs its driver
 // operation; after a rollback it repairs the objects in memory; after a
 // successful commit it tells the listeners.  Each points to the undo step
 // that the transaction recorded for it (owned by the undo group).
@@ -14,7 +17,6 @@
 #ifndef KOV_CORE_ENGINE_ACTIONS_H
 #define KOV_CORE_ENGINE_ACTIONS_H
 
-#include <db/Pointer.h>
 #include <db/String.h>
 
 #include <cstddef>
@@ -103,7 +105,7 @@ public:
     Instance* getInstance() const { return myInstance; }
 
 private:
-    Pointer<Instance> myInstance;
+    Instance* myInstance;
 };
 
 class AssociationAction : public Action {
@@ -140,9 +142,9 @@ private:
     // action of the commit writes that record: the link then steps it.
     bool stepsOne() const;
 
-    Pointer<Instance> myOne;
+    Instance* myOne;
     String myOneRole;
-    Pointer<Instance> myOther;
+    Instance* myOther;
     String myOtherRole;
     Association* myAssociation;
     bool myWritten;

@@ -450,6 +450,26 @@ void Transaction::discard() {
     myActive = false;
 }
 
+void Transaction::forEachHeld(const std::function<void(Instance*)>& aReach) const {
+    // The actions are scattered over the heap: each is asked for this many
+    // places ahead, so that their misses overlap.
+    constexpr std::size_t kFetchAhead = 16;
+    for (std::size_t i = 0; i < myActions.size(); ++i) {
+        if (i + kFetchAhead < myActions.size() && myActions[i + kFetchAhead] != nullptr) {
+            __builtin_prefetch(myActions[i + kFetchAhead].get());
+        }
+        const Action* action = myActions[i].get();
+        if (action == nullptr) continue;
+        if (action->getType() == Action::ObjectType) {
+            aReach(static_cast<const ObjectAction*>(action)->getInstance());
+        } else {
+            const auto* link = static_cast<const AssociationAction*>(action);
+            aReach(link->getOne());
+            aReach(link->getOther());
+        }
+    }
+}
+
 bool Transaction::isActive() const {
     return myActive;
 }

@@ -26,6 +26,7 @@
 
 #include <db/HeapPages.h>
 
+#include "core/engine/objects/Cache.h"
 #include "core/engine/objects/SmallList.h"
 #include "core/engine/transactions/UndoGroup.h"
 
@@ -42,7 +43,10 @@ class DBDriver;
 class Instance;
 class UndoAction;
 
-class Transaction {
+// The model hands the transaction to its cache as the holder of the objects
+// its queued actions change (Cache::Holder): they survive collection while
+// queued, without a registered pointer per action.
+class Transaction : public Cache::Holder {
 public:
     Transaction();
     ~Transaction();
@@ -80,6 +84,10 @@ public:
     // the queued actions and their undo steps (used when a model closes in
     // the middle of a transaction).
     void discard();
+
+    // The instances of every queued action, in queue order.
+    void forEachHeld(const std::function<void(Instance*)>& aReach) const override;
+    std::size_t heldCount() const override { return myQueuedCount; }
 
     bool isActive() const;
     // Whether actions wait for the next commit (also outside a transaction).

@@ -346,6 +346,20 @@ TEST_F(CacheTest, AnObjectAQueuedActionHoldsSurvives) {
     EXPECT_TRUE(isCached(2));
 }
 
+// An object whose only hold is its queued change survives collection, and
+// so does what its loaded members reach; an object nothing holds goes.
+TEST_F(CacheTest, AnObjectAQueuedChangeHoldsSurvivesWithWhatItReaches) {
+    Gardener* changed = gardener(1);
+    Plot* reached = plot(2);
+    hold(changed, "Tending", "Plots", reached);
+    sample(3);
+    changed->change();
+    myModel.garbageCollect();
+    EXPECT_TRUE(isCached(1));
+    EXPECT_TRUE(isCached(2));
+    EXPECT_FALSE(isCached(3));
+}
+
 TEST(CacheLifetimeTest, DestroyingTheModelNullsEveryPointer) {
     auto model = std::make_unique<SizedGarden>(10);
     model->defineModel();
