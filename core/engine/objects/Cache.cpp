@@ -117,6 +117,15 @@ void Cache::set(Instance* anInstance) {
     // which it follows by the huge page.
     if (myTable.size() % kHeapLookEvery == 0) HeapPages::afterAllocating(anInstance);
     if (myTable.size() <= static_cast<std::size_t>(myCacheSize)) return;
+    // What the holder holds no collection takes: it counts beyond the
+    // size.  A bulk insert of more objects than the size would otherwise
+    // collect again and again while its transaction runs, freeing nothing,
+    // and leave the next collection waiting for as many insertions again.
+    if (myHolder != nullptr &&
+        myTable.size() - std::min(myHolder->heldCount(), myTable.size()) <=
+            static_cast<std::size_t>(myCacheSize)) {
+        return;
+    }
     if (++myOverLimitCount >= myOverLimitWait) {
         // The caller has had no chance yet to hold the new object.
         Pointer<Instance> inserted(anInstance);

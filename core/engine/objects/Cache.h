@@ -8,7 +8,8 @@
 // reachable from them through loaded association members (never fetching)
 // and deletes the rest.
 // Collection also runs on its own when insertions keep finding the table
-// above the cache size: the 27th such insertion collects, and the object
+// above the cache size (the objects the holder holds count beyond it: no
+// collection takes them): the 27th such insertion collects, and the object
 // being inserted always survives it.  A collection that frees little (more
 // objects are reachable than the size allows) makes the next one wait in
 // proportion to what survived, so that the work per insertion stays
@@ -45,7 +46,7 @@ public:
         // Calls aReach with every object held (an object may come more than
         // once); aReach must not change what is held.
         virtual void forEachHeld(const std::function<void(Instance*)>& aReach) const = 0;
-        // About how many objects forEachHeld() reaches.
+        // How many objects it holds, at most.
         virtual std::size_t heldCount() const = 0;
 
     protected:

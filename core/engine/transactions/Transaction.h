@@ -87,7 +87,9 @@ public:
 
     // The instances of every queued action, in queue order.
     void forEachHeld(const std::function<void(Instance*)>& aReach) const override;
-    std::size_t heldCount() const override { return myQueuedCount; }
+    // The instances the transaction involves (a few may be held no
+    // more, their actions merged away).
+    std::size_t heldCount() const override { return myInvolved.size(); }
 
     bool isActive() const;
     // Whether actions wait for the next commit (also outside a transaction).

@@ -154,6 +154,30 @@ TEST_F(CollectionCountTest, WhileEveryObjectStaysReachableCollectionsGrowApart) 
     EXPECT_EQ(collections(), before + 2);
 }
 
+// What the transaction holds (objects with queued changes) no collection
+// could take, so it counts beyond the size: three times the size of them
+// start no collection.  Objects nobody holds count as before: the 27th
+// over the size collects them, and the queued ones stay.
+TEST_F(CollectionCountTest, ObjectsWithQueuedChangesCountBeyondTheSize) {
+    constexpr unsigned long kQueued = 3 * kCacheSize;
+    unsigned long id = kWatcherID;
+    while (id < kWatcherID + kQueued) sample(++id)->change();
+    EXPECT_EQ(collections(), 0);
+    const unsigned long firstFree = id + 1;
+    while (collections() == 0) {
+        sample(++id);
+        ASSERT_LE(id - kQueued, static_cast<unsigned long>(kCacheSize) + 27)
+            << "no collection once the free objects passed the size";
+    }
+    EXPECT_GE(id - kQueued, static_cast<unsigned long>(kCacheSize));
+    for (unsigned long queued = kWatcherID + 1; queued <= kWatcherID + kQueued; ++queued) {
+        ASSERT_NE(myModel.get(queued), nullptr) << queued;
+    }
+    EXPECT_EQ(myModel.get(firstFree), nullptr);
+    EXPECT_EQ(myModel.get(id - 1), nullptr);
+    EXPECT_NE(myModel.get(id), nullptr);
+}
+
 TEST_F(CollectionCountTest, AnExplicitCollectionStillRunsEveryTime) {
     for (unsigned long id = 2; id <= 5; ++id) sample(id);
     myModel.garbageCollect();
