@@ -24,6 +24,8 @@ const std::string* FIdHolders::holderOf(uint32_t anID) const {
 }
 
 bool FIdHolders::clashOf(const std::string& aName, const FTable& aTable, Clash& aClash) const {
+    // No id held (the first table a driver loads): no record need be read.
+    if (myHolders.size() == 0) return false;
     const uint32_t own = findNumber(aName);
     bool found = false;
     aTable.forEach([&](const FObject& aRecord) {
