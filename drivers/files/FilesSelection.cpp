@@ -92,8 +92,6 @@ FilesDriverSelection::FilesDriverSelection(FilesDriver* aDriver, Class* aClass,
       myClassName(text(aClass->getName())),
       myQuery(aDefinition.query()),
       myStarted(false),
-      myPickedTable(nullptr),
-      myPickedVersion(0),
       myNext(0),
       myTable(nullptr),
       myTableGeneration(0) {}
@@ -145,9 +143,7 @@ bool FilesDriverSelection::partnerCandidates(const FQuery& aQuery, const FTable&
         myPicked.reserve(links.isOneEnd() ? 1 : links.partners().size());
         auto take = [&](uint32_t anID) {
             // Ids of other concrete classes are passed over.
-            if (const FObject* record = aSelected.find(anID)) {
-                myPicked.push_back(Picked{record, anID});
-            }
+            if (aSelected.find(anID) != nullptr) myPicked.push_back(anID);
         };
         if (links.isOneEnd()) {
             if (links.partner() != 0) take(links.partner());
@@ -223,16 +219,13 @@ bool FilesDriverSelection::matchingCandidates(std::vector<FCandidate>& aCandidat
 }
 
 bool FilesDriverSelection::pickMatching() {
-    if (!collectMatching(myPicked, [](const FObject& aRecord) {
-            return Picked{&aRecord, aRecord.getID()};
-        })) {
+    if (!collectMatching(myPicked, [](const FObject& aRecord) { return aRecord.getID(); })) {
         return false;
     }
     // A table's records mostly come in id order already: one look along
     // them is then all it costs.
-    auto byID = [](const Picked& aLeft, const Picked& aRight) { return aLeft.id < aRight.id; };
-    if (!std::is_sorted(myPicked.begin(), myPicked.end(), byID)) {
-        std::sort(myPicked.begin(), myPicked.end(), byID);
+    if (!std::is_sorted(myPicked.begin(), myPicked.end())) {
+        std::sort(myPicked.begin(), myPicked.end());
     }
     return true;
 }
@@ -259,9 +252,9 @@ bool FilesDriverSelection::start() {
         if (!query.sortKeys.empty()) {
             std::vector<FCandidate> candidates;
             candidates.reserve(myPicked.size());
-            for (const Picked& picked : myPicked) {
-                candidates.push_back(FCandidate{picked.record, picked.id,
-                                                static_cast<uint32_t>(candidates.size())});
+            for (uint32_t id : myPicked) {
+                candidates.push_back(
+                    FCandidate{table->find(id), id, static_cast<uint32_t>(candidates.size())});
             }
             order.sort(candidates);
             pick(candidates);
@@ -278,12 +271,8 @@ bool FilesDriverSelection::start() {
         order.sort(candidates);
         pick(candidates);
     }
-    // The picked records are records of this table: while it stays the
-    // delivery table, unchanged in what it holds, they need no lookup.
     myTable = table;
     myTableGeneration = myDriver->getTableGeneration();
-    myPickedTable = myTable;
-    myPickedVersion = myTable->version();
     return true;
 }
 
@@ -291,7 +280,7 @@ void FilesDriverSelection::pick(const std::vector<FCandidate>& aCandidates) {
     myPicked.clear();
     myPicked.reserve(aCandidates.size());
     for (const FCandidate& candidate : aCandidates) {
-        myPicked.push_back(Picked{candidate.record, candidate.id});
+        myPicked.push_back(candidate.id);
     }
 }
 
@@ -299,8 +288,6 @@ FTable* FilesDriverSelection::deliveryTable() {
     if (myTable == nullptr || myTableGeneration != myDriver->getTableGeneration()) {
         myTableGeneration = myDriver->getTableGeneration();
         myTable = myDriver->getTable(myClass);
-        // Another table, even at the same address, holds other records.
-        myPickedTable = nullptr;
     }
     return myTable;
 }
@@ -317,9 +304,7 @@ bool FilesDriverSelection::next() {
         FTable* table = deliveryTable();
         if (table == nullptr) return fail(text(myDriver->getErrorMessage()));
         // Objects removed since the cursor started are passed over.
-        const FObject* record = table == myPickedTable && table->version() == myPickedVersion
-                                    ? myPicked[place].record
-                                    : table->find(myPicked[place].id);
+        const FObject* record = table->find(myPicked[place]);
         if (record != nullptr) return deliver(*record, table->layout());
     }
     return false;

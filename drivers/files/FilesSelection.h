@@ -198,17 +198,13 @@ private:
     std::string myClassName;
     std::shared_ptr<const FilesQuery> myQuery;
     bool myStarted;
-    // The picked records in delivery order with their ids; the records are
-    // valid while the table they were picked from is the delivery table,
-    // at the version it had then.
-    struct Picked {
-        const FObject* record;
-        uint32_t id;
-    };
-    using PickedList = std::vector<Picked, HeapPages::ArrayAllocator<Picked>>;
+    // The ids of the picked records, in delivery order; each is looked up
+    // in the delivery table as it is delivered (a record taken out
+    // meanwhile is passed over).  An id takes 4 bytes where a record's
+    // address beside its id took 16, and a selection of a whole class picks
+    // every record of it.
+    using PickedList = std::vector<uint32_t, HeapPages::ArrayAllocator<uint32_t>>;
     PickedList myPicked;
-    const FTable* myPickedTable;
-    uint64_t myPickedVersion;
     size_t myNext;
     FTable* myTable;
     uint64_t myTableGeneration;
