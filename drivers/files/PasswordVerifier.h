@@ -2,7 +2,7 @@
 //
 // The header never holds a password.  It holds a verifier:
 //     $kov-pbkdf2-sha256$<iterations>$<salt, hex>$<hash, hex>
-// where the hash is PBKDF2 with HMAC-SHA-256 (OpenSSL's libcrypto) of the
+// where the hash is PBKDF2 with HMAC-SHA-256 (Nettle's) of the
 // password, with a random 16-byte salt from the system's generator and the
 // given number of iterations, 32 bytes long.  A password matches when the
 // hash recomputed with the stored salt and iterations equals the stored one

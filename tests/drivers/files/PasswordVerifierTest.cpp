@@ -41,6 +41,16 @@ TEST(PasswordVerifier, OnlyTheRightPasswordMatches) {
     EXPECT_EQ(Kov::checkPassword("x", empty), Kov::PasswordCheck::Mismatch);
 }
 
+TEST(PasswordVerifier, AVerifierWrittenEarlierStillMatches) {
+    // Written by another PBKDF2-HMAC-SHA-256 (Python's hashlib): the
+    // stores' verifiers stay readable whichever library computes the hash.
+    const std::string stored =
+        "$kov-pbkdf2-sha256$1000$000102030405060708090a0b0c0d0e0f$"
+        "4efb2bbb6d2eb58ea8deaed54417ae2fd87fd50a8a8568709363da60d4560606";
+    EXPECT_EQ(Kov::checkPassword("secret", stored), Kov::PasswordCheck::Match);
+    EXPECT_EQ(Kov::checkPassword("secreT", stored), Kov::PasswordCheck::Mismatch);
+}
+
 TEST(PasswordVerifier, TheStoredIterationCountIsTheOneUsed) {
     // The count comes from the verifier: changing it breaks the match.
     std::string verifier = verifierOf("pw", 1000);
