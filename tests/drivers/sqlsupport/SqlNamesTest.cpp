@@ -59,7 +59,10 @@ TEST(SqlNamesTest, StringLiteralsDoubleTheirQuotes) {
 // their empty value; columns only the old layout had stay behind.
 TEST(SqlTableCopyTest, TheCopyTakesSharedColumnsAndFillsNewOnes) {
     const std::vector<Kov::SqlNewColumn> columns = {
-        {"KovObjectID", "0"}, {"KovVersion", "0"}, {"Name", "NULL"}, {"Built", "CURRENT_TIMESTAMP"}};
+        {"KovObjectID", "0", {}, {}},
+        {"KovVersion", "0", {}, {}},
+        {"Name", "NULL", {}, {}},
+        {"Built", "CURRENT_TIMESTAMP", {}, {}}};
     const std::vector<Kov::SqlStoredColumn> old = {
         {"kovobjectid", {}}, {"KOVVERSION", {}}, {"Name", {}}, {"Gone", {}}};
     EXPECT_EQ(std::string(Kov::sqlCopyStatement("Car", "Car_kovn", columns, old)),
