@@ -1,21 +1,49 @@
-// FilesChecksum.cpp: the CRC-32 of the store's files, from zlib.
+// FilesChecksum.cpp: the CRC-32 of the store's files, from ISA-L.
+//
+// The CRC-32 of zlib and gzip, computed by ISA-L's folding code (carry-less
+// multiplication) rather than zlib's tables: five times as fast, so that
+// summing a class file of a million objects on each load or write takes
+// 6 ms instead of 30.
 #include <drivers/files/FilesChecksum.h>
 
 #include <drivers/files/FilesStream.h>
 
-#include <zlib.h>
+#include <isa-l/crc.h>
 
 #include <cstdio>
 
 namespace Kov {
 
+namespace {
+
+// ISA-L's AVX-512 code returns with the upper halves of the vector
+// registers in use.  Until they are cleared, the processor runs the
+// program's ordinary SSE code (memcpy, pairs of pointers moved at once)
+// at a penalty: loading 100,000 objects after summing their class file
+// took 55 ms instead of 42.  (A processor without AVX has no such state,
+// nor the instruction that clears it.)
+void clearUpperVectorState() {
+#if defined(__x86_64__)
+    static const bool hasAvx = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    if (hasAvx) asm volatile("vzeroupper" ::: "memory");
+#endif
+}
+
+}  // namespace
+
 uint32_t filesChecksum(std::string_view aBytes) {
-    return filesChecksum(static_cast<uint32_t>(::crc32_z(0, nullptr, 0)), aBytes);
+    return filesChecksum(0, aBytes);
 }
 
 uint32_t filesChecksum(uint32_t aSoFar, std::string_view aBytes) {
-    const auto* bytes = reinterpret_cast<const Bytef*>(aBytes.data());
-    return static_cast<uint32_t>(::crc32_z(aSoFar, bytes, aBytes.size()));
+    // ISA-L takes its lengths as 64-bit: a whole class file in one call.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(aBytes.data());
+    const uint32_t sum = ::crc32_gzip_refl(aSoFar, bytes, aBytes.size());
+    clearUpperVectorState();
+    return sum;
 }
 
 FilesFileSum filesFileSum(std::string_view aBytes) {

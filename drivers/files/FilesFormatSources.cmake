@@ -2,8 +2,8 @@
 # table that a class file is read into.  They need nothing from the core
 # but the heap advice their tables follow (KOV_FILES_HEAP_SOURCES, in the
 # core library for the plug-in), so the fuzz target builds them on their
-# own with its own compiler.  The checksums come from zlib (ZLIB::ZLIB),
-# which whoever builds them links.
+# own with its own compiler.  The checksums come from ISA-L (pkg-config's
+# libisal), which whoever builds them links.
 set(KOV_FILES_FORMAT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FilesStream.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FilesChecksum.cpp

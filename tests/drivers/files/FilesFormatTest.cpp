@@ -674,9 +674,42 @@ TEST(FilesLayoutFormat, ALayoutIsItsItemsAndAChecksumAndAnyChangedByteIsRefused)
     EXPECT_TRUE(read == layout);  // untouched by the failures
 }
 
+// The CRC-32 bit by bit, as its definition gives it.
+static uint32_t crc32BitByBit(std::string_view aBytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : aBytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
 TEST(FilesChecksum, IsTheCommonCrc32) {
     EXPECT_EQ(Kov::filesChecksum("123456789"), 0xCBF43926u);
     EXPECT_EQ(Kov::filesChecksum(""), 0u);
+}
+
+TEST(FilesChecksum, EveryLengthAndEverySplitGivesTheSameSum) {
+    // The fast code works on blocks of 16 to 256 bytes with the rest done
+    // apart; a class file is also summed piece by piece as it is written.
+    std::string bytes(1 << 20, '\0');
+    uint32_t state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    const std::string_view all(bytes);
+    for (size_t length = 0; length <= 700; ++length) {
+        ASSERT_EQ(Kov::filesChecksum(all.substr(0, length)), crc32BitByBit(all.substr(0, length)))
+            << length;
+    }
+    const uint32_t whole = Kov::filesChecksum(all);
+    EXPECT_EQ(whole, crc32BitByBit(all));
+    for (size_t split : {size_t{1}, size_t{15}, size_t{64}, size_t{4097}, all.size() - 3}) {
+        EXPECT_EQ(Kov::filesChecksum(Kov::filesChecksum(all.substr(0, split)), all.substr(split)),
+                  whole)
+            << split;
+    }
 }
 
 TEST(FilesCommitMarker, AMarkerIsItsFilesWithTheirIdentitiesAndAChecksum) {
