@@ -314,10 +314,14 @@ std::vector<WorkloadInfo> registerBenchmarks() {
     // Once per process, as an application runs an import or a load, then
     // the same with ten times the objects and the default settings (no
     // large cache), held to the time per object of the smaller run; each
-    // with glibc's default heap and again with malloc in huge pages.
+    // with glibc's default heap and again with malloc in huge pages.  With
+    // the default heap, at both sizes, a new process is to insert within
+    // 1.1 times SQLite's time and load within 1.5 times.
     constexpr int kFreshObjects = 100000;
     constexpr int kScaledObjects = 1000000;
     constexpr double kScalingTarget = 1.3;
+    constexpr double kFreshInsertTarget = 1.1;
+    constexpr double kFreshLoadTarget = 1.5;
     for (FreshPages pages : {FreshPages::Default, FreshPages::HugeMalloc}) {
         const bool huge = pages == FreshPages::HugeMalloc;
         const std::string suffix = huge ? kHugeMallocSuffix : "";
@@ -327,10 +331,10 @@ std::vector<WorkloadInfo> registerBenchmarks() {
             const bool scaled = n != kFreshObjects;
             WorkloadInfo insert{"fresh-insert/" + count + suffix,
                                 "in a new process: bulk insert of " + count + " objects" + heap,
-                                scaled ? 0 : 1.5, true};
+                                huge ? 0 : kFreshInsertTarget, true};
             WorkloadInfo load{"fresh-load/" + count + suffix,
                               "in a new process: open, load all " + count + ", keep them" + heap,
-                              scaled ? 0 : 2.0, true};
+                              huge ? 0 : kFreshLoadTarget, true};
             load.passwordIterations = benchIterations;
             for (WorkloadInfo* info : {&insert, &load}) {
                 info->objects = n;
