@@ -16,6 +16,8 @@
 #include <drivers/files/FilesSetHandler.h>
 #include <drivers/files/FilesText.h>
 
+#include <core/foundation/EnglishArticle.h>
+
 #include <algorithm>
 
 namespace Kov {
@@ -77,7 +79,8 @@ bool FilesDriver::add(Instance* anInstance) {
     const std::string name = text(anInstance->getClass()->getName());
     if (const std::string* holder = myHolders.holderOf(handler.id())) {
         return fail("FILES DRIVER: the object id " + std::to_string(handler.id()) +
-                    " of a new " + name + " is taken: the store holds a " + *holder + " " +
+                    " of a new " + name + " is taken: the store holds " +
+                    englishArticle(*holder) + " " + *holder + " " +
                     std::to_string(handler.id()) + " already, which is kept; the "
                     "transaction will be aborted");
     }

@@ -2,6 +2,8 @@
 // layout by name, with exact conversions only.
 #include <drivers/files/FilesUpgrade.h>
 
+#include <core/foundation/EnglishArticle.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -243,8 +245,8 @@ bool upgradeRecord(const FLayout& aFrom, const FObject& aRecord, const FLayout& 
         std::optional<FValue> converted = convert(value, stored.kind, field);
         if (!converted) {
             anError = "the field " + field.name + " of object " + std::to_string(aRecord.getID()) +
-                      " holds " + describeValue(value, stored.kind) + ", which a " +
-                      kindText(field) + " can not keep";
+                      " holds " + describeValue(value, stored.kind) + ", which " +
+                      englishArticle(kindText(field)) + " " + kindText(field) + " can not keep";
             return false;
         }
         values.push_back(std::move(*converted));

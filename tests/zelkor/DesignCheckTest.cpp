@@ -215,14 +215,16 @@ TEST_F(DesignCheckTest, RefusedDesigns) {
          d.associate(m, "Ownership", owner, {"Owner", "Few", "Cascading"}, car,
                      {"Cars", "Many", "Set"});
          d.associate(m, "Driving", owner, {"Driver", "One", "Loose"}, car,
-                     {"Driven", "Many", "List"});
+                     {"Driven", "Many", "Array"});
        },
        {"Class \"Car\": the end \"Owner\" of the association \"Ownership\" has the plurality "
         "\"Few\"; it must be One or Many.",
         "Class \"Car\": the end \"Driver\" of the association \"Driving\" has the rule "
         "\"Loose\"; it must be Cascading or Restricted.",
         "Class \"Owner\": the end \"Cars\" of the association \"Ownership\" is kept in a "
-        "\"Set\"; it must be a List or a Vector."}},
+        "\"Set\"; it must be a List or a Vector.",
+        "Class \"Owner\": the end \"Driven\" of the association \"Driving\" is kept in an "
+        "\"Array\"; it must be a List or a Vector."}},
       {"an association with one end",
        [](DesignBuilder& d, ZKModel* m) {
          ZKClass* car = d.addClass(m, "Car");

@@ -5,6 +5,8 @@
 #include <zelkor/generator/RoleMembers.h>
 #include <zelkor/model/Members.h>
 
+#include <core/foundation/EnglishArticle.h>
+
 #include <algorithm>
 #include <set>
 
@@ -205,7 +207,9 @@ private:
     const String& plurality = anEnd->getPlurality();
     if (plurality == "Many") {
       if (anEnd->getRoleType() != "List" && anEnd->getRoleType() != "Vector") {
-        add(classPrefix(aClass) + end + " is kept in a " + quoted(anEnd->getRoleType()) +
+        add(classPrefix(aClass) + end + " is kept in " +
+            englishArticle(static_cast<const char*>(anEnd->getRoleType())) + " " +
+            quoted(anEnd->getRoleType()) +
             "; it must be a List or a Vector.");
       }
     } else if (plurality == "One") {

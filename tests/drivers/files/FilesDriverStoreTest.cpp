@@ -375,10 +375,11 @@ TEST_F(FilesDriverStoreTest, AnIDIsTakenInEveryClassExactlyWhileAClassHoldsIt) {
         std::function<void()> before;
         Kov::Class* adding;
         unsigned long id;
-        const char* holder;  // null: the add succeeds
+        const char* holder;  // the object holding the id; null: the add succeeds
     } steps[] = {
-        {"another class's object under a stored id", [] {}, myModel.getMemberClass(), 60, "Book"},
-        {"the same id in a subclass", [] {}, myModel.getRareBookClass(), 60, "Book"},
+        {"another class's object under a stored id", [] {}, myModel.getMemberClass(), 60,
+         "a Book"},
+        {"the same id in a subclass", [] {}, myModel.getRareBookClass(), 60, "a Book"},
         {"after an added object was rolled back",
          [&] {
              ASSERT_TRUE(driver->add(object(myModel.getTagClass(), 61)));
@@ -387,7 +388,10 @@ TEST_F(FilesDriverStoreTest, AnIDIsTakenInEveryClassExactlyWhileAClassHoldsIt) {
          myModel.getShelfClass(), 61, nullptr},
         {"within the transaction that added it",
          [&] { ASSERT_TRUE(driver->add(object(myModel.getTagClass(), 62))); },
-         myModel.getAuthorClass(), 62, "Tag"},
+         myModel.getAuthorClass(), 62, "a Tag"},
+        {"held by an object whose class name begins with a vowel",
+         [&] { ASSERT_TRUE(driver->add(object(myModel.getAuthorClass(), 63))); },
+         myModel.getTagClass(), 63, "an Author"},
         {"after the object holding it was removed",
          [&] {
              ASSERT_TRUE(driver->remove(book));
@@ -404,7 +408,7 @@ TEST_F(FilesDriverStoreTest, AnIDIsTakenInEveryClassExactlyWhileAClassHoldsIt) {
             const std::string id = std::to_string(step.id);
             EXPECT_EQ(errorOf(*driver), "FILES DRIVER: the object id " + id + " of a new " +
                                             static_cast<const char*>(step.adding->getName()) +
-                                            " is taken: the store holds a " + step.holder + " " +
+                                            " is taken: the store holds " + step.holder + " " +
                                             id + " already, which is kept; the transaction will "
                                             "be aborted");
         }

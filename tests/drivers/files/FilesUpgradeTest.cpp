@@ -125,6 +125,17 @@ TEST(FilesValueUpgrade, AShorterMaximumLengthKeepsOnlyTextsThatFit) {
     EXPECT_EQ(error, "the field V of object 7 holds \"abcd\", which a String(3) can not keep");
 }
 
+// The refusal's article goes by the type's name.
+TEST(FilesValueUpgrade, ARefusalNamesTheTypeWithItsArticle) {
+    std::string error;
+    EXPECT_FALSE(carried(FKind::Int, int32_t{-1}, FKind::UInt, 0, 0, &error));
+    EXPECT_EQ(error, "the field V of object 7 holds -1, which an unsigned int can not keep");
+    EXPECT_FALSE(carried(FKind::Double, 3.5, FKind::Int, 0, 0, &error));
+    EXPECT_EQ(error, "the field V of object 7 holds 3.5, which an int can not keep");
+    EXPECT_FALSE(carried(FKind::Int, int32_t{2}, FKind::Bool, 0, 0, &error));
+    EXPECT_EQ(error, "the field V of object 7 holds 2, which a bool can not keep");
+}
+
 TEST(FilesValueUpgrade, FieldsAndEndsAreCarriedByName) {
     FLayout from;
     from.addField("KovObjectID", FKind::ULong);
