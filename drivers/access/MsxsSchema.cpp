@@ -29,7 +29,8 @@ bool MsxsDriver::createView(Class* aClass) {
             // any other conflict is the CREATE VIEW's to report.
             execute("DROP VIEW " + view, true);
         }
-        execute(texts->getCreateView(), false);
+        sqlUpgradeStep(tables(), sqlViewHead(aClass), "making it",
+                       [&] { execute(texts->getCreateView(), false); });
         return true;
     });
 }

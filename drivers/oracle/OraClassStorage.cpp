@@ -1,7 +1,9 @@
 // OraClassStorage.cpp: the upgrade operations: the check of a class's
 // stored values, its table, indices and package, its view, a many-to-many
-// association's link table and package.  A package that the database
-// stores with compilation errors fails the operation.
+// association's link table and package.  The upgrade's first change is
+// preceded by the record of the upgrade under way.  A failure names the
+// class, view or association, and the step that failed; a package that
+// the database stores with compilation errors fails its step.
 #include <drivers/oracle/OraCreateHandler.h>
 #include <drivers/oracle/OraDriver.h>
 #include <drivers/oracle/OraManyToManyAssociationHandler.h>
@@ -16,6 +18,7 @@
 #include <db/Class.h>
 #include <db/Index.h>
 #include <db/Instance.h>
+#include <db/Model.h>
 
 #include <memory>
 #include <string>
@@ -102,20 +105,16 @@ void OraDriver::createPackage(const String& aText, const String& aPackage, const
             // The compiler's own account cannot be read: the database's
             // message stands in for it.
         }
-        if (errors.empty()) {
-            errors = "Ora[" + std::to_string(error.getCode()) + "]: " + error.getMessage();
-        }
-        throw OraRefusal("The " + std::string(String(aType).toLower()) + " " +
-                         static_cast<const char*>(aPackage) + " does not compile: " + errors);
+        if (errors.empty()) errors = oraErrorText(error);
+        // The caller names the package (sqlUpgradeStep).
+        throw OraRefusal("it does not compile: " + errors);
     }
 }
 
 // The layout of a class's table, from its texts.
 SqlTableLayout OraDriver::classLayout(Class* aClass, const OraCreateHandler& aHandler) const {
     SqlTableLayout layout{aClass->getName(), aHandler.getCreateTable(), aHandler.getColumns(),
-                          {aHandler.getPrimaryKeyIndex()},
-                          "the class " + aClass->getName() + " can not be upgraded to version " +
-                              String(aClass->getVersion())};
+                          {aHandler.getPrimaryKeyIndex()}, sqlClassHead(aClass)};
     ValListIterator<String> oneLinks(aHandler.getIndexStatements());
     while (oneLinks.next()) layout.indices.push_back(oneLinks.value());
     ValList<String> declared = declaredIndices(aClass);
@@ -125,16 +124,34 @@ SqlTableLayout OraDriver::classLayout(Class* aClass, const OraCreateHandler& aHa
     return layout;
 }
 
+// Before the first change of an upgrade (after its checks), the model's
+// declared version is recorded as the upgrade under way and committed:
+// Oracle commits every change of its storage as it makes it, so an upgrade
+// can stop half-way (a lost connection, a full tablespace), and a program
+// of the old declaration must then be refused (the engine reads the
+// record) while the new one, finding the model behind, finishes the
+// upgrade.  The record goes with the model's new version, in the
+// upgrade's last transaction (writeVersion).
+void OraDriver::markUpgrade(Model* aModel) {
+    if (myUpgrade.marked) return;
+    const String& model = aModel->getName();
+    const int target = aModel->getVersion();
+    const int marked = storedVersion(model, UpgradeKind);
+    if (marked != target) writeVersion(model, UpgradeKind, marked, target);
+    myConnection->commit();
+    myUpgrade.marked = true;
+}
+
+String OraDriver::markStep(Model* aModel) const {
+    return "recording that the model " + aModel->getName() + " is being upgraded to version " +
+           String(aModel->getVersion());
+}
+
 // A refusal that the checks of the upgrade's first pass found ends the
 // first class operation, before anything changed.  Once the class's table,
 // its package and the link tables of its many-to-many associations are
-// complete, its version is recorded and committed: Oracle has committed
-// every change of its storage already, and a store whose upgrade stops
-// later (a version that cannot be recorded, a failure at another class)
-// must not hold the new storage under the old version, where a program of
-// the old declaration would take it for its own.  Opened by such a program
-// the store is refused, as newer than it; opened by the new one the
-// upgrade goes on with the classes not yet done.
+// complete, its version is recorded and committed: a store whose upgrade
+// stops later does not make the new program rebuild it again.
 bool OraDriver::createClass(Class* aClass) {
     return guarded([&] {
         if (!myUpgrade.refusal.empty()) throw OraRefusal(myUpgrade.refusal);
@@ -142,27 +159,47 @@ bool OraDriver::createClass(Class* aClass) {
         buildTexts(aClass, handler);
         if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());
         refuseLinkTableNames(aClass);
-        OraTables tables(*this);
+        OraTables tables(*this, aClass->getModel());
+        const String head = sqlClassHead(aClass);
         sqlReplaceTable(tables, classLayout(aClass, handler));
-        createPackage(handler.getPackageSpec(), aClass->getName() + "_pkg", "PACKAGE");
-        createPackage(handler.getPackageBody(), aClass->getName() + "_pkg", "PACKAGE BODY");
+        const String package = aClass->getName() + "_pkg";
+        sqlUpgradeStep(tables, head, "making the package " + package,
+                       [&] { createPackage(handler.getPackageSpec(), package, "PACKAGE"); });
+        sqlUpgradeStep(tables, head, "making the package body " + package, [&] {
+            createPackage(handler.getPackageBody(), package, "PACKAGE BODY");
+        });
         PtrListIterator<Association> associations(aClass->getAssociations());
         while (associations.next()) {
-            if (sqlHasLinkTable(associations.value())) makeLinkTable(associations.value());
+            Association* association = associations.value();
+            if (!sqlHasLinkTable(association)) continue;
+            makeLinkTable(association,
+                          head + " (its association " + association->getName() + ")");
         }
-        if (!setVersion(aClass->getName(), "CLASS", aClass->getVersion())) return false;
-        myConnection->commit();
+        sqlUpgradeStep(tables, head, "recording its version", [&] {
+            writeVersion(aClass->getName(), "CLASS", storedVersion(aClass->getName(), "CLASS"),
+                         aClass->getVersion());
+            myConnection->commit();
+        });
         return true;
     });
 }
 
+// Views are made in every upgrade; the first change of one that changes
+// no class is a view's.
 bool OraDriver::createView(Class* aClass) {
     return guarded([&] {
         OraCreateHandler handler(aClass);
         buildTexts(aClass, handler);
         if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());
-        if (tableExists(aClass->getName() + "_C")) execute("DROP VIEW " + aClass->getName() + "_C");
-        execute(handler.getCreateView());
+        OraTables tables(*this, aClass->getModel());
+        const String view = aClass->getName() + "_C";
+        const String head = sqlViewHead(aClass);
+        Model* model = aClass->getModel();
+        sqlUpgradeStep(tables, head, markStep(model), [&] { markUpgrade(model); });
+        sqlUpgradeStep(tables, head, "dropping the old view", [&] {
+            if (tableExists(view)) execute("DROP VIEW " + view);
+        });
+        sqlUpgradeStep(tables, head, "making it", [&] { execute(handler.getCreateView()); });
         return true;
     });
 }
@@ -170,26 +207,28 @@ bool OraDriver::createView(Class* aClass) {
 bool OraDriver::createAssociation(Association* anAssociation) {
     if (!sqlHasLinkTable(anAssociation)) return true;
     return guarded([&] {
-        makeLinkTable(anAssociation);
+        makeLinkTable(anAssociation, sqlAssociationHead(anAssociation));
         return true;
     });
 }
 
 // Once per upgrade: the class operation of an end may have made it.
-void OraDriver::makeLinkTable(Association* anAssociation) {
+void OraDriver::makeLinkTable(Association* anAssociation, const String& aHead) {
     const std::string name = static_cast<const char*>(anAssociation->getName());
     if (myUpgrade.linkTables.count(name) > 0) return;
     OraManyToManyAssociationHandler handler(anAssociation);
     if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());
-    OraTables tables(*this);
+    OraTables tables(*this, anAssociation->getOneClass()->getModel());
     sqlReplaceTable(tables, {anAssociation->getName(), handler.getCreateTable(),
                              handler.getColumns(),
                              {handler.getPrimaryKeyIndex(), handler.getOneIndex(),
                               handler.getOtherIndex()},
-                             "the association " + anAssociation->getName() +
-                                 " can not be upgraded"});
-    createPackage(handler.getPackageSpec(), anAssociation->getName() + "_pkg", "PACKAGE");
-    createPackage(handler.getPackageBody(), anAssociation->getName() + "_pkg", "PACKAGE BODY");
+                             aHead});
+    const String package = anAssociation->getName() + "_pkg";
+    sqlUpgradeStep(tables, aHead, "making the package " + package,
+                   [&] { createPackage(handler.getPackageSpec(), package, "PACKAGE"); });
+    sqlUpgradeStep(tables, aHead, "making the package body " + package,
+                   [&] { createPackage(handler.getPackageBody(), package, "PACKAGE BODY"); });
     myUpgrade.linkTables.insert(name);
 }
 
@@ -207,7 +246,7 @@ bool OraDriver::dropClassProcedures(Class* aClass) {
         OraCreateHandler handler(aClass);
         buildTexts(aClass, handler);
         if (!handler.getRefusal().empty()) return true;
-        OraTables tables(*this);
+        OraTables tables(*this, nullptr);
         if (sqlCheckValues(tables, classLayout(aClass, handler))) {
             myUpgrade.checked.insert(static_cast<const char*>(aClass->getName()));
         }

@@ -67,14 +67,20 @@ bool OraDriver::close() {
     return false;
 }
 
+int OraDriver::storedVersion(const String& aName, const String& aKind) {
+    OraStream query(this, 1,
+                    "SELECT version FROM kovmodel WHERE name = " + sqlStringLiteral(aName) +
+                        " AND object = " + sqlStringLiteral(aKind),
+                    *myConnection);
+    int version = 0;
+    if (!query.eof()) query >> version;
+    return version;
+}
+
 bool OraDriver::readVersion(const String& aName, const String& aKind, int& aVersion) {
     aVersion = 0;
     return guarded([&] {
-        OraStream query(this, 1,
-                        "SELECT version FROM kovmodel WHERE name = " + sqlStringLiteral(aName) +
-                            " AND object = " + sqlStringLiteral(aKind),
-                        *myConnection);
-        if (!query.eof()) query >> aVersion;
+        aVersion = storedVersion(aName, aKind);
         return true;
     });
 }
@@ -95,15 +101,27 @@ bool OraDriver::setVersion(const String& aName, const String& aKind, int aVersio
     if (!readVersion(aName, aKind, old)) return false;
     if (old == aVersion) return true;
     return guarded([&] {
-        if (old == 0) {
-            execute("INSERT INTO kovmodel(name,object,version) VALUES(" + sqlStringLiteral(aName) + "," +
-                    sqlStringLiteral(aKind) + "," + String(aVersion) + ")");
-        } else {
-            execute("UPDATE kovmodel SET version = " + String(aVersion) +
-                    " WHERE name = " + sqlStringLiteral(aName) + " AND object = " + sqlStringLiteral(aKind));
-        }
+        writeVersion(aName, aKind, old, aVersion);
         return true;
     });
+}
+
+// The model's new version ends the upgrade that was under way: its record
+// goes in the same transaction.
+void OraDriver::writeVersion(const String& aName, const String& aKind, int anOld, int aVersion) {
+    const String name = sqlStringLiteral(aName);
+    const String kind = sqlStringLiteral(aKind);
+    if (anOld == 0) {
+        execute("INSERT INTO kovmodel(name,object,version) VALUES(" + name + "," + kind + "," +
+                String(aVersion) + ")");
+    } else {
+        execute("UPDATE kovmodel SET version = " + String(aVersion) + " WHERE name = " + name +
+                " AND object = " + kind);
+    }
+    if (aKind == "MODEL") {
+        execute("DELETE FROM kovmodel WHERE name = " + name + " AND object = " +
+                sqlStringLiteral(UpgradeKind));
+    }
 }
 
 const String& OraDriver::getErrorMessage() { return myErrorText; }
@@ -168,7 +186,7 @@ bool OraDriver::hasRow(const String& aQuery) {
 
 void OraDriver::setError(const StreamError& anError) {
     myStatus = StatusNone;
-    myErrorText.assignFormat("Ora[%d]: %s", anError.getCode(), anError.getMessage().c_str());
+    myErrorText = oraErrorText(anError).c_str();
 }
 
 void OraDriver::setRefusal(const std::string& aMessage) {

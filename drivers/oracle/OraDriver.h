@@ -46,7 +46,9 @@
 
 namespace Kov {
 
+class Model;
 class OraCreateHandler;
+class SqlTableStore;
 struct SqlTableLayout;
 
 class OraDriver : public DBDriver {
@@ -76,8 +78,11 @@ public:
 
     // The table, view and package of a class and the link table of a
     // many-to-many association (OraClassStorage.cpp).  dropClassProcedures
-    // checks a class's stored values against its new layout; createClass
-    // records the class's version once its storage is complete.
+    // checks a class's stored values against its new layout; the first of
+    // the others to change anything records the upgrade under way
+    // (DBDriver::UpgradeKind); createClass records the class's version once
+    // its storage is complete.  A failure names what was upgraded and the
+    // step that failed.
     bool createClass(Class* aClass) override;
     bool createView(Class* aClass) override;
     bool createClassProcedures(Class* aClass) override;
@@ -112,6 +117,12 @@ public:
     // Status 0 and "ORACLE DRIVER: <message>".
     void setRefusal(const std::string& aMessage);
     StreamConnection& getConnection() { return *myConnection; }
+    // Before an upgrade's first change: aModel's declared version recorded
+    // as the upgrade under way (DBDriver::UpgradeKind) and committed, once
+    // per upgrade; throws StreamError.  markStep names that step for the
+    // text of its failure.
+    void markUpgrade(Model* aModel);
+    String markStep(Model* aModel) const;
 
 private:
     // Runs aBody (which answers whether it succeeded), turning a stream
@@ -121,15 +132,21 @@ private:
     // The stored version in aVersion (0 without a row); false, with the
     // error set, when it could not be read.
     bool readVersion(const String& aName, const String& aKind, int& aVersion);
+    // The same, throwing StreamError.
+    int storedVersion(const String& aName, const String& aKind);
+    // Writes aVersion over anOld (0: no row yet); throws StreamError.
+    void writeVersion(const String& aName, const String& aKind, int anOld, int aVersion);
+
     // Runs a "CREATE OR REPLACE PACKAGE [BODY]" text for aPackage; aType
     // is "PACKAGE" or "PACKAGE BODY".  Code the database stores with
     // compilation errors throws OraRefusal with the compiler's errors
-    // (USER_ERRORS); other failures throw StreamError.
+    // (USER_ERRORS: "it does not compile: line 3, column 7: ..."); other
+    // failures throw StreamError.
     void createPackage(const String& aText, const String& aPackage, const char* aType);
     SqlTableLayout classLayout(Class* aClass, const OraCreateHandler& aHandler) const;
     // The link table and package of a many-to-many association, once per
-    // upgrade.
-    void makeLinkTable(Association* anAssociation);
+    // upgrade; a failure names aHead first.
+    void makeLinkTable(Association* anAssociation, const String& aHead);
     void createModelTable();
     void createObjectIDSequence();
     // A query with one text value per row: whether it returns a row.
@@ -155,11 +172,13 @@ private:
     ValValHashtable<unsigned long, char> myReserved;
     // What the upgrade under way (until the next commit or rollback) has
     // done: the classes whose values were checked, the first refusal of
-    // those checks, the link tables made.
+    // those checks, the link tables made, whether it is recorded as under
+    // way.
     struct Upgrade {
         std::set<std::string> checked;
         std::string refusal;
         std::set<std::string> linkTables;
+        bool marked = false;
     } myUpgrade;
 };
 

@@ -45,9 +45,7 @@ String oraSelectText(Class* aClass, OraSelectionDefinition* aDefinition) {
 }
 
 String OraDriverSelection::errorText(const StreamError& anError) {
-    String text;
-    text.assignFormat("Ora[%d]: %s", anError.getCode(), anError.getMessage().c_str());
-    return text;
+    return oraErrorText(anError).c_str();
 }
 
 OraDriverSelection::OraDriverSelection(OraDriver*, StreamConnection& aConnection, Class* aClass,

@@ -138,6 +138,24 @@ void OraTables::refuse(const String& aMessage) {
     throw OraRefusal(static_cast<const char*>(aMessage));
 }
 
+void OraTables::beforeChange(String& aStep) {
+    if (myModel == nullptr) return;
+    aStep = myDriver.markStep(myModel);
+    myDriver.markUpgrade(myModel);
+}
+
+String OraTables::failureText() const {
+    try {
+        throw;
+    } catch (const StreamError& error) {
+        return oraErrorText(error).c_str();
+    } catch (const std::exception& failure) {
+        return failure.what();
+    } catch (...) {
+        return "a failure of unknown kind";
+    }
+}
+
 String OraTables::renameTable(const String& aFrom, const String& aTo) const {
     return "ALTER TABLE " + aFrom + " RENAME TO " + aTo;
 }

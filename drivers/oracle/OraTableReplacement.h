@@ -5,11 +5,13 @@
 //     are the schema's, so the old table's indices are renamed aside with
 //     it and back when the replacement fails;
 //   - every DDL statement commits itself: a failed replacement is undone
-//     at once, and an interrupted one settled by the next;
+//     at once, and an interrupted one settled by the next; before its
+//     first change the upgrade is recorded as under way (with a model
+//     given; OraDriver::markUpgrade);
 //   - a number a float does not keep: TO_BINARY_DOUBLE(TO_BINARY_FLOAT(c))
 //     <> TO_BINARY_DOUBLE(c); a longer text: LENGTH(c) > n.
-// Refusals are thrown as OraRefusal, the statements' failures as
-// StreamError.
+// Refusals, and the failures of a replacement's steps, are thrown as
+// OraRefusal; the statements' own failures as StreamError.
 //
 // Thread-safety: lives inside one driver operation, on the model's thread.
 #ifndef KOV_DRIVERS_ORACLE_ORA_TABLE_REPLACEMENT_H
@@ -19,11 +21,13 @@
 
 namespace Kov {
 
+class Model;
 class OraDriver;
 
 class OraTables : public SqlTableStore {
 public:
-    explicit OraTables(OraDriver& aDriver) : myDriver(aDriver) {}
+    // aModel: the model being upgraded; null where nothing is changed.
+    OraTables(OraDriver& aDriver, Model* aModel) : myDriver(aDriver), myModel(aModel) {}
 
     void run(const String& aText) override;
     bool exists(const String& aTable) override;
@@ -33,6 +37,9 @@ public:
                     const SqlStoredColumn& aColumn, unsigned long& anID,
                     String& aValue) override;
     [[noreturn]] void refuse(const String& aMessage) override;
+    // "Ora[<code>]: <message>" of a StreamError, an OraRefusal's text.
+    String failureText() const override;
+    void beforeChange(String& aStep) override;
     String renameTable(const String& aFrom, const String& aTo) const override;
     bool rollsBackSchemaChanges() const override;
     std::vector<String> indicesOf(const String& aTable) override;
@@ -43,6 +50,7 @@ public:
 
 private:
     OraDriver& myDriver;
+    Model* myModel;
 };
 
 }  // namespace Kov

@@ -64,6 +64,11 @@ private:
     std::string myMessage;
 };
 
+// The driver's text of an error: "Ora[<code>]: <message>".
+inline std::string oraErrorText(const StreamError& anError) {
+    return "Ora[" + std::to_string(anError.getCode()) + "]: " + anError.getMessage();
+}
+
 }  // namespace Kov
 
 #endif

@@ -18,6 +18,7 @@
 #include <db/Class.h>
 #include <db/Exception.h>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -41,7 +42,8 @@ bool MsqlDriver::createView(Class* aClass) {
         // No probe that reads the view: after an upgrade dropped a column
         // it names, it reads no more but still stands in the way.
         execute(texts->getDropView(), true);
-        execute(texts->getCreateView(), false);
+        sqlUpgradeStep(tables(), sqlViewHead(aClass), "making it",
+                       [&] { execute(texts->getCreateView(), false); });
     });
 }
 
@@ -60,12 +62,14 @@ bool MsqlDriver::createClassProcedures(Class* aClass) {
     return attempt([&] {
         const std::unique_ptr<MsqlCreateHandler> texts =
             sqlDescribeClass<MsqlCreateHandler>(aClass);
-        execute(texts->getInsertProcedure(), false);
-        execute(texts->getUpdateProcedure(), false);
-        execute(texts->getDeleteProcedure(), false);
-        execute(texts->getRefreshProcedure(), false);
-        execute(texts->getLockProcedure(), false);
-        execute(texts->getCheckProcedure(), false);
+        const String procedures[] = {texts->getInsertProcedure(),  texts->getUpdateProcedure(),
+                                     texts->getDeleteProcedure(),  texts->getRefreshProcedure(),
+                                     texts->getLockProcedure(),    texts->getCheckProcedure()};
+        for (std::size_t i = 0; i < std::size(procedures); ++i) {
+            sqlUpgradeStep(tables(), sqlClassHead(aClass),
+                           "making the procedure " + aClass->getName() + theProcedureSuffixes[i],
+                           [&] { execute(procedures[i], false); });
+        }
     });
 }
 

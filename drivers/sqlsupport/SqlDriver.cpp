@@ -162,9 +162,7 @@ bool SqlDriver::createClass(Class* aClass) {
             }
         }
         SqlTableLayout layout{aClass->getName(), texts->getCreateTable(), texts->getNewColumns(),
-                              {texts->getPrimaryKeyIndex()},
-                              "the class " + aClass->getName() + " can not be upgraded to version " +
-                                  String(aClass->getVersion())};
+                              {texts->getPrimaryKeyIndex()}, sqlClassHead(aClass)};
         for (const String& index : texts->getIndexStatements()) layout.indices.push_back(index);
         for (const String& index : declared) layout.indices.push_back(index);
         sqlReplaceTable(tables(), layout);
@@ -181,7 +179,7 @@ bool SqlDriver::createAssociation(Association* anAssociation) {
                                 myRefusals.linkCode, myRefusals.linkContext);
         sqlReplaceTable(tables(), {texts.name, texts.createTable, texts.newColumns,
                                    {texts.primaryKeyIndex, texts.oneIndex, texts.otherIndex},
-                                   "the association " + texts.name + " can not be upgraded"});
+                                   sqlAssociationHead(anAssociation)});
     });
 }
 

@@ -7,6 +7,9 @@
 
 #include <db/Exception.h>
 
+#include <exception>
+#include <string>
+
 namespace Kov {
 
 SqlDriverTables::SqlDriverTables(SqlDriver& aDriver, const char* aPrefix, const char* aCode,
@@ -68,6 +71,25 @@ bool SqlDriverTables::exampleRow(const String& aTable, const String& aCondition,
 
 void SqlDriverTables::refuse(const String& aMessage) {
     throw Exception(Exception::Error, myCode, myContext, String(myPrefix) + aMessage);
+}
+
+String SqlDriverTables::failureText() const {
+    std::string text;
+    try {
+        throw;
+    } catch (const Exception& failure) {
+        text = static_cast<const char*>(failure.getMessage());
+    } catch (const std::exception& failure) {
+        text = failure.what();
+    } catch (...) {
+        text = "a failure of unknown kind";
+    }
+    // ODBCLib's diagnostics end with a line feed.
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return String(text.c_str());
 }
 
 }  // namespace Kov

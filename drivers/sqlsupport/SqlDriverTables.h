@@ -30,6 +30,8 @@ public:
                     const SqlStoredColumn& aColumn, unsigned long& anID,
                     String& aValue) override;
     [[noreturn]] void refuse(const String& aMessage) override;
+    // A Kov::Exception's message (ODBCLib's diagnostics).
+    String failureText() const override;
 
 protected:
     SqlDriver& myDriver;

@@ -1,8 +1,11 @@
-// SqlTableReplacement.cpp: the steps of a replacement, its undoing and the
-// settling of an interrupted one.
+// SqlTableReplacement.cpp: the steps of a replacement, its undoing, the
+// settling of an interrupted one and the texts of its failures.
 #include <drivers/sqlsupport/SqlTableReplacement.h>
 
 #include <drivers/sqlsupport/SqlValueLoss.h>
+
+#include <db/Association.h>
+#include <db/Class.h>
 
 namespace Kov {
 
@@ -10,100 +13,243 @@ namespace {
 
 const char* const theAsideMark = "$O";
 
-void makeTable(SqlTableStore& aStore, const SqlTableLayout& aLayout, const String& aName) {
-    const String head = "CREATE TABLE " + aLayout.table + "(";
-    aStore.run("CREATE TABLE " + aName + "(" + aLayout.createTable.after(head));
-}
+// One replacement: its steps, each named for the text of its failure, and
+// what it did so far, so that a store that commits its schema changes can
+// undo it.
+class Replacement {
+public:
+    Replacement(SqlTableStore& aStore, const SqlTableLayout& aLayout)
+        : myStore(aStore),
+          myLayout(aLayout),
+          myTable(aLayout.table),
+          myFresh(sqlNewTableName(aLayout.table)),
+          myOld(sqlOldTableName(aLayout.table)),
+          myRenames(aStore.renameTable(myTable, myFresh).size() > 0) {}
 
-void makeIndices(SqlTableStore& aStore, const SqlTableLayout& aLayout) {
-    for (const String& index : aLayout.indices) aStore.run(index);
-}
-
-// Renames the indices of aTable whose names are the schema's aside, or
-// back.
-void renameIndices(SqlTableStore& aStore, const String& aTable, bool anAside) {
-    for (const String& index : aStore.indicesOf(aTable)) {
-        if (sqlIsAsideIndexName(index) == anAside) continue;
-        const String name = anAside ? sqlAsideIndexName(index) : sqlIndexNameFromAside(index);
-        aStore.run(aStore.renameIndex(index, name));
-    }
-}
-
-// What a replacement in a store that commits its schema changes did so
-// far, and how to undo it.
-struct Progress {
-    bool newMade = false;
-    bool oldAside = false;
-    bool newNamed = false;
-};
-
-// Best effort: whatever the store refuses here, the next replacement
-// settles (settleInterrupted).
-void undo(SqlTableStore& aStore, const SqlTableLayout& aLayout, const Progress& aProgress) {
-    const String& table = aLayout.table;
-    try {
-        if (aProgress.newNamed) {
-            aStore.run("DROP TABLE " + table);
-        } else if (aProgress.newMade) {
-            aStore.run("DROP TABLE " + sqlNewTableName(table));
+    void run() {
+        std::vector<SqlStoredColumn> stored;
+        String refusal;
+        Source source = Source::None;
+        try {
+            source = settle();
+            if (source == Source::None) {
+                begin("making " + myTable);
+                change(myLayout.createTable);
+                makeIndices();
+                return;
+            }
+            const String& from = source == Source::Table ? myTable : myFresh;
+            begin("reading the columns of " + from);
+            stored = myStore.storedColumns(from);
+            if (!myLayout.valuesChecked) {
+                begin("checking the values of " + from);
+                SqlTableLayout checked = myLayout;
+                checked.table = from;
+                refusal = sqlLossRefusal(myStore, checked, stored);
+            }
+        } catch (...) {
+            fail();
         }
-        if (!aProgress.oldAside) return;
-        aStore.run(aStore.renameTable(sqlOldTableName(table), table));
-        renameIndices(aStore, table, false);
-    } catch (...) {
+        if (refusal.size() > 0) myStore.refuse(refusal);
+        try {
+            if (source == Source::LeftOver) {
+                takeLeftOver(stored);
+            } else if (myRenames) {
+                copyAside(stored);
+                swapIn();
+            } else {
+                copyAside(stored);
+                copyBack();
+            }
+        } catch (...) {
+            fail();
+        }
     }
-}
 
-// Undoes what an interrupted replacement left; answers whether the table
-// exists then.
-bool settleInterrupted(SqlTableStore& aStore, const String& aTable) {
-    const String fresh = sqlNewTableName(aTable);
-    const String old = sqlOldTableName(aTable);
-    const bool table = aStore.exists(aTable);
-    const bool aside = aStore.exists(old);
-    if (aStore.exists(fresh)) aStore.run("DROP TABLE " + fresh);
-    if (!aside) return table;
-    // The old table holds the rows until the new one is complete.
-    if (table) aStore.run("DROP TABLE " + aTable);
-    aStore.run(aStore.renameTable(old, aTable));
-    renameIndices(aStore, aTable, false);
-    return true;
-}
+private:
+    // Where the rows come from: no table, the table, or a new table that an
+    // interrupted replacement left and that holds the only rows.
+    enum class Source { None, Table, LeftOver };
 
-// Renames the complete new table into the old one's place.
-void swapIn(SqlTableStore& aStore, const SqlTableLayout& aLayout, Progress& aProgress) {
-    const String& table = aLayout.table;
-    const String old = sqlOldTableName(table);
-    aStore.run(aStore.renameTable(table, old));
-    aProgress.oldAside = true;
-    renameIndices(aStore, old, true);
-    aStore.run(aStore.renameTable(sqlNewTableName(table), table));
-    aProgress.newNamed = true;
-    makeIndices(aStore, aLayout);
-    aStore.run("DROP TABLE " + old);
-}
+    void begin(const String& aStep) { myStep = aStep; }
 
-// Makes the old table anew and copies the rows back (a store that cannot
-// rename tables).
-void copyBack(SqlTableStore& aStore, const SqlTableLayout& aLayout, bool aWithRows) {
-    const String& table = aLayout.table;
-    const String fresh = sqlNewTableName(table);
-    aStore.run("DROP TABLE " + table);
-    aStore.run(aLayout.createTable);
-    if (aWithRows) {
+    // Runs a text that changes the schema; the first one is preceded by
+    // what the store records before any change.
+    void change(const String& aText) {
+        if (!myChanging) {
+            const String step = myStep;
+            myStore.beforeChange(myStep);
+            myChanging = true;
+            myStep = step;
+        }
+        myStore.run(aText);
+    }
+
+    // Ends the replacement while its failure is being handled: a store
+    // that commits its schema changes undoes what this replacement did;
+    // the text names the step, the store's failure, and the undoing.
+    [[noreturn]] void fail() {
+        const String cause = myStore.failureText();
+        String text = myLayout.refusalHead + ": " + myStep + " failed: " + cause;
+        if (!myStore.rollsBackSchemaChanges() && (myNewMade || myOldAside)) {
+            const String undoFailure = undo();
+            if (undoFailure.size() == 0) {
+                text += "; " + myTable + " is as it was";
+            } else {
+                text += "; putting " + myTable + " back failed too: " + undoFailure +
+                        "; the next upgrade puts it back";
+            }
+        }
+        myStore.refuse(text);
+        // refuse() throws; the compiler cannot tell through the virtual call.
+        throw;
+    }
+
+    // Settles what an interrupted replacement left (see the header).
+    Source settle() {
+        const bool table = myStore.exists(myTable);
+        const bool aside = myRenames && myStore.exists(myOld);
+        const bool fresh = myStore.exists(myFresh);
+        if (fresh && (table || aside)) {
+            begin("clearing " + myFresh + ", which an interrupted upgrade left");
+            change("DROP TABLE " + myFresh);
+        }
+        if (aside) {
+            // The old table holds the rows until the new one is complete.
+            begin("putting " + myOld + ", which an interrupted upgrade left, back as " + myTable);
+            if (table) change("DROP TABLE " + myTable);
+            change(myStore.renameTable(myOld, myTable));
+            renameIndices(myTable, false);
+            return Source::Table;
+        }
+        if (table) return Source::Table;
+        if (!fresh) return Source::None;
+        if (!myRenames) return Source::LeftOver;
+        begin("taking " + myFresh + ", which an interrupted upgrade left, as " + myTable);
+        change(myStore.renameTable(myFresh, myTable));
+        return Source::Table;
+    }
+
+    // The new table beside the old one, with the rows.
+    void copyAside(const std::vector<SqlStoredColumn>& someStored) {
+        begin("making " + myFresh);
+        const String head = "CREATE TABLE " + myTable + "(";
+        change("CREATE TABLE " + myFresh + "(" + myLayout.createTable.after(head));
+        myNewMade = true;
+        if (!sqlRowsCopyable(myLayout.columns, someStored)) return;
+        begin("copying the rows of " + myTable + " into " + myFresh);
+        change(sqlCopyStatement(myTable, myFresh, myLayout.columns, someStored));
+        myRowsCopied = true;
+    }
+
+    // Renames the complete new table into the old one's place.
+    void swapIn() {
+        begin("putting " + myTable + " aside as " + myOld);
+        change(myStore.renameTable(myTable, myOld));
+        myOldAside = true;
+        renameIndices(myOld, true);
+        begin("renaming " + myFresh + " to " + myTable);
+        change(myStore.renameTable(myFresh, myTable));
+        myNewNamed = true;
+        makeIndices();
+        begin("dropping " + myOld);
+        change("DROP TABLE " + myOld);
+    }
+
+    // Makes the old table anew and copies the rows back (a store that
+    // cannot rename tables).
+    void copyBack() {
+        begin("dropping the old " + myTable);
+        change("DROP TABLE " + myTable);
+        fillFromFresh(sameColumns(), myRowsCopied);
+    }
+
+    // The new table from the rows of a left-over <t>_kovn (a store that
+    // cannot rename tables).
+    void takeLeftOver(const std::vector<SqlStoredColumn>& someStored) {
+        fillFromFresh(someStored, sqlRowsCopyable(myLayout.columns, someStored));
+    }
+
+    // Makes the table and its indices, with the rows of <t>_kovn (whose
+    // columns someFresh describes) when aWithRows, and drops <t>_kovn.
+    void fillFromFresh(const std::vector<SqlStoredColumn>& someFresh, bool aWithRows) {
+        begin("making " + myTable + " anew");
+        change(myLayout.createTable);
+        if (aWithRows) {
+            begin("copying the rows of " + myFresh + " into " + myTable);
+            change(sqlCopyStatement(myFresh, myTable, myLayout.columns, someFresh));
+        }
+        makeIndices();
+        begin("dropping " + myFresh);
+        change("DROP TABLE " + myFresh);
+    }
+
+    std::vector<SqlStoredColumn> sameColumns() const {
         std::vector<SqlStoredColumn> same;
-        for (const SqlNewColumn& column : aLayout.columns) same.push_back({column.name, column.type});
-        aStore.run(sqlCopyStatement(fresh, table, aLayout.columns, same));
+        for (const SqlNewColumn& column : myLayout.columns) {
+            same.push_back({column.name, column.type});
+        }
+        return same;
     }
-    makeIndices(aStore, aLayout);
-    aStore.run("DROP TABLE " + fresh);
-}
+
+    void makeIndices() {
+        begin("making the indices of " + myTable);
+        for (const String& index : myLayout.indices) change(index);
+    }
+
+    // Renames the indices of aTable whose names are the schema's aside, or
+    // back.
+    void renameIndices(const String& aTable, bool anAside) {
+        for (const String& index : myStore.indicesOf(aTable)) {
+            if (sqlIsAsideIndexName(index) == anAside) continue;
+            const String name =
+                anAside ? sqlAsideIndexName(index) : sqlIndexNameFromAside(index);
+            change(myStore.renameIndex(index, name));
+        }
+    }
+
+    // Undoes this replacement in a store that commits its schema changes:
+    // the new table goes, the old one and its indices take their names
+    // back.  Answers the failure's text when the store refuses (the next
+    // replacement settles what is left), empty when it is undone.
+    String undo() {
+        try {
+            if (myNewNamed) {
+                change("DROP TABLE " + myTable);
+            } else if (myNewMade) {
+                change("DROP TABLE " + myFresh);
+            }
+            if (myOldAside) {
+                change(myStore.renameTable(myOld, myTable));
+                renameIndices(myTable, false);
+            }
+            return String();
+        } catch (...) {
+            return myStore.failureText();
+        }
+    }
+
+    SqlTableStore& myStore;
+    const SqlTableLayout& myLayout;
+    const String myTable;
+    const String myFresh;
+    const String myOld;
+    const bool myRenames;
+    String myStep;
+    bool myNewMade = false;
+    bool myOldAside = false;
+    bool myNewNamed = false;
+    bool myRowsCopied = false;
+    bool myChanging = false;
+};
 
 }  // namespace
 
 SqlTableStore::~SqlTableStore() = default;
 
 std::vector<String> SqlTableStore::indicesOf(const String&) { return {}; }
+
+void SqlTableStore::beforeChange(String&) {}
 
 String SqlTableStore::renameIndex(const String&, const String&) const { return ""; }
 
@@ -134,34 +280,21 @@ bool sqlCheckValues(SqlTableStore& aStore, const SqlTableLayout& aLayout) {
 }
 
 void sqlReplaceTable(SqlTableStore& aStore, const SqlTableLayout& aLayout) {
-    const bool transactional = aStore.rollsBackSchemaChanges();
-    const bool exists = transactional ? aStore.exists(aLayout.table)
-                                      : settleInterrupted(aStore, aLayout.table);
-    if (!exists) {
-        aStore.run(aLayout.createTable);
-        makeIndices(aStore, aLayout);
-        return;
-    }
-    const std::vector<SqlStoredColumn> stored = aStore.storedColumns(aLayout.table);
-    if (!aLayout.valuesChecked) sqlRefuseLosses(aStore, aLayout, stored);
-    const String fresh = sqlNewTableName(aLayout.table);
-    const bool withRows = sqlRowsCopyable(aLayout.columns, stored);
-    Progress progress;
-    try {
-        makeTable(aStore, aLayout, fresh);
-        progress.newMade = true;
-        if (withRows) {
-            aStore.run(sqlCopyStatement(aLayout.table, fresh, aLayout.columns, stored));
-        }
-        if (aStore.renameTable(aLayout.table, fresh).size() > 0) {
-            swapIn(aStore, aLayout, progress);
-        } else {
-            copyBack(aStore, aLayout, withRows);
-        }
-    } catch (...) {
-        if (!transactional) undo(aStore, aLayout, progress);
-        throw;
-    }
+    Replacement(aStore, aLayout).run();
+}
+
+String sqlClassHead(Class* aClass) {
+    return "the class " + aClass->getName() + " can not be upgraded to version " +
+           String(aClass->getVersion());
+}
+
+String sqlViewHead(Class* aClass) {
+    return "the view " + aClass->getName() + "_C of the class " + aClass->getName() +
+           " can not be made";
+}
+
+String sqlAssociationHead(Association* anAssociation) {
+    return "the association " + anAssociation->getName() + " can not be upgraded";
 }
 
 }  // namespace Kov

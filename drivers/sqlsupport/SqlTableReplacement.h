@@ -25,14 +25,27 @@
 // Server, Access) does all of it inside the upgrade's transaction, which
 // the engine rolls back on failure.  A store that commits each schema
 // change (Oracle) undoes a failed replacement at once (the new table
-// dropped, the old one and its indices back under their names) and, before
-// a replacement, settles what an interrupted one left: a <t>_kovn goes; a
-// <t>_kovo means the new table never got complete, so a <t> beside it goes
-// and <t>_kovo and its indices take their names back.  Without a table of
-// the name the new one is simply made with its indices.
+// dropped, the old one and its indices back under their names).
 //
-// Failures are thrown as the store throws them (run); a refusal of the
-// type check as SqlTableStore::refuse throws it.
+// Before a replacement, whatever the store, it settles what an interrupted
+// one left (a store that does not roll back schema changes, a copy made by
+// hand, a database that lost its connection half-way):
+//   - <t>_kovo means the new table never got complete: a <t>_kovn and a
+//     <t> beside it go, and <t>_kovo and its indices take their names back;
+//   - a <t>_kovn beside <t> is a copy that never got in: it goes;
+//   - a <t>_kovn alone holds the only rows there are: it is taken as the
+//     stored table (renamed <t>, or, where the store renames nothing, its
+//     rows copied into the new <t>).
+// Without a table of the name the new one is simply made with its indices.
+//
+// Failures: a refusal of the type check, and any failure of a step, are
+// thrown as SqlTableStore::refuse throws them, the text naming what is
+// upgraded (SqlTableLayout::refusalHead), the step and the store's own
+// failure: "the class Desk can not be upgraded to version 2: copying the
+// rows of Desk into Desk_kovn failed: Ora[1653]: ...".  Where the store
+// undid the replacement itself, the text says so, or, when putting the old
+// table back failed too, says that failure and that the next replacement
+// settles what is left.
 //
 // Thread-safety: runs inside one driver operation, on the model's thread.
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_TABLE_REPLACEMENT_H
@@ -46,6 +59,9 @@
 
 namespace Kov {
 
+class Association;
+class Class;
+
 // A table in the layout it is to have.
 struct SqlTableLayout {
     String table;
@@ -54,8 +70,8 @@ struct SqlTableLayout {
     std::vector<SqlNewColumn> columns;
     // The texts that make its indices, each naming the table.
     std::vector<String> indices;
-    // What a refused upgrade names first: "the class Car can not be
-    // upgraded to version 2".
+    // What a refused or failed upgrade names first: "the class Car can not
+    // be upgraded to version 2".
     String refusalHead;
     // Whether the stored values were checked already (sqlCheckValues).
     bool valuesChecked = false;
@@ -80,9 +96,20 @@ public:
     virtual bool exampleRow(const String& aTable, const String& aCondition,
                             const SqlStoredColumn& aColumn, unsigned long& anID,
                             String& aValue) = 0;
-    // Throws the store's failure for a refused upgrade, with the store's
-    // prefix before aMessage.
+    // Throws the store's failure for a refused or failed upgrade, with the
+    // store's prefix before aMessage.
     [[noreturn]] virtual void refuse(const String& aMessage) = 0;
+    // Called while a failure of run(), exists() or a read is being handled
+    // (inside its catch block): its text as the store reports failures of
+    // its statements, on one line.
+    virtual String failureText() const = 0;
+    // Runs once before a replacement's first change, after its checks:
+    // what a store that commits its schema changes as it makes them must
+    // record first (Oracle: the upgrade under way).  aStep receives the
+    // name of the step, for the text of its failure, before the work
+    // starts; failures are thrown as run() throws them.  Nothing by
+    // default.
+    virtual void beforeChange(String& aStep);
 
     // The statement that renames a table; empty for a store that cannot.
     virtual String renameTable(const String& aFrom, const String& aTo) const = 0;
@@ -109,6 +136,26 @@ public:
 
 // Makes aLayout's table, or gives the existing one aLayout (see above).
 void sqlReplaceTable(SqlTableStore& aStore, const SqlTableLayout& aLayout);
+
+// What a refused or failed upgrade names first: "the class Car can not be
+// upgraded to version 2", "the view Vehicle_C of the class Vehicle can not
+// be made", "the association Parking can not be upgraded".
+String sqlClassHead(Class* aClass);
+String sqlViewHead(Class* aClass);
+String sqlAssociationHead(Association* anAssociation);
+
+// Runs aWork, a step of an upgrade outside a replacement that runs
+// statements of aStore; whatever it throws is thrown again through
+// aStore.refuse as "<aHead>: <aStep> failed: <the failure>".
+template <class Work>
+void sqlUpgradeStep(SqlTableStore& aStore, const String& aHead, const String& aStep,
+                    Work&& aWork) {
+    try {
+        aWork();
+    } catch (...) {
+        aStore.refuse(aHead + ": " + aStep + " failed: " + aStore.failureText());
+    }
+}
 
 // Step 1 alone, for a store that checks the values of every table of an
 // upgrade before it changes the first one: refuses through aStore when a

@@ -1,6 +1,8 @@
 // SqlValueLoss.cpp: the conditions of a type change, and the refusal.
 #include <drivers/sqlsupport/SqlValueLoss.h>
 
+#include <core/foundation/EnglishArticle.h>
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -97,8 +99,8 @@ String sqlLossCondition(const SqlTableStore& aStore, const SqlStoredColumn& aFro
     return joined(parts, " OR ");
 }
 
-void sqlRefuseLosses(SqlTableStore& aStore, const SqlTableLayout& aLayout,
-                     const std::vector<SqlStoredColumn>& someStored) {
+String sqlLossRefusal(SqlTableStore& aStore, const SqlTableLayout& aLayout,
+                      const std::vector<SqlStoredColumn>& someStored) {
     struct Check {
         const SqlNewColumn* column;
         const SqlStoredColumn* stored;
@@ -115,7 +117,7 @@ void sqlRefuseLosses(SqlTableStore& aStore, const SqlTableLayout& aLayout,
         conditions.push_back("(" + condition + ")");
     }
     if (checks.empty() || aStore.countRows(aLayout.table, joined(conditions, " OR ")) == 0) {
-        return;
+        return String();
     }
     // Only now, on the way to a refusal: which column, and an object.
     for (const Check& check : checks) {
@@ -131,13 +133,20 @@ void sqlRefuseLosses(SqlTableStore& aStore, const SqlTableLayout& aLayout,
             check.column->typeName.size() > 0 ? check.column->typeName : String("column");
         String objects;
         if (count > 1) objects = " (" + countText(count) + " objects hold such values)";
-        aStore.refuse(aLayout.refusalHead + ": the field " + check.column->name + " of object " +
-                      String(id) + " holds " + value + ", which a " + typeName +
-                      " can not keep" + objects + "; the store is left as it is");
+        const char* article = englishArticle(static_cast<const char*>(typeName));
+        return aLayout.refusalHead + ": the field " + check.column->name + " of object " +
+               String(id) + " holds " + value + ", which " + article + " " + typeName +
+               " can not keep" + objects + "; the store is left as it is";
     }
     // The rows went between the two counts: another program changed them.
-    aStore.refuse(aLayout.refusalHead + ": values of the table " + aLayout.table +
-                  " changed while they were checked; the store is left as it is");
+    return aLayout.refusalHead + ": values of the table " + aLayout.table +
+           " changed while they were checked; the store is left as it is";
+}
+
+void sqlRefuseLosses(SqlTableStore& aStore, const SqlTableLayout& aLayout,
+                     const std::vector<SqlStoredColumn>& someStored) {
+    const String refusal = sqlLossRefusal(aStore, aLayout, someStored);
+    if (refusal.size() > 0) aStore.refuse(refusal);
 }
 
 String sqlExampleOf(double aValue, bool aSingle) {

@@ -36,9 +36,13 @@ String sqlLossCondition(const SqlTableStore& aStore, const SqlStoredColumn& aFro
                         const SqlNewColumn& aTo);
 
 // Counts, with one statement, the rows of aLayout's stored table whose
-// values the new layout cannot keep; with any, refuses the upgrade through
-// aStore naming the first such column, an object and its value.  Runs
-// nothing when no shared column needs a check.
+// values the new layout cannot keep; with any, the text that refuses the
+// upgrade, naming the first such column, an object and its value (empty
+// when every value survives).  Runs nothing when no shared column needs a
+// check.  The statements' failures are thrown as the store throws them.
+String sqlLossRefusal(SqlTableStore& aStore, const SqlTableLayout& aLayout,
+                      const std::vector<SqlStoredColumn>& someStored);
+// The same, refusing the upgrade through aStore.
 void sqlRefuseLosses(SqlTableStore& aStore, const SqlTableLayout& aLayout,
                      const std::vector<SqlStoredColumn>& someStored);
 

@@ -60,12 +60,20 @@ String newerVersionText(const char* aKind, const String& aName, int aStored, int
            ": the store was written by a newer program, or is damaged; it is left as it is";
 }
 
+String unfinishedUpgradeText(const String& aName, int aTarget, int aDeclared) {
+    return String("An upgrade of the store to version ") + String(aTarget) + " of the model " +
+           aName + " has begun and not finished, but this program declares version " +
+           String(aDeclared) + ": only a program of that version or newer can open the store, "
+           "and finishes the upgrade; it is left as it is";
+}
+
 // Why the store cannot be opened in this declaration, as a message; empty
 // when it can.  A version the store cannot read refuses it with the
 // driver's text (taken for none, it would make the store look new); so
-// does the first version it records above the declared one: reading such
-// a store in the older declaration would read its records in the wrong
-// layout.  aStoredModelVersion receives the model's stored version.
+// does the first version it records above the declared one, and an
+// upgrade to a newer version that has begun: reading such a store in the
+// older declaration would read its records in the wrong layout.
+// aStoredModelVersion receives the model's stored version.
 String refusalOf(DBDriver* aDriver, const String& aModelName, int aModelVersion,
                  const ValPtrHashtable<String, Class>& aClasses, int& aStoredModelVersion) {
     if (!readStoredVersion(aDriver, aModelName, "MODEL", aStoredModelVersion)) {
@@ -74,6 +82,11 @@ String refusalOf(DBDriver* aDriver, const String& aModelName, int aModelVersion,
     if (aStoredModelVersion > aModelVersion) {
         return newerVersionText("model", aModelName, aStoredModelVersion, aModelVersion);
     }
+    int underWay = 0;
+    if (!readStoredVersion(aDriver, aModelName, DBDriver::UpgradeKind, underWay)) {
+        return unreadableVersionText(aDriver, "model", aModelName);
+    }
+    if (underWay > aModelVersion) return unfinishedUpgradeText(aModelName, underWay, aModelVersion);
     ValPtrHashtableIterator<String, Class> classes(aClasses);
     while (classes.next()) {
         Class* aClass = classes.value();

@@ -31,10 +31,12 @@ std::string joined(const std::vector<std::string>& someTexts) {
 // many-to-many association; the associations with a one end have no table.
 const char* const theLibrarySchema =
     "select distinct 1 from Shelf\n"
+    "select distinct 1 from Shelf_kovn\n"
     "CREATE TABLE Shelf(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,"
     "Label VARCHAR(10) NULL)\n"
     "CREATE UNIQUE INDEX Shelf_pk ON Shelf(KovObjectID)\n"
     "select distinct 1 from Book\n"
+    "select distinct 1 from Book_kovn\n"
     "CREATE TABLE Book(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,"
     "Title VARCHAR(40) NULL,Code INTEGER NOT NULL,borrower_Loans INTEGER NOT NULL,"
     "shelf_Holds INTEGER NOT NULL,Pages INTEGER NOT NULL,Copies INTEGER NOT NULL,"
@@ -45,6 +47,7 @@ const char* const theLibrarySchema =
     "CREATE INDEX Book_Loans ON Book (borrower_Loans)\n"
     "CREATE INDEX Book_Holds ON Book (shelf_Holds)\n"
     "select distinct 1 from RareBook\n"
+    "select distinct 1 from RareBook_kovn\n"
     "CREATE TABLE RareBook(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,"
     "Title VARCHAR(40) NULL,Code INTEGER NOT NULL,borrower_Loans INTEGER NOT NULL,"
     "shelf_Holds INTEGER NOT NULL,Pages INTEGER NOT NULL,Copies INTEGER NOT NULL,"
@@ -55,15 +58,18 @@ const char* const theLibrarySchema =
     "CREATE INDEX RareBook_Loans ON RareBook (borrower_Loans)\n"
     "CREATE INDEX RareBook_Holds ON RareBook (shelf_Holds)\n"
     "select distinct 1 from Tag\n"
+    "select distinct 1 from Tag_kovn\n"
     "CREATE TABLE Tag(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,"
     "Name VARCHAR(30) NULL,Active BIT NOT NULL)\n"
     "CREATE UNIQUE INDEX Tag_pk ON Tag(KovObjectID)\n"
     "select distinct 1 from Member\n"
+    "select distinct 1 from Member_kovn\n"
     "CREATE TABLE Member(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,"
     "Name VARCHAR(30) NULL,mentor_Mentoring INTEGER NOT NULL)\n"
     "CREATE UNIQUE INDEX Member_pk ON Member(KovObjectID)\n"
     "CREATE INDEX Member_Mentoring ON Member (mentor_Mentoring)\n"
     "select distinct 1 from Author\n"
+    "select distinct 1 from Author_kovn\n"
     "CREATE TABLE Author(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,"
     "Name VARCHAR(30) NULL)\n"
     "CREATE UNIQUE INDEX Author_pk ON Author(KovObjectID)\n"
@@ -80,6 +86,7 @@ const char* const theLibrarySchema =
     "borrower_Loans, shelf_Holds, Pages, Copies, Serial, Price, Weight, Available, "
     "Published, Notes, Cover FROM RareBook\n"
     "select distinct 1 from Writes\n"
+    "select distinct 1 from Writes_kovn\n"
     "CREATE TABLE Writes(authors_Item INTEGER NOT NULL, works_Author INTEGER NOT NULL)\n"
     "CREATE UNIQUE INDEX Writes_pk ON Writes (authors_Item,works_Author)\n"
     "CREATE INDEX Writes_authors ON Writes (authors_Item)\n"
@@ -239,10 +246,11 @@ TEST_F(AccessTest, ATypeChangeConvertsTheValuesThatSurviveAndRefusesTheOthers) {
         const char* refusal;  // null: the upgrade goes through
     } cases[] = {
         {12, "fits", 4, nullptr},
-        {9.99, "fits", 4, "the field Price of object 1 holds 9.99, which a int can not keep"},
+        {9.99, "fits", 4, "the field Price of object 1 holds 9.99, which an int can not keep"},
         {12, "too long", 4,
          "the field Label of object 1 holds \"too long\", which a String(5) can not keep"},
-        {12, "fits", -4, "the field Stock of object 1 holds -4, which a unsigned int can not keep"},
+        {12, "fits", -4,
+         "the field Stock of object 1 holds -4, which an unsigned int can not keep"},
     };
     int file = 0;
     for (const auto& c : cases) {
@@ -292,6 +300,57 @@ TEST_F(AccessTest, ATypeChangeConvertsTheValuesThatSurviveAndRefusesTheOthers) {
         EXPECT_EQ(ware->getStock(), c.stock);
         EXPECT_FALSE(wares.next());
         again.close();
+    }
+}
+
+// A table an interrupted upgrade left (Access renames no table: only the
+// copy <t>_kovn) no longer stops every later upgrade: beside the table it
+// goes; alone, it holds the only rows there are, and the table is made
+// anew from it.
+TEST_F(AccessTest, ACopyAnInterruptedUpgradeLeftIsClearedOrTakenBack) {
+    const char* const copy =
+        "CREATE TABLE Ware_kovn(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,Price "
+        "DOUBLE NOT NULL,Label VARCHAR(20) NULL,Stock INTEGER NOT NULL)";
+    const struct {
+        const char* state;
+        std::vector<std::string> leave;  // what the interrupted upgrade left
+    } cases[] = {
+        {"a copy beside the table", {copy}},
+        {"the copy alone",
+         {copy, "INSERT INTO Ware_kovn SELECT * FROM Ware", "DROP TABLE Ware"}},
+    };
+    int file = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        myFile = myDirectory.file("left" + std::to_string(++file) + ".mdb");
+        {
+            Pricing first(1);
+            openModel(first, false);
+            first.startTransaction();
+            Ware* ware = static_cast<Ware*>(first.myWareClass->newInstance());
+            ware->setPrice(12);
+            ware->setLabel("kept");
+            ware->setStock(4);
+            first.commit();
+            first.close();
+        }
+        {
+            Kov::MsxsDriver& driver = openDriver();
+            for (const std::string& text : c.leave) driver.execute(text.c_str(), false);
+            ASSERT_TRUE(driver.commit());
+            driver.close();
+        }
+        Pricing second(2);
+        openModel(second, false);
+        Selection wares(second.myWareClass);
+        ASSERT_TRUE(wares.next());
+        Ware* ware = static_cast<Ware*>(wares.value());
+        EXPECT_EQ(ware->getWholePrice(), 12);
+        EXPECT_EQ(ware->getLabel(), String("kept"));
+        EXPECT_EQ(ware->getUnsignedStock(), 4u);
+        EXPECT_FALSE(wares.next());
+        second.close();
+        EXPECT_FALSE(openDriver().tableExists("Ware_kovn"));
     }
 }
 

@@ -124,6 +124,8 @@ TEST_F(OraLifecycleTest, VersionsAreReadAndWrittenAsLiterals) {
         "SELECT version FROM kovmodel WHERE name = 'ArchiveModel' AND object = 'MODEL'",
         "SELECT version FROM kovmodel WHERE name = 'ArchiveModel' AND object = 'MODEL'",
         "INSERT INTO kovmodel(name,object,version) VALUES('ArchiveModel','MODEL',3)",
+        // The model's new version ends an upgrade that was under way.
+        "DELETE FROM kovmodel WHERE name = 'ArchiveModel' AND object = 'UPGRADE'",
         "SELECT version FROM kovmodel WHERE name = 'Clerk' AND object = 'CLASS'",
         "SELECT version FROM kovmodel WHERE name = 'Clerk' AND object = 'CLASS'",
         "SELECT version FROM kovmodel WHERE name = 'Clerk' AND object = 'CLASS'",

@@ -20,11 +20,19 @@ protected:
         clearTrace();
     }
 
-    // The traced texts without the probes for tables.
-    std::vector<std::string> statements() const {
+    // The traced texts without the probes for tables and the record of the
+    // upgrade under way (shown in ANewClassGetsItsTableIndicesAndPackage).
+    std::vector<std::string> statements() const { return withoutProbes(traced()); }
+
+    static std::vector<std::string> withoutProbes(const std::vector<std::string>& someTexts) {
         std::vector<std::string> texts;
-        for (const std::string& each : traced()) {
-            if (each.rfind("select 1 from", 0) != 0) texts.push_back(each);
+        for (const std::string& each : someTexts) {
+            if (each.rfind("select 1 from", 0) != 0 &&
+                each.find("kovmodel WHERE name = 'ArchiveModel' AND object = 'UPGRADE'") ==
+                    std::string::npos &&
+                each.find("VALUES('ArchiveModel','UPGRADE',") == std::string::npos) {
+                texts.push_back(each);
+            }
         }
         return texts;
     }
@@ -46,9 +54,18 @@ const char* const kDeskTable =
     "CREATE TABLE Desk(KovObjectID NUMBER(10) NOT NULL,KovVersion NUMBER(10) NOT NULL,Room "
     "VARCHAR2(10) NULL,Clerk_Seating NUMBER(10) NOT NULL)";
 
+// Before the first statement that changes the schema, which Oracle
+// commits at once, the upgrade is recorded as under way and committed.
 TEST_F(OraStorageTest, ANewClassGetsItsTableIndicesAndPackage) {
     for (const char* each : {"Desk", "Desk_kovo", "Desk_kovn"}) tableMissing(each);
     ASSERT_TRUE(driver.createClass(model.desk)) << error();
+    const std::vector<std::string> all = backend.transcript;
+    const auto marked =
+        std::find(all.begin(), all.end(),
+                  "INSERT INTO kovmodel(name,object,version) VALUES('ArchiveModel','UPGRADE',1)");
+    ASSERT_NE(marked, all.end());
+    EXPECT_EQ(*(marked + 1), "COMMIT 0");
+    EXPECT_EQ((marked + 2)->rfind("CREATE TABLE Desk(", 0), 0u) << *(marked + 2);
     std::vector<std::string> texts = statements();
     ASSERT_EQ(texts.size(), 7u);
     EXPECT_EQ(texts[0], kDeskTable);
@@ -230,16 +247,17 @@ TEST_F(OraStorageTest, AFailedRebuildLeavesTheOldTableAsItWasIndicesIncluded) {
         {"DESK", {"DESK_PK", "DESK_SEATING"}}};
     const struct {
         const char* failing;
-        int aside;  // indices renamed aside before the failure
-    } steps[] = {{"CREATE TABLE Desk_kovn", 0},
-                 {"INSERT INTO Desk_kovn", 0},
-                 {"ALTER TABLE Desk RENAME", 0},
-                 {"ALTER INDEX DESK_PK RENAME", 0},
-                 {"ALTER INDEX DESK_SEATING RENAME", 1},
-                 {"ALTER TABLE Desk_kovn RENAME", 2},
-                 {"CREATE UNIQUE INDEX Desk_pk", 2},
-                 {"CREATE INDEX Desk_Seating", 2},
-                 {"DROP TABLE Desk_kovo", 2}};
+        int aside;  // indices renamed aside before the failure; -1: nothing changed
+        const char* step;
+    } steps[] = {{"CREATE TABLE Desk_kovn", -1, "making Desk_kovn"},
+                 {"INSERT INTO Desk_kovn", 0, "copying the rows of Desk into Desk_kovn"},
+                 {"ALTER TABLE Desk RENAME", 0, "putting Desk aside as Desk_kovo"},
+                 {"ALTER INDEX DESK_PK RENAME", 0, "putting Desk aside as Desk_kovo"},
+                 {"ALTER INDEX DESK_SEATING RENAME", 1, "putting Desk aside as Desk_kovo"},
+                 {"ALTER TABLE Desk_kovn RENAME", 2, "renaming Desk_kovn to Desk"},
+                 {"CREATE UNIQUE INDEX Desk_pk", 2, "making the indices of Desk"},
+                 {"CREATE INDEX Desk_Seating", 2, "making the indices of Desk"},
+                 {"DROP TABLE Desk_kovo", 2, "dropping Desk_kovo"}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.failing);
         ScriptedBackend own;
@@ -258,7 +276,10 @@ TEST_F(OraStorageTest, AFailedRebuildLeavesTheOldTableAsItWasIndicesIncluded) {
                   1);
         EXPECT_FALSE(other.createClass(model.desk));
         EXPECT_EQ(std::string(other.getErrorMessage()),
-                  "Ora[1452]: ORA-01452: cannot CREATE UNIQUE INDEX; duplicate keys found");
+                  "ORACLE DRIVER: the class Desk can not be upgraded to version 1: " +
+                      std::string(step.step) +
+                      " failed: Ora[1452]: ORA-01452: cannot CREATE UNIQUE INDEX; duplicate keys "
+                      "found" + std::string(step.aside < 0 ? "" : "; Desk is as it was"));
         Schema schema(before);
         schema.follow(own.texts(), step.failing);
         EXPECT_EQ(schema.tables(), before);
@@ -301,10 +322,7 @@ TEST_F(OraStorageTest, TheNextRebuildSettlesWhatAnInterruptedOneLeft) {
         own.rows("table_name = 'DESK' AND index_type",
                  {{textValue("DESK_PK$O")}, {textValue("DESK_SEATING")}});
         ASSERT_TRUE(other.createClass(model.desk)) << each.state;
-        std::vector<std::string> texts;
-        for (const std::string& text : own.texts()) {
-            if (text.rfind("select 1 from", 0) != 0) texts.push_back(text);
-        }
+        const std::vector<std::string> texts = withoutProbes(own.texts());
         for (std::size_t i = 0; i < each.first.size(); ++i) {
             EXPECT_EQ(texts.at(i).rfind(each.first[i], 0), 0u) << each.state << ": " << texts.at(i);
         }
@@ -371,10 +389,10 @@ TEST_F(OraStorageTest, AOneToOneOfAClassWithItselfGetsTwoIndexNames) {
 
 TEST_F(OraStorageTest, ViewsAreReplacedAndOnlyManyToManyAssociationsGetStorage) {
     ASSERT_TRUE(driver.createView(model.record));
-    std::vector<std::string> texts = traced();
-    ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(texts[1], "DROP VIEW Record_C");
-    EXPECT_EQ(texts[2],
+    std::vector<std::string> texts = statements();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "DROP VIEW Record_C");
+    EXPECT_EQ(texts[1],
               "CREATE VIEW Record_C AS\nSELECT KovObjectID, KovVersion, Title, Notes \nFROM "
               "Document\nUNION ALL\nSELECT KovObjectID, KovVersion, Title, Notes \nFROM Letter");
     clearTrace();
@@ -404,20 +422,21 @@ TEST_F(OraStorageTest, APackageThatDoesNotCompileFailsTheOperationWithTheCompile
         {"CREATE OR REPLACE PACKAGE BODY Desk_pkg", "Desk", false,
          "SELECT line, position, text FROM user_errors WHERE name = 'DESK_PKG' AND type = "
          "'PACKAGE BODY' AND attribute = 'ERROR' ORDER BY sequence",
-         "ORACLE DRIVER: The package body Desk_pkg does not compile: line 3, column 7: "
-         "PLS-00103: Encountered the symbol \"END\"; line 9, column 1: PL/SQL: Statement "
-         "ignored"},
+         "ORACLE DRIVER: the class Desk can not be upgraded to version 1: making the package "
+         "body Desk_pkg failed: it does not compile: line 3, column 7: PLS-00103: Encountered "
+         "the symbol \"END\"; line 9, column 1: PL/SQL: Statement ignored"},
         {"CREATE OR REPLACE PACKAGE Desk_pkg", "Desk", false,
          "SELECT line, position, text FROM user_errors WHERE name = 'DESK_PKG' AND type = "
          "'PACKAGE' AND attribute = 'ERROR' ORDER BY sequence",
-         "ORACLE DRIVER: The package Desk_pkg does not compile: line 3, column 7: PLS-00103: "
-         "Encountered the symbol \"END\"; line 9, column 1: PL/SQL: Statement ignored"},
+         "ORACLE DRIVER: the class Desk can not be upgraded to version 1: making the package "
+         "Desk_pkg failed: it does not compile: line 3, column 7: PLS-00103: Encountered the "
+         "symbol \"END\"; line 9, column 1: PL/SQL: Statement ignored"},
         {"CREATE OR REPLACE PACKAGE BODY Interest_pkg", "Interest", true,
          "SELECT line, position, text FROM user_errors WHERE name = 'INTEREST_PKG' AND type = "
          "'PACKAGE BODY' AND attribute = 'ERROR' ORDER BY sequence",
-         "ORACLE DRIVER: The package body Interest_pkg does not compile: line 3, column 7: "
-         "PLS-00103: Encountered the symbol \"END\"; line 9, column 1: PL/SQL: Statement "
-         "ignored"},
+         "ORACLE DRIVER: the association Interest can not be upgraded: making the package body "
+         "Interest_pkg failed: it does not compile: line 3, column 7: PLS-00103: Encountered "
+         "the symbol \"END\"; line 9, column 1: PL/SQL: Statement ignored"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failing);
@@ -445,8 +464,10 @@ TEST_F(OraStorageTest, APackageThatDoesNotCompileFailsTheOperationWithTheCompile
     backend.fails("CREATE OR REPLACE PACKAGE BODY Desk_pkg", 24344, compiled);
     backend.fails("user_errors", 942, "ORA-00942: table or view does not exist");
     EXPECT_FALSE(driver.createClass(model.desk));
-    EXPECT_EQ(error(), "ORACLE DRIVER: The package body Desk_pkg does not compile: Ora[24344]: " +
-                           std::string(compiled));
+    EXPECT_EQ(error(),
+              "ORACLE DRIVER: the class Desk can not be upgraded to version 1: making the package "
+              "body Desk_pkg failed: it does not compile: Ora[24344]: " +
+                  std::string(compiled));
 }
 
 TEST_F(OraStorageTest, DroppingAPackageNeverFailsAndKeepsTheLastError) {

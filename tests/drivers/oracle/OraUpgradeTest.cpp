@@ -1,150 +1,240 @@
-// Upgrades of the archive model by the engine over the Oracle driver on the
-// scripted backend, where Oracle commits every DDL statement by itself: a
-// value a new type cannot keep refuses the upgrade before anything
-// changes, and an upgrade that stops after its tables changed leaves every
-// rebuilt class recorded at its new version, so that the old declaration
-// is refused (as for any store newer than the program) and the new one
-// finishes the upgrade without touching the rebuilt tables again.
+// Upgrades of the archive model (Desk and Topic at version 2 in the second
+// declaration) by the whole of Model::open over the Oracle driver, on a
+// schema the test keeps (ScriptedSchema), where Oracle commits every DDL
+// statement by itself.  An upgrade stopped at any statement (a lost
+// connection) leaves a store that the first declaration refuses, unless
+// nothing of it changed, and that the second declaration finishes into the
+// store an uninterrupted upgrade makes; the failure names what it upgraded
+// and the step.  A value a new type cannot keep refuses the upgrade before
+// anything changes.
 #include "OraTestSupport.h"
+#include "OraTexts.h"
+#include "ScriptedSchema.h"
 
-#include "tests/support/DrivenModel.h"
+#include "tests/sqlgrammar/SqlGrammar.h"
 
-#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
 
 namespace oratest {
 namespace {
 
-using Upgrading = kovtest::DrivenModel<Archive::ArchiveModel>;
+using Archive::ArchiveModel;
 
 class OraUpgradeTest : public ::testing::Test {
 protected:
-    OraUpgradeTest() {
-        // Every table exists; no replacement was interrupted.
-        for (const char* table : {"Desk", "Topic", "Interest", "Related"}) {
-            for (const char* suffix : {"_kovo", "_kovn"}) {
-                backend.fails(std::string("=select 1 from ") + table + suffix, 942, "ORA-00942");
-            }
+    OraUpgradeTest() { kovtest::memoryDriver().reset(); }
+    ~OraUpgradeTest() override { kovtest::memoryDriver().reset(); }
+
+    std::set<std::string> myTexts;
+
+    // Opens aModel on a new driver over aBackend, as an application does.
+    static void openOn(ArchiveModel& aModel, ScriptedBackend& aBackend) {
+        kovtest::memoryDriver().lent = new OraDriver(aBackend);
+        aModel.open(kovtest::memoryDriverName, "scott", "tiger", "", "orcl");
+    }
+
+    // Opens aModel on aSchema: the failure it raises, or nothing.
+    std::optional<Kov::Exception> tryOpen(ArchiveModel& aModel, ScriptedSchema& aSchema,
+                                          long aFailAt = -1) {
+        ScriptedBackend backend;
+        backend.state = &aSchema;
+        backend.failAt = aFailAt;
+        std::optional<Kov::Exception> failure;
+        try {
+            openOn(aModel, backend);
+        } catch (const Kov::Exception& raised) {
+            failure.emplace(raised);
         }
+        if (aModel.isOpen()) aModel.close();
+        keepTexts(backend);
+        return failure;
     }
 
-    // The stored columns of every table, Topic's Name of aNameType.
-    void storedColumns(const char* aNameType) {
-        backend.rows("user_tab_columns",
-                     {column("KOVOBJECTID", "NUMBER", 10), column("KOVVERSION", "NUMBER", 10),
-                      column("ROOM", "VARCHAR2", 0, 10), column("CLERK_SEATING", "NUMBER", 10),
-                      column("NAME", aNameType, 0, 30), column("TOPICS_CLERK", "NUMBER", 10),
-                      column("CLERKS_TOPIC", "NUMBER", 10), column("BROADER_TOPIC", "NUMBER", 10),
-                      column("NARROWER_TOPIC", "NUMBER", 10)});
+    // The texts a backend ran, for the grammar.
+    void keepTexts(const ScriptedBackend& aBackend) {
+        for (const ScriptedRun& run : aBackend.runs) myTexts.insert(serverText(run.text));
     }
 
-    static StreamRow column(const char* aName, const char* aType, long long aPrecision,
-                            long long aLength = 0) {
-        return {textValue(aName), textValue(aType),
-                aPrecision > 0 ? integerValue(aPrecision) : nullValue(), integerValue(0),
-                integerValue(aLength)};
-    }
-
-    // The second declaration (Desk and Topic at version 2) on a new driver
-    // over the backend; the model owns the driver.
-    void openUpgrading(Upgrading& aModel) {
-        auto* driver = new OraDriver(backend);
-        ASSERT_TRUE(driver->open("scott", "tiger", "", "orcl"));
-        backend.transcript.clear();
-        aModel.openOn(driver);
-    }
-
-    std::ptrdiff_t positionOf(const std::string& aText) const {
-        auto found = std::find(backend.transcript.begin(), backend.transcript.end(), aText);
-        return found == backend.transcript.end() ? -1 : found - backend.transcript.begin();
-    }
-
-    // The texts that change the schema or the rows.
-    std::vector<std::string> changes() const {
-        std::vector<std::string> found;
-        for (const std::string& text : backend.transcript) {
-            for (const char* verb : {"CREATE", "ALTER", "DROP", "INSERT", "UPDATE", "DELETE"}) {
-                if (text.rfind(verb, 0) == 0) found.push_back(text);
-            }
+    // Every text kept parses as PL/SQL (each sent alone, where a script
+    // ends SQL statements with ";").
+    ::testing::AssertionResult everyTextParses() const {
+        std::vector<std::string> texts;
+        for (std::string each : myTexts) {
+            const std::size_t end = each.find_last_not_of(" \n");
+            if (end != std::string::npos && each[end] != ';') each = each.substr(0, end + 1) + ";";
+            texts.push_back(each);
         }
-        return found;
+        return sqlgrammar::everyTextParses(sqlgrammar::Dialect::PlSql, texts);
     }
 
-    ScriptedBackend backend;
+    // The store the first declaration makes in an empty schema.
+    ScriptedSchema firstStore() {
+        ScriptedSchema schema;
+        ArchiveModel first(1);
+        EXPECT_FALSE(tryOpen(first, schema));
+        return schema;
+    }
+
+    // What a store left by an interrupted upgrade must allow: the first
+    // declaration is refused unless nothing changed, and the second
+    // finishes the upgrade into aComplete.
+    void expectRefusedAndFinished(ScriptedSchema& aStore, const ScriptedSchema& aMade,
+                                  const ScriptedSchema& aComplete) {
+        const bool unchanged = aStore.sameAs(aMade);
+        ArchiveModel first(1);
+        std::optional<Kov::Exception> refusal = tryOpen(first, aStore);
+        EXPECT_EQ(refusal.has_value(), !unchanged) << aStore.describe();
+        if (refusal) {
+            EXPECT_STREQ(refusal->getCode(), "DBOPENERR");
+        }
+        ArchiveModel second(2);
+        std::optional<Kov::Exception> failure = tryOpen(second, aStore);
+        EXPECT_FALSE(failure) << failure->asString();
+        EXPECT_EQ(aStore.describe(), aComplete.describe());
+    }
 };
 
-TEST_F(OraUpgradeTest, AClassIsRecordedAtItsNewVersionOnceItsStorageIsComplete) {
-    storedColumns("VARCHAR2");
-    backend.rows("SELECT version FROM kovmodel", {{integerValue(1)}});
-    backend.fails("UPDATE kovmodel SET version = 2 WHERE name = 'ArchiveModel'", 60,
-                  "ORA-00060: deadlock detected while waiting for resource");
-    Upgrading upgraded(2);
-    openUpgrading(upgraded);
-    try {
-        upgraded.upgrade();
-        ADD_FAILURE() << "the upgrade went through";
-    } catch (const Kov::Exception& failure) {
-        EXPECT_STREQ(failure.getCode(), "VERSFAIL");
+TEST_F(OraUpgradeTest, AnUpgradeStoppedAtAnyStatementIsRefusedByTheOldProgramAndFinishedByTheNew) {
+    const ScriptedSchema made = firstStore();
+    ScriptedSchema complete = made;
+    long steps = 0;
+    {
+        ScriptedBackend backend;
+        backend.state = &complete;
+        ArchiveModel second(2);
+        openOn(second, backend);
+        steps = static_cast<long>(backend.transcript.size());
+        second.close();
+        keepTexts(backend);
     }
-    // The tables were rebuilt (Oracle has committed that) and each class's
-    // record was committed right after its storage: the rollback of the
-    // failed model record cannot leave the new tables under version 1.
-    for (const char* table : {"Desk", "Topic"}) {
-        SCOPED_TRACE(table);
-        const std::ptrdiff_t renamed =
-            positionOf("ALTER TABLE " + std::string(table) + "_kovn RENAME TO " + table);
-        const std::ptrdiff_t recorded =
-            positionOf("UPDATE kovmodel SET version = 2 WHERE name = '" + std::string(table) +
-                       "' AND object = 'CLASS'");
-        ASSERT_GE(renamed, 0);
-        ASSERT_GT(recorded, renamed);
-        EXPECT_EQ(backend.transcript.at(static_cast<std::size_t>(recorded) + 1), "COMMIT 0");
+    ASSERT_EQ(complete.versions.count({"ArchiveModel", "UPGRADE"}), 0u)
+        << "the record of the upgrade goes with it";
+    ASSERT_EQ(complete.versions.at({"Desk", "CLASS"}), 2);
+    ASSERT_GT(steps, 50);
+    for (long at = 0; at < steps; ++at) {
+        SCOPED_TRACE("stopped at statement " + std::to_string(at));
+        ScriptedSchema store = made;
+        ArchiveModel second(2);
+        std::optional<Kov::Exception> failure = tryOpen(second, store, at);
+        ASSERT_TRUE(failure);
+        const std::string message = static_cast<const char*>(failure->getMessage());
+        EXPECT_NE(message.find("ORA-03113"), std::string::npos) << message;
+        const std::string code = failure->getCode();
+        if (code == "CRECLS") {
+            EXPECT_EQ(message.rfind("ORACLE DRIVER: the class ", 0), 0u) << message;
+            EXPECT_NE(message.find(" failed: Ora[3113]"), std::string::npos) << message;
+        } else if (code == "CREVW") {
+            EXPECT_EQ(message.rfind("ORACLE DRIVER: the view ", 0), 0u) << message;
+            EXPECT_NE(message.find(" can not be made: "), std::string::npos) << message;
+        }
+        expectRefusedAndFinished(store, made, complete);
     }
-    EXPECT_EQ(backend.transcript.back(), "ROLLBACK 0");
-    EXPECT_EQ(backend.count("DROP PACKAGE"), 0) << "the old packages stay until replaced";
-    upgraded.close();
+    EXPECT_TRUE(everyTextParses());
 }
 
-// The store after the upgrade above: Desk and Topic recorded at 2, the
-// model at 1.  The new declaration finishes the upgrade: the rebuilt
-// tables and their rows are left as they are, the views are made again
-// and the model's version is recorded.
-TEST_F(OraUpgradeTest, TheNewDeclarationFinishesAnInterruptedUpgrade) {
-    storedColumns("VARCHAR2");
-    backend.rows("name = 'Desk' AND object = 'CLASS'", {{integerValue(2)}});
-    backend.rows("name = 'Topic' AND object = 'CLASS'", {{integerValue(2)}});
-    backend.rows("SELECT version FROM kovmodel", {{integerValue(1)}});
-    Upgrading upgraded(2);
-    openUpgrading(upgraded);
-    upgraded.upgrade();
-    for (const std::string& change : changes()) {
-        EXPECT_TRUE(change.rfind("CREATE VIEW", 0) == 0 || change.rfind("DROP VIEW", 0) == 0 ||
-                    change.rfind("UPDATE kovmodel SET version = 2 WHERE name = 'ArchiveModel'",
-                                 0) == 0)
-            << change;
+// A failure names the class, the step and the database's error; the
+// replacement it stopped is undone at once.
+TEST_F(OraUpgradeTest, AFailedStepNamesTheClassAndTheStep) {
+    const ScriptedSchema made = firstStore();
+    ScriptedSchema complete = made;
+    ArchiveModel done(2);
+    ASSERT_FALSE(tryOpen(done, complete));
+
+    ScriptedSchema store = made;
+    ScriptedBackend backend;
+    backend.state = &store;
+    backend.fails("INSERT INTO Desk_kovn", 1653,
+                  "ORA-01653: unable to extend table SCOTT.DESK_KOVN by 128 in tablespace USERS",
+                  1);
+    ArchiveModel second(2);
+    try {
+        openOn(second, backend);
+        ADD_FAILURE() << "the upgrade went through";
+    } catch (const Kov::Exception& failure) {
+        EXPECT_STREQ(failure.getCode(), "CRECLS");
+        EXPECT_EQ(std::string(failure.getMessage()),
+                  "ORACLE DRIVER: the class Desk can not be upgraded to version 2: copying the "
+                  "rows of Desk into Desk_kovn failed: Ora[1653]: ORA-01653: unable to extend "
+                  "table SCOTT.DESK_KOVN by 128 in tablespace USERS; Desk is as it was");
     }
-    EXPECT_EQ(backend.count("CREATE VIEW Record_C"), 1);
-    EXPECT_GE(positionOf("UPDATE kovmodel SET version = 2 WHERE name = 'ArchiveModel' AND "
-                         "object = 'MODEL'"),
-              0);
-    EXPECT_EQ(backend.transcript.back(), "COMMIT 0");
-    upgraded.close();
+    second.close();
+    EXPECT_EQ(store.tables.count("DESK_KOVN"), 0u);
+    EXPECT_EQ(store.tables.at("DESK").indices, made.tables.at("DESK").indices);
+    expectRefusedAndFinished(store, made, complete);
+}
+
+// The old table that cannot be put back after a failure is reported with
+// the failure, not hidden behind it; the next upgrade puts it back.
+TEST_F(OraUpgradeTest, AnOldTableThatCannotBePutBackIsReported) {
+    const ScriptedSchema made = firstStore();
+    ScriptedSchema complete = made;
+    ArchiveModel done(2);
+    ASSERT_FALSE(tryOpen(done, complete));
+
+    ScriptedSchema store = made;
+    ScriptedBackend backend;
+    backend.state = &store;
+    backend.fails("ALTER TABLE Desk_kovn RENAME TO Desk", 1652,
+                  "ORA-01652: unable to extend temp segment by 128 in tablespace TEMP", 1);
+    backend.fails("ALTER TABLE Desk_kovo RENAME TO Desk", 3114,
+                  "ORA-03114: not connected to ORACLE", 1);
+    ArchiveModel second(2);
+    try {
+        openOn(second, backend);
+        ADD_FAILURE() << "the upgrade went through";
+    } catch (const Kov::Exception& failure) {
+        EXPECT_EQ(std::string(failure.getMessage()),
+                  "ORACLE DRIVER: the class Desk can not be upgraded to version 2: renaming "
+                  "Desk_kovn to Desk failed: Ora[1652]: ORA-01652: unable to extend temp segment "
+                  "by 128 in tablespace TEMP; putting Desk back failed too: Ora[3114]: ORA-03114: "
+                  "not connected to ORACLE; the next upgrade puts it back");
+    }
+    second.close();
+    keepTexts(backend);
+    EXPECT_EQ(store.tables.count("DESK"), 0u);
+    EXPECT_EQ(store.tables.count("DESK_KOVO"), 1u);
+    expectRefusedAndFinished(store, made, complete);
+    EXPECT_TRUE(everyTextParses());
 }
 
 // Every outdated class's stored values are checked in the upgrade's first
 // pass, before any table changes: a value that the new type of a later
 // class cannot keep refuses the whole upgrade (CRECLS at the first class
-// operation) with nothing changed, no table rebuilt and no package
-// dropped.
+// operation) with nothing changed, no table rebuilt, no package dropped
+// and no upgrade recorded as under way.
 TEST_F(OraUpgradeTest, AValueANewTypeCannotKeepRefusesTheUpgradeBeforeAnythingChanges) {
-    storedColumns("CLOB");
+    ScriptedBackend backend;
+    // Every table exists; no replacement was interrupted.
+    for (const char* table : {"Desk", "Topic", "Interest", "Related"}) {
+        for (const char* suffix : {"_kovo", "_kovn"}) {
+            backend.fails(std::string("=select 1 from ") + table + suffix, 942, "ORA-00942");
+        }
+    }
+    const auto column = [](const char* aName, const char* aType, long long aPrecision,
+                           long long aLength = 0) {
+        return StreamRow{textValue(aName), textValue(aType),
+                         aPrecision > 0 ? integerValue(aPrecision) : nullValue(), integerValue(0),
+                         integerValue(aLength)};
+    };
+    backend.rows("user_tab_columns",
+                 {column("KOVOBJECTID", "NUMBER", 10), column("KOVVERSION", "NUMBER", 10),
+                  column("ROOM", "VARCHAR2", 0, 10), column("CLERK_SEATING", "NUMBER", 10),
+                  column("NAME", "CLOB", 0, 30), column("TOPICS_CLERK", "NUMBER", 10),
+                  column("CLERKS_TOPIC", "NUMBER", 10), column("BROADER_TOPIC", "NUMBER", 10),
+                  column("NARROWER_TOPIC", "NUMBER", 10)});
     backend.rows("SELECT version FROM kovmodel", {{integerValue(1)}});
     backend.rows("SELECT COUNT(*) FROM Topic", {{integerValue(1)}});
     backend.rows("SELECT kovobjectid, DBMS_LOB.SUBSTR(Name, 41, 1) FROM Topic",
                  {{integerValue(12), textValue("a name longer than thirty characters")}});
-    Upgrading upgraded(2);
-    openUpgrading(upgraded);
+    // The bootstrap is there.
+    backend.rows("sequence_name", {{textValue("KOVOBJECTID")}});
+    backend.rows("WHERE index_name = 'KOVMODEL_PK'", {{textValue("KOVMODEL_PK")}});
+    backend.rows("FROM user_objects", {{textValue("PACKAGE")}, {textValue("PACKAGE BODY")}});
+    ArchiveModel upgraded(2);
     try {
-        upgraded.upgrade();
+        openOn(upgraded, backend);
         ADD_FAILURE() << "the upgrade went through";
     } catch (const Kov::Exception& refusal) {
         EXPECT_STREQ(refusal.getCode(), "CRECLS");
@@ -153,7 +243,11 @@ TEST_F(OraUpgradeTest, AValueANewTypeCannotKeepRefusesTheUpgradeBeforeAnythingCh
                   "Name of object 12 holds \"a name longer than thirty characters\", which a "
                   "String(30) can not keep; the store is left as it is");
     }
-    EXPECT_EQ(changes(), std::vector<std::string>{});
+    for (const std::string& text : backend.transcript) {
+        for (const char* verb : {"CREATE", "ALTER", "DROP", "INSERT", "UPDATE", "DELETE"}) {
+            EXPECT_NE(text.rfind(verb, 0), 0u) << text;
+        }
+    }
     EXPECT_EQ(backend.transcript.back(), "ROLLBACK 0");
     upgraded.close();
 }

@@ -92,6 +92,7 @@ public:
     bool isQuery() const override { return myQuery; }
 
     void execute(const StreamRow& anInputs) override {
+        myBackend.failHere();
         ScriptedRun run{mySession, myDeclared, {}};
         for (const StreamValue& each : anInputs) run.values.push_back(show(each));
         myBackend.runs.push_back(run);
@@ -100,6 +101,11 @@ public:
         myRows.clear();
         myOutputs.clear();
         ScriptedAnswer* answer = myBackend.answerFor(myDeclared);
+        ScriptedAnswer stateAnswer;
+        if (answer == nullptr && myBackend.state != nullptr &&
+            myBackend.state->run(mySession, myDeclared, stateAnswer)) {
+            answer = &stateAnswer;
+        }
         if (answer != nullptr && answer->error) throw *answer->error;
         for (std::size_t i = 0; i < myText.variables.size(); ++i) {
             if (!myText.variables[i].isLob()) continue;
@@ -182,8 +188,10 @@ public:
 
     void commit() override {
         requireOpen();
+        myBackend.failHere();
         ScriptedAnswer* answer = myBackend.answerFor("COMMIT");
         if (answer != nullptr && answer->error) throw *answer->error;
+        if (myBackend.state != nullptr) myBackend.state->commit(myIndex);
         myBackend.events.push_back("commit " + std::to_string(myIndex));
         myBackend.transcript.push_back("COMMIT " + std::to_string(myIndex));
     }
@@ -192,6 +200,7 @@ public:
         requireOpen();
         ScriptedAnswer* answer = myBackend.answerFor("ROLLBACK");
         if (answer != nullptr && answer->error) throw *answer->error;
+        if (myBackend.state != nullptr) myBackend.state->rollback(myIndex);
         myBackend.events.push_back("rollback " + std::to_string(myIndex));
         myBackend.transcript.push_back("ROLLBACK " + std::to_string(myIndex));
     }
@@ -216,6 +225,10 @@ private:
 }  // namespace
 
 void ScriptedBackend::initialise() { ++initialised; }
+
+void ScriptedBackend::failHere() const {
+    if (failAt >= 0 && static_cast<long>(transcript.size()) >= failAt) throw failure;
+}
 
 std::unique_ptr<StreamSession> ScriptedBackend::logOn(const std::string& aUser,
                                                       const std::string&,

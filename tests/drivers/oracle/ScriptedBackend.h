@@ -10,9 +10,14 @@
 //       values for any other statement, or an error thrown at prepare or
 //       at the run, or at the first write of a LOB the run binds.  A part
 //       that starts with "=" must be the whole text.
-// Without a rule a query has no rows, a call to oid.get gives the next id
-// from 1000 on, and every other statement gives 1 for each integer output,
-// NULL for the rest and an empty LOB for each LOB it binds.
+// Without a rule, a `state` (a database the test keeps, ScriptedState)
+// answers the run and takes in what it changes; without either a query has
+// no rows, a call to oid.get gives the next id from 1000 on, and every
+// other statement gives 1 for each integer output, NULL for the rest and
+// an empty LOB for each LOB it binds.  `failAt` makes the run or commit
+// that would be the transcript's entry of that number, and every one after
+// it, fail with `failure`, as a lost connection would (a rollback still
+// goes through: the database undoes the session's work).
 // LOBs written after a run are kept in `lobs` with their pieces.
 //
 // Thread-safety: none; tests use it on one thread.
@@ -66,6 +71,18 @@ struct ScriptedRun {
     std::vector<std::string> values;  // the inputs, as text
 };
 
+// A database behind the backend: it answers the runs no rule answers and
+// follows what they change, and the sessions' commits and rollbacks.
+class ScriptedState {
+public:
+    virtual ~ScriptedState() = default;
+    // True when it answers aText (run on aSession) with anAnswer; a
+    // StreamError thrown here is the run's failure.
+    virtual bool run(int aSession, const std::string& aText, ScriptedAnswer& anAnswer) = 0;
+    virtual void commit(int aSession) = 0;
+    virtual void rollback(int aSession) = 0;
+};
+
 class ScriptedBackend : public StreamBackend {
 public:
     void initialise() override;
@@ -96,6 +113,12 @@ public:
     int openSessions = 0;
     std::optional<StreamError> logOnError;
     unsigned long nextID = 1000;
+    ScriptedState* state = nullptr;
+    long failAt = -1;
+    StreamError failure{3113, "ORA-03113: end-of-file on communication channel"};
+
+    // Throws `failure` once the transcript has reached `failAt` entries.
+    void failHere() const;
 
     // Used by the scripted sessions and statements.
     // The rule answering aText; aConsume counts the answer against its times.

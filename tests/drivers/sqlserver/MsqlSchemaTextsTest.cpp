@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -199,13 +201,16 @@ TEST_F(MsqlSchemaTextsTest, LinksOfAnotherLayoutAreNotCopied) {
 }
 
 // A step that fails ends the operation before anything is dropped or
-// committed; the engine then rolls the upgrade back, the old table with it.
+// committed, naming the class and the step; the engine then rolls the
+// upgrade back, the old table with it.
 TEST_F(MsqlSchemaTextsTest, AFailedCopyLeavesTheOldTableAndCommitsNothing) {
     openExisting();
     catalogue("Car", {numeric("KovObjectID")});
     odbc.answer("INSERT INTO Car_kovn", scripted::failure("22003", "Arithmetic overflow"));
     EXPECT_FALSE(driver->createClass(model.myCarClass));
-    EXPECT_EQ(std::string(driver->getErrorMessage()), "Arithmetic overflow\n");
+    EXPECT_EQ(std::string(driver->getErrorMessage()),
+              "MSSQLSERVER DRIVER: the class Car can not be upgraded to version 1: copying the rows "
+              "of Car into Car_kovn failed: Arithmetic overflow");
     EXPECT_TRUE(sentWith("DROP TABLE Car").empty());
     EXPECT_TRUE(sentWith("sp_rename").empty());
     const std::vector<std::string> transcript = odbc.transcript(1);
@@ -249,7 +254,7 @@ TEST_F(MsqlSchemaTextsTest, ATypeChangeThatAValueDoesNotSurviveIsRefused) {
     EXPECT_FALSE(driver->createClass(model.myCarClass));
     EXPECT_EQ(std::string(driver->getErrorMessage()),
               "MSSQLSERVER DRIVER: the class Car can not be upgraded to version 1: the field "
-              "Doors of object 7 holds 9.99, which a int can not keep (2 objects hold such "
+              "Doors of object 7 holds 9.99, which an int can not keep (2 objects hold such "
               "values); the store is left as it is");
     for (const std::string& statement : odbc.statements()) {
         EXPECT_EQ(Kov::String(statement.c_str()).toUpper().indexOf("SELECT"), 0) << statement;
@@ -286,6 +291,131 @@ TEST_F(MsqlSchemaTextsTest, AnUpgradeWhoseVersionCannotBeRecordedIsRolledBackWho
         EXPECT_EQ(sentWith(done).size(), 1u) << done;
     }
     upgraded.close();
+}
+
+// The upgrade is one transaction wherever it stops: a statement refused at
+// any point (the server's error for each in turn) ends it with nothing
+// committed and everything rolled back, so the old declaration finds its
+// store as it was and the new one runs the upgrade again from the start.
+// A class's failure names the class and the step.
+TEST_F(MsqlSchemaTextsTest, AnUpgradeStoppedAtAnyStatementCommitsNothingAndNamesItsStep) {
+    const auto script = [](scripted::ScriptedOdbc& anOdbc) {
+        noLeftOvers(anOdbc);
+        anOdbc.answer("SELECT version FROM kovmodel", scripted::rows({Row{1LL}}));
+        anOdbc.answer("INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'Car'",
+                      scripted::rows({numeric("KovObjectID"), numeric("KovVersion"),
+                                      typed("Make", "varchar", 255)}));
+    };
+    // The upgrade's failure, and the main connection's transcript before the
+    // model closes (its close commits what is left: nothing).
+    const auto upgrade = [&](scripted::ScriptedOdbc& anOdbc, long aFailing,
+                             std::vector<std::string>& aTranscript) {
+        script(anOdbc);
+        auto* upgrading = new Kov::MsqlDriver(anOdbc);
+        EXPECT_TRUE(upgrading->open("fleet", "s3cret", "fleetdb", "dbhost"));
+        anOdbc.clearEvents();
+        if (aFailing >= 0) {
+            anOdbc.failStatementAfter(aFailing, "08S01", "Communication link failure");
+        }
+        kovtest::DrivenModel<Fleet> upgraded(FleetVersions{.model = 2, .car = 2});
+        upgraded.openOn(upgrading);
+        std::optional<Kov::Exception> failure;
+        try {
+            upgraded.upgrade();
+        } catch (const Kov::Exception& raised) {
+            failure.emplace(raised);
+        }
+        aTranscript = anOdbc.transcript(1);
+        upgraded.close();
+        return failure;
+    };
+    scripted::ScriptedOdbc whole;
+    std::vector<std::string> done;
+    ASSERT_FALSE(upgrade(whole, -1, done));
+    const long statements = static_cast<long>(whole.statements(1).size());
+    ASSERT_GT(statements, 20);
+    EXPECT_TRUE(
+        sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, whole.statementTexts(), true));
+    for (long failing = 0; failing < statements; ++failing) {
+        SCOPED_TRACE("statement " + std::to_string(failing) + ": " + whole.statements(1)[failing]);
+        scripted::ScriptedOdbc stopped;
+        std::vector<std::string> transcript;
+        const std::optional<Kov::Exception> failure = upgrade(stopped, failing, transcript);
+        const long commits = std::count(transcript.begin(), transcript.end(), "COMMIT");
+        if (!failure) {
+            // A drop or a probe whose failure is no failure of the upgrade.
+            EXPECT_EQ(commits, 1);
+            continue;
+        }
+        EXPECT_EQ(commits, 0) << lines(transcript);
+        EXPECT_EQ(transcript.back(), "ROLLBACK");
+        const std::string message = failure->getMessage();
+        EXPECT_NE(message.find("Communication link failure"), std::string::npos) << message;
+        if (std::string(failure->getCode()) == "CRECLS" ||
+            std::string(failure->getCode()) == "DELCLS") {
+            EXPECT_EQ(message.rfind("MSSQLSERVER DRIVER: the class Car can not be upgraded to "
+                                    "version 2: ",
+                                    0),
+                      0u)
+                << message;
+            EXPECT_NE(message.find(" failed: Communication link failure"), std::string::npos)
+                << message;
+        }
+    }
+}
+
+// What an interrupted upgrade left is settled first: a copy that never got
+// in goes, an old table put aside comes back (whatever stands in its
+// place goes), and a copy that is all there is of the rows is taken as
+// the table; the replacement then runs as ever.
+TEST_F(MsqlSchemaTextsTest, TablesAnInterruptedUpgradeLeftAreClearedOrTakenBack) {
+    const struct {
+        const char* state;
+        bool table;
+        bool old;
+        bool fresh;
+        std::vector<std::string> first;
+    } cases[] = {
+        {"a copy beside the table", true, false, true,
+         {"DROP TABLE Car_kovn", "SELECT COLUMN_NAME", "SELECT COUNT(*) FROM Car",
+          "CREATE TABLE Car_kovn("}},
+        {"the old table aside, the new one in its place", true, true, false,
+         {"DROP TABLE Car", "EXEC sp_rename 'Car_kovo', 'Car'", "SELECT COLUMN_NAME",
+          "SELECT COUNT(*) FROM Car", "CREATE TABLE Car_kovn("}},
+        {"the old table aside and the copy", false, true, true,
+         {"DROP TABLE Car_kovn", "EXEC sp_rename 'Car_kovo', 'Car'", "SELECT COLUMN_NAME",
+          "SELECT COUNT(*) FROM Car", "CREATE TABLE Car_kovn("}},
+        {"the copy alone", false, false, true,
+         {"EXEC sp_rename 'Car_kovn', 'Car'", "SELECT COLUMN_NAME", "SELECT COUNT(*) FROM Car",
+          "CREATE TABLE Car_kovn("}},
+    };
+    openExisting();
+    std::vector<std::string> texts;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.state);
+        odbc.clearAnswers();
+        odbc.clearEvents();
+        const std::pair<const char*, bool> tables[] = {
+            {"Car", each.table}, {"Car_kovo", each.old}, {"Car_kovn", each.fresh}};
+        for (const auto& table : tables) {
+            if (!table.second) {
+                odbc.answer("=select distinct 1 from " + std::string(table.first),
+                            scripted::failure("42S02", "Invalid object name"));
+            }
+        }
+        catalogue("Car", {numeric("KovObjectID"), numeric("KovVersion"), typed("Doors", "float")});
+        ASSERT_TRUE(driver->createClass(model.myCarClass)) << driver->getErrorMessage();
+        std::vector<std::string> sent;
+        for (const std::string& statement : odbc.statements(1)) {
+            if (statement.rfind("select distinct 1 from", 0) != 0) sent.push_back(statement);
+        }
+        ASSERT_GE(sent.size(), each.first.size()) << lines(sent);
+        for (std::size_t i = 0; i < each.first.size(); ++i) {
+            EXPECT_EQ(sent[i].rfind(each.first[i], 0), 0u) << lines(sent);
+        }
+        for (const std::string& text : odbc.statementTexts()) texts.push_back(text);
+    }
+    EXPECT_TRUE(sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, texts, true));
 }
 
 // A view over a table that lost a column it names no longer reads; it is

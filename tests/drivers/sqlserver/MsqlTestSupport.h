@@ -4,7 +4,9 @@
 // No SQL Server runs here: the driver talks to a ScriptedOdbc, which
 // records every statement with its bound values and answers from the
 // test's script.  A table probe ("select distinct 1 from X") succeeds
-// unless the test scripts it to fail, as it does for a new store.
+// unless the test scripts it to fail, as it does for a new store, and as
+// the fixture does for the tables an interrupted upgrade leaves
+// (<table>_kovn, <table>_kovo): none is there.
 #ifndef KOV_TESTS_DRIVERS_SQLSERVER_MSQL_TEST_SUPPORT_H
 #define KOV_TESTS_DRIVERS_SQLSERVER_MSQL_TEST_SUPPORT_H
 
@@ -92,6 +94,18 @@ protected:
     MsqlTest() : driver(std::make_unique<Kov::MsqlDriver>(odbc)) {
         model.defineModel();
         driver->traceSQLTo(trace);
+        noLeftOvers(odbc);
+    }
+
+    // The tables an interrupted upgrade of the fleet model would leave are
+    // not there.
+    static void noLeftOvers(scripted::ScriptedOdbc& anOdbc) {
+        for (const char* table : {"Car", "Truck", "Person", "Garage", "Parking", "Lorry"}) {
+            for (const char* suffix : {"_kovn", "_kovo"}) {
+                anOdbc.answer(std::string("select distinct 1 from ") + table + suffix,
+                              scripted::failure("42S02", "Invalid object name"));
+            }
+        }
     }
 
     // Opens the driver on a store whose bookkeeping tables exist, then

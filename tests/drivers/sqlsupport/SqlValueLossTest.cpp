@@ -33,6 +33,7 @@ public:
     [[noreturn]] void refuse(const String& aMessage) override {
         throw std::runtime_error(std::string(aMessage));
     }
+    String failureText() const override { return "the failure"; }
     String renameTable(const String&, const String&) const override { return ""; }
     bool rollsBackSchemaChanges() const override { return true; }
     String changesAsSingle(const String& aColumn, const SqlValueType&) const override {

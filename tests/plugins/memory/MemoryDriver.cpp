@@ -372,6 +372,10 @@ bool MemoryDriver::lock(Kov::Instance* anInstance) {
 KOV_DRIVER_ENTRY Kov::DBDriver* gdd() {
     kovtest::MemoryFailure unused;
     kovtest::control().enter("gdd", "", unused);
+    if (Kov::DBDriver* lent = kovtest::control().lent) {
+        kovtest::control().lent = nullptr;
+        return lent;
+    }
     return new kovtest::MemoryDriver();
 }
 

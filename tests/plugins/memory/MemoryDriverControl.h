@@ -50,6 +50,10 @@
 //       "deleteDefinition(class)" and "deleteCursor(class)" the deleting of
 //       selection definitions and cursors.
 //   driversMade, driversDeleted  count every driver object made and deleted.
+//   lent  a driver the test made (over a scripted database, say) that the
+//       next gdd() hands out instead of a new in-memory driver, so that a
+//       model opens it through the whole of Model::open: the version checks
+//       and the upgrade.  The model owns it from then on.
 //   reset()  forgets every database, switch, record and count.
 //
 // Thread-safety: none; tests use it on one thread.
@@ -57,6 +61,7 @@
 #define KOV_TESTS_PLUGINS_MEMORY_DRIVER_CONTROL_H
 
 #include <db/Blob.h>
+#include <db/DBDriver.h>
 #include <db/String.h>
 #include <db/Timestamp.h>
 
@@ -166,6 +171,7 @@ public:
     std::vector<std::string> calls;
     int driversMade = 0;
     int driversDeleted = 0;
+    Kov::DBDriver* lent = nullptr;
 
     void reset() { *this = MemoryDriverControl(); }
 

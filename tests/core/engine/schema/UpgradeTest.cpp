@@ -100,7 +100,8 @@ TEST_F(UpgradeTest, AStoreAtTheDeclaredVersionIsLeftAlone) {
     Library model;
     open(model);
     // The class versions are read to refuse a store newer than the program.
-    Calls expected{"gdd()", "open(reader,shelves,)", "getVersion(Library,MODEL)"};
+    Calls expected{"gdd()", "open(reader,shelves,)", "getVersion(Library,MODEL)",
+                   "getVersion(Library,UPGRADE)"};
     for (const std::string& name : inTableOrder(model, {"Item", "Book", "Magazine", "Author", "Shelf"})) {
         expected.push_back("getVersion(" + name + ",CLASS)");
     }
@@ -145,6 +146,42 @@ TEST_F(UpgradeTest, AStoreWrittenByANewerProgramIsRefusedAndLeftAsItIs) {
         EXPECT_EQ(upgradeCalls(), Calls{});
         EXPECT_EQ(memoryDriver().callsStartingWith({"close"}), Calls{"close(shelves)"});
         EXPECT_EQ(committed().versions, before.versions);
+    }
+}
+
+// A store whose upgrade to a newer model version began and did not finish
+// (a store that commits its schema changes as it makes them records that
+// under the kind UPGRADE) is refused to a program of an older version,
+// and left as it is; a program of that version or a newer one upgrades it.
+TEST_F(UpgradeTest, AnUpgradeUnderWayRefusesAnOlderProgram) {
+    {
+        Library old;
+        open(old);
+        old.close();
+    }
+    driver().databases["shelves"].committed.versions[{"Library", "UPGRADE"}] = 3;
+    const MemoryStore before = committed();
+    for (int declared : {1, 2}) {
+        SCOPED_TRACE(declared);
+        driver().calls.clear();
+        Library older({.model = declared});
+        Raised raised = expectThrown([&] { open(older); }, "DBOPENERR");
+        EXPECT_EQ(raised.message,
+                  "An upgrade of the store to version 3 of the model Library has begun and not "
+                  "finished, but this program declares version " +
+                      std::to_string(declared) +
+                      ": only a program of that version or newer can open the store, and "
+                      "finishes the upgrade; it is left as it is");
+        EXPECT_FALSE(older.isOpen());
+        EXPECT_EQ(upgradeCalls(), Calls{});
+        EXPECT_EQ(committed().versions, before.versions);
+    }
+    for (int declared : {3, 4}) {
+        SCOPED_TRACE(declared);
+        Library newer({.model = declared});
+        open(newer);
+        EXPECT_EQ(committed().version("Library", "MODEL"), declared);
+        newer.close();
     }
 }
 
@@ -228,20 +265,24 @@ TEST_F(UpgradeTest, AVersionThatCannotBeReadIsRefusedAndChangesNothing) {
         std::string driverText;   // the driver's text of the failed read
         std::string message;
     };
-    // Open reads the model's version, then the five classes'; the upgrade
-    // reads the classes' again before its first pass.
+    // Open reads the model's version, the upgrade under way, then the five
+    // classes'; the upgrade reads the classes' again before its first pass.
     const Case cases[] = {
         {"the model's, of a new store", false, {}, 0, "Model::open", false, driverText,
          driverText},
         {"the model's, of a store at the declared version", true, {}, 0, "Model::open", false,
          driverText, driverText},
-        {"a class's, while opening", true, {.model = 2, .book = 2}, 3, "Model::open", false,
+        {"the upgrade under way", true, {.model = 2}, 1, "Model::open", false, driverText,
+         driverText},
+        {"the upgrade under way without the driver's text", true, {.model = 2}, 1,
+         "Model::open", false, "", "The store's version of the model Library could not be read"},
+        {"a class's, while opening", true, {.model = 2, .book = 2}, 4, "Model::open", false,
          driverText, driverText},
-        {"a class's, while upgrading", true, {.model = 2, .book = 2}, 6, "Model::updateModel",
+        {"a class's, while upgrading", true, {.model = 2, .book = 2}, 7, "Model::updateModel",
          true, driverText, driverText},
-        {"a class's without the driver's text, while opening", true, {.model = 2, .book = 2}, 3,
+        {"a class's without the driver's text, while opening", true, {.model = 2, .book = 2}, 4,
          "Model::open", false, "", unreadable(classes[2])},
-        {"a class's without the driver's text, while upgrading", true, {.model = 2, .book = 2}, 6,
+        {"a class's without the driver's text, while upgrading", true, {.model = 2, .book = 2}, 7,
          "Model::updateModel", true, "", unreadable(classes[0])},
     };
     for (const Case& each : cases) {

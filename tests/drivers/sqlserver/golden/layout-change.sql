@@ -1,5 +1,9 @@
 select distinct 1 from Car
 GO
+select distinct 1 from Car_kovo
+GO
+select distinct 1 from Car_kovn
+GO
 SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, NUMERIC_SCALE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'Car'
 GO
 SELECT COUNT(*) FROM Car WHERE (Doors < -2147483648 OR Doors > 2147483647)
@@ -23,6 +27,10 @@ GO
 DROP TABLE Car_kovo
 GO
 select distinct 1 from Parking
+GO
+select distinct 1 from Parking_kovo
+GO
+select distinct 1 from Parking_kovn
 GO
 SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, NUMERIC_SCALE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'Parking'
 GO

@@ -74,6 +74,10 @@ DROP PROCEDURE Garage_check
 GO
 select distinct 1 from Car
 GO
+select distinct 1 from Car_kovo
+GO
+select distinct 1 from Car_kovn
+GO
 CREATE TABLE Car(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Make VARCHAR(255) NULL,Built DATETIME NOT NULL,Owner_Ownership NUMERIC(10) NOT NULL,Doors NUMERIC(10) NOT NULL,Seats NUMERIC(10) NOT NULL,Mileage NUMERIC(10) NOT NULL,Offset NUMERIC(10) NOT NULL,Electric BIT NOT NULL,Consumption REAL NOT NULL,Price FLOAT NOT NULL,Photo IMAGE NULL,Notes TEXT NULL,Plate VARCHAR(8000) NULL)
 GO
 CREATE UNIQUE INDEX Car_pk ON Car(KovObjectID)
@@ -86,6 +90,10 @@ create index Car2 on Car(Make)
 GO
 select distinct 1 from Truck
 GO
+select distinct 1 from Truck_kovo
+GO
+select distinct 1 from Truck_kovn
+GO
 CREATE TABLE Truck(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Make VARCHAR(255) NULL,Built DATETIME NOT NULL,Owner_Ownership NUMERIC(10) NOT NULL,Code VARCHAR(256) NULL,Remarks TEXT NULL,Payload FLOAT NOT NULL)
 GO
 CREATE UNIQUE INDEX Truck_pk ON Truck(KovObjectID)
@@ -95,6 +103,10 @@ GO
 create index Truck1 on Truck(Make)
 GO
 select distinct 1 from Person
+GO
+select distinct 1 from Person_kovo
+GO
+select distinct 1 from Person_kovn
 GO
 CREATE TABLE Person(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Name VARCHAR(255) NULL,Mentor_Mentoring NUMERIC(10) NOT NULL,Husband_Marriage NUMERIC(10) NOT NULL,Wife_Marriage NUMERIC(10) NOT NULL)
 GO
@@ -109,6 +121,10 @@ GO
 create unique index Person1 on Person(Name)
 GO
 select distinct 1 from Garage
+GO
+select distinct 1 from Garage_kovo
+GO
+select distinct 1 from Garage_kovn
 GO
 CREATE TABLE Garage(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Name VARCHAR(30) NULL)
 GO
@@ -307,6 +323,10 @@ GO
 CREATE VIEW Vehicle_C AS SELECT KovObjectID, KovVersion, Make, Built, Owner_Ownership FROM Car UNION ALL SELECT KovObjectID, KovVersion, Make, Built, Owner_Ownership FROM Truck
 GO
 select distinct 1 from Parking
+GO
+select distinct 1 from Parking_kovo
+GO
+select distinct 1 from Parking_kovn
 GO
 CREATE TABLE Parking(Garages_Vehicle NUMERIC(10) NOT NULL, Vehicles_Garage NUMERIC(10) NOT NULL)
 GO

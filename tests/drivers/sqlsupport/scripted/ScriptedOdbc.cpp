@@ -164,6 +164,12 @@ void ScriptedOdbc::failNextConnect(const std::string& aState, const std::string&
 
 void ScriptedOdbc::setCommitsFail(bool aFail) { myCommitsFail = aFail; }
 
+void ScriptedOdbc::failStatementAfter(long aCount, const std::string& aState,
+                                      const std::string& aMessage) {
+    myFailIn = aCount;
+    myStatementFailure = Diagnostic{aState, aMessage};
+}
+
 std::vector<std::string> ScriptedOdbc::statements(int aConnection) const {
     std::vector<std::string> texts;
     for (const Event& event : myEvents) {
@@ -218,7 +224,10 @@ ScriptedOdbc::StatementState* ScriptedOdbc::statementOf(SQLHSTMT aHandle) {
 Answer ScriptedOdbc::answerFor(const std::string& aText) {
     for (Rule& rule : myRules) {
         if (rule.once && rule.used) continue;
-        if (aText.find(rule.text) == std::string::npos) continue;
+        const bool exact = !rule.text.empty() && rule.text[0] == '=';
+        if (exact ? aText != rule.text.substr(1) : aText.find(rule.text) == std::string::npos) {
+            continue;
+        }
         rule.used = true;
         return rule.answer;
     }
@@ -390,6 +399,9 @@ SQLRETURN ScriptedOdbc::finish(StatementState& aStatement) {
         values.push_back(decode(parameter.cType, parameter.isNull, parameter.bytes));
     }
     aStatement.answer = answerFor(aStatement.text);
+    if (myFailIn >= 0 && myFailIn-- == 0) {
+        aStatement.answer = failure(myStatementFailure.state, myStatementFailure.message);
+    }
     if (aStatement.answer.failure) {
         aStatement.diagnostics.push_back(*aStatement.answer.failure);
         aStatement.answer = Answer();

@@ -12,10 +12,12 @@
 //     decoded by their C type ("7", "-2", "'text'", "NULL", "1.5",
 //     "2024-02-29 13:05:09", "x'0a0b'");
 //   - answers: the first rule (in the order added) whose text is contained
-//     in the statement's text answers it with rows, a row count or a
+//     in the statement's text (or, for a text that starts with "=", is the
+//     statement's whole text) answers it with rows, a row count or a
 //     failure (SQLSTATE and message, reported through SQLError); a rule
 //     may serve once or always.  A statement no rule matches succeeds with
-//     no rows and a row count of 0.
+//     no rows and a row count of 0.  One statement can be made to fail
+//     whatever the rules say (failStatementAfter).
 // Handles are counted, so a test can see that nothing is left allocated.
 //
 // Thread-safety: none; one test thread.
@@ -71,8 +73,8 @@ public:
     ~ScriptedOdbc() override;
 
     // --- the script ---
-    // Statements whose text contains aText get anAnswer; once: only the
-    // first such statement.
+    // Statements whose text contains aText (is the rest of aText, when it
+    // starts with "=") get anAnswer; once: only the first such statement.
     void answer(const std::string& aText, Answer anAnswer, bool anOnce = false);
     // Forgets every rule.
     void clearAnswers();
@@ -80,6 +82,9 @@ public:
     void failNextConnect(const std::string& aState, const std::string& aMessage);
     // Every commit (SQLTransact with SQL_COMMIT) fails while set.
     void setCommitsFail(bool aFail);
+    // The statement run aCount statements from now (0: the next one), on
+    // any connection, fails with this diagnostic, whatever the rules say.
+    void failStatementAfter(long aCount, const std::string& aState, const std::string& aMessage);
 
     // --- what happened ---
     const std::vector<Event>& events() const { return myEvents; }
@@ -150,6 +155,8 @@ private:
     std::vector<Event> myEvents;
     std::optional<Diagnostic> myNextConnectFailure;
     bool myCommitsFail;
+    long myFailIn = -1;
+    Diagnostic myStatementFailure;
     int myEnvironments;
     int myConnectionCount;
     long myNextHandle;
