@@ -233,6 +233,27 @@ TEST_F(AccessTest, AnUpgradeKeepsTheStoredObjectsAndLinks) {
     upgraded.close();
 }
 
+// A ware of the first declaration of Pricing, stored in aModel (open), the
+// store's first object.
+void storeWare(Pricing& aModel, double aPrice, const char* aLabel, long aStock) {
+    aModel.startTransaction();
+    Ware* ware = static_cast<Ware*>(aModel.myWareClass->newInstance());
+    ware->setPrice(aPrice);
+    ware->setLabel(aLabel);
+    ware->setStock(aStock);
+    aModel.commit();
+    ASSERT_EQ(ware->getObjectID(), 1u);
+}
+
+// The one ware stored, as aModel (open) reads it.
+Ware* theWare(Pricing& aModel) {
+    Selection wares(aModel.myWareClass);
+    EXPECT_TRUE(wares.next());
+    Ware* ware = static_cast<Ware*>(wares.value());
+    EXPECT_FALSE(wares.next());
+    return ware;
+}
+
 // Values whose type changes are converted where they survive: a double
 // without a fraction into an int, a short text into a shorter String, a
 // positive long into an unsigned.  One that does not survive refuses the
@@ -259,21 +280,14 @@ TEST_F(AccessTest, ATypeChangeConvertsTheValuesThatSurviveAndRefusesTheOthers) {
         {
             Pricing first(1);
             openModel(first, false);
-            first.startTransaction();
-            Ware* ware = static_cast<Ware*>(first.myWareClass->newInstance());
-            ware->setPrice(c.price);
-            ware->setLabel(c.label);
-            ware->setStock(c.stock);
-            first.commit();
-            ASSERT_EQ(ware->getObjectID(), 1u);
+            ASSERT_NO_FATAL_FAILURE(storeWare(first, c.price, c.label, c.stock));
             first.close();
         }
         Pricing second(2);
         if (c.refusal == nullptr) {
             openModel(second, false);
-            Selection wares(second.myWareClass);
-            ASSERT_TRUE(wares.next());
-            Ware* ware = static_cast<Ware*>(wares.value());
+            Ware* ware = theWare(second);
+            ASSERT_NE(ware, nullptr);
             EXPECT_EQ(ware->getWholePrice(), 12);
             EXPECT_EQ(ware->getLabel(), String("fits"));
             EXPECT_EQ(ware->getUnsignedStock(), 4u);
@@ -292,13 +306,11 @@ TEST_F(AccessTest, ATypeChangeConvertsTheValuesThatSurviveAndRefusesTheOthers) {
         second.close();
         Pricing again(1);
         openModel(again, false);
-        Selection wares(again.myWareClass);
-        ASSERT_TRUE(wares.next());
-        Ware* ware = static_cast<Ware*>(wares.value());
+        Ware* ware = theWare(again);
+        ASSERT_NE(ware, nullptr);
         EXPECT_EQ(ware->getPrice(), c.price);
         EXPECT_EQ(ware->getLabel(), String(c.label));
         EXPECT_EQ(ware->getStock(), c.stock);
-        EXPECT_FALSE(wares.next());
         again.close();
     }
 }
@@ -326,12 +338,7 @@ TEST_F(AccessTest, ACopyAnInterruptedUpgradeLeftIsClearedOrTakenBack) {
         {
             Pricing first(1);
             openModel(first, false);
-            first.startTransaction();
-            Ware* ware = static_cast<Ware*>(first.myWareClass->newInstance());
-            ware->setPrice(12);
-            ware->setLabel("kept");
-            ware->setStock(4);
-            first.commit();
+            ASSERT_NO_FATAL_FAILURE(storeWare(first, 12, "kept", 4));
             first.close();
         }
         {
@@ -342,13 +349,11 @@ TEST_F(AccessTest, ACopyAnInterruptedUpgradeLeftIsClearedOrTakenBack) {
         }
         Pricing second(2);
         openModel(second, false);
-        Selection wares(second.myWareClass);
-        ASSERT_TRUE(wares.next());
-        Ware* ware = static_cast<Ware*>(wares.value());
+        Ware* ware = theWare(second);
+        ASSERT_NE(ware, nullptr);
         EXPECT_EQ(ware->getWholePrice(), 12);
         EXPECT_EQ(ware->getLabel(), String("kept"));
         EXPECT_EQ(ware->getUnsignedStock(), 4u);
-        EXPECT_FALSE(wares.next());
         second.close();
         EXPECT_FALSE(openDriver().tableExists("Ware_kovn"));
     }

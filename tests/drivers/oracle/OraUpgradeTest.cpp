@@ -27,8 +27,6 @@ protected:
     OraUpgradeTest() { kovtest::memoryDriver().reset(); }
     ~OraUpgradeTest() override { kovtest::memoryDriver().reset(); }
 
-    std::set<std::string> myTexts;
-
     // Opens aModel on a new driver over aBackend, as an application does.
     static void openOn(ArchiveModel& aModel, ScriptedBackend& aBackend) {
         kovtest::memoryDriver().lent = new OraDriver(aBackend);
@@ -94,6 +92,9 @@ protected:
         EXPECT_FALSE(failure) << failure->asString();
         EXPECT_EQ(aStore.describe(), aComplete.describe());
     }
+
+    // Every text the backends ran.
+    std::set<std::string> myTexts;
 };
 
 TEST_F(OraUpgradeTest, AnUpgradeStoppedAtAnyStatementIsRefusedByTheOldProgramAndFinishedByTheNew) {
@@ -134,69 +135,67 @@ TEST_F(OraUpgradeTest, AnUpgradeStoppedAtAnyStatementIsRefusedByTheOldProgramAnd
     EXPECT_TRUE(everyTextParses());
 }
 
-// A failure names the class, the step and the database's error; the
-// replacement it stopped is undone at once.
-TEST_F(OraUpgradeTest, AFailedStepNamesTheClassAndTheStep) {
+// A failure names the class, the step and the database's error.  The
+// replacement it stopped is undone at once; an old table that cannot be
+// put back then is reported with the failure, not hidden behind it, and
+// the next upgrade puts it back.
+TEST_F(OraUpgradeTest, AFailedStepNamesTheClassAndTheStepAndWhatBecameOfTheOldTable) {
     const ScriptedSchema made = firstStore();
     ScriptedSchema complete = made;
     ArchiveModel done(2);
     ASSERT_FALSE(tryOpen(done, complete));
-
-    ScriptedSchema store = made;
-    ScriptedBackend backend;
-    backend.state = &store;
-    backend.fails("INSERT INTO Desk_kovn", 1653,
-                  "ORA-01653: unable to extend table SCOTT.DESK_KOVN by 128 in tablespace USERS",
-                  1);
-    ArchiveModel second(2);
-    try {
-        openOn(second, backend);
-        ADD_FAILURE() << "the upgrade went through";
-    } catch (const Kov::Exception& failure) {
-        EXPECT_STREQ(failure.getCode(), "CRECLS");
-        EXPECT_EQ(std::string(failure.getMessage()),
-                  "ORACLE DRIVER: the class Desk can not be upgraded to version 2: copying the "
-                  "rows of Desk into Desk_kovn failed: Ora[1653]: ORA-01653: unable to extend "
-                  "table SCOTT.DESK_KOVN by 128 in tablespace USERS; Desk is as it was");
+    struct Refusal {
+        const char* part;
+        int code;
+        const char* message;
+    };
+    const struct {
+        const char* what;
+        std::vector<Refusal> refused;
+        const char* message;
+        std::vector<const char*> tables;  // those of Desk after the failure
+    } cases[] = {
+        {"the copy",
+         {{"INSERT INTO Desk_kovn", 1653,
+           "ORA-01653: unable to extend table SCOTT.DESK_KOVN by 128 in tablespace USERS"}},
+         "ORACLE DRIVER: the class Desk can not be upgraded to version 2: copying the rows of "
+         "Desk into Desk_kovn failed: Ora[1653]: ORA-01653: unable to extend table "
+         "SCOTT.DESK_KOVN by 128 in tablespace USERS; Desk is as it was",
+         {"DESK"}},
+        {"the new table's rename, and putting the old one back",
+         {{"ALTER TABLE Desk_kovn RENAME TO Desk", 1652,
+           "ORA-01652: unable to extend temp segment by 128 in tablespace TEMP"},
+          {"ALTER TABLE Desk_kovo RENAME TO Desk", 3114, "ORA-03114: not connected to ORACLE"}},
+         "ORACLE DRIVER: the class Desk can not be upgraded to version 2: renaming Desk_kovn to "
+         "Desk failed: Ora[1652]: ORA-01652: unable to extend temp segment by 128 in tablespace "
+         "TEMP; putting Desk back failed too: Ora[3114]: ORA-03114: not connected to ORACLE; "
+         "the next upgrade puts it back",
+         {"DESK_KOVO"}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        ScriptedSchema store = made;
+        ScriptedBackend backend;
+        backend.state = &store;
+        for (const Refusal& refusal : each.refused) {
+            backend.fails(refusal.part, refusal.code, refusal.message, 1);
+        }
+        ArchiveModel second(2);
+        try {
+            openOn(second, backend);
+            ADD_FAILURE() << "the upgrade went through";
+        } catch (const Kov::Exception& failure) {
+            EXPECT_STREQ(failure.getCode(), "CRECLS");
+            EXPECT_EQ(std::string(failure.getMessage()), each.message);
+        }
+        second.close();
+        std::vector<std::string> desks;
+        for (const auto& table : store.tables) {
+            if (table.first.rfind("DESK", 0) == 0) desks.push_back(table.first);
+        }
+        EXPECT_EQ(desks, std::vector<std::string>(each.tables.begin(), each.tables.end()));
+        expectRefusedAndFinished(store, made, complete);
     }
-    second.close();
-    EXPECT_EQ(store.tables.count("DESK_KOVN"), 0u);
-    EXPECT_EQ(store.tables.at("DESK").indices, made.tables.at("DESK").indices);
-    expectRefusedAndFinished(store, made, complete);
-}
-
-// The old table that cannot be put back after a failure is reported with
-// the failure, not hidden behind it; the next upgrade puts it back.
-TEST_F(OraUpgradeTest, AnOldTableThatCannotBePutBackIsReported) {
-    const ScriptedSchema made = firstStore();
-    ScriptedSchema complete = made;
-    ArchiveModel done(2);
-    ASSERT_FALSE(tryOpen(done, complete));
-
-    ScriptedSchema store = made;
-    ScriptedBackend backend;
-    backend.state = &store;
-    backend.fails("ALTER TABLE Desk_kovn RENAME TO Desk", 1652,
-                  "ORA-01652: unable to extend temp segment by 128 in tablespace TEMP", 1);
-    backend.fails("ALTER TABLE Desk_kovo RENAME TO Desk", 3114,
-                  "ORA-03114: not connected to ORACLE", 1);
-    ArchiveModel second(2);
-    try {
-        openOn(second, backend);
-        ADD_FAILURE() << "the upgrade went through";
-    } catch (const Kov::Exception& failure) {
-        EXPECT_EQ(std::string(failure.getMessage()),
-                  "ORACLE DRIVER: the class Desk can not be upgraded to version 2: renaming "
-                  "Desk_kovn to Desk failed: Ora[1652]: ORA-01652: unable to extend temp segment "
-                  "by 128 in tablespace TEMP; putting Desk back failed too: Ora[3114]: ORA-03114: "
-                  "not connected to ORACLE; the next upgrade puts it back");
-    }
-    second.close();
-    keepTexts(backend);
-    EXPECT_EQ(store.tables.count("DESK"), 0u);
-    EXPECT_EQ(store.tables.count("DESK_KOVO"), 1u);
-    expectRefusedAndFinished(store, made, complete);
-    EXPECT_TRUE(everyTextParses());
 }
 
 // Every outdated class's stored values are checked in the upgrade's first

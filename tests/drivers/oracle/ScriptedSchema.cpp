@@ -2,7 +2,6 @@
 #include "ScriptedSchema.h"
 
 #include <cctype>
-#include <regex>
 #include <sstream>
 
 namespace oratest {
@@ -29,15 +28,22 @@ std::string nameIn(const std::string& aWord) { return upper(aWord.substr(0, aWor
 // The quoted literals of a text, their doubled quotes undone.
 std::vector<std::string> literals(const std::string& aText) {
     std::vector<std::string> found;
-    const std::regex literal("'((?:[^']|'')*)'");
-    for (std::sregex_iterator each(aText.begin(), aText.end(), literal), end; each != end;
-         ++each) {
-        std::string value = (*each)[1];
-        for (std::size_t at = value.find("''"); at != std::string::npos;
-             at = value.find("''", at + 1)) {
-            value.erase(at, 1);
+    std::size_t at = aText.find('\'');
+    while (at != std::string::npos) {
+        std::string value;
+        std::size_t next = at + 1;
+        for (; next < aText.size(); ++next) {
+            if (aText[next] != '\'') {
+                value += aText[next];
+            } else if (next + 1 < aText.size() && aText[next + 1] == '\'') {
+                value += '\'';
+                ++next;
+            } else {
+                break;
+            }
         }
         found.push_back(value);
+        at = next + 1 < aText.size() ? aText.find('\'', next + 1) : std::string::npos;
     }
     return found;
 }
