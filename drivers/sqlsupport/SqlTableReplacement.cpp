@@ -110,6 +110,14 @@ private:
         const bool table = myStore.exists(myTable);
         const bool aside = myRenames && myStore.exists(myOld);
         const bool fresh = myStore.exists(myFresh);
+        if (fresh && table && !myRenames && freshHoldsMoreRows()) {
+            // The copy back was interrupted: the table made anew lacks rows
+            // that only the copy holds.
+            begin("dropping " + myTable + ", which an interrupted upgrade left with fewer rows than " +
+                  myFresh);
+            change("DROP TABLE " + myTable);
+            return Source::LeftOver;
+        }
         if (fresh && (table || aside)) {
             begin("clearing " + myFresh + ", which an interrupted upgrade left");
             change("DROP TABLE " + myFresh);
@@ -128,6 +136,15 @@ private:
         begin("taking " + myFresh + ", which an interrupted upgrade left, as " + myTable);
         change(myStore.renameTable(myFresh, myTable));
         return Source::Table;
+    }
+
+    // Whether <t>_kovn holds more rows than <t>.  Where the store renames
+    // nothing, both stand together while the rows are copied out (the copy
+    // has no more rows than the table) and while they are copied back (the
+    // table made anew has no more rows than the copy).
+    bool freshHoldsMoreRows() {
+        begin("counting the rows of " + myTable + " and " + myFresh);
+        return myStore.countRows(myFresh, "1 = 1") > myStore.countRows(myTable, "1 = 1");
     }
 
     // The new table beside the old one, with the rows.

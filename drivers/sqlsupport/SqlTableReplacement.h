@@ -32,7 +32,10 @@
 // hand, a database that lost its connection half-way):
 //   - <t>_kovo means the new table never got complete: a <t>_kovn and a
 //     <t> beside it go, and <t>_kovo and its indices take their names back;
-//   - a <t>_kovn beside <t> is a copy that never got in: it goes;
+//   - a <t>_kovn beside <t> is a copy that never got in: it goes, unless
+//     the store renames nothing and <t>_kovn holds more rows than <t>: then
+//     the rows were being copied back into <t> made anew, and <t> goes
+//     (and <t>_kovn is taken as below);
 //   - a <t>_kovn alone holds the only rows there are: it is taken as the
 //     stored table (renamed <t>, or, where the store renames nothing, its
 //     rows copied into the new <t>).

@@ -318,18 +318,24 @@ TEST_F(AccessTest, ATypeChangeConvertsTheValuesThatSurviveAndRefusesTheOthers) {
 // A table an interrupted upgrade left (Access renames no table: only the
 // copy <t>_kovn) no longer stops every later upgrade: beside the table it
 // goes; alone, it holds the only rows there are, and the table is made
-// anew from it.
+// anew from it; beside a table made anew that the rows never got back into,
+// it is taken the same way, and the empty table goes.
 TEST_F(AccessTest, ACopyAnInterruptedUpgradeLeftIsClearedOrTakenBack) {
-    const char* const copy =
-        "CREATE TABLE Ware_kovn(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,Price "
+    const char* const columns =
+        "(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,Price "
         "DOUBLE NOT NULL,Label VARCHAR(20) NULL,Stock INTEGER NOT NULL)";
+    const std::string copy = std::string("CREATE TABLE Ware_kovn") + columns;
+    const std::string copiedOut[] = {copy, "INSERT INTO Ware_kovn SELECT * FROM Ware",
+                                     "DROP TABLE Ware"};
     const struct {
         const char* state;
         std::vector<std::string> leave;  // what the interrupted upgrade left
     } cases[] = {
         {"a copy beside the table", {copy}},
-        {"the copy alone",
-         {copy, "INSERT INTO Ware_kovn SELECT * FROM Ware", "DROP TABLE Ware"}},
+        {"a full copy beside the table", {copy, copiedOut[1]}},
+        {"the copy alone", {std::begin(copiedOut), std::end(copiedOut)}},
+        {"the copy beside the table made anew, empty",
+         {copiedOut[0], copiedOut[1], copiedOut[2], std::string("CREATE TABLE Ware") + columns}},
     };
     int file = 0;
     for (const auto& c : cases) {
