@@ -101,7 +101,11 @@ public:
     // The most drivers the process-wide driver cache keeps (0 by default).
     static void setDriverCacheSize(int aSize);
 
-    // Transactions.
+    // Transactions.  A rollback (also that of a failed commit) reads the
+    // changed objects again from the store; a new object of the rolled-back
+    // transaction is marked removed and loses its object id, so that no
+    // lookup finds it and nothing of it is written; it is kept while a
+    // Pointer holds it.
     void startTransaction();
     bool transactionStarted() const;
     void commit();

@@ -48,6 +48,10 @@ struct StoreBackend {
     // The database argument of Model::open for a new, empty store in
     // aDirectory, a directory of the test's own.
     std::string (*newStore)(const std::string& aDirectory);
+    // Sets the next object id of the closed store aDatabase back to anID,
+    // below ids it holds, as a store put back from an older copy has it;
+    // null where the suite cannot.
+    void (*lowerNextObjectID)(const std::string& aDatabase, unsigned long anID);
 };
 
 // Every backend of the suite.

@@ -11,6 +11,14 @@
 //              check their text.
 #include "StoreBackend.h"
 
+#include "tests/drivers/files/TempDirectory.h"
+#include "tests/plugins/memory/MemoryDriverControl.h"
+
+#include <drivers/files/FilesHeaderFormat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -29,11 +37,26 @@ std::string newFlatFileStore(const std::string& aDirectory) {
     return aDirectory + "/database.kov";
 }
 
+// The header written anew with a lower next id (its checksum right), as
+// another program could have written it.
+void lowerFlatFileNextObjectID(const std::string& aDatabase, unsigned long anID) {
+    Kov::FilesHeader header;
+    std::string error;
+    ASSERT_TRUE(Kov::decodeHeader(kovtest::readFile(aDatabase), header, error)) << error;
+    header.nextObjectID = static_cast<uint32_t>(anID);
+    kovtest::writeFile(aDatabase + ".new", Kov::encodeHeader(header));
+    ASSERT_EQ(std::rename((aDatabase + ".new").c_str(), aDatabase.c_str()), 0);
+}
+
 void prepareNothing() {}
 
 std::string newMemoryStore(const std::string&) {
     static int theCount = 0;
     return "conformance-" + std::to_string(::getpid()) + "-" + std::to_string(++theCount);
+}
+
+void lowerMemoryNextObjectID(const std::string& aDatabase, unsigned long anID) {
+    kovtest::memoryDriver().databases[aDatabase].nextObjectID = anID;
 }
 
 const StoreBackend theFlatFiles = {
@@ -43,7 +66,7 @@ const StoreBackend theFlatFiles = {
     /*outlivesTheProcess=*/true,
     "FILES DRIVER: another program changed the store meanwhile: Book 1 had its values changed "
     "by both",
-    prepareFlatFiles, newFlatFileStore};
+    prepareFlatFiles, newFlatFileStore, lowerFlatFileNextObjectID};
 
 const StoreBackend theMemory = {
     "Memory", "kovtestmem", "u1", "pw", "MEMORY DRIVER: ",
@@ -51,7 +74,7 @@ const StoreBackend theMemory = {
     /*marksGoneObjectsRemoved=*/false, /*comparesTimestamps=*/true,
     /*outlivesTheProcess=*/false,
     "MEMORY DRIVER: the object was changed by someone else since it was read", prepareNothing,
-    newMemoryStore};
+    newMemoryStore, lowerMemoryNextObjectID};
 
 #ifdef KOV_TEST_ACCESS_ODBCSYSINI
 void prepareAccess() {
@@ -71,7 +94,10 @@ const StoreBackend theAccess = {
     /*outlivesTheProcess=*/true,
     "MSACCESS DRIVER: Someone else has changed or removed this object since you have read it. "
     "The transaction will be aborted",
-    prepareAccess, newAccessStore};
+    prepareAccess, newAccessStore,
+    // Its id counter is a table of the database, which the suite does not
+    // write.
+    nullptr};
 #endif
 
 }  // namespace

@@ -36,13 +36,10 @@ TEST_P(StoreRemovalTest, RemovingAShelfCascadesToItsItems) {
 }
 
 TEST_P(StoreRemovalTest, ARestrictedRemovalFailsTheCommitAndChangesNothing) {
-    Library library;
-    open(library);
-    fill(library);
-    myHeld.clear();
-    library.close();
+    fillStore();
     const std::string before = readBack();
 
+    Library library;
     open(library);
     Pointer<Member> bob = (Member*)library.getInstance(5, library.getMemberClass());
     ASSERT_TRUE(bob != nullptr);

@@ -151,13 +151,7 @@ TEST_P(StoreRoundTripTest, AChangedObjectComesBackWithItsNewValuesAndVersion) {
 }
 
 TEST_P(StoreRoundTripTest, PartnersAreFetchedLazilyAfterReopening) {
-    {
-        Library library;
-        open(library);
-        fill(library);
-        myHeld.clear();
-        library.close();
-    }
+    fillStore();
     Library library;
     open(library);
     Pointer<Book> dune = (Book*)library.getInstance(1, library.getItemClass());
@@ -189,13 +183,7 @@ TEST_P(StoreRoundTripTest, PartnersAreFetchedLazilyAfterReopening) {
 }
 
 TEST_P(StoreRoundTripTest, GetInstanceAnswersOnlyTheObjectWithThatID) {
-    {
-        Library library;
-        open(library);
-        fill(library);
-        myHeld.clear();
-        library.close();
-    }
+    fillStore();
     Library library;
     open(library);
     // Nothing cached: each answer comes from the store.

@@ -86,6 +86,14 @@ void StoreTest::fill(Library& aModel) {
     myHeld = {dune, folio, plain, ann, bob, frank, shelf};
 }
 
+void StoreTest::fillStore() {
+    Library library;
+    open(library);
+    fill(library);
+    myHeld.clear();
+    library.close();
+}
+
 std::string StoreTest::readBack() const {
     Library fresh;
     open(fresh);

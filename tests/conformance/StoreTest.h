@@ -45,6 +45,9 @@ protected:
     // shelf A-1 7.  Bob borrows Dune and Folio, both stand on the shelf,
     // Frank wrote both, Ann is Bob's mentor.
     void fill(Library& aModel);
+    // fill() in a model of its own, closed again: the store as a program
+    // that opens it finds it.
+    void fillStore();
 
     // What a model opened afresh reads back, made comparable.
     std::string readBack() const;

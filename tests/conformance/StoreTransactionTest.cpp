@@ -8,6 +8,8 @@
 
 #include <db/Listener.h>
 
+#include <functional>
+
 namespace conformance {
 namespace {
 
@@ -82,6 +84,85 @@ TEST_P(StoreTransactionTest, UndoAndRedoGiveBackWhatTheStoreHeldBeforeAndAfter) 
     EXPECT_EQ(readBack(), after);
     EXPECT_EQ(comparable(kovtest::dumpLibrary(library)), after);
     library.close();
+}
+
+// A store whose next object id went back below the ids it holds (its
+// header put back from an older copy) hands a new object the id of a
+// stored one, of the new object's class or of another.  The commit is
+// refused, and the refused object then stands for nothing stored: it has
+// no id; the lookups, selections and lazy fetches of that id give the
+// stored object, none refused as damage; and a change of the refused
+// object writes nothing.
+TEST_P(StoreTransactionTest, ARefusedNewObjectLeavesItsIDToTheStoredObject) {
+    if (backend().lowerNextObjectID == nullptr) {
+        GTEST_SKIP() << backend().name << ": the suite cannot set its next id back";
+    }
+    fillStore();
+    const std::string before = readBack();
+    const struct {
+        const char* label;
+        // The stored object's id, which the new Member is handed.
+        unsigned long id;
+        Class* (Library::*storedClass)() const;
+        // Dune's one-member whose partner is that stored object.
+        std::function<Instance*(Book*)> partnerOfDune;
+    } cases[] = {
+        {"a Member handed the id of a stored Member", 5, &Library::getMemberClass,
+         [](Book* aDune) { return aDune->getborrower(); }},
+        {"a Member handed the id of a stored Shelf", 7, &Library::getShelfClass,
+         [](Book* aDune) { return aDune->getshelf(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        backend().lowerNextObjectID(myDatabase, c.id);
+        Library library;
+        open(library);
+        Class* storedClass = (library.*c.storedClass)();
+        library.startTransaction();
+        Pointer<Member> refused = make<Member>(library.getMemberClass());
+        refused->setName("Refused");
+        ASSERT_EQ(refused->getObjectID(), c.id);
+        EXPECT_THROW(library.commit(), Kov::Exception);
+
+        EXPECT_EQ(refused->getObjectID(), 0u);
+        EXPECT_TRUE(refused->isRemoved());
+        EXPECT_EQ(library.get(c.id), nullptr);
+        Instance* stored = nullptr;
+        try {
+            Selection all(storedClass);
+            while (all.next()) {
+                if (all.value()->getObjectID() == c.id) stored = all.value();
+            }
+        } catch (const Kov::Exception& e) {
+            ADD_FAILURE() << "the selection of " << storedClass->getName() << " raised "
+                          << e.what();
+        }
+        ASSERT_NE(stored, nullptr);
+        EXPECT_NE(stored, refused.getInstance());
+        EXPECT_EQ(library.getInstance(c.id, storedClass), stored);
+        library.garbageCollect();
+        Pointer<Book> dune = (Book*)library.getInstance(1, library.getBookClass());
+        ASSERT_TRUE(dune != nullptr);
+        try {
+            Instance* partner = c.partnerOfDune(dune);
+            ASSERT_NE(partner, nullptr);
+            EXPECT_NE(partner, refused.getInstance());
+            EXPECT_EQ(partner->getObjectID(), c.id);
+            EXPECT_EQ(partner->getClass(), storedClass);
+        } catch (const Kov::Exception& e) {
+            ADD_FAILURE() << "Dune's partner raised " << e.what();
+        }
+
+        // Changed through the pointer the application kept, it has nothing
+        // to write over.
+        library.startTransaction();
+        refused->setName("Refused again");
+        EXPECT_NO_THROW(library.commit());
+        refused = nullptr;
+        dune = nullptr;
+        library.close();
+        EXPECT_EQ(readBack(), before);
+    }
 }
 
 TEST_P(StoreTransactionTest, ARefreshReadsWhatAnotherModelCommitted) {

@@ -44,6 +44,15 @@ void Model::add(Instance* anInstance) {
                        anInstance->getClass()->getName() + " has been added already");
         return;
     }
+    if (anInstance->isRemoved()) {
+        // A new object whose insert was rolled back: the cache keeps it
+        // without an id while it is held, and would hold it twice.  Its
+        // members may still hold partners that no queued link names.
+        raiseError("ADDERR", "Model::add",
+                   "An object of class " + anInstance->getClass()->getName() +
+                       " whose insert was rolled back can not be added again; make a new one");
+        return;
+    }
     DBDriver* driver = requireDriver("Model::add");
     if (driver == nullptr) return;
     unsigned long id = driver->newObjectID();

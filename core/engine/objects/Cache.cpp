@@ -138,6 +138,14 @@ Instance* Cache::get(unsigned long anObjectID) {
     return myTable.find(anObjectID);
 }
 
+void Cache::detach(Instance* anInstance) {
+    const unsigned long id = anInstance->getObjectID();
+    if (id == 0 || myTable.find(id) != anInstance) return;
+    myTable.erase(id);
+    anInstance->setObjectID(0);
+    myDetached.push_back(anInstance);
+}
+
 void Cache::addPointer(PointerBase* aPointer) {
     myPointers.insert(aPointer);
 }
@@ -234,6 +242,12 @@ void Cache::sweep(std::vector<Instance*> aMarked) {
     } else {
         myTable.forEach(sortOut);
     }
+    // The detached objects are sorted out the same way; those unreached are
+    // deleted with the table's (they are in no table to erase them from).
+    const std::size_t fromTable = unreached.size();
+    myDetached.erase(std::remove_if(myDetached.begin(), myDetached.end(),
+                                    [&sortOut](Instance* anObject) { return !sortOut(anObject); }),
+                     myDetached.end());
     // Marked objects outside the table (each marked object is listed once)
     // still have their flag set, which would hide their partners from the
     // next mark: the marked list reaches them.
@@ -251,7 +265,7 @@ void Cache::sweep(std::vector<Instance*> aMarked) {
     std::vector<Instance*>().swap(aMarked);
     for (std::size_t i = 0; i < unreached.size(); ++i) {
         if (i + kFetchAhead < unreached.size()) prefetch(unreached[i + kFetchAhead]);
-        if (!rebuilt) myTable.erase(unreached[i]->getObjectID());
+        if (!rebuilt && i < fromTable) myTable.erase(unreached[i]->getObjectID());
         delete unreached[i];
     }
     unreached.clear();
@@ -268,9 +282,11 @@ void Cache::clear() {
         myPointers.erase(pointer);
     }
     std::vector<Instance*> cached;
-    cached.reserve(myTable.size());
+    cached.reserve(myTable.size() + myDetached.size());
     myTable.forEach([&cached](Instance* anObject) { cached.push_back(anObject); });
     myTable.clear();
+    cached.insert(cached.end(), myDetached.begin(), myDetached.end());
+    myDetached.clear();
     for (std::size_t i = 0; i < cached.size(); ++i) {
         if (i + kFetchAhead < cached.size()) prefetch(cached[i + kFetchAhead]);
         delete cached[i];

@@ -18,6 +18,11 @@
 // returns to the cache size as objects become unreachable.  clear() makes
 // every pointer null and deletes every object.
 //
+// An object can leave its id while the cache keeps it (detach()): a new
+// object whose insert was rolled back stands for nothing stored, yet the
+// application may still hold it.  The cache owns it, without an id, until
+// no pointer reaches it at a collection, or until clear().
+//
 // Internal to the engine.  The model owns it; objects, selections and undo
 // steps reach it through their class's home (ObjectHome.h).
 //
@@ -63,6 +68,10 @@ public:
     // cached for another object is an ERROR (CACHEDUP) and changes nothing.
     void set(Instance* anInstance);
     Instance* get(unsigned long anObjectID);
+    // Takes anInstance out of the table and gives it the id 0, so that no
+    // lookup of its id finds it; the cache keeps owning it, as above.
+    // Nothing happens unless the table holds it under its id.
+    void detach(Instance* anInstance);
     void addPointer(PointerBase* aPointer);
     void removePointer(PointerBase* aPointer);
     // The holder whose objects survive collection too; null for none.  It
@@ -95,6 +104,9 @@ private:
     // The objects a collection found unreached, kept (empty) between
     // collections with its capacity: see sweep().
     std::vector<Instance*> myUnreached;
+    // The objects detached from their ids, owned until a collection finds
+    // them unreached.  Few: only rolled-back inserts come here.
+    std::vector<Instance*> myDetached;
     // Pointers register and unregister all the time (every engine operation
     // holds its objects in some), so they are kept where both are cheap.
     PointerList myPointers;

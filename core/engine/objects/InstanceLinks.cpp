@@ -61,7 +61,7 @@ void changeManyMember(Instance* aHolder, ManyAssociatedInstances& aMember, Insta
     Pointer<Instance> partner(aPartner);
     Link link;
     if (!resolveLink(aHolder, &aMember, aContext, link)) return;
-    if (!acceptPartner(link, aPartner, aContext)) return;
+    if (!requireObjectID(aHolder, aContext) || !acceptPartner(link, aPartner, aContext)) return;
     ObjectHome* home = aHolder->getClass()->getHome();
     if (anAdding) {
         if (aMember.isFetched()) aMember.add(aPartner);
@@ -84,6 +84,7 @@ void Instance::set(OneAssociatedInstance& aMember, Instance* aPartner) {
     Pointer<Instance> partner(aPartner);
     Link link;
     if (!resolveLink(this, &aMember, "Instance::set", link)) return;
+    if (!requireObjectID(this, "Instance::set")) return;
     if (aPartner != nullptr && !acceptPartner(link, aPartner, "Instance::set")) return;
     if (!aMember.isFetched()) get(aMember);
     Pointer<Instance> old(aMember.getInstance());

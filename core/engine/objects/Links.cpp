@@ -148,7 +148,16 @@ bool acceptPartner(const Link& aLink, Instance* aPartner, const char* aContext) 
                        aLink.partnerClass->getName());
         return false;
     }
-    return true;
+    return requireObjectID(aPartner, aContext);
+}
+
+bool requireObjectID(Instance* anObject, const char* aContext) {
+    if (anObject->getObjectID() != 0) return true;
+    raiseError("LINKERR", aContext,
+               "An object of class " + anObject->getClass()->getName() +
+                   " that has no object id (it was never added, or its insert was rolled back) "
+                   "can not be linked");
+    return false;
 }
 
 bool holdsPartner(OneAssociatedInstance& aMember, Instance* aPartner) {

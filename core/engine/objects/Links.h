@@ -58,8 +58,12 @@ bool resolveLink(Instance* anOwner, const void* aMember, const char* aContext, L
 // Resolves a reported member the same way.
 bool resolveLink(Instance* anOwner, const MemberRef& aMember, const char* aContext, Link& aLink);
 // False, after LINKERR, when aPartner is null or no object of the link's
-// partner class.
+// partner class, or has no object id (requireObjectID).
 bool acceptPartner(const Link& aLink, Instance* aPartner, const char* aContext);
+// False, after LINKERR, when anObject has no object id: it was never
+// added, or its insert was rolled back.  A link queued with it would name
+// the id 0 in the store.
+bool requireObjectID(Instance* anObject, const char* aContext);
 
 // Whether a one-member holds aPartner: the object when the member is
 // fetched, its object id otherwise.

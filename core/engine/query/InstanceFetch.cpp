@@ -103,6 +103,13 @@ void fetchPartners(Instance* anOwner, ManyAssociatedInstances& aMember, const Li
     // fetch (a forced one); otherwise the partners taken are noted here.
     // A member that is not fetched holds nothing (it is emptied when it
     // stops being fetched, and links made meanwhile are left to the store).
+    // An object without an id (never added, or its insert rolled back) is
+    // linked to nothing stored; a selection on it would find the objects
+    // linked to nobody.
+    if (anOwner->getObjectID() == 0) {
+        aMember.setFetched(true);
+        return;
+    }
     bool heldAny = false;
     if (aMember.isFetched()) {
         aMember.reset();

@@ -3,6 +3,7 @@
 // redo history built from the actions' undo steps.
 #include "core/engine/transactions/Transaction.h"
 
+#include <db/Class.h>
 #include <db/DBDriver.h>
 #include <db/Instance.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/engine/common/EngineErrors.h"
+#include "core/engine/objects/ObjectHome.h"
 #include "core/engine/transactions/Actions.h"
 #include "core/engine/transactions/UndoActions.h"
 #include "core/foundation/FatalError.h"
@@ -369,12 +371,14 @@ bool Transaction::commit(DBDriver* aDriver) {
     return true;
 }
 
-void Transaction::revertQueued(DBDriver* aDriver) {
+void Transaction::revertQueued(DBDriver* aDriver, bool aDetachInserted) {
     RevertContext context(aDriver);
     std::vector<Action*> actions = queued();
+    std::vector<Instance*> inserted;
     for (Action* action : actions) {
         if (action->getType() == Action::ObjectType && action->getKind() == Action::Add) {
-            context.noteInserted(static_cast<ObjectAction*>(action)->getInstance());
+            inserted.push_back(static_cast<ObjectAction*>(action)->getInstance());
+            context.noteInserted(inserted.back());
         }
         // Every step of a failed commit goes back before any object is read
         // again: one the store cannot give back keeps the version it was read
@@ -386,10 +390,20 @@ void Transaction::revertQueued(DBDriver* aDriver) {
     for (auto newest = actions.rbegin(); newest != actions.rend(); ++newest) {
         (*newest)->revert(context);
     }
+    if (!aDetachInserted) return;
+    // A new object whose insert went back stands for nothing stored.  Left
+    // under its id, it would be what every lookup of that id finds, and a
+    // change of it would be written as a change of the stored object: a
+    // store whose next id went back (put back from an older copy) may have
+    // handed it a stored object's id, which the refused commit was about.
+    // The object leaves its id; the cache keeps it while it is held.
+    for (Instance* instance : inserted) {
+        instance->getClass()->getHome()->getCache().detach(instance);
+    }
 }
 
 void Transaction::rollback(DBDriver* aDriver) {
-    revertQueued(aDriver);
+    revertQueued(aDriver, true);
     for (Action* action : queued()) takeUndo(action);
     dropEmptyNewestGroup();
 }
@@ -544,13 +558,15 @@ void Transaction::replay(UndoStack& aFrom, UndoStack& anInto, DBDriver* aDriver)
             append(std::move(inverse));
         }
     } catch (...) {
-        revertQueued(aDriver);
+        revertQueued(aDriver, false);
         end(false);
         throw;
     }
     if (failure != nullptr) {
-        // Nothing has reached the store; both histories keep their groups.
-        revertQueued(aDriver);
+        // Nothing has reached the store; both histories keep their groups,
+        // and an object brought back for the replay stays under its id for
+        // the next one.
+        revertQueued(aDriver, false);
         end(false);
         steps.reset();
         raiseError("UNDOREDO", "Transaction::undo/redo", failure);

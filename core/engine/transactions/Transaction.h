@@ -66,9 +66,10 @@ public:
     bool commit(DBDriver* aDriver);
     // Repairs memory after the driver rolled back, without events (the
     // versions a failed commit stepped go back first, then the objects are
-    // read again); takes the undo steps of the queued actions out of the
-    // history, and the transaction's own undo group with them.  A committed transaction's
-    // group is never touched.
+    // read again, and the new objects, marked removed, leave their ids);
+    // takes the undo steps of the queued actions out of the history, and
+    // the transaction's own undo group with them.  A committed
+    // transaction's group is never touched.
     void rollback(DBDriver* aDriver);
     // Ends the transaction; tells the listeners when committed.
     void end(bool aCommitted);
@@ -196,8 +197,10 @@ private:
     void relate(Action* anAction);
     // Sets the in-transaction flag of anInstance from the queue again.
     void reclaim(Instance* anInstance);
-    // Reverts every queued action in memory, newest first.
-    void revertQueued(DBDriver* aDriver);
+    // Reverts every queued action in memory, newest first.  After the
+    // store rolled back (aDetachInserted), the new objects of the queue
+    // leave their ids (Cache::detach).
+    void revertQueued(DBDriver* aDriver, bool aDetachInserted);
     // Replays the newest group of aFrom as a new committed transaction whose
     // steps go to the front of anInto.
     void replay(UndoStack& aFrom, UndoStack& anInto, DBDriver* aDriver);

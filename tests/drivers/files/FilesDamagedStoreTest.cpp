@@ -619,7 +619,9 @@ TEST_F(FilesDamagedStoreTest, AZeroTailIsAnAppendCutShortZerosThenDataAreRefused
 // below the stored ids, written so with its checksum right as another
 // program could write it, or written back with its journal from an older
 // copy), fails its commit, naming the id and the class that holds it; the
-// stored object is kept.
+// stored object is kept.  The refused object leaves the id to it: the
+// program that was refused reads the whole store as it is, none of it as
+// damage, and a change of the refused object writes nothing.
 TEST_F(FilesDamagedStoreTest, AnIDAnyClassHoldsFailsTheCommitNamingThatClass) {
     auto lowerNextID = [](FilesDamagedStoreTest& t) {
         t.fill();  // book 1, member 2, shelf 3
@@ -678,8 +680,10 @@ TEST_F(FilesDamagedStoreTest, AnIDAnyClassHoldsFailsTheCommitNamingThatClass) {
         Library library;
         open(library);
         library.startTransaction();
-        Instance* made = (c.newBook ? library.getBookClass() : library.getMemberClass())->newInstance();
+        Pointer<Instance> made =
+            (c.newBook ? library.getBookClass() : library.getMemberClass())->newInstance();
         kovtest::clearFields(made);
+        const unsigned long id = made->getObjectID();
         try {
             library.commit();
             ADD_FAILURE() << "the commit raised nothing";
@@ -689,6 +693,21 @@ TEST_F(FilesDamagedStoreTest, AnIDAnyClassHoldsFailsTheCommitNamingThatClass) {
                       std::string::npos)
                 << static_cast<const char*>(e.getMessage());
         }
+        EXPECT_EQ(made->getObjectID(), 0u);
+        EXPECT_EQ(library.get(id), nullptr);
+        try {
+            EXPECT_EQ(kovtest::dumpLibrary(library), before.message);
+        } catch (const Kov::Exception& e) {
+            ADD_FAILURE() << "the store read as damage: " << e.what();
+        }
+        library.startTransaction();
+        if (c.newBook) {
+            ((Book*)made.getInstance())->setTitle("Refused");
+        } else {
+            ((Member*)made.getInstance())->setName("Refused");
+        }
+        EXPECT_NO_THROW(library.commit());
+        made = nullptr;
         library.close();
         EXPECT_EQ(openAndReadAll().message, before.message);
     }

@@ -326,6 +326,50 @@ TEST_F(TransactionTest, AnObjectTheRollbackCannotReadAgainKeepsTheVersionItWasRe
     }
 }
 
+// A new object whose insert was rolled back (by a failed commit or by the
+// application) stands for nothing stored, and gives up its id: a store
+// whose next id went back below its ids may have handed it a stored
+// object's, which every lookup must find instead.  A change of it queues
+// nothing, and it can be neither added again nor linked.  It stays, removed,
+// for as long as a pointer holds it, and goes with a collection after that.
+TEST_F(TransactionTest, ANewObjectWhoseInsertWasRolledBackHasNoIDAndNothingToWrite) {
+    myModel.startTransaction();
+    Pointer<Plot> plot(newPlot("north"));
+    myModel.commit();
+    for (const bool byFailedCommit : {true, false}) {
+        SCOPED_TRACE(byFailedCommit ? "a failed commit" : "a rollback");
+        myModel.startTransaction();
+        Pointer<Tree> tree(newTree(2));
+        tree->setPlot(plot);
+        const unsigned long id = tree->getObjectID();
+        if (byFailedCommit) {
+            driver().failOn("add", MemoryFailure());
+            kovtest::expectThrown([&] { myModel.commit(); }, "COMFAIL");
+        } else {
+            myModel.rollback();
+        }
+        EXPECT_EQ(tree->getObjectID(), 0u);
+        EXPECT_TRUE(tree->isRemoved());
+        EXPECT_EQ(myModel.get(id), nullptr);
+        EXPECT_EQ(myModel.getInstance(id, myModel.getTreeClass()), nullptr);
+        EXPECT_EQ(partnersOf(*manyMember(plot, "Planting", "Trees")), std::vector<Instance*>());
+
+        record();
+        myModel.startTransaction();
+        tree->setHeight(5);
+        kovtest::expectThrown([&] { tree->add(); }, "ADDERR");
+        kovtest::expectThrown([&] { tree->setPlot(plot); }, "LINKERR");
+        kovtest::expectThrown([&] { plot->addTrees(tree); }, "LINKERR");
+        myModel.commit();
+        EXPECT_EQ(recorded(), Calls{"commit()"});
+        EXPECT_EQ(partnersOf(*manyMember(plot, "Planting", "Trees")), std::vector<Instance*>());
+        myModel.garbageCollect();
+        EXPECT_EQ(tree->getHeight(), 5);
+        tree = nullptr;
+        myModel.garbageCollect();
+    }
+}
+
 TEST_F(TransactionTest, ARollbackOnlyDropsItsOwnUndoGroup) {
     EXPECT_FALSE(myModel.isUndoable());
     myModel.startTransaction();
