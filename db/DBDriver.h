@@ -104,7 +104,11 @@ public:
     // Stores one link.  aRole/bRole are the roles under which a's and b's
     // members hold it.  When a's end has plurality one the link lives in
     // a's record; aWritten says a's record is written by an action of the
-    // same commit anyway.
+    // same commit anyway.  The engine has stepped the version of every
+    // record the link changes before the call: a's unless aWritten, and in
+    // a one-to-one association b's too unless b is removed (its record
+    // goes later in the commit).  A driver steps no version in memory: a
+    // rollback takes back the engine's steps, and only those.
     virtual bool add(Instance* a, const String& aRole, Instance* b,
                      const String& bRole, Association* anAssociation,
                      bool aWritten) = 0;

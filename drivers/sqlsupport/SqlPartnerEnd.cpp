@@ -25,7 +25,7 @@ String partnerEndText(bool aLink, Instance* a, Instance* aPartner, const String&
     return "UPDATE " + table + " SET " + column + " = " + (aLink ? id : String("0")) +
            ", KovVersion = KovVersion + 1 WHERE KovObjectID = " +
            String(aPartner->getObjectID()) + " AND (" + column + " = 0 OR " + column + " = " +
-           id + " OR KovVersion = " + String(aPartner->getVersion()) + ")";
+           id + " OR KovVersion = " + String(aPartner->getVersion() - 1) + ")";
 }
 
 }  // namespace
@@ -40,11 +40,7 @@ bool sqlWritePartnerEnd(bool aLink, Instance* a, const String& aRole, Instance* 
     if (aPartner->isRemoved()) return true;
     const long changed =
         aStore.rowsChanged(partnerEndText(aLink, a, aPartner, aPartnerRole, anAssociation, aStore));
-    if (changed == 1) {
-        // The copy in memory stays the stored one's.
-        aPartner->nextVersion();
-        return true;
-    }
+    if (changed == 1) return true;
     aRefusal = "Someone else has changed or removed " + named(aPartner) +
                " since you have read it, so " + named(a) + " can not be " +
                (aLink ? "linked to it" : "unlinked from it") + ". The transaction will be aborted";

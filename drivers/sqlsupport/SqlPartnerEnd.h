@@ -12,18 +12,22 @@
 //   UPDATE <P> SET <r>_<A> = <a's id, or 0 to unlink>,
 //       KovVersion = KovVersion + 1
 //   WHERE KovObjectID = <p's id>
-//   AND (<r>_<A> = 0 OR <r>_<A> = <a's id> OR KovVersion = <p's version>)
+//   AND (<r>_<A> = 0 OR <r>_<A> = <a's id> OR KovVersion = <p's version - 1>)
 // P is the table of p's own class, r p's role, A the association.  The
-// write is conditional on what this program read: p still names nobody or
-// a, or p is still the version this program holds (which is also how p's
-// own write earlier in the same commit leaves it).  Otherwise another
-// program has linked p elsewhere since it was read; no row changes, and the
-// write is refused naming both objects, so that the commit fails and the
-// other program's link stays.  The stored version of p steps, and so does
-// the copy in memory, so that a program holding an older copy of p cannot
-// write its old link back over the new one.  When a one-end gets another
-// partner the engine queues the removal of the former link first, whose
-// unlink clears the former partner's column.
+// engine has stepped p's version in memory for this write already, as it
+// steps a's for a's own (DBDriver.h); the version before that step is the
+// one this program held.  The write is conditional on what this program
+// read: p still names nobody or a, or p is still the version this program
+// holds (which is also how p's own write earlier in the same commit leaves
+// it).  Otherwise another program has linked p elsewhere since it was
+// read; no row changes, and the write is refused naming both objects, so
+// that the commit fails and the other program's link stays.  The stored
+// version of p steps with the copy in memory, so that a program holding an
+// older copy of p cannot write its old link back over the new one; the
+// driver itself steps nothing in memory, so that the engine's rollback,
+// which takes back its own steps, leaves p at the version it was read at.
+// When a one-end gets another partner the engine queues the removal of the
+// former link first, whose unlink clears the former partner's column.
 //
 // What differs between the stores is only how the text runs and how it
 // answers the rows it changed: the ODBC drivers run it as it is and read

@@ -79,7 +79,8 @@ AssociationAction::AssociationAction(int aKind, Instance* aOne, const String& aO
                                      Instance* anOther, const String& anOtherRole,
                                      Association* anAssociation)
     : Action(aKind, LinkType), myOne(aOne), myOneRole(aOneRole), myOther(anOther),
-      myOtherRole(anOtherRole), myAssociation(anAssociation), myWritten(false) {
+      myOtherRole(anOtherRole), myAssociation(anAssociation), myWritten(false),
+      mySteppedOne(false), mySteppedOther(false) {
     claim();
 }
 
@@ -90,15 +91,21 @@ bool AssociationAction::isSameLink(const AssociationAction& anOther) const {
     return (one == myOne && other == myOther) || (one == myOther && other == myOne);
 }
 
-// A link kept in the one instance's record changes that record, whose
-// version the optimistic stores compare; a record written by its own action
-// in this commit has been stepped already.
-bool AssociationAction::stepsOne() const {
-    return myAssociation->getPluralityFor(myOneRole) == Association::One && !myWritten;
-}
-
 bool AssociationAction::execute(DBDriver* aDriver) {
-    if (stepsOne()) myOne->nextVersion();
+    // Every version step of the link is taken here, none by the driver, so
+    // that a rollback takes every one back (unstep).  A link kept in the one
+    // instance's record changes that record, whose version the optimistic
+    // stores compare; a record written by its own action in this commit has
+    // been stepped already.  A link of a one-to-one association is kept in
+    // the other instance's record too (the stores write its partner column,
+    // DBDriver.h), whatever else the commit writes of it, unless the commit
+    // removes that record.
+    const bool inOne = myAssociation->getPluralityFor(myOneRole) == Association::One;
+    mySteppedOne = inOne && !myWritten;
+    mySteppedOther = inOne && myAssociation->getPluralityFor(myOtherRole) == Association::One &&
+                     !myOther->isRemoved();
+    if (mySteppedOne) myOne->nextVersion();
+    if (mySteppedOther) myOther->nextVersion();
     if (getKind() == Add) {
         return aDriver->add(myOne, myOneRole, myOther, myOtherRole, myAssociation, myWritten);
     }
@@ -106,7 +113,10 @@ bool AssociationAction::execute(DBDriver* aDriver) {
 }
 
 void AssociationAction::unstep() {
-    if (stepsOne()) myOne->previousVersion();
+    if (mySteppedOne) myOne->previousVersion();
+    if (mySteppedOther) myOther->previousVersion();
+    mySteppedOne = false;
+    mySteppedOther = false;
 }
 
 namespace {

@@ -60,9 +60,10 @@ public:
     Action& operator=(const Action&) = delete;
 
     // Performs the change on the store; false when the driver refuses it.
-    // Steps the version of the record it writes first.
+    // Steps the versions of the records it writes first (the driver steps
+    // none in memory).
     virtual bool execute(DBDriver* aDriver) = 0;
-    // Takes back the version step of an execute() whose commit failed.
+    // Takes back the version steps of an execute() whose commit failed.
     virtual void unstep() = 0;
     // Repairs the objects in memory after the driver rolled back.
     virtual void revert(const RevertContext& aContext) = 0;
@@ -138,16 +139,18 @@ public:
     void setWritten() { myWritten = true; }
 
 private:
-    // Whether the link lives in the one instance's record and no object
-    // action of the commit writes that record: the link then steps it.
-    bool stepsOne() const;
-
     Instance* myOne;
     String myOneRole;
     Instance* myOther;
     String myOtherRole;
     Association* myAssociation;
     bool myWritten;
+    // The versions the last execute() stepped, for unstep(): the one
+    // instance's when the link lives in its record and no object action of
+    // the commit writes that record; the other's too when both ends are
+    // one-members and the commit does not remove it.
+    bool mySteppedOne;
+    bool mySteppedOther;
 };
 
 }  // namespace Kov

@@ -293,18 +293,26 @@ TEST_F(OraObjectTest, ARefreshTellsWhetherAnotherProgramChangedTheObject) {
 // A one-to-one link writes both rows: the first object through its change
 // (unless its own write in this commit carries the link), the partner's
 // column in a block that answers how many rows it changed and steps the
-// partner's version.  The partner's row changes only while it names nobody
-// or the first object, or is still the version this program holds; the
-// same for an unlink.
+// partner's stored version.  The partner's row changes only while it names
+// nobody or the first object, or is still the version this program holds
+// (the one before the engine's step for this write); the same for an
+// unlink.  The engine steps the partner in memory, the driver never.
 TEST_F(OraObjectTest, AOneToOneLinkWritesBothRows) {
     auto clerk = make<Clerk>(model.clerk, 100, 2);
     auto desk = make<Desk>(model.desk, 101, 3);
     Association* seating = model.getAssociation("Seating");
     backend.outputs("Clerk_pkg.change", {integerValue(1)});
-    ASSERT_TRUE(driver.add(clerk.get(), "Desk", desk.get(), "Clerk", seating, false)) << error();
-    ASSERT_TRUE(driver.add(clerk.get(), "Desk", desk.get(), "Clerk", seating, true)) << error();
-    ASSERT_TRUE(driver.remove(clerk.get(), "Desk", desk.get(), "Clerk", seating, false)) << error();
-    ASSERT_TRUE(driver.remove(clerk.get(), "Desk", desk.get(), "Clerk", seating, true)) << error();
+    // The engine steps the version of each record the link changes first.
+    auto asTheEngine = [&](bool aLink, bool aWritten) {
+        if (!aWritten) clerk->nextVersion();
+        desk->nextVersion();
+        return aLink ? driver.add(clerk.get(), "Desk", desk.get(), "Clerk", seating, aWritten)
+                     : driver.remove(clerk.get(), "Desk", desk.get(), "Clerk", seating, aWritten);
+    };
+    ASSERT_TRUE(asTheEngine(true, false)) << error();
+    ASSERT_TRUE(asTheEngine(true, true)) << error();
+    ASSERT_TRUE(asTheEngine(false, false)) << error();
+    ASSERT_TRUE(asTheEngine(false, true)) << error();
     // The partner's version as the program holds it at each write.
     auto partnerWrite = [](const char* aValue, int aVersion) {
         return std::string("BEGIN UPDATE Desk SET Clerk_Seating = ") + aValue +
@@ -321,14 +329,16 @@ TEST_F(OraObjectTest, AOneToOneLinkWritesBothRows) {
                          "BEGIN :r<int,out> := Clerk_pkg.find(:id<unsigned,in>); end; ", "change",
                          partnerWrite("100", 3), partnerWrite("100", 4), "change",
                          partnerWrite("0", 5), partnerWrite("0", 6)}));
-    EXPECT_EQ(desk->getVersion(), 7u) << "each write of its row steps its version";
+    EXPECT_EQ(desk->getVersion(), 7u) << "the engine's four steps, none of the driver's";
+    EXPECT_EQ(clerk->getVersion(), 4u);
     EXPECT_EQ(backend.openStatements, 0);
 }
 
 // Another program has linked the partner elsewhere (or removed it) since
 // this one read it: the block changes no row, and the link or unlink fails
-// naming both objects, with status 1.  The copy in memory keeps its
-// version.
+// naming both objects, with status 1.  The driver leaves the copy in
+// memory as the engine stepped it (the engine's rollback takes the step
+// back).
 TEST_F(OraObjectTest, AOneToOnePartnerLinkedElsewhereMeanwhileRefusesTheLink) {
     auto clerk = make<Clerk>(model.clerk, 100, 2);
     auto desk = make<Desk>(model.desk, 101, 3);
@@ -336,6 +346,7 @@ TEST_F(OraObjectTest, AOneToOnePartnerLinkedElsewhereMeanwhileRefusesTheLink) {
     backend.outputs("UPDATE Desk", {integerValue(0)});
     for (const bool link : {true, false}) {
         SCOPED_TRACE(link ? "link" : "unlink");
+        desk->nextVersion();
         EXPECT_FALSE(link ? driver.add(clerk.get(), "Desk", desk.get(), "Clerk", seating, true)
                           : driver.remove(clerk.get(), "Desk", desk.get(), "Clerk", seating,
                                           true));
@@ -344,8 +355,11 @@ TEST_F(OraObjectTest, AOneToOnePartnerLinkedElsewhereMeanwhileRefusesTheLink) {
                                        "101 since you have read it, so Clerk 100 can not be ") +
                                (link ? "linked to it" : "unlinked from it") +
                                ". The transaction will be aborted");
-        EXPECT_EQ(desk->getVersion(), 3u);
+        EXPECT_EQ(desk->getVersion(), 4u);
+        desk->previousVersion();
     }
+    EXPECT_NE(backend.texts().back().find("OR KovVersion = 3)"), std::string::npos)
+        << backend.texts().back();
     EXPECT_EQ(backend.openStatements, 0);
 }
 

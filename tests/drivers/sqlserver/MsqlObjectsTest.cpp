@@ -5,9 +5,11 @@
 #include "MsqlTestSupport.h"
 
 #include "tests/sqlgrammar/SqlGrammar.h"
+#include "tests/support/DrivenModel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -210,9 +212,10 @@ TEST_F(MsqlObjectsTest, AOneLinkToARemovedPartnerIsRefused) {
 // A one-to-one link writes both rows in the transaction: the holder
 // through its update (unless a later action of the transaction writes it)
 // and the partner's column with a statement of its own, which steps the
-// partner's version (in the store and in memory) and changes the row only
-// while the partner names nobody or the holder, or is still the version
-// this program holds; the same for an unlink.
+// partner's stored version and changes the row only while the partner
+// names nobody or the holder, or is still the version this program holds
+// (the one before the engine's step for this write); the same for an
+// unlink.  The engine steps the partner in memory, the driver never.
 TEST_F(MsqlObjectsTest, AOneToOneLinkWritesBothRows) {
     Kov::Association* marriage = model.getAssociation("Marriage");
     odbc.answer("_check(", scripted::rows({Row{1LL}}));
@@ -227,15 +230,23 @@ TEST_F(MsqlObjectsTest, AOneToOneLinkWritesBothRows) {
                ", KovVersion = KovVersion + 1 WHERE KovObjectID = 61 AND (Wife_Marriage = 0 OR "
                "Wife_Marriage = 60 OR KovVersion = " + std::to_string(aVersion) + ")";
     };
-    ASSERT_TRUE(driver->add(husband, "Husband", wife, "Wife", marriage, false)) << lastError();
-    ASSERT_TRUE(driver->add(husband, "Husband", wife, "Wife", marriage, true)) << lastError();
-    ASSERT_TRUE(driver->remove(husband, "Husband", wife, "Wife", marriage, false)) << lastError();
-    ASSERT_TRUE(driver->remove(husband, "Husband", wife, "Wife", marriage, true)) << lastError();
+    // The engine steps the version of each record the link changes first.
+    auto asTheEngine = [&](bool aLink, bool aWritten) {
+        if (!aWritten) husband->nextVersion();
+        wife->nextVersion();
+        return aLink ? driver->add(husband, "Husband", wife, "Wife", marriage, aWritten)
+                     : driver->remove(husband, "Husband", wife, "Wife", marriage, aWritten);
+    };
+    ASSERT_TRUE(asTheEngine(true, false)) << lastError();
+    ASSERT_TRUE(asTheEngine(true, true)) << lastError();
+    ASSERT_TRUE(asTheEngine(false, false)) << lastError();
+    ASSERT_TRUE(asTheEngine(false, true)) << lastError();
     EXPECT_EQ(odbc.statementTexts(),
               (std::vector<std::string>{"{ CALL Person_check(?) }", update,
                                         partnerWrite("60", 3), partnerWrite("60", 4), update,
                                         partnerWrite("0", 5), partnerWrite("0", 6)}));
-    EXPECT_EQ(wife->getVersion(), 7u) << "each write of its row steps its version";
+    EXPECT_EQ(wife->getVersion(), 7u) << "the engine's four steps, none of the driver's";
+    EXPECT_EQ(husband->getVersion(), 4u);
     EXPECT_TRUE(sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, odbc.statementTexts(), true));
 
     // A one-to-many link keeps its column in the holder's row alone.
@@ -249,7 +260,8 @@ TEST_F(MsqlObjectsTest, AOneToOneLinkWritesBothRows) {
 // Another program has linked the partner elsewhere (or removed it) since
 // this one read it: the partner's write changes no row, and the link or
 // unlink fails naming both objects, with status 1; the engine then rolls
-// the whole commit back.  The copy in memory keeps its version.
+// the whole commit back, its version steps with it.  The driver leaves the
+// copy in memory as the engine stepped it.
 TEST_F(MsqlObjectsTest, AOneToOnePartnerLinkedElsewhereMeanwhileRefusesTheLink) {
     Kov::Association* marriage = model.getAssociation("Marriage");
     odbc.answer("_check(", scripted::rows({Row{1LL}}));
@@ -270,17 +282,70 @@ TEST_F(MsqlObjectsTest, AOneToOnePartnerLinkedElsewhereMeanwhileRefusesTheLink) 
     for (const auto& each : cases) {
         SCOPED_TRACE(std::string(each.refusal) + (each.written ? ", holder written later" : ""));
         driver->getStatus() = 0;
+        wife->nextVersion();
         EXPECT_FALSE(each.link
                          ? driver->add(husband, "Husband", wife, "Wife", marriage, each.written)
                          : driver->remove(husband, "Husband", wife, "Wife", marriage,
                                           each.written));
+        EXPECT_EQ(wife->getVersion(), 4u);
+        wife->previousVersion();
         EXPECT_EQ(lastError(), std::string("MSSQLSERVER DRIVER: Someone else has changed or "
                                            "removed Person 61 since you have read it, so "
                                            "Person 60 can not be ") +
                                    each.refusal + ". The transaction will be aborted");
         EXPECT_EQ(driver->getStatus(), 1);
-        EXPECT_EQ(wife->getVersion(), 3u);
     }
+    EXPECT_NE(odbc.statementTexts().back().find("OR KovVersion = 3)"), std::string::npos)
+        << odbc.statementTexts().back();
+}
+
+// A commit that fails after the partner's write of a one-to-one link (its
+// last step here) is rolled back whole, the partner's version step with it:
+// the engine takes that step, as every step of a link.  A partner the
+// rollback cannot read again keeps the version it was read at, so that its
+// next write is checked against what was stored then; left stepped, it
+// could pass the check against a version another program committed
+// meanwhile and write over that program's change.
+TEST_F(MsqlObjectsTest, AFailedCommitTakesBackThePartnersVersionStepOfALink) {
+    odbc.answer("SELECT version FROM kovmodel", scripted::rows({Row{1LL}}));
+    odbc.answer("kov_getobjectid", scripted::rows({Row{60LL}}), true);
+    odbc.answer("kov_getobjectid", scripted::rows({Row{61LL}}), true);
+    kovtest::DrivenModel<Fleet> fleet;
+    fleet.openOn(driver.release());
+    fleet.startTransaction();
+    Pointer<Person> husband = static_cast<Person*>(fleet.myPersonClass->newInstance());
+    Pointer<Person> wife = static_cast<Person*>(fleet.myPersonClass->newInstance());
+    fleet.commit();
+    const unsigned long husbandRead = husband->getVersion();
+    const unsigned long wifeRead = wife->getVersion();
+
+    odbc.answer("_check(", scripted::rows({Row{61LL}}));
+    odbc.answer("_update(", scripted::rowCount(1));
+    odbc.answer("UPDATE Person SET Wife_Marriage = 60", scripted::rowCount(1));
+    odbc.answer("_refresh(", scripted::failure("08S01", "Communication link failure"));
+    odbc.setCommitsFail(true);
+    fleet.startTransaction();
+    husband->set(husband->myHusband, wife);
+    try {
+        fleet.commit();
+        ADD_FAILURE() << "the commit went through";
+    } catch (const Kov::Exception& e) {
+        EXPECT_STREQ(e.getCode(), "COMFAIL");
+    }
+    odbc.setCommitsFail(false);
+    auto sent = [&](const std::string& aText) {
+        const std::vector<std::string> texts = odbc.statementTexts();
+        return std::count_if(texts.begin(), texts.end(), [&](const std::string& aSent) {
+            return aSent.find(aText) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(sent("UPDATE Person SET Wife_Marriage = 60"), 1) << lines(odbc.statements());
+    EXPECT_EQ(sent("_refresh("), 2) << lines(odbc.statements());
+    EXPECT_EQ(wife->getVersion(), wifeRead);
+    EXPECT_EQ(husband->getVersion(), husbandRead);
+    husband = nullptr;
+    wife = nullptr;
+    fleet.close();
 }
 
 // Link rows name the association's classes, whichever way round the

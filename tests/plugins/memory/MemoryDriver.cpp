@@ -307,6 +307,16 @@ bool MemoryDriver::link(Kov::Instance* a, const Kov::String& aRole, Kov::Instanc
     if (inARecord && !aWritten) {
         if (MemoryValue* version = aStored->second.find("KovVersion")) *version = a->getVersion();
     }
+    // A one-to-one link is b's too, as the database stores keep it (a
+    // column in b's row): b's stored version steps, as the engine stepped
+    // the copy in memory, unless b goes later in the commit.
+    if (inARecord && anAssociation->getPluralityFor(bRole) == Kov::Association::One &&
+        !b->isRemoved()) {
+        MemoryValue* version = store.objects.find(b->getObjectID())->second.find("KovVersion");
+        if (version != nullptr && std::holds_alternative<unsigned long>(*version)) {
+            *version = std::get<unsigned long>(*version) + 1;
+        }
+    }
 
     auto plays = [&](const MemoryLink& aLink, unsigned long anID, const std::string& aRoleName) {
         return (aLink.a == anID && aLink.aRole == aRoleName) ||

@@ -20,7 +20,9 @@
 //
 // What it answers:
 //   update, remove and one-end links are optimistic (switch `optimistic`):
-//     the stored version must be the instance's version minus one;
+//     the stored version must be the instance's version minus one; a
+//     one-to-one link steps the stored version of its second object too
+//     (unless that object is removed), as the engine steps it in memory;
 //   remove refuses (status 3) while a restricted many-end still has links;
 //   refresh gives false with status 2 for a gone object, false with
 //     status 1 when it loaded a different stored version;

@@ -370,6 +370,46 @@ TEST_F(TransactionTest, ANewObjectWhoseInsertWasRolledBackHasNoIDAndNothingToWri
     }
 }
 
+// A one-to-one link is kept in both records (the database stores write
+// the partner's column too): the engine steps both versions before the
+// driver writes, the store steps its own, and a failed commit takes both
+// steps back.  An unlink from a partner that the same commit removes steps
+// only the first record: the partner's goes later in the commit, stepped
+// by its removal.
+TEST_F(TransactionTest, AOneToOneLinkStepsBothRecordsAndAFailedOneNeither) {
+    myModel.startTransaction();
+    Pointer<Gardener> ada(newGardener("Ada"));
+    Pointer<Plot> plot(newPlot("north"));
+    myModel.commit();
+    auto storedVersion = [&](Instance* anObject) {
+        return stored().object(anObject->getObjectID())->version();
+    };
+
+    myModel.startTransaction();
+    ada->setWard(plot);
+    myModel.commit();
+    EXPECT_EQ(ada->getVersion(), 1u);
+    EXPECT_EQ(plot->getVersion(), 1u);
+    EXPECT_EQ(storedVersion(ada), 1u);
+    EXPECT_EQ(storedVersion(plot), 1u);
+
+    myModel.startTransaction();
+    ada->setWard(nullptr);
+    driver().failOn("commit", MemoryFailure());
+    kovtest::expectThrown([&] { myModel.commit(); }, "COMFAIL");
+    EXPECT_EQ(ada->getVersion(), 1u);
+    EXPECT_EQ(plot->getVersion(), 1u);
+
+    myModel.startTransaction();
+    ada->setWard(nullptr);
+    plot->remove();
+    myModel.commit();
+    EXPECT_EQ(ada->getVersion(), 2u);
+    EXPECT_EQ(plot->getVersion(), 2u);
+    EXPECT_EQ(storedVersion(ada), 2u);
+    EXPECT_EQ(stored().object(plot->getObjectID()), nullptr);
+}
+
 TEST_F(TransactionTest, ARollbackOnlyDropsItsOwnUndoGroup) {
     EXPECT_FALSE(myModel.isUndoable());
     myModel.startTransaction();
