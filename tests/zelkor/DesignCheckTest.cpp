@@ -67,6 +67,14 @@ TEST(CppNamesTest, NamesTheGeneratedCodeCannotUse) {
        "The attribute name \"KovObjectID\" would hide a member every persistent class has."},
       {"Instance", NameKind::Attribute,
        "The attribute name \"Instance\" would hide a member every persistent class has."},
+      // Beside the two columns every class's table has.
+      {"kovobjectid", NameKind::Attribute,
+       "The attribute name \"kovobjectid\" and the field KovObjectID every persistent class "
+       "has differ only in letter case, which the database stores do not tell apart."},
+      {"KOVVERSION", NameKind::Attribute,
+       "The attribute name \"KOVVERSION\" and the field KovVersion every persistent class has "
+       "differ only in letter case, which the database stores do not tell apart."},
+      {"kovobjectid", NameKind::Role, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(str(nameProblem(c.name, c.kind)), c.problem) << c.name;
@@ -283,6 +291,152 @@ TEST_F(DesignCheckTest, RefusedDesigns) {
        {"Class \"Person\": the association end \"Friend\" of the association \"Friends\" and "
         "the association end \"Friend\" of the association \"Friends\" would be two members "
         "named \"Friend\"."}},
+      // Names the database stores take for one.
+      {"attributes of one class that differ only in letter case",
+       [](DesignBuilder& d, ZKModel* m) {
+         ZKClass* shelf = d.addClass(m, "Shelf");
+         d.attribute(shelf, "Val", "int");
+         d.attribute(shelf, "val", "int");
+       },
+       {"The attribute \"Val\" of class \"Shelf\" and the attribute \"val\" of class \"Shelf\" "
+        "differ only in letter case, which the database stores do not tell apart."}},
+      {"an attribute that differs from an inherited one only in letter case",
+       [](DesignBuilder& d, ZKModel* m) {
+         ZKClass* shelf = d.addClass(m, "Shelf");
+         ZKClass* rack = d.addClass(m, "WineRack", d.addClass(m, "Rack", shelf));
+         d.attribute(shelf, "Width", "int");
+         d.attribute(rack, "WIDTH", "int");
+       },
+       {"The attribute \"Width\" of class \"Shelf\" and the attribute \"WIDTH\" of class "
+        "\"WineRack\" differ only in letter case, which the database stores do not tell "
+        "apart."}},
+      {"associations, or an association and a class, that differ only in letter case",
+       [](DesignBuilder& d, ZKModel* m) {
+         ZKClass* shelf = d.addClass(m, "Shelf");
+         ZKClass* book = d.addClass(m, "Book");
+         d.associate(m, "Holds", shelf, {"Shelf", "One", "Cascading"}, book,
+                     {"Books", "Many", "List"});
+         d.associate(m, "holds", shelf, {"Holder", "One", "Cascading"}, book,
+                     {"Held", "Many", "List"});
+         d.associate(m, "book", shelf, {"Reader", "Many", "List"}, book,
+                     {"Read", "Many", "List"});
+       },
+       {"The association \"Holds\" and the association \"holds\" differ only in letter case, "
+        "which the database stores do not tell apart.",
+        "The class \"Book\" and the association \"book\" differ only in letter case, which the "
+        "database stores do not tell apart."}},
+      {"the ends of an association that differ only in letter case, or not at all",
+       [](DesignBuilder& d, ZKModel* m) {
+         ZKClass* book = d.addClass(m, "Book");
+         ZKClass* shelf = d.addClass(m, "Shelf");
+         d.associate(m, "Near", book, {"Neighbour", "Many", "List"}, book,
+                     {"neighbour", "Many", "List"});
+         d.associate(m, "Keeps", shelf, {"Keeper", "Many", "List"}, book,
+                     {"Keeper", "Many", "List"});
+       },
+       {"The association end \"Neighbour\" and the association end \"neighbour\" of the "
+        "association \"Near\" differ only in letter case, which the database stores do not "
+        "tell apart.",
+        "The two ends of the association \"Keeps\" are both named \"Keeper\"."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    schema.rollback();
+    schema.startTransaction();
+    model = design.model("Fleet");
+    c.build(design, model);
+    EXPECT_EQ(problems(), c.problems);
+  }
+}
+
+// A member named N gives its class myN, getN and setN (or addN and removeN
+// for an end that holds many).  In A--B with the ends Ra (A's, one) and Rb
+// (B's, many), A holds B through Rb and B holds A through Ra.
+TEST_F(DesignCheckTest, NamesThatMeetInsideADesign) {
+  struct Case {
+    const char* what;
+    std::function<void(DesignBuilder&, ZKModel*)> build;
+    std::vector<std::string> problems;
+  };
+  auto link = [](DesignBuilder& d, ZKModel* m, const char* anA, const char* aB) {
+    d.associate(m, "Link", d.addClass(m, anA), {"Ra", "One", "Cascading"}, d.addClass(m, aB),
+                {"Rb", "Many", "List"});
+  };
+  auto holds = [](const std::string& aHolder, const std::string& aName,
+                  const std::string& aMember) {
+    return "The class \"" + aHolder + "\" would have the member " + aName + " of " + aMember +
+           " under the name of the class \"" + aName + "\" that it holds.";
+  };
+  const std::string rb = "the association end \"Rb\" of the association \"Link\"";
+  const std::string ra = "the association end \"Ra\" of the association \"Link\"";
+  auto inherits = [](DesignBuilder& d, ZKModel* m, const char* aBase, const char* aSub) {
+    d.attribute(d.addClass(m, aSub, d.addClass(m, aBase)), "Val", "int");
+  };
+  auto superClass = [](const std::string& aName) {
+    return "The class \"A\" would have the member " + aName + " of the attribute \"Val\" "
+           "under the name of its superclass \"" + aName + "\".";
+  };
+  auto below = [](DesignBuilder& d, ZKModel* m, const char* aSub) {
+    ZKClass* base = d.addClass(m, "Base");
+    d.attribute(base, "Val", "int");
+    d.addClass(m, aSub, d.addClass(m, "Middle", base));
+  };
+  auto ownName = [](const std::string& aName) {
+    return "The class \"" + aName + "\" would have the member " + aName +
+           " of the attribute \"Val\" of class \"Base\" under its own name.";
+  };
+  const Case cases[] = {
+      // A class named like a member of the class that holds it.
+      {"B named getRb", [&](auto& d, auto m) { link(d, m, "A", "getRb"); },
+       {holds("A", "getRb", rb)}},
+      {"B named addRb", [&](auto& d, auto m) { link(d, m, "A", "addRb"); },
+       {holds("A", "addRb", rb)}},
+      {"B named removeRb", [&](auto& d, auto m) { link(d, m, "A", "removeRb"); },
+       {holds("A", "removeRb", rb)}},
+      {"B named myRb", [&](auto& d, auto m) { link(d, m, "A", "myRb"); },
+       {holds("A", "myRb", rb)}},
+      {"A named setRa", [&](auto& d, auto m) { link(d, m, "setRa", "B"); },
+       {holds("B", "setRa", ra)}},
+      {"A named getRa", [&](auto& d, auto m) { link(d, m, "getRa", "B"); },
+       {holds("B", "getRa", ra)}},
+      {"A named myRa", [&](auto& d, auto m) { link(d, m, "myRa", "B"); },
+       {holds("B", "myRa", ra)}},
+      {"a holder's inherited member",
+       [](DesignBuilder& d, ZKModel* m) {
+         ZKClass* base = d.addClass(m, "Base");
+         d.attribute(base, "Val", "int");
+         d.associate(m, "Link", d.addClass(m, "A", base), {"Ra", "One", "Cascading"},
+                     d.addClass(m, "getVal"), {"Rb", "Many", "List"});
+       },
+       {holds("A", "getVal", "the attribute \"Val\" of class \"Base\"")}},
+      // A superclass named like a member of its subclass.
+      {"A : getVal", [&](auto& d, auto m) { inherits(d, m, "getVal", "A"); },
+       {superClass("getVal")}},
+      {"A : setVal", [&](auto& d, auto m) { inherits(d, m, "setVal", "A"); },
+       {superClass("setVal")}},
+      {"A : myVal", [&](auto& d, auto m) { inherits(d, m, "myVal", "A"); },
+       {superClass("myVal")}},
+      {"A : addRb",
+       [](DesignBuilder& d, ZKModel* m) {
+         d.associate(m, "Link", d.addClass(m, "A", d.addClass(m, "addRb")),
+                     {"Ra", "One", "Cascading"}, d.addClass(m, "B"), {"Rb", "Many", "List"});
+       },
+       {"The class \"A\" would have the member addRb of " + rb +
+        " under the name of its superclass \"addRb\"."}},
+      // A subclass named like a member it inherits.
+      {"getVal : Middle : Base(Val)", [&](auto& d, auto m) { below(d, m, "getVal"); },
+       {ownName("getVal")}},
+      {"setVal : Middle : Base(Val)", [&](auto& d, auto m) { below(d, m, "setVal"); },
+       {ownName("setVal")}},
+      // The neighbours, which meet nothing.
+      {"B named setRb, a many end having no setter",
+       [&](auto& d, auto m) { link(d, m, "A", "setRb"); }, {}},
+      {"A named addRa, a one end having no adder",
+       [&](auto& d, auto m) { link(d, m, "addRa", "B"); }, {}},
+      {"B named GetRb", [&](auto& d, auto m) { link(d, m, "A", "GetRb"); }, {}},
+      {"B named getRbs", [&](auto& d, auto m) { link(d, m, "A", "getRbs"); }, {}},
+      {"A : addVal", [&](auto& d, auto m) { inherits(d, m, "addVal", "A"); }, {}},
+      {"addVal : Middle : Base(Val)", [&](auto& d, auto m) { below(d, m, "addVal"); }, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -116,6 +116,23 @@ TEST_F(DesignRulesTest, ClassNames) {
        "\"Vehicles\" of the association \"Ownership\" under its own name."},
       {"setVehicles", owner, ""},  // a many end has no setter
       {"getName", nullptr, ""},
+      // Nor the member of a class that holds it, or that it inherits, or of
+      // its subclass.
+      {"getOwner", owner,
+       "The class \"Vehicle\" would have the member getOwner of the association end \"Owner\" "
+       "of the association \"Ownership\" under the name of the class \"getOwner\" that it "
+       "holds."},
+      {"getPlate", car,
+       "The class \"getPlate\" would have the member getPlate of the attribute \"Plate\" of "
+       "class \"Vehicle\" under its own name."},
+      {"setPlate", raft,
+       "The class \"Dinghy\" would have the member setPlate of the attribute \"Plate\" under "
+       "the name of its superclass \"setPlate\"."},
+      {"addPlate", raft, ""},
+      // The stores take names in other letters for one.
+      {"ownership", nullptr,
+       "The class \"ownership\" and the association \"Ownership\" differ only in letter case, "
+       "which the database stores do not tell apart."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,8 +188,8 @@ TEST_F(DesignRulesTest, AttributeNames) {
   const Case cases[] = {
       {owner, "Born", nullptr, ""},
       {owner, "Name", nameAttribute, ""},
-      {owner, "name", nullptr, ""},  // letter case makes another member
-      {car, "Name", nullptr, ""},    // another class
+      {car, "Name", nullptr, ""},  // another class
+      {car, "name", nullptr, ""},
       {owner, "", nullptr, "Give a name to the attribute"},
       {owner, "Full Name", nullptr, kWhiteSpace},
       {owner, "A123456789012345678901234567890123456789X", nullptr,
@@ -191,6 +208,21 @@ TEST_F(DesignRulesTest, AttributeNames) {
        "The attribute \"Plate\" and the attribute \"Plate\" of class \"Vehicle\" would be two "
        "members named \"Plate\"."},
       {vehicle, "Seats", nullptr, ""},
+      // The stores take names in other letters for one column.
+      {owner, "name", nullptr,
+       "The attribute \"Name\" of class \"Owner\" and the attribute \"name\" of class "
+       "\"Owner\" differ only in letter case, which the database stores do not tell apart."},
+      {owner, "NAME", nameAttribute, ""},  // itself
+      {sportsCar, "plate", nullptr,
+       "The attribute \"Plate\" of class \"Vehicle\" and the attribute \"plate\" of class "
+       "\"SportsCar\" differ only in letter case, which the database stores do not tell "
+       "apart."},
+      {raft, "PLATE", nullptr,
+       "The attribute \"PLATE\" of class \"Raft\" and the attribute \"Plate\" of class "
+       "\"Dinghy\" differ only in letter case, which the database stores do not tell apart."},
+      {owner, "kovVersion", nullptr,
+       "The attribute name \"kovVersion\" and the field KovVersion every persistent class has "
+       "differ only in letter case, which the database stores do not tell apart."},
       {setup, "up", nullptr,
        "The class \"setup\" would have the member setup of the attribute \"up\" under its own "
        "name."},
@@ -288,6 +320,28 @@ TEST_F(DesignRulesTest, AssociationNamesAndEnds) {
       {"a many end has no setter", nullptr,
        AssociationValues{"Rigging", {"up", "Many", "List"}, {"Riggers", "Many", "List"}, setup},
        "", Field::Name},
+      {"a partner role whose setter is its class's name", nullptr,
+       AssociationValues{"Rigging", {"Riggers", "Many", "List"}, {"up", "One", "Restricted"},
+                         setup},
+       "The class \"Owner\" would have the member setup of the association end \"up\" of the "
+       "association \"Rigging\" under the name of the class \"setup\" that it holds.",
+       Field::PartnerRoleName},
+      // The stores take names in other letters for one.
+      {"another association's name in other letters", nullptr,
+       values("OWNERSHIP", "Driver", "Driven", to),
+       "The association \"Ownership\" and the association \"OWNERSHIP\" differ only in letter "
+       "case, which the database stores do not tell apart.",
+       Field::Name},
+      {"a class's name in other letters", nullptr, values("car", "Driver", "Driven", to),
+       "The class \"Car\" and the association \"car\" differ only in letter case, which the "
+       "database stores do not tell apart.",
+       Field::Name},
+      {"its own name in other letters", ownership,
+       values("OwnerShip", "Owner", "Vehicles", nullptr), "", Field::Name},
+      {"roles in other letters", nullptr, values("Driving", "Driver", "driver", to),
+       "The association end \"Driver\" and the association end \"driver\" of the association "
+       "\"Driving\" differ only in letter case, which the database stores do not tell apart.",
+       Field::RoleName},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -339,3 +393,153 @@ TEST_F(DesignRulesTest, ModelNames) {
 }
 
 }  // namespace
+
+// A member named N gives its class myN, getN and setN (addN and removeN for
+// an end that holds many), which meet the names of classes: the class's
+// own, its superclass's, and those of the classes it holds.  Each meeting
+// is refused whichever of the two names comes second.
+//
+// Yard: A --Link-- B, ends Ra (A's, one) and Rb (B's, many);
+//       A --Hold-- getW, ends Keeper (A's, one) and Ws (getW's, many);
+//       S (Val) <- T, S <- getZ; Z <- V (Val); getW <- K; R (V, W); getV;
+//       setVal; Low (val); and, as an earlier version could store it,
+//       P --Past-- getPb, ends Pa (P's, one) and Pb (many): P would have
+//       getPb.
+class MeetingNamesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    DesignBuilder design(schema);
+    inTransaction(schema, [&] {
+      yard = design.model("Yard");
+      a = design.addClass(yard, "A");
+      b = design.addClass(yard, "B");
+      design.associate(yard, "Link", a, {"Ra", "One", "Cascading"}, b, {"Rb", "Many", "List"});
+      getW = design.addClass(yard, "getW");
+      design.associate(yard, "Hold", a, {"Keeper", "One", "Cascading"}, getW,
+                       {"Ws", "Many", "List"});
+      s = design.addClass(yard, "S");
+      design.attribute(s, "Val", "int");
+      t = design.addClass(yard, "T", s);
+      design.addClass(yard, "getZ", s);
+      z = design.addClass(yard, "Z");
+      v = design.addClass(yard, "V", z);
+      design.attribute(v, "Val", "int");
+      k = design.addClass(yard, "K", getW);
+      r = design.addClass(yard, "R");
+      design.attribute(r, "V", "int");
+      design.attribute(r, "W", "int");
+      getV = design.addClass(yard, "getV");
+      setVal = design.addClass(yard, "setVal");
+      low = design.addClass(yard, "Low");
+      design.attribute(low, "val", "int");
+      p = design.addClass(yard, "P");
+      design.associate(yard, "Past", p, {"Pa", "One", "Cascading"},
+                       design.addClass(yard, "getPb"), {"Pb", "Many", "List"});
+    });
+    for (ZKRole* role : elementsOf(a->getRoles())) {
+      if (role->getName() == "Keeper") keeper = role;
+    }
+  }
+
+  void TearDown() override {
+    yard = nullptr;
+    a = b = getW = s = t = z = v = k = r = getV = setVal = low = p = nullptr;
+    keeper = nullptr;
+  }
+
+  SchemaStore store;
+  ZKSchema& schema = store.schema;
+  Pointer<ZKModel> yard;
+  Pointer<ZKClass> a, b, getW, s, t, z, v, k, r, getV, setVal, low, p;
+  Pointer<ZKRole> keeper;  // A's end of Hold
+};
+
+TEST_F(MeetingNamesTest, EachMeetingIsRefusedWhicheverNameComesSecond) {
+  auto holds = [](const std::string& aHolder, const std::string& aName,
+                  const std::string& aMember) {
+    return "The class \"" + aHolder + "\" would have the member " + aName + " of " + aMember +
+           " under the name of the class \"" + aName + "\" that it holds.";
+  };
+  auto ownName = [](const std::string& aName, const std::string& aMember) {
+    return "The class \"" + aName + "\" would have the member " + aName + " of " + aMember +
+           " under its own name.";
+  };
+  auto superClass = [](const std::string& aClass, const std::string& aName,
+                       const std::string& aMember) {
+    return "The class \"" + aClass + "\" would have the member " + aName + " of " + aMember +
+           " under the name of its superclass \"" + aName + "\".";
+  };
+  auto renamed = [this](ZKClass* aClass, const char* aName) {
+    return checkClass(yard, aClass, {aName, aClass->getSuperClass(), false});
+  };
+  auto inherit = [this](ZKClass* aClass, ZKClass* aSuperClass) {
+    return checkClass(yard, aClass, {aClass ? aClass->getName() : "setW", aSuperClass, false});
+  };
+  auto attribute = [](ZKClass* aClass, const char* aName) {
+    return checkAttribute(aClass, nullptr, {aName, "int", 0});
+  };
+  struct Case {
+    const char* what;
+    Refusal refusal;
+    std::string message;
+    Field field;
+  };
+  const Case cases[] = {
+      // The class's name second.
+      {"B renamed getRb", renamed(b, "getRb"),
+       holds("A", "getRb", "the association end \"Rb\" of the association \"Link\""),
+       Field::Name},
+      {"A renamed setRa", renamed(a, "setRa"),
+       holds("B", "setRa", "the association end \"Ra\" of the association \"Link\""),
+       Field::Name},
+      {"T renamed getVal", renamed(t, "getVal"),
+       ownName("getVal", "the attribute \"Val\" of class \"S\""), Field::Name},
+      {"Z renamed getVal", renamed(z, "getVal"),
+       superClass("V", "getVal", "the attribute \"Val\""), Field::Name},
+      // The attribute's name second.
+      {"A gets the attribute W", attribute(a, "W"),
+       holds("A", "getW", "the attribute \"W\""), Field::Name},
+      {"K gets the attribute W", attribute(k, "W"),
+       superClass("K", "getW", "the attribute \"W\""), Field::Name},
+      {"S gets the attribute Z", attribute(s, "Z"),
+       ownName("getZ", "the attribute \"Z\" of class \"S\""), Field::Name},
+      // The role's name second.
+      {"Hold's end Ws renamed W",
+       checkAssociation(yard, a, keeper,
+                        {"Hold", {"Keeper", "One", "Cascading"}, {"W", "Many", "List"}, nullptr}),
+       holds("A", "getW", "the association end \"W\" of the association \"Hold\""),
+       Field::PartnerRoleName},
+      {"a new association getW --W-- B",
+       checkAssociation(yard, getW, nullptr,
+                        {"Shelving", {"W", "One", "Restricted"}, {"Ps", "Many", "List"}, b}),
+       holds("B", "getW", "the association end \"W\" of the association \"Shelving\""),
+       Field::RoleName},
+      // The superclass second.
+      {"getV under R", inherit(getV, r),
+       ownName("getV", "the attribute \"V\" of class \"R\""), Field::Parent},
+      {"a new class setW under R", inherit(nullptr, r),
+       ownName("setW", "the attribute \"W\" of class \"R\""), Field::Parent},
+      {"V under setVal", inherit(v, setVal), superClass("V", "setVal", "the attribute \"Val\""),
+       Field::Parent},
+      {"A under R", inherit(a, r), holds("A", "getW", "the attribute \"W\" of class \"R\""),
+       Field::Parent},
+      {"Low (val) under S (Val)", inherit(low, s),
+       "The attribute \"Val\" of class \"S\" and the attribute \"val\" of class \"Low\" differ "
+       "only in letter case, which the database stores do not tell apart.",
+       Field::Parent},
+      // The neighbours meet nothing.
+      {"B renamed setRb: a many end has no setter", renamed(b, "setRb"), "", Field::Name},
+      {"A renamed addRa: a one end has no adder", renamed(a, "addRa"), "", Field::Name},
+      {"getV renamed addV under R",
+       checkClass(yard, getV, {"addV", r, false}), "", Field::Name},
+      {"A gets the attribute Wx", attribute(a, "Wx"), "", Field::Name},
+      // A problem the design had already stands in no other edit's way.
+      {"P gets an attribute beside its old problem", attribute(p, "Since"), "", Field::Name},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Answer got = answer(c.refusal);
+    EXPECT_EQ(got.message, c.message);
+    EXPECT_EQ(got.field, c.field);
+  }
+}

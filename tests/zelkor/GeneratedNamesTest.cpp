@@ -5,13 +5,16 @@
 // adds the neighbour of every name the tool's tables refuse (its first
 // letter in the other case), generates a class and a model under each of
 // those the tool accepts, and compiles the headers as an application
-// would, with -Wall -Wextra -Wpedantic as errors and their folder on the
-// include path.
+// would: after the C library's headers, with -Wall -Wextra -Wpedantic as
+// errors and their folder on the include path, in the standard's language
+// mode and in GNU's.  The same proof stands for designs whose names are
+// next to names that meet inside a design (DesignView.h).
 #include "support/DesignBuilder.h"
 #include "support/SchemaStore.h"
 
 #include <zelkor/generator/CppNames.h>
 #include <zelkor/generator/DesignCheck.h>
+#include <zelkor/generator/DesignView.h>
 #include <zelkor/generator/HeaderText.h>
 #include <zelkor/generator/SystemNames.h>
 #include <zelkor/model/Members.h>
@@ -20,6 +23,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -55,6 +59,20 @@ Ran run(const std::string& aCommand) {
 }
 
 const std::string kCompiler = KOV_CXX_COMPILER;
+// The language modes the generated headers compile in: the standard's, and
+// GNU's (CMake's default), which defines more macros (linux, unix).
+const char* const kStandards[] = {"c++20", "gnu++20"};
+// Included before the generated headers, as applications do: the C
+// library through its C++ headers, which take string.h, signal.h, math.h
+// and the others from the include path, where a generated header of that
+// name would be found first.
+const std::string kSystemHeaders =
+    "#include <cassert>\n#include <cctype>\n#include <cerrno>\n#include <cfenv>\n"
+    "#include <cfloat>\n#include <cinttypes>\n#include <climits>\n#include <clocale>\n"
+    "#include <cmath>\n#include <csetjmp>\n#include <csignal>\n#include <cstdarg>\n"
+    "#include <cstddef>\n#include <cstdint>\n#include <cstdio>\n#include <cstdlib>\n"
+    "#include <cstring>\n#include <ctime>\n#include <cuchar>\n#include <cwchar>\n"
+    "#include <cwctype>\n";
 const std::string kIncludes =
     std::string("-I") + KOV_SOURCE_DIR + " -I" + KOV_BUILD_INCLUDE_DIR;
 
@@ -103,6 +121,8 @@ std::set<std::string> namesOf(const zelkor::SystemNameTable& aTable) {
 // or model inherits.
 std::set<std::string> tableNames() {
   std::set<std::string> names = namesOf(zelkor::systemNames());
+  std::set<std::string> cLibrary = namesOf(zelkor::cLibraryNames());
+  names.insert(cLibrary.begin(), cLibrary.end());
   for (const std::string& guard : namesOf(zelkor::includeGuards())) {
     names.insert(guard);
     names.insert(str(String(guard.c_str()).toLower()));
@@ -162,11 +182,12 @@ protected:
     kovtest::writeFile(aDirectory + "/" + str(aName) + ".h", aText);
   }
 
-  // A new folder for one batch, with aSource as its use.cpp.
+  // A new folder for one batch, with aSource as its use.cpp, after the
+  // system headers an application includes first.
   std::string batchFolder(const std::string& aSource) {
     std::string directory = work.file("batch" + std::to_string(myFolders.size()));
     std::filesystem::create_directory(directory);
-    kovtest::writeFile(directory + "/use.cpp", aSource);
+    kovtest::writeFile(directory + "/use.cpp", kSystemHeaders + aSource);
     myFolders.push_back(directory);
     return directory;
   }
@@ -200,6 +221,46 @@ protected:
     }
   }
 
+  // Generates the headers of a model "ZkYard" that aBuild designs into a
+  // new folder, whose use.cpp defines the model and calls every accessor
+  // of every class, its inherited ones included, as an application would;
+  // the folder, and what the generator's check says of the design.
+  struct Prepared {
+    std::string folder;
+    std::vector<String> problems;
+  };
+  Prepared prepareDesign(const std::function<void(DesignBuilder&, ZKModel*)>& aBuild) {
+    ZKModel* model = design.model("ZkYard");
+    aBuild(design, model);
+    std::vector<String> problems = zelkor::checkDesign(model);
+    std::string source =
+        "#include \"ZkYard.h\"\n"
+        "inline void zkUse() {\n  ZkYard model;\n  model.defineModel();\n}\n";
+    std::vector<ZKClass*> classes = zelkor::elementsOf(model->getClasses());
+    for (ZKClass* klass : classes) source += accessorCalls(klass);
+    std::string directory = batchFolder(source);
+    writeHeader(directory, model->getName(), zelkor::modelHeader(model));
+    for (ZKClass* klass : classes) {
+      writeHeader(directory, klass->getName(), zelkor::classHeader(klass));
+    }
+    return {directory, problems};
+  }
+
+  // A function that calls every accessor aClass has and inherits.
+  static std::string accessorCalls(ZKClass* aClass) {
+    std::string name = str(aClass->getName());
+    std::string text = "inline void zkCall_" + name + "(" + name + "* o) {\n  (void)o;\n";
+    for (ZKClass* at = aClass; at != nullptr; at = at->getSuperClass()) {
+      for (const zelkor::DesignMember& member : zelkor::membersOf(at)) {
+        std::string called = str(member.name);
+        text += "  (void)o->get" + called + "();\n";
+        text += member.many ? "  o->add" + called + "({});\n  o->remove" + called + "({});\n"
+                            : "  o->set" + called + "({});\n";
+      }
+    }
+    return text + "}\n";
+  }
+
   // Generates a model under each of aNames, each declaring the class ZkHull.
   void prepareModels(const std::vector<std::string>& aNames) {
     std::string source;
@@ -221,19 +282,39 @@ protected:
     }
   }
 
-  // Compiles every batch, a few at a time, each with its folder on the
-  // include path as applications have it; what the compiler said of the
-  // batches that did not compile cleanly.
-  std::string compileAll() {
-    std::string folders;
-    for (const std::string& folder : myFolders) folders += folder + "\n";
-    kovtest::writeFile(work.file("folders"), folders);
-    std::string compile = kCompiler + " -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic " +
-                          "-Werror -I\"$0\" " + kIncludes + " \"$0/use.cpp\" >\"$0/said\" 2>&1 " +
-                          "|| echo \"exit status $?\" >>\"$0/said\"";
-    Ran ran = run("xargs -P 4 -n 1 sh -c '" + compile + "' <" + work.file("folders"));
-    std::string said = ran.status == 0 ? "" : ran.output;
-    for (const std::string& folder : myFolders) said += kovtest::readFile(folder + "/said");
+  // Compiles the use.cpp of each of aFolders in each of aStandards (both
+  // language modes by default), a few at a time, each with its folder on
+  // the include path as applications have it; what the compiler said, by
+  // folder and mode ("" where it compiled cleanly).
+  std::map<std::pair<std::string, std::string>, std::string> compile(
+      const std::vector<std::string>& aFolders,
+      const std::vector<std::string>& aStandards =
+          std::vector<std::string>(std::begin(kStandards), std::end(kStandards))) {
+    std::string jobs;
+    for (const std::string& folder : aFolders) {
+      for (const std::string& standard : aStandards) jobs += folder + " " + standard + "\n";
+    }
+    kovtest::writeFile(work.file("jobs"), jobs);
+    std::string said = "\"$0/said-$1\"";
+    std::string compile = kCompiler + " -std=$1 -fsyntax-only -Wall -Wextra -Wpedantic " +
+                          "-Werror -I\"$0\" " + kIncludes + " \"$0/use.cpp\" >" + said +
+                          " 2>&1 || echo \"exit status $?\" >>" + said;
+    Ran ran = run("xargs -P 4 -n 2 sh -c '" + compile + "' <" + work.file("jobs"));
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    std::map<std::pair<std::string, std::string>, std::string> results;
+    for (const std::string& folder : aFolders) {
+      for (const std::string& standard : aStandards) {
+        results[{folder, standard}] = kovtest::readFile(folder + "/said-" + standard);
+      }
+    }
+    return results;
+  }
+
+  // compile() of every batch in aStandard: what the compiler said where it
+  // did not compile cleanly.
+  std::string compileAll(const std::string& aStandard) {
+    std::string said;
+    for (const auto& [batch, text] : compile(myFolders, {aStandard})) said += text;
     return said;
   }
 
@@ -253,6 +334,11 @@ TEST(GeneratedNamesRefusalTest, NamesThatClashAreRefusedWithTheClash) {
     std::string problem;
   };
   const std::string lib = ", which db/lib.h includes.";
+  auto header = [](const std::string& aKind, const std::string& aName) {
+    return "The " + aKind + " name \"" + aName + "\" would make a header " + aName +
+           ".h, which would be found in place of the system's " + aName +
+           ".h by every program that has the generated headers on its include path.";
+  };
   const Case cases[] = {
       // Members of every generated class, which its own name would hide.
       {"change", NameKind::Class,
@@ -301,13 +387,24 @@ TEST(GeneratedNamesRefusalTest, NamesThatClashAreRefusedWithTheClash) {
        "The class name \"printf\" is taken by the function printf of stdio.h" + lib},
       {"linux", NameKind::Class,
        "The class name \"linux\" is taken by a macro the compiler defines."},
-      // Headers a generated header would stand in for.
-      {"stdio", NameKind::Class,
-       "The class name \"stdio\" would make a header stdio.h, which would be found in place of "
-       "the system's stdio.h that db/lib.h includes."},
-      {"pthread", NameKind::Model,
-       "The model name \"pthread\" would make a header pthread.h, which would be found in place "
-       "of the system's pthread.h that db/lib.h includes."},
+      // What the C library's headers declare beside db/lib.h.
+      {"trunc", NameKind::Class,
+       "The class name \"trunc\" is taken by the function trunc of bits/mathcalls.h, which "
+       "applications include with the C library."},
+      {"index", NameKind::Model,
+       "The model name \"index\" is taken by the function index of strings.h, which "
+       "applications include with the C library."},
+      {"signal", NameKind::Class,
+       "The class name \"signal\" is taken by the function signal of signal.h, which "
+       "applications include with the C library."},
+      // Headers a generated header would stand in for: those db/lib.h
+      // includes, and every other header of the C and C++ libraries.
+      {"stdio", NameKind::Class, header("class", "stdio")},
+      {"pthread", NameKind::Model, header("model", "pthread")},
+      {"string", NameKind::Class, header("class", "string")},
+      {"poll", NameKind::Model, header("model", "poll")},
+      {"cxxabi", NameKind::Class, header("class", "cxxabi")},
+      {"xmmintrin", NameKind::Class, header("class", "xmmintrin")},
       // Members of every generated model.
       {"setVersion", NameKind::Model,
        "The model name \"setVersion\" would hide the member function Model::setVersion inside "
@@ -357,7 +454,11 @@ TEST(GeneratedNamesRefusalTest, NamesThatClashAreRefusedWithTheClash) {
   }
 }
 
-TEST_F(GeneratedNamesTest, EveryAcceptedNameNearTheTablesCompiles) {
+// The proof, once for each language mode (each takes minutes).
+class GeneratedNamesInModeTest : public GeneratedNamesTest,
+                                 public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GeneratedNamesInModeTest, EveryAcceptedNameNearTheTablesCompiles) {
   std::set<std::string> names = wordsOfTheIncludes(work);
   for (const std::string& name : tableNames()) names.insert(neighbour(name));
   std::map<NameKind, size_t> generated;
@@ -373,10 +474,112 @@ TEST_F(GeneratedNamesTest, EveryAcceptedNameNearTheTablesCompiles) {
       schema.startTransaction();
     }
   }
-  EXPECT_EQ(compileAll().substr(0, 4000), "");
+  EXPECT_EQ(compileAll(GetParam()).substr(0, 4000), "");
   // The proof stands on thousands of names, not on a compiler that saw few.
   EXPECT_GT(generated[NameKind::Class], 2000u);
   EXPECT_GT(generated[NameKind::Model], 2000u);
 }
 
+INSTANTIATE_TEST_SUITE_P(Modes, GeneratedNamesInModeTest, ::testing::ValuesIn(kStandards),
+                         [](const ::testing::TestParamInfo<const char*>& aMode) {
+                           // "c++20" -> "c20": a test's name takes no "+".
+                           std::string name;
+                           for (const char* at = aMode.param; *at != '\0'; ++at) {
+                             if (*at != '+') name += *at;
+                           }
+                           return name;
+                         });
+
 }  // namespace
+
+// Names next to names that meet inside a design: a class named like an
+// accessor that a class holding it, its subclass or itself would have.
+// The design of the neighbours passes the checks and compiles, every
+// accessor called; each design that meets is refused and, as GCC tells,
+// does not compile.
+TEST_F(GeneratedNamesTest, DesignsNextToMeetingNamesCompileAndMeetingOnesDoNot) {
+  // aHolder --Link-- aHeld, with the ends Ra (aHolder's, one) and Rb
+  // (aHeld's, many): aHolder has myRb, getRb, addRb, removeRb; aHeld has
+  // myRa, getRa, setRa.
+  auto link = [](const std::string& aHolder, const std::string& aHeld, const std::string& aTag) {
+    return [=](DesignBuilder& d, ZKModel* m) {
+      d.associate(m, ("Link" + aTag).c_str(), d.addClass(m, aHolder.c_str()),
+                  {("Ra" + aTag).c_str(), "One", "Cascading"}, d.addClass(m, aHeld.c_str()),
+                  {("Rb" + aTag).c_str(), "Many", "List"});
+    };
+  };
+  // aClass (Val) below aSuperClass.
+  auto below = [](const std::string& aClass, const std::string& aSuperClass) {
+    return [=](DesignBuilder& d, ZKModel* m) {
+      d.attribute(d.addClass(m, aClass.c_str(), d.addClass(m, aSuperClass.c_str())), "Val",
+                  "int");
+    };
+  };
+  // aClass below Middle, below Base (Val).
+  auto inheriting = [](const std::string& aClass) {
+    return [=](DesignBuilder& d, ZKModel* m) {
+      ZKClass* base = d.addClass(m, "Base");
+      d.attribute(base, "Val", "int");
+      d.addClass(m, aClass.c_str(), d.addClass(m, "Middle", base));
+    };
+  };
+  using Build = std::function<void(DesignBuilder&, ZKModel*)>;
+  const std::vector<Build> neighbours = {
+      link("A1", "setRb1", "1"),    link("addRa2", "B2", "2"),    link("removeRa3", "B3", "3"),
+      link("A4", "GetRb4", "4"),    link("A5", "getRb5s", "5"),   link("A6", "getrb6", "6"),
+      below("A7", "addVal"),        below("A8", "Val"),
+      [](DesignBuilder& d, ZKModel* m) {
+        ZKClass* base = d.addClass(m, "Base9");
+        d.attribute(base, "Val9", "int");
+        d.addClass(m, "addVal9", d.addClass(m, "Middle9", base));
+      },
+      // Names the stores would take for one, apart from each other.
+      [](DesignBuilder& d, ZKModel* m) {
+        d.attribute(d.addClass(m, "Sib10"), "Val", "int");
+        d.attribute(d.addClass(m, "sib10x"), "val", "int");
+        ZKClass* book = d.addClass(m, "Book10");
+        d.associate(m, "Near10", book, {"Neighbour", "Many", "List"}, book,
+                    {"Neighbours", "Many", "List"});
+      }};
+  Prepared accepted = prepareDesign([&](DesignBuilder& d, ZKModel* m) {
+    for (const Build& build : neighbours) build(d, m);
+  });
+  EXPECT_TRUE(accepted.problems.empty()) << str(accepted.problems.front());
+
+  struct Meeting {
+    const char* what;
+    Build build;
+  };
+  const Meeting meetings[] = {
+      {"B named getRb", link("A", "getRb", "")},
+      {"B named addRb", link("A", "addRb", "")},
+      {"B named removeRb", link("A", "removeRb", "")},
+      {"B named myRb", link("A", "myRb", "")},
+      {"A named setRa", link("setRa", "B", "")},
+      {"A named getRa", link("getRa", "B", "")},
+      {"A named myRa", link("myRa", "B", "")},
+      {"A : getVal", below("A", "getVal")},
+      {"A : setVal", below("A", "setVal")},
+      {"A : myVal", below("A", "myVal")},
+      {"getVal : Middle : Base (Val)", inheriting("getVal")},
+      {"setVal : Middle : Base (Val)", inheriting("setVal")},
+  };
+  std::vector<std::string> folders{accepted.folder};
+  for (const Meeting& meeting : meetings) {
+    schema.rollback();
+    schema.startTransaction();
+    Prepared refused = prepareDesign(meeting.build);
+    EXPECT_EQ(refused.problems.size(), 1u) << meeting.what;
+    folders.push_back(refused.folder);
+  }
+  std::map<std::pair<std::string, std::string>, std::string> said = compile(folders);
+  for (const char* standard : kStandards) {
+    EXPECT_EQ(said[std::make_pair(accepted.folder, std::string(standard))], "") << standard;
+#if defined(__GNUC__) && !defined(__clang__)
+    for (size_t i = 0; i < std::size(meetings); ++i) {
+      EXPECT_NE(said[std::make_pair(folders[i + 1], std::string(standard))], "")
+          << meetings[i].what << ", " << standard;
+    }
+#endif
+  }
+}

@@ -3,6 +3,7 @@
 
 #include <zelkor/generator/CppNames.h>
 #include <zelkor/generator/DesignCheck.h>
+#include <zelkor/generator/DesignView.h>
 #include <zelkor/model/DesignLabels.h>
 #include <zelkor/model/Members.h>
 
@@ -86,10 +87,17 @@ Refusal checkClass(ZKModel* aModel, ZKClass* anEdited, const ClassValues& aValue
       return refuse("There is already a class with this name");
     }
   }
-  for (ZKAssociation* association : elementsOf(aModel->getAssociations())) {
+  std::vector<ZKAssociation*> associations = elementsOf(aModel->getAssociations());
+  for (ZKAssociation* association : associations) {
     if (association->getName() == name) {
       return refuse("There is already an association with this name");
     }
+  }
+  for (ZKAssociation* association : associations) {
+    const String& other = association->getName();
+    String clash = letterCaseClash(name, "the class " + quoted(name), other,
+                                   "the association " + quoted(other));
+    if (clash.size() > 0) return refuse(clash);
   }
   for (ZKClass* klass : classes) {
     if (klass != anEdited && klass->getName().toUpper() == name.toUpper()) {
@@ -103,9 +111,12 @@ Refusal checkClass(ZKModel* aModel, ZKClass* anEdited, const ClassValues& aValue
                   (name == model ? String(".") : " but for letter case: " + guardClash(name)));
   }
   if (String clash = modelNameClash(model, name); clash.size() > 0) return refuse(clash);
-  if (anEdited != nullptr) {
-    if (String clash = ownMemberClash(anEdited, name); clash.size() > 0) return refuse(clash);
-  }
+  // The name first, under the class's current superclass; then the new
+  // superclass.
+  DesignView before(aModel);
+  DesignView renamed = before;
+  renamed.setClass(anEdited, name, anEdited != nullptr ? anEdited->getSuperClass() : nullptr);
+  if (String meeting = newMeeting(before, renamed); meeting.size() > 0) return refuse(meeting);
   ZKClass* superClass = aValues.superClass;
   if (superClass == nullptr) return Refusal();
   String cannot = "The class " + quoted(name) + " cannot inherit from " +
@@ -118,6 +129,11 @@ Refusal checkClass(ZKModel* aModel, ZKClass* anEdited, const ClassValues& aValue
   if (anEdited != nullptr && anEdited->getSuperClass() != superClass) {
     String clash = inheritedClash(anEdited, superClass);
     if (clash.size() > 0) return refuse(cannot + ": " + clash, Field::Parent, false);
+  }
+  DesignView moved = renamed;
+  moved.setClass(anEdited, name, superClass);
+  if (String meeting = newMeeting(renamed, moved); meeting.size() > 0) {
+    return refuse(meeting, Field::Parent, false);
   }
   return Refusal();
 }
@@ -137,8 +153,10 @@ Refusal checkAttribute(ZKClass* aClass, ZKAttribute* anEdited, const AttributeVa
   if (clash.size() > 0) {
     return refuse(memberRefusal("The attribute " + quoted(aName), aName, clash));
   }
-  clash = classMemberClash(aClass->getName(), aName, "the attribute " + quoted(aName), false);
-  if (clash.size() > 0) return refuse(clash);
+  DesignView before(aClass->getModel());
+  DesignView after = before;
+  after.setAttribute(aClass, anEdited, aName);
+  if (String meeting = newMeeting(before, after); meeting.size() > 0) return refuse(meeting);
   if (aValues.type == "String" && aValues.size < 0) {
     return refuse("The length must be a whole number from 0 (no limit) to " +
                       String(MaxStringLength) + ".",
@@ -171,14 +189,31 @@ Refusal checkAssociation(ZKModel* aModel, ZKClass* aFromClass, ZKRole* anEdited,
   problem = shapeProblem(partner, NameKind::Role, RoleNameLimit);
   if (problem.size() > 0) return refuse(problem, Field::PartnerRoleName);
   if (role == partner) return refuse("The roles should have different names", Field::RoleName);
-  for (ZKClass* klass : elementsOf(aModel->getClasses())) {
+  String caseClash = endsCaseClash(name, role, partner);
+  if (caseClash.size() > 0) return refuse(caseClash, Field::RoleName);
+  std::vector<ZKClass*> classes = elementsOf(aModel->getClasses());
+  for (ZKClass* klass : classes) {
     if (klass->getName() == name) return refuse("There is already a class with this name");
   }
   ZKAssociation* edited = anEdited == nullptr ? nullptr : anEdited->getAssociation();
-  for (ZKAssociation* association : elementsOf(aModel->getAssociations())) {
+  std::vector<ZKAssociation*> associations = elementsOf(aModel->getAssociations());
+  for (ZKAssociation* association : associations) {
     if (association != edited && association->getName() == name) {
       return refuse("There is already an association with this name");
     }
+  }
+  for (ZKClass* klass : classes) {
+    const String& other = klass->getName();
+    caseClash = letterCaseClash(other, "the class " + quoted(other), name,
+                                "the association " + quoted(name));
+    if (caseClash.size() > 0) return refuse(caseClash);
+  }
+  for (ZKAssociation* association : associations) {
+    const String& other = association->getName();
+    if (association == edited) continue;
+    caseClash = letterCaseClash(other, "the association " + quoted(other), name,
+                                "the association " + quoted(name));
+    if (caseClash.size() > 0) return refuse(caseClash);
   }
   ZKRole* editedPartner = anEdited == nullptr ? nullptr : partnerRole(anEdited);
   // An existing association keeps its partner class.
@@ -201,15 +236,22 @@ Refusal checkAssociation(ZKModel* aModel, ZKClass* aFromClass, ZKRole* anEdited,
     return refuse(memberRefusal(what + quoted(partner) + ofAssociation, partner, clash),
                   Field::PartnerRoleName);
   }
-  String end = "the association end ";
+  // Each end's member, first the role's (a member of the partner class),
+  // then the partner role's.
+  DesignView before(aModel);
+  DesignView withRole = before;
   if (toClass != nullptr) {
-    clash = classMemberClash(toClass->getName(), role, end + quoted(role) + ofAssociation,
-                             aValues.from.plurality == "Many");
-    if (clash.size() > 0) return refuse(clash, Field::RoleName);
+    withRole.setEnd(toClass, anEdited, role, aValues.from.plurality == "Many", aFromClass, name);
   }
-  clash = classMemberClash(aFromClass->getName(), partner, end + quoted(partner) + ofAssociation,
-                           aValues.to.plurality == "Many");
-  if (clash.size() > 0) return refuse(clash, Field::PartnerRoleName);
+  if (String meeting = newMeeting(before, withRole); meeting.size() > 0) {
+    return refuse(meeting, Field::RoleName);
+  }
+  DesignView withBoth = withRole;
+  withBoth.setEnd(aFromClass, editedPartner, partner, aValues.to.plurality == "Many", toClass,
+                  name);
+  if (String meeting = newMeeting(withRole, withBoth); meeting.size() > 0) {
+    return refuse(meeting, Field::PartnerRoleName);
+  }
   return Refusal();
 }
 

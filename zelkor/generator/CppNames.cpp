@@ -114,13 +114,18 @@ String typeNameClash(const String& aName, NameKind aKind) {
     return String("is taken by the ") + declared->kind + " " + aName + " of " +
            declared->header + ", which db/lib.h includes.";
   }
+  if (const SystemName* declared = find(cLibraryNames(), aName); declared != nullptr) {
+    return String("is taken by the ") + declared->kind + " " + aName + " of " +
+           declared->header + ", which applications include with the C library.";
+  }
   if (const SystemName* guard = find(includeGuards(), aName.toUpper()); guard != nullptr) {
     return String("would give its header the include guard _") + guard->name + "_H_, a macro " +
            guard->header + " defines already.";
   }
   if (inSorted(hiddenHeaders(), aName)) {
     return String("would make a header ") + aName + ".h, which would be found in place of " +
-           "the system's " + aName + ".h that db/lib.h includes.";
+           "the system's " + aName + ".h by every program that has the generated headers on "
+           "its include path.";
   }
   return String();
 }
@@ -188,6 +193,13 @@ String nameProblem(const String& aName, NameKind aKind) {
   bool memberName = aKind == NameKind::Attribute || aKind == NameKind::Role;
   if (memberName && isReservedMemberName(aName)) {
     return subject + " would hide a member every persistent class has.";
+  }
+  // An attribute is a column beside the two every class's table has.
+  for (const char* field : {"KovObjectID", "KovVersion"}) {
+    if (aKind == NameKind::Attribute && aName.toUpper() == String(field).toUpper()) {
+      return subject + " and the field " + field + " every persistent class has differ only " +
+             "in letter case, which the database stores do not tell apart.";
+    }
   }
   return String();
 }

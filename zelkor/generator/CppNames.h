@@ -10,11 +10,13 @@
 // every name must be a C++ identifier and no keyword.  A class or model
 // name must not be reserved to the compiler, a name of the library, a
 // member its class inherits (Instance's, Model's) or that every generated
-// class declares, a name or macro that db/lib.h's includes declare, nor a
-// header that they include (SystemNames.h).  An attribute or role name
-// must not make an accessor that hides one of Instance's own or the
-// generated factory, nor report a field under the names the engine reports
-// itself.
+// class declares, a name or macro that db/lib.h's includes or the C
+// library's headers declare, nor a header that they include or any header
+// of the C and C++ libraries (SystemNames.h).  An attribute or role name must not make an accessor
+// that hides one of Instance's own or the generated factory, nor report a
+// field under the names the engine reports itself (for an attribute,
+// letter case aside: the database stores do not tell column names apart
+// by it).
 //
 // nameProblem() gives the sentence that refuses a name (empty when it is
 // acceptable); the generator and the design dialogs show the same words.

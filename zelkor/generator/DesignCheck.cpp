@@ -2,6 +2,7 @@
 #include <zelkor/generator/DesignCheck.h>
 
 #include <zelkor/generator/CppNames.h>
+#include <zelkor/generator/DesignView.h>
 #include <zelkor/generator/RoleMembers.h>
 #include <zelkor/model/Members.h>
 
@@ -26,32 +27,6 @@ bool isDataType(const String& aType) {
                      [&](const char* type) { return aType == type; });
 }
 
-// One member of a generated class: an attribute, or an association end
-// named after the opposite role.
-struct NamedMember {
-  String name;
-  String description;
-  Instance* source;  // the attribute, or the role whose name it carries
-  ZKClass* owner;
-  bool many = false;  // a many end, with add and remove accessors
-};
-
-std::vector<NamedMember> ownMembers(ZKClass* aClass) {
-  std::vector<NamedMember> members;
-  for (ZKAttribute* attribute : elementsOf(aClass->getAttributes())) {
-    members.push_back({attribute->getName(), "the attribute " + quoted(attribute->getName()),
-                       attribute, aClass});
-  }
-  for (const RoleMember& role : roleMembers(aClass)) {
-    if (role.opposite == nullptr || role.association == nullptr) continue;
-    members.push_back({role.opposite->getName(),
-                       "the association end " + quoted(role.opposite->getName()) +
-                           " of the association " + quoted(role.association->getName()),
-                       role.opposite, aClass, role.opposite->getPlurality() == "Many"});
-  }
-  return members;
-}
-
 // aClass and its superclasses, nearest first; stops before a class seen
 // already, so a cycle ends the walk.
 std::vector<ZKClass*> lineOf(ZKClass* aClass) {
@@ -71,7 +46,7 @@ void addDescendants(ZKClass* aClass, std::vector<ZKClass*>& aSeen) {
   }
 }
 
-String memberOf(const NamedMember& aMember, ZKClass* aViewer) {
+String memberOf(const DesignMember& aMember, ZKClass* aViewer) {
   if (aMember.owner == aViewer) return aMember.description;
   return aMember.description + " of class " + quoted(aMember.owner->getName());
 }
@@ -91,6 +66,7 @@ public:
     }
     if (myCycles.empty()) {
       for (ZKClass* klass : myClasses) checkMemberNames(klass);
+      for (const String& meeting : DesignView(myModel).meetings()) add(meeting);
     }
     checkAssociationNames();
     return myProblems;
@@ -119,7 +95,6 @@ private:
             (name == model ? String(".") : " but for letter case: " + guardClash(name)));
       }
       add(modelNameClash(model, name));
-      add(ownMemberClash(klass, name));
       for (const String& other : seen) {
         if (other.toUpper() != name.toUpper()) continue;
         add(other == name ? "Two classes are named " + quoted(name) + "."
@@ -240,28 +215,48 @@ private:
       if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
         add("Two associations are named " + quoted(name) + ".");
       }
+      for (const String& other : seen) {
+        add(letterCaseClash(other, "the association " + quoted(other), name,
+                            "the association " + quoted(name)));
+      }
       for (ZKClass* klass : myClasses) {
         if (klass->getName() == name) {
           add("The association " + quoted(name) + " has the name of a class.");
           break;
         }
+        add(letterCaseClash(klass->getName(), "the class " + quoted(klass->getName()), name,
+                            "the association " + quoted(name)));
       }
+      add(roleCaseClash(association));
       seen.push_back(name);
     }
+  }
+
+  // A link table has a column and an index named after each end.
+  String roleCaseClash(ZKAssociation* anAssociation) {
+    std::vector<ZKRole*> roles = elementsOf(anAssociation->getRoles());
+    if (roles.size() != 2) return String();
+    const String& first = roles[0]->getName();
+    // Ends of one name at one class are two members of one name already.
+    if (first == roles[1]->getName() && roles[0]->getOwner() != roles[1]->getOwner()) {
+      return "The two ends of the association " + quoted(anAssociation->getName()) +
+             " are both named " + quoted(first) + ".";
+    }
+    return endsCaseClash(anAssociation->getName(), first, roles[1]->getName());
   }
 
   // The members of a class and of its superclasses become accessors of one
   // C++ class and fields of one stored record: no two may share a name.
   void checkMemberNames(ZKClass* aClass) {
-    std::vector<NamedMember> inherited;
+    std::vector<DesignMember> inherited;
     std::vector<ZKClass*> line = lineOf(aClass);
     for (auto it = line.begin() + 1; it != line.end(); ++it) {
-      std::vector<NamedMember> members = ownMembers(*it);
+      std::vector<DesignMember> members = membersOf(*it);
       inherited.insert(inherited.end(), members.begin(), members.end());
     }
-    std::vector<NamedMember> own = ownMembers(aClass);
+    std::vector<DesignMember> own = membersOf(aClass);
     for (size_t i = 0; i < own.size(); ++i) {
-      const NamedMember* earlier = nullptr;
+      const DesignMember* earlier = nullptr;
       for (size_t j = 0; j < i && earlier == nullptr; ++j) {
         if (own[j].name == own[i].name) earlier = &own[j];
       }
@@ -289,7 +284,7 @@ String memberClash(ZKClass* aClass, const String& aName, Instance* anEdited) {
   std::vector<ZKClass*> related = lineOf(aClass);
   addDescendants(aClass, related);
   for (ZKClass* klass : related) {
-    for (const NamedMember& member : ownMembers(klass)) {
+    for (const DesignMember& member : membersOf(klass)) {
       if (member.source == anEdited || member.name != aName) continue;
       return member.owner == aClass ? member.description
                                     : member.description + " of class " +
@@ -297,6 +292,23 @@ String memberClash(ZKClass* aClass, const String& aName, Instance* anEdited) {
     }
   }
   return String();
+}
+
+String letterCaseClash(const String& aFirstName, const String& aFirstDescription,
+                       const String& aSecondName, const String& aSecondDescription) {
+  if (aFirstName == aSecondName || aFirstName.toUpper() != aSecondName.toUpper()) {
+    return String();
+  }
+  String first = aFirstDescription.substring(0, 1).toUpper() + aFirstDescription.substring(1);
+  return first + " and " + aSecondDescription +
+         " differ only in letter case, which the database stores do not tell apart.";
+}
+
+String endsCaseClash(const String& anAssociation, const String& aFirstEnd,
+                     const String& aSecondEnd) {
+  return letterCaseClash(aFirstEnd, "the association end " + quoted(aFirstEnd), aSecondEnd,
+                         "the association end " + quoted(aSecondEnd) + " of the association " +
+                             quoted(anAssociation));
 }
 
 String modelNameClash(const String& aModelName, const String& aClassName) {
@@ -308,43 +320,19 @@ String modelNameClash(const String& aModelName, const String& aClassName) {
   return String();
 }
 
-String classMemberClash(const String& aClassName, const String& aMemberName,
-                        const String& aMemberDescription, bool aMany) {
-  std::vector<const char*> prefixes{"my", "get"};
-  if (aMany) {
-    prefixes.insert(prefixes.end(), {"add", "remove"});
-  } else {
-    prefixes.push_back("set");
-  }
-  for (const char* prefix : prefixes) {
-    if (String(prefix) + aMemberName != aClassName) continue;
-    return "The class " + quoted(aClassName) + " would have the member " + aClassName + " of " +
-           aMemberDescription + " under its own name.";
-  }
-  return String();
-}
-
-String ownMemberClash(ZKClass* aClass, const String& aClassName) {
-  for (const NamedMember& member : ownMembers(aClass)) {
-    String clash = classMemberClash(aClassName, member.name, member.description, member.many);
-    if (clash.size() > 0) return clash;
-  }
-  return String();
-}
-
 String inheritedClash(ZKClass* aClass, ZKClass* aSuperClass) {
   std::vector<ZKClass*> below{aClass};
   addDescendants(aClass, below);
-  std::vector<NamedMember> inherited;
+  std::vector<DesignMember> inherited;
   for (ZKClass* klass : lineOf(aSuperClass)) {
     // A line that already runs through aClass is a cycle, refused apart.
     if (std::find(below.begin(), below.end(), klass) != below.end()) return String();
-    std::vector<NamedMember> members = ownMembers(klass);
+    std::vector<DesignMember> members = membersOf(klass);
     inherited.insert(inherited.end(), members.begin(), members.end());
   }
   for (ZKClass* klass : below) {
-    for (const NamedMember& own : ownMembers(klass)) {
-      for (const NamedMember& member : inherited) {
+    for (const DesignMember& own : membersOf(klass)) {
+      for (const DesignMember& member : inherited) {
         if (member.name != own.name) continue;
         return memberOf(member, aClass) + " and " + memberOf(own, aClass) +
                " would be two members named " + quoted(own.name) + ".";

@@ -7,14 +7,19 @@
 // classes whose names (or include guards) coincide; superclasses outside
 // the model or in a cycle; attribute types and pluralities, holder kinds
 // and rules outside the values the generator knows; associations that do
-// not join two classes of the model, or share a name; and two members of
-// one class, its superclasses included, that would get one name.  An
-// empty list means the design can be generated.
+// not join two classes of the model, or share a name (letter case aside,
+// also with a class), and association ends of one association that differ
+// only in letter case; two members of one class, its superclasses
+// included, that would get one name; and the names that meet inside the
+// design (DesignView.h).  An empty list means the design can be generated.
 //
 // memberClash() is the last check for a single name, for the dialogs that
 // edit one attribute or association end: it names the member of aClass,
 // of its superclasses or of its subclasses that aName would collide with.
-// inheritedClash() is the same check for a new superclass.
+// inheritedClash() is the same check for a new superclass.  The names that
+// meet other names (a class named like an accessor, DesignView.h) and
+// those the stores take for one (letterCaseClash()) the dialogs check with
+// the rules below as well, so they refuse in the generator's words.
 //
 // Reading the design fetches members from the store, so both may raise the
 // library's errors.
@@ -53,14 +58,19 @@ String inheritedClash(ZKClass* aClass, ZKClass* aSuperClass);
 // empty when it can.
 String modelNameClash(const String& aModelName, const String& aClassName);
 
-// The same for a class and one of its members: an attribute or one end
-// (aMany for a many end) named aMemberName gives a class named aClassName
-// the members my<Name> and get<Name>, and set<Name> or add<Name> and
-// remove<Name>.  Empty when none of them is aClassName.
-String classMemberClash(const String& aClassName, const String& aMemberName,
-                        const String& aMemberDescription, bool aMany);
-// classMemberClash() for every member aClass has, were it named aClassName.
-String ownMemberClash(ZKClass* aClass, const String& aClassName);
+// The database stores take two names that differ only in letter case for
+// one (of a table, a column or an index).  When aFirstName and aSecondName
+// differ so, why they cannot stand together, from their descriptions
+// ('the class "Holds"', 'the association "holds"'): 'The class "Holds" and
+// the association "holds" differ only in letter case, which the database
+// stores do not tell apart.'; empty otherwise (equal names included, which
+// each check refuses in its own words).
+String letterCaseClash(const String& aFirstName, const String& aFirstDescription,
+                       const String& aSecondName, const String& aSecondDescription);
+// letterCaseClash() for the two ends of the association anAssociation,
+// which name the columns and indices of its link table.
+String endsCaseClash(const String& anAssociation, const String& aFirstEnd,
+                     const String& aSecondEnd);
 
 }  // namespace zelkor
 

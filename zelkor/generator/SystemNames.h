@@ -4,17 +4,23 @@
 // A generated model or class header includes <db/lib.h>, and applications
 // put the folder of the generated headers on their include path.  The
 // tables below list, as the compilers saw them through <db/lib.h> (its
-// own headers and every system header they include):
+// own headers and every system header they include) and in their include
+// directories:
 //   - systemNames(): every name declared at global scope or in the
 //     namespace Kov, and every macro, with what it is ("function", "type",
 //     "macro", ...) and the header that declares it ("<built-in>" for the
 //     compiler's own macros);
+//   - cLibraryNames(): the same for what the C library's headers declare
+//     beyond them, as applications include them beside the generated
+//     headers (through <cmath>, <cstring>, <csignal>, ...);
 //   - includeGuards(): the macros of the form _X_H_, which would keep out
 //     a generated header whose include guard they are ("STDDEF" for
 //     <stddef.h>'s _STDDEF_H_);
 //   - hiddenHeaders(): the headers taken from the top of an include
-//     directory ("time" for <time.h>), which a generated header of the same
-//     name would stand in for;
+//     directory ("time" for <time.h>), and every header of the C library,
+//     the C++ library and the compilers themselves at the top of one of the
+//     compilers' include directories ("string" for <string.h>), which a
+//     generated header of the same name would stand in for;
 //   - instanceMembers() and modelMembers(): the members of Kov::Instance and
 //     Kov::Model with what they are ("member function", "data member",
 //     "type"), which a generated class or model of that name would hide
@@ -49,6 +55,7 @@ using SystemNameTable = Table<SystemName>;
 using WordTable = Table<const char*>;
 
 SystemNameTable systemNames();
+SystemNameTable cLibraryNames();
 SystemNameTable includeGuards();
 WordTable hiddenHeaders();
 SystemNameTable instanceMembers();

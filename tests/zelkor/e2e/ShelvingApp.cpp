@@ -1,0 +1,145 @@
+// kov_shelving_app: an application built on the headers zelkor generated
+// for the "Shelving" design (see ShelvingDesign.cpp), whose names stand
+// next to those the tool refuses.
+//
+//   kov_shelving_app files <directory>    on a new flat-file store there
+//   kov_shelving_app access <directory>   on a new Access database file
+//                                         there, through the test build's
+//                                         Access driver
+//
+// Stores an object of every concrete class with its links, reads them back
+// after a reopen, and calls the accessors whose names stand next to a
+// class's name.  Prints what it checks and exits 1 when anything differs.
+#include "Shelving.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+int failures = 0;
+
+void check(bool aHolds, const char* aWhat) {
+  std::printf("%s: %s\n", aHolds ? "ok" : "FAILED", aWhat);
+  if (!aHolds) ++failures;
+}
+
+template <class T>
+T* make(Class* aClass) {
+  return static_cast<T*>(aClass->newInstance());
+}
+
+template <class T>
+T* first(Class* aClass, const char* anAttribute, const char* aValue) {
+  Selection selection(aClass);
+  selection.where(selection[anAttribute] == aValue);
+  return selection.next() ? static_cast<T*>(selection.value()) : nullptr;
+}
+
+struct Store {
+  const char* driver;
+  const char* user;
+  const char* password;
+  std::string database;
+};
+
+void store(Shelving& aModel) {
+  aModel.startTransaction();
+  Shelf* oak = make<Shelf>(aModel.getShelfClass());
+  oak->setVal(1);
+  oak->setLabel("oak");
+  addLabel* pine = make<addLabel>(aModel.getaddLabelClass());
+  pine->setVal(2);
+  pine->setLabel("pine");
+  Book* dune = make<Book>(aModel.getBookClass());
+  dune->setval(10);
+  dune->setTitle("Dune");
+  Book* emma = make<Book>(aModel.getBookClass());
+  emma->setval(20);
+  emma->setTitle("Emma");
+  oak->addBooks(dune);
+  pine->addBooks(emma);
+  oak->addKept(dune);
+  oak->addKept(emma);
+  dune->addNeighbours(emma);
+  setBooks* pile = make<setBooks>(aModel.getsetBooksClass());
+  pile->setStack(oak);
+  Crate* crate = make<Crate>(aModel.getCrateClass());
+  crate->setVal(3);
+  crate->setSize(4);
+  aModel.commit();
+}
+
+void readBack(Shelving& aModel) {
+  Pointer<Book> dune = first<Book>(aModel.getBookClass(), "Title", "Dune");
+  Pointer<Book> emma = first<Book>(aModel.getBookClass(), "Title", "Emma");
+  check(dune != nullptr && emma != nullptr, "both books read back");
+  if (dune == nullptr || emma == nullptr) return;
+  check(dune->getval() == 10 && emma->getval() == 20,
+        "val, beside Shelf's Val in another table, reads back");
+  Shelf* oak = dune->getShelf();
+  check(oak != nullptr && oak->getVal() == 1 && oak->getLabel() == "oak",
+        "Shelf's Val reads back through the Holds end");
+  addLabel* pine = static_cast<addLabel*>(emma->getShelf());
+  check(pine != nullptr && pine->getClass() == aModel.getaddLabelClass() &&
+            pine->getLabel() == "pine" && pine->getVal() == 2 && pine->getBooks().size() == 1,
+        "the subclass addLabel calls the accessors it inherits");
+  check(oak != nullptr && oak->getKept().size() == 2 && dune->getKeeper().size() == 1 &&
+            emma->getKeeper().contains(oak),
+        "the many-to-many association Holding reads back from both ends");
+  check(dune->getNeighbours().contains(emma.operator Book*()) &&
+            emma->getNeighbour().contains(dune.operator Book*()),
+        "the ends Neighbour and Neighbours of the association of Book with itself read back");
+  check(oak != nullptr && oak->getPiles().size() == 1 && oak->getPiles().at(0)->getStack() == oak,
+        "Shelf holds the class setBooks");
+  Selection crates(aModel.getaddValClass());
+  Crate* crate = crates.next() ? static_cast<Crate*>(crates.value()) : nullptr;
+  check(crate != nullptr && crate->getVal() == 3 && crate->getSize() == 4,
+        "Crate reads back below its superclass addVal");
+}
+
+int run(const Store& aStore) {
+  Shelving model;
+  model.open(aStore.driver, aStore.user, aStore.password, aStore.database.c_str(), "");
+  store(model);
+  model.close();
+  model.open(aStore.driver, aStore.user, aStore.password, aStore.database.c_str(), "");
+  readBack(model);
+  model.close();
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s files|access <directory>\n", argv[0]);
+    return 2;
+  }
+  std::string kind = argv[1];
+  std::string directory = argv[2];
+  std::filesystem::remove_all(directory);
+  std::filesystem::create_directories(directory);
+  Store store{"kovflsm13", "shelver", "shelver-pw", directory + "/database.kov"};
+  if (kind == "access") {
+#ifdef KOV_TEST_ACCESS_ODBCSYSINI
+    ::setenv("ODBCSYSINI", KOV_TEST_ACCESS_ODBCSYSINI, 1);
+    ::unsetenv("ODBCINSTINI");
+    store = Store{"kovmxsm13", "admin", "", directory + "/shelving.mdb"};
+#else
+    std::fprintf(stderr, "built without the Access driver\n");
+    return 2;
+#endif
+  } else if (kind != "files") {
+    std::fprintf(stderr, "unknown store %s\n", kind.c_str());
+    return 2;
+  }
+  try {
+    return run(store);
+  } catch (const Exception& anError) {
+    std::printf("FAILED: %s\n", anError.asString());
+    return 1;
+  }
+}
