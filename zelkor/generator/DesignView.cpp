@@ -1,6 +1,7 @@
 // DesignView.cpp: a design's C++ names as values, and where they meet.
 #include <zelkor/generator/DesignView.h>
 
+#include <zelkor/generator/DesignCheck.h>
 #include <zelkor/generator/RoleMembers.h>
 #include <zelkor/model/Members.h>
 
@@ -57,6 +58,7 @@ std::vector<String> namesOf(const DesignMember& aMember) {
 }
 
 DesignView::DesignView(ZKModel* aModel) {
+  if (aModel == nullptr) return;
   for (ZKClass* klass : elementsOf(aModel->getClasses())) {
     myClasses.push_back({klass, klass->getName(), klass->getSuperClass(), membersOf(klass)});
   }
@@ -179,14 +181,10 @@ void DesignView::addProblems(const ViewClass& aClass, std::vector<String>& aProb
       if (!member.attribute) continue;
       if (*at == &aClass) {
         for (const DesignMember* earlier : seen) {
-          if (earlier->name == member.name || earlier->name.toUpper() != member.name.toUpper()) {
-            continue;
-          }
-          addOnce(aProblems, "The attribute " + quoted(earlier->name) + " of class " +
-                                 quoted(nameOf(earlier->owner)) + " and the attribute " +
-                                 quoted(member.name) + " of class " + quoted(aClass.name) +
-                                 " differ only in letter case, which the database stores do "
-                                 "not tell apart.");
+          String clash = letterCaseClash(
+              earlier->name, earlier->description + " of class " + quoted(nameOf(earlier->owner)),
+              member.name, member.description + " of class " + quoted(aClass.name));
+          if (clash.size() > 0) addOnce(aProblems, clash);
         }
       }
       seen.push_back(&member);

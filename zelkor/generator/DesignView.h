@@ -61,6 +61,7 @@ std::vector<String> namesOf(const DesignMember& aMember);
 
 class DesignView {
 public:
+  // The classes of aModel; none for a null model.
   explicit DesignView(ZKModel* aModel);
 
   // aClass, or the new class when it is null (added by the first such

@@ -12,6 +12,7 @@
 //       with Undo in between), and stores the new attributes
 //
 // Each prints what it checks and exits 1 when anything differs.
+#include "AppChecks.h"
 #include "Fleet.h"
 
 #include <cstdio>
@@ -21,27 +22,13 @@
 
 namespace {
 
-int failures = 0;
-
-void check(bool aHolds, const char* aWhat) {
-  std::printf("%s: %s\n", aHolds ? "ok" : "FAILED", aWhat);
-  if (!aHolds) ++failures;
-}
+using e2e::check;
+using e2e::failures;
+using e2e::first;
+using e2e::make;
 
 const char* kUser = "fleet";
 const char* kPassword = "fleet-pw";
-
-template <class T>
-T* make(Class* aClass) {
-  return static_cast<T*>(aClass->newInstance());
-}
-
-template <class T>
-T* first(Class* aClass, const char* anAttribute, const char* aValue) {
-  Selection selection(aClass);
-  selection.where(selection[anAttribute] == aValue);
-  return selection.next() ? static_cast<T*>(selection.value()) : nullptr;
-}
 
 template <class T, class Holder>
 bool holds(const Holder& aHolder, T* anInstance) {

@@ -10,6 +10,7 @@
 // Stores an object of every concrete class with its links, reads them back
 // after a reopen, and calls the accessors whose names stand next to a
 // class's name.  Prints what it checks and exits 1 when anything differs.
+#include "AppChecks.h"
 #include "Shelving.h"
 
 #include <cstdio>
@@ -19,24 +20,10 @@
 
 namespace {
 
-int failures = 0;
-
-void check(bool aHolds, const char* aWhat) {
-  std::printf("%s: %s\n", aHolds ? "ok" : "FAILED", aWhat);
-  if (!aHolds) ++failures;
-}
-
-template <class T>
-T* make(Class* aClass) {
-  return static_cast<T*>(aClass->newInstance());
-}
-
-template <class T>
-T* first(Class* aClass, const char* anAttribute, const char* aValue) {
-  Selection selection(aClass);
-  selection.where(selection[anAttribute] == aValue);
-  return selection.next() ? static_cast<T*>(selection.value()) : nullptr;
-}
+using e2e::check;
+using e2e::failures;
+using e2e::first;
+using e2e::make;
 
 struct Store {
   const char* driver;
