@@ -28,6 +28,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -454,41 +455,44 @@ TEST(GeneratedNamesRefusalTest, NamesThatClashAreRefusedWithTheClash) {
   }
 }
 
-// The proof, once for each language mode (each takes minutes).
-class GeneratedNamesInModeTest : public GeneratedNamesTest,
-                                 public ::testing::WithParamInterface<const char*> {};
+// The proof, for class names and for model names, in each language mode
+// (each takes minutes).
+class GeneratedNamesInModeTest
+    : public GeneratedNamesTest,
+      public ::testing::WithParamInterface<std::tuple<NameKind, const char*>> {};
 
 TEST_P(GeneratedNamesInModeTest, EveryAcceptedNameNearTheTablesCompiles) {
+  auto [kind, standard] = GetParam();
   std::set<std::string> names = wordsOfTheIncludes(work);
   for (const std::string& name : tableNames()) names.insert(neighbour(name));
-  std::map<NameKind, size_t> generated;
-  for (NameKind kind : {NameKind::Class, NameKind::Model}) {
-    for (const std::vector<std::string>& accepted : acceptedInBatches(names, kind)) {
-      generated[kind] += accepted.size();
-      if (kind == NameKind::Class) {
-        prepareClasses(accepted);
-      } else {
-        prepareModels(accepted);
-      }
-      schema.rollback();
-      schema.startTransaction();
+  size_t generated = 0;
+  for (const std::vector<std::string>& accepted : acceptedInBatches(names, kind)) {
+    generated += accepted.size();
+    if (kind == NameKind::Class) {
+      prepareClasses(accepted);
+    } else {
+      prepareModels(accepted);
     }
+    schema.rollback();
+    schema.startTransaction();
   }
-  EXPECT_EQ(compileAll(GetParam()).substr(0, 4000), "");
+  EXPECT_EQ(compileAll(standard).substr(0, 4000), "");
   // The proof stands on thousands of names, not on a compiler that saw few.
-  EXPECT_GT(generated[NameKind::Class], 2000u);
-  EXPECT_GT(generated[NameKind::Model], 2000u);
+  EXPECT_GT(generated, 2000u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, GeneratedNamesInModeTest, ::testing::ValuesIn(kStandards),
-                         [](const ::testing::TestParamInfo<const char*>& aMode) {
-                           // "c++20" -> "c20": a test's name takes no "+".
-                           std::string name;
-                           for (const char* at = aMode.param; *at != '\0'; ++at) {
-                             if (*at != '+') name += *at;
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Names, GeneratedNamesInModeTest,
+    ::testing::Combine(::testing::Values(NameKind::Class, NameKind::Model),
+                       ::testing::ValuesIn(kStandards)),
+    [](const ::testing::TestParamInfo<std::tuple<NameKind, const char*>>& aCase) {
+      // "Class_c20" for class names in -std=c++20: a test's name takes no "+".
+      std::string name = std::get<0>(aCase.param) == NameKind::Class ? "Class_" : "Model_";
+      for (const char* at = std::get<1>(aCase.param); *at != '\0'; ++at) {
+        if (*at != '+') name += *at;
+      }
+      return name;
+    });
 
 }  // namespace
 

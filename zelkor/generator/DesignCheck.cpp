@@ -9,7 +9,9 @@
 #include <core/foundation/EnglishArticle.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <string>
 
 namespace zelkor {
 
@@ -209,14 +211,21 @@ private:
   // identifier, unique in the model, and no class's name.
   void checkAssociationNames() {
     std::vector<String> seen;
+    // The first class and the first association of each name in capitals.
+    std::map<std::string, String> classes;
+    for (ZKClass* klass : myClasses) {
+      classes.emplace(static_cast<const char*>(klass->getName().toUpper()), klass->getName());
+    }
+    std::map<std::string, String> associations;
     for (ZKAssociation* association : myAssociations) {
       const String& name = association->getName();
+      std::string upper = static_cast<const char*>(name.toUpper());
       add(nameProblem(name, NameKind::Association));
       if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
         add("Two associations are named " + quoted(name) + ".");
       }
-      for (const String& other : seen) {
-        add(letterCaseClash(other, "the association " + quoted(other), name,
+      if (auto [earlier, isNew] = associations.emplace(upper, name); !isNew) {
+        add(letterCaseClash(earlier->second, "the association " + quoted(earlier->second), name,
                             "the association " + quoted(name)));
       }
       for (ZKClass* klass : myClasses) {
@@ -224,7 +233,9 @@ private:
           add("The association " + quoted(name) + " has the name of a class.");
           break;
         }
-        add(letterCaseClash(klass->getName(), "the class " + quoted(klass->getName()), name,
+      }
+      if (auto klass = classes.find(upper); klass != classes.end()) {
+        add(letterCaseClash(klass->second, "the class " + quoted(klass->second), name,
                             "the association " + quoted(name)));
       }
       add(roleCaseClash(association));
