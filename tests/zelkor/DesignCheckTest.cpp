@@ -4,6 +4,7 @@
 // name.
 #include "support/DesignBuilder.h"
 #include "support/SchemaStore.h"
+#include "support/StoreSpaces.h"
 
 #include <zelkor/generator/CppNames.h>
 #include <zelkor/generator/DesignCheck.h>
@@ -23,6 +24,9 @@ namespace {
 using kovtest::DesignBuilder;
 using kovtest::EndSpec;
 using kovtest::SchemaStore;
+using kovtest::kAccessNames;
+using kovtest::kIndexNames;
+using kovtest::kObjectNames;
 using zelkor::NameKind;
 using zelkor::nameProblem;
 
@@ -101,6 +105,20 @@ TEST(CppNamesTest, EveryTypeOfThePublicHeadersIsALibraryName) {
   EXPECT_TRUE(missing.empty()) << "not known as library names: " << ::testing::PrintToString(missing);
 }
 
+// A design built in a model "Fleet" and the problems the check finds.
+struct DesignCase {
+  const char* what;
+  std::function<void(DesignBuilder&, ZKModel*)> build;
+  std::vector<std::string> problems;
+};
+
+// A class named aName with an int attribute of each of someAttributes.
+void intAttributes(DesignBuilder& aDesign, ZKModel* aModel, const char* aName,
+                   std::initializer_list<const char*> someAttributes) {
+  ZKClass* made = aDesign.addClass(aModel, aName);
+  for (const char* attribute : someAttributes) aDesign.attribute(made, attribute, "int");
+}
+
 class DesignCheckTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -115,6 +133,18 @@ protected:
     std::vector<std::string> texts;
     for (const String& problem : zelkor::checkDesign(model)) texts.push_back(str(problem));
     return texts;
+  }
+
+  template <size_t N>
+  void expectProblems(const DesignCase (&someCases)[N]) {
+    for (const DesignCase& c : someCases) {
+      SCOPED_TRACE(c.what);
+      schema.rollback();
+      schema.startTransaction();
+      model = design.model("Fleet");
+      c.build(design, model);
+      EXPECT_EQ(problems(), c.problems);
+    }
   }
 
   SchemaStore store;
@@ -138,12 +168,7 @@ TEST_F(DesignCheckTest, ASoundDesignHasNoProblems) {
 }
 
 TEST_F(DesignCheckTest, RefusedDesigns) {
-  struct Case {
-    const char* what;
-    std::function<void(DesignBuilder&, ZKModel*)> build;
-    std::vector<std::string> problems;
-  };
-  const Case cases[] = {
+  const DesignCase cases[] = {
       {"a model name that is no identifier",
        [](DesignBuilder&, ZKModel* m) { m->setName("My Fleet"); },
        {"The model name \"My Fleet\" is not a C++ identifier: use letters, digits and \"_\", "
@@ -293,11 +318,7 @@ TEST_F(DesignCheckTest, RefusedDesigns) {
         "named \"Friend\"."}},
       // Names the database stores take for one.
       {"attributes of one class that differ only in letter case",
-       [](DesignBuilder& d, ZKModel* m) {
-         ZKClass* shelf = d.addClass(m, "Shelf");
-         d.attribute(shelf, "Val", "int");
-         d.attribute(shelf, "val", "int");
-       },
+       [](DesignBuilder& d, ZKModel* m) { intAttributes(d, m, "Shelf", {"Val", "val"}); },
        {"The attribute \"Val\" of class \"Shelf\" and the attribute \"val\" of class \"Shelf\" "
         "differ only in letter case, which the database stores do not tell apart."}},
       {"an attribute that differs from an inherited one only in letter case",
@@ -339,25 +360,13 @@ TEST_F(DesignCheckTest, RefusedDesigns) {
         "tell apart.",
         "The two ends of the association \"Keeps\" are both named \"Keeper\"."}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    schema.rollback();
-    schema.startTransaction();
-    model = design.model("Fleet");
-    c.build(design, model);
-    EXPECT_EQ(problems(), c.problems);
-  }
+  expectProblems(cases);
 }
 
 // A member named N gives its class myN, getN and setN (or addN and removeN
 // for an end that holds many).  In A--B with the ends Ra (A's, one) and Rb
 // (B's, many), A holds B through Rb and B holds A through Ra.
 TEST_F(DesignCheckTest, NamesThatMeetInsideADesign) {
-  struct Case {
-    const char* what;
-    std::function<void(DesignBuilder&, ZKModel*)> build;
-    std::vector<std::string> problems;
-  };
   auto link = [](DesignBuilder& d, ZKModel* m, const char* anA, const char* aB) {
     d.associate(m, "Link", d.addClass(m, anA), {"Ra", "One", "Cascading"}, d.addClass(m, aB),
                 {"Rb", "Many", "List"});
@@ -385,7 +394,7 @@ TEST_F(DesignCheckTest, NamesThatMeetInsideADesign) {
     return "The class \"" + aName + "\" would have the member " + aName +
            " of the attribute \"Val\" of class \"Base\" under its own name.";
   };
-  const Case cases[] = {
+  const DesignCase cases[] = {
       // A class named like a member of the class that holds it.
       {"B named getRb", [&](auto& d, auto m) { link(d, m, "A", "getRb"); },
        {holds("A", "getRb", rb)}},
@@ -438,14 +447,168 @@ TEST_F(DesignCheckTest, NamesThatMeetInsideADesign) {
       {"A : addVal", [&](auto& d, auto m) { inherits(d, m, "addVal", "A"); }, {}},
       {"addVal : Middle : Base(Val)", [&](auto& d, auto m) { below(d, m, "addVal"); }, {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    schema.rollback();
-    schema.startTransaction();
-    model = design.model("Fleet");
-    c.build(design, model);
-    EXPECT_EQ(problems(), c.problems);
-  }
+  expectProblems(cases);
+}
+
+// The SQL stores compose names of their own from the design's (views,
+// indices, procedures, packages, one-end columns, upgrade copies); two that
+// come out alike, letter case aside, in one set of names a store keeps
+// apart make the store fail to open the model.
+TEST_F(DesignCheckTest, NamesTheStoresComposeMustDiffer) {
+  const std::string ra = "the association end \"Ra\" of the association \"Link\"";
+  // A --Link-- B: B holds one A (Ra), in the column Ra_Link with the
+  // index B_Link; A holds many B (Rb).
+  auto link = [](DesignBuilder& d, ZKModel* m, const char* anA, const char* aB) {
+    d.associate(m, "Link", d.addClass(m, anA), {"Ra", "One", "Cascading"}, d.addClass(m, aB),
+                {"Rb", "Many", "List"});
+  };
+  // Car with the subclass Van, beside aClass.
+  auto besideCar = [](bool anAbstract, const char* aClass) {
+    return [=](DesignBuilder& d, ZKModel* m) {
+      d.addClass(m, "Van", d.addClass(m, "Car", nullptr, anAbstract));
+      d.addClass(m, aClass);
+    };
+  };
+  // aWhat of the class Car against the table of the class aName.
+  auto carAnd = [](const std::string& aWhat, const std::string& aName,
+                   const std::string& aSpaces) {
+    return aWhat + " of the class \"Car\" and the table of the class \"" + aName +
+           "\" would both be named " + aName + " among " + aSpaces + ".";
+  };
+  // Crate holds many Box through anAssociation and many Top_Box through
+  // Shelf.
+  auto crate = [](DesignBuilder& d, ZKModel* m, const char* anAssociation) {
+    ZKClass* crate = d.addClass(m, "Crate");
+    d.associate(m, anAssociation, crate, {"Lid", "One", "Cascading"}, d.addClass(m, "Lid"),
+                {"Box", "Many", "List"});
+    d.associate(m, "Shelf", crate, {"Bin", "One", "Cascading"}, d.addClass(m, "Bin"),
+                {"Top_Box", "Many", "List"});
+  };
+  // P's one-to-one Twin with itself, whose second end's index is P_Twin_Left,
+  // beside Q --anAssociation-- P, which P holds one of.
+  auto twin = [](DesignBuilder& d, ZKModel* m, const char* anAssociation) {
+    ZKClass* p = d.addClass(m, "P");
+    d.associate(m, "Twin", p, {"Left", "One", "Cascading"}, p, {"Right", "One", "Cascading"});
+    d.associate(m, anAssociation, d.addClass(m, "Q"), {"Q", "One", "Cascading"}, p,
+                {"Ps", "Many", "List"});
+  };
+  const DesignCase cases[] = {
+      {"Car_C beside the view of Car", besideCar(false, "Car_C"),
+       {carAnd("The view", "Car_C", kObjectNames)}},
+      {"car_c beside the view of Car", besideCar(false, "car_c"),
+       {"The view of the class \"Car\" and the table of the class \"car_c\" would be named "
+        "Car_C and car_c, one name among " + kObjectNames + "."}},
+      {"Car_pk beside Car", besideCar(false, "Car_pk"),
+       {carAnd("The primary key index", "Car_pk", kAccessNames)}},
+      {"Car_kovn beside Car", besideCar(false, "Car_kovn"),
+       {carAnd("The copy an upgrade makes of the table", "Car_kovn", kObjectNames)}},
+      {"Car_insert beside Car", besideCar(false, "Car_insert"),
+       {carAnd("The stored procedure \"Car_insert\"", "Car_insert",
+               "the tables, views and stored procedures of a SQL Server database")}},
+      {"Car_pkg beside Car", besideCar(false, "Car_pkg"),
+       {carAnd("The Oracle package", "Car_pkg",
+               "the tables, views, sequences and packages of an Oracle schema")}},
+      {"a class named like the stores' own table", besideCar(false, "KovModel"),
+       {"The stores' own table \"kovmodel\" and the table of the class \"KovModel\" would be "
+        "named kovmodel and KovModel, one name among " + kObjectNames + ".",
+        "The stores' own index \"kovmodel_pk\" and the primary key index of the class "
+        "\"KovModel\" would be named kovmodel_pk and KovModel_pk, one name among " + kIndexNames +
+        "."}},
+      {"a class named like the stores' own package", besideCar(false, "oid"),
+       {"The stores' own package \"oid\" and the table of the class \"oid\" would both be "
+        "named oid among the tables, views, sequences and packages of an Oracle schema."}},
+      {"B_Link beside the index of Link in B",
+       [&](DesignBuilder& d, ZKModel* m) {
+         link(d, m, "A", "B");
+         d.addClass(m, "B_Link");
+       },
+       {"The index of " + ra + " in the table of the class \"B\" and the table of the class "
+        "\"B_Link\" would both be named B_Link among " + kAccessNames + "."}},
+      {"the indices Shelf_Top_Rack of Shelf (Top_Rack) and Shelf_Top (Rack)",
+       [](DesignBuilder& d, ZKModel* m) {
+         ZKClass* box = d.addClass(m, "Box");
+         d.associate(m, "Top_Rack", box, {"Box", "One", "Cascading"}, d.addClass(m, "Shelf"),
+                     {"Shelves", "Many", "List"});
+         d.associate(m, "Rack", box, {"Crate", "One", "Cascading"}, d.addClass(m, "Shelf_Top"),
+                     {"Tops", "Many", "List"});
+       },
+       {"The index of the association end \"Box\" of the association \"Top_Rack\" in the "
+        "table of the class \"Shelf\" and the index of the association end \"Crate\" of the "
+        "association \"Rack\" in the table of the class \"Shelf_Top\" would both be named "
+        "Shelf_Top_Rack among " + kIndexNames + "."}},
+      {"the second index of a class's one-to-one with itself",
+       [&](DesignBuilder& d, ZKModel* m) { twin(d, m, "Twin_Left"); },
+       {"The index of the association end \"Left\" of the association \"Twin\" in the table "
+        "of the class \"P\" and the index of the association end \"Q\" of the association "
+        "\"Twin_Left\" in the table of the class \"P\" would both be named P_Twin_Left among " +
+        kIndexNames + "."}},
+      {"the link table's indices beside classes",
+       [](DesignBuilder& d, ZKModel* m) {
+         d.associate(m, "Stock", d.addClass(m, "Item"), {"Items", "Many", "List"},
+                     d.addClass(m, "Rack"), {"Racks", "Many", "Vector"});
+         d.addClass(m, "Stock_pk");
+         d.addClass(m, "Stock_Racks");
+       },
+       {"The table of the class \"Stock_Racks\" and the index of the association end "
+        "\"Racks\" of the association \"Stock\" in its table would both be named Stock_Racks "
+        "among " + kAccessNames + ".",
+        "The table of the class \"Stock_pk\" and the primary key index of the association "
+        "\"Stock\" would both be named Stock_pk among " + kAccessNames + "."}},
+      {"an attribute named like a one-end column",
+       [&](DesignBuilder& d, ZKModel* m) {
+         ZKClass* b = d.addClass(m, "B");
+         d.associate(m, "Link", d.addClass(m, "A"), {"Ra", "One", "Cascading"}, b,
+                     {"Rb", "Many", "List"});
+         d.attribute(d.addClass(m, "C", b), "ra_link", "int");
+       },
+       {"The column of " + ra + " of class \"B\" and the column of the attribute \"ra_link\" "
+        "would be named Ra_Link and ra_link, one name among the columns of the table C."}},
+      {"an attribute named like the parameter of another",
+       [](DesignBuilder& d, ZKModel* m) { intAttributes(d, m, "Box", {"Val", "Val_p"}); },
+       {"The column of the attribute \"Val_p\" and the parameter of the column of the "
+        "attribute \"Val\" in the Oracle package \"Box_pkg\" would both be named Val_p among "
+        "the names inside the Oracle package Box_pkg, where a column hides the parameter of "
+        "its name."}},
+      {"two ends whose association and role give one name",
+       [&](DesignBuilder& d, ZKModel* m) { crate(d, m, "Shelf_Top"); },
+       {"The association end \"Box\" of the association \"Shelf_Top\" and the association "
+        "end \"Top_Box\" of the association \"Shelf\" would both be named Shelf_Top_Box "
+        "among the association ends of the records of the class Crate in the flat-file "
+        "store."}},
+      // The neighbours, which the stores keep apart.
+      {"two ends whose association and role differ in letter case",
+       [&](DesignBuilder& d, ZKModel* m) { crate(d, m, "Shelf_top"); }, {}},
+      {"Car_C beside Car without subclasses",
+       [](DesignBuilder& d, ZKModel* m) {
+         d.addClass(m, "Car");
+         d.addClass(m, "Car_C");
+       },
+       {}},
+      {"Car_pk, Car_kovn, Car_pkg and Car_insert beside an abstract Car",
+       [](DesignBuilder& d, ZKModel* m) {
+         d.addClass(m, "Van", d.addClass(m, "Car", nullptr, true));
+         for (const char* name : {"Car_pk", "Car_kovn", "Car_pkg", "Car_insert"}) {
+           d.addClass(m, name);
+         }
+       },
+       {}},
+      {"Car_Cs and Car_pks beside Car", besideCar(false, "Car_Cs"), {}},
+      {"an attribute Ra_Links beside the column Ra_Link",
+       [&](DesignBuilder& d, ZKModel* m) {
+         ZKClass* b = d.addClass(m, "B");
+         d.associate(m, "Link", d.addClass(m, "A"), {"Ra", "One", "Cascading"}, b,
+                     {"Rb", "Many", "List"});
+         d.attribute(b, "Ra_Links", "int");
+       },
+       {}},
+      {"the attributes Val and Val_q",
+       [](DesignBuilder& d, ZKModel* m) { intAttributes(d, m, "Box", {"Val", "Val_q"}); },
+       {}},
+      {"a one-to-one of a class with itself beside Twin_Lefts",
+       [&](DesignBuilder& d, ZKModel* m) { twin(d, m, "Twin_Lefts"); },
+       {}},
+  };
+  expectProblems(cases);
 }
 
 TEST_F(DesignCheckTest, AMemberNameIsCheckedAgainstTheClassesAboveAndBelow) {

@@ -2,6 +2,7 @@
 // the field it sends the user to, and the names that pass.
 #include "support/DesignBuilder.h"
 #include "support/SchemaStore.h"
+#include "support/StoreSpaces.h"
 
 #include <zelkor/editing/DesignRules.h>
 #include <zelkor/model/InTransaction.h>
@@ -10,12 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace zelkor;
 using kovtest::DesignBuilder;
 using kovtest::SchemaStore;
+using kovtest::kAccessNames;
+using kovtest::kObjectNames;
 
 // What a check answered: its message ("" when it passed) and field.
 struct Answer {
@@ -67,6 +71,24 @@ protected:
   Pointer<ZKClass> vehicle, car, sportsCar, owner, boat, raft, setup;
   Pointer<ZKRole> ownership;  // Owner's end of Ownership
 };
+
+// A check's answer with the message and field it should give ("" when it
+// should pass).
+struct RefusalCase {
+  const char* what;
+  Refusal refusal;
+  std::string message;
+  Field field;
+};
+
+void expectAnswers(const std::vector<RefusalCase>& someCases) {
+  for (const RefusalCase& c : someCases) {
+    SCOPED_TRACE(c.what);
+    Answer got = answer(c.refusal);
+    EXPECT_EQ(got.message, c.message);
+    EXPECT_EQ(got.field, c.field);
+  }
+}
 
 const std::string kWhiteSpace = "The name cannot contain any white space";
 const std::string kKeyword = "is a C++ keyword.";
@@ -351,6 +373,69 @@ TEST_F(DesignRulesTest, AssociationNamesAndEnds) {
   }
 }
 
+// The names the SQL stores compose (views, indices, one-end columns ...)
+// must differ from each other as the stores see them, whichever of two
+// names comes second: a class's name, an attribute's, an association's
+// end, a superclass that makes a view, a class that stops being abstract.
+TEST_F(DesignRulesTest, NamesTheStoresCompose) {
+  const std::string ownerEnd = "the association end \"Owner\" of the association "
+                               "\"Ownership\" of class \"Vehicle\"";
+  DesignBuilder design(schema);
+  auto newClass = [this](const char* aName, ZKClass* aSuperClass = nullptr) {
+    return checkClass(fleet, nullptr, {aName, aSuperClass, false});
+  };
+  expectAnswers({
+      {"a new class Vehicle_C", newClass("Vehicle_C"),
+       "The view of the class \"Vehicle\" and the table of the class \"Vehicle_C\" would "
+       "both be named Vehicle_C among " + kObjectNames + ".",
+       Field::Name},
+      {"Boat renamed Car_C", checkClass(fleet, boat, {"Car_C", nullptr, false}),
+       "The view of the class \"Car\" and the table of the class \"Car_C\" would both be "
+       "named Car_C among " + kObjectNames + ".",
+       Field::Name},
+      {"a new class Car_Ownership", newClass("Car_Ownership"),
+       "The index of " + ownerEnd + " in the table of the class \"Car\" and the table of the "
+       "class \"Car_Ownership\" would both be named Car_Ownership among " + kAccessNames + ".",
+       Field::Name},
+      {"Car gets the attribute owner_ownership",
+       checkAttribute(car, nullptr, {"owner_ownership", "int", 0}),
+       "The column of " + ownerEnd + " and the column of the attribute \"owner_ownership\" "
+       "would be named Owner_Ownership and owner_ownership, one name among the columns of the "
+       "table Car.",
+       Field::Name},
+      {"a new association C, whose index in Car is named like Car's view",
+       checkAssociation(fleet, owner, nullptr,
+                        {"C", {"Skipper", "One", "Cascading"}, {"Cars", "Many", "List"}, car}),
+       "The view of the class \"Car\" and the index of the association end \"Skipper\" of "
+       "the association \"C\" in the table of the class \"Car\" would both be named Car_C "
+       "among " + kAccessNames + ".",
+       Field::RoleName},
+      // The neighbours.
+      {"a new class Boat_C, Boat having no subclasses", newClass("Boat_C"), "", Field::Name},
+      {"a new class Vehicle_Cs", newClass("Vehicle_Cs"), "", Field::Name},
+      {"Car gets the attribute Owner_Ownerships",
+       checkAttribute(car, nullptr, {"Owner_Ownerships", "int", 0}), "", Field::Name},
+  });
+  // Boat_C and Raft_pk are stored; Raft is abstract, so has no index.
+  inTransaction(schema, [&] {
+    design.addClass(fleet, "Boat_C");
+    raft->setAbstract(true);
+    design.addClass(fleet, "Raft_pk");
+  });
+  expectAnswers({
+      {"a new class under Boat", newClass("Ferry", boat),
+       "The view of the class \"Boat\" and the table of the class \"Boat_C\" would both be "
+       "named Boat_C among " + kObjectNames + ".",
+       Field::Parent},
+      {"Raft no longer abstract", checkClass(fleet, raft, {"Raft", nullptr, false}),
+       "The primary key index of the class \"Raft\" and the table of the class \"Raft_pk\" "
+       "would both be named Raft_pk among " + kAccessNames + ".",
+       Field::Name},
+      {"Raft staying abstract", checkClass(fleet, raft, {"Raft", nullptr, true}), "",
+       Field::Name},
+  });
+}
+
 TEST_F(DesignRulesTest, ModelNames) {
   ZKModel* edited = fleet;
   struct Case {
@@ -478,13 +563,7 @@ TEST_F(MeetingNamesTest, EachMeetingIsRefusedWhicheverNameComesSecond) {
   auto attribute = [](ZKClass* aClass, const char* aName) {
     return checkAttribute(aClass, nullptr, {aName, "int", 0});
   };
-  struct Case {
-    const char* what;
-    Refusal refusal;
-    std::string message;
-    Field field;
-  };
-  const Case cases[] = {
+  expectAnswers({
       // The class's name second.
       {"B renamed getRb", renamed(b, "getRb"),
        holds("A", "getRb", "the association end \"Rb\" of the association \"Link\""),
@@ -535,11 +614,5 @@ TEST_F(MeetingNamesTest, EachMeetingIsRefusedWhicheverNameComesSecond) {
       {"A gets the attribute Wx", attribute(a, "Wx"), "", Field::Name},
       // A problem the design had already stands in no other edit's way.
       {"P gets an attribute beside its old problem", attribute(p, "Since"), "", Field::Name},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Answer got = answer(c.refusal);
-    EXPECT_EQ(got.message, c.message);
-    EXPECT_EQ(got.field, c.field);
-  }
+  });
 }

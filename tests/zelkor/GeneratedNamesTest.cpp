@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <functional>
@@ -151,22 +152,43 @@ const size_t kBatch = 400;
 
 // The names of aNames that aKind accepts, in batches of at most kBatch, in
 // none of which two names differ only in letter case (their headers would
-// have one include guard, which the generator refuses apart).
+// have one include guard, which the generator refuses apart), or one is the
+// other followed by "_" and more, letter case aside (the stores name the
+// indices, procedures and packages of a class's table that way, and the
+// generator refuses such names beside each other as well).
 std::vector<std::vector<std::string>> acceptedInBatches(const std::set<std::string>& aNames,
                                                         NameKind aKind) {
-  std::map<std::string, size_t> seen;  // upper case -> names placed
-  std::vector<std::vector<std::vector<std::string>>> rounds;
+  struct Round {
+    std::set<std::string> names;     // in capitals
+    std::set<std::string> prefixes;  // what comes before each "_" of them
+    std::vector<std::vector<std::string>> batches;
+  };
+  std::vector<Round> rounds;
   for (const std::string& name : aNames) {
     if (nameProblem(name.c_str(), aKind).size() > 0) continue;
-    size_t round = seen[str(String(name.c_str()).toUpper())]++;
-    if (rounds.size() <= round) rounds.emplace_back();
-    if (rounds[round].empty() || rounds[round].back().size() == kBatch) {
-      rounds[round].emplace_back();
+    std::string upper = str(String(name.c_str()).toUpper());
+    std::vector<std::string> prefixes;
+    for (size_t at = upper.find('_', 1); at != std::string::npos; at = upper.find('_', at + 1)) {
+      prefixes.push_back(upper.substr(0, at));
     }
-    rounds[round].back().push_back(name);
+    auto meets = [&](const Round& aRound) {
+      if (aRound.names.count(upper) > 0 || aRound.prefixes.count(upper) > 0) return true;
+      return std::any_of(prefixes.begin(), prefixes.end(),
+                         [&](const std::string& each) { return aRound.names.count(each) > 0; });
+    };
+    auto round = std::find_if_not(rounds.begin(), rounds.end(), meets);
+    if (round == rounds.end()) round = rounds.insert(rounds.end(), Round());
+    round->names.insert(upper);
+    round->prefixes.insert(prefixes.begin(), prefixes.end());
+    if (round->batches.empty() || round->batches.back().size() == kBatch) {
+      round->batches.emplace_back();
+    }
+    round->batches.back().push_back(name);
   }
   std::vector<std::vector<std::string>> batches;
-  for (auto& round : rounds) batches.insert(batches.end(), round.begin(), round.end());
+  for (Round& round : rounds) {
+    batches.insert(batches.end(), round.batches.begin(), round.batches.end());
+  }
   return batches;
 }
 

@@ -115,7 +115,8 @@ Refusal checkClass(ZKModel* aModel, ZKClass* anEdited, const ClassValues& aValue
   // superclass.
   DesignView before(aModel);
   DesignView renamed = before;
-  renamed.setClass(anEdited, name, anEdited != nullptr ? anEdited->getSuperClass() : nullptr);
+  renamed.setClass(anEdited, name, anEdited != nullptr ? anEdited->getSuperClass() : nullptr,
+                   aValues.isAbstract);
   if (String meeting = newMeeting(before, renamed); meeting.size() > 0) return refuse(meeting);
   ZKClass* superClass = aValues.superClass;
   if (superClass == nullptr) return Refusal();
@@ -131,7 +132,7 @@ Refusal checkClass(ZKModel* aModel, ZKClass* anEdited, const ClassValues& aValue
     if (clash.size() > 0) return refuse(cannot + ": " + clash, Field::Parent, false);
   }
   DesignView moved = renamed;
-  moved.setClass(anEdited, name, superClass);
+  moved.setClass(anEdited, name, superClass, aValues.isAbstract);
   if (String meeting = newMeeting(renamed, moved); meeting.size() > 0) {
     return refuse(meeting, Field::Parent, false);
   }

@@ -11,7 +11,9 @@
 // also with a class), and association ends of one association that differ
 // only in letter case; two members of one class, its superclasses
 // included, that would get one name; and the names that meet inside the
-// design (DesignView.h).  An empty list means the design can be generated.
+// design, those the database stores compose from it included (views,
+// indices, procedures, packages, columns: DesignView.h).  An empty list
+// means the design can be generated.
 //
 // memberClash() is the last check for a single name, for the dialogs that
 // edit one attribute or association end: it names the member of aClass,

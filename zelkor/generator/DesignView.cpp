@@ -41,7 +41,7 @@ std::vector<DesignMember> membersOf(ZKClass* aClass) {
     members.push_back({role.opposite->getName(),
                        endDescription(role.opposite->getName(), role.association->getName()),
                        role.opposite, aClass, false, role.opposite->getPlurality() == "Many",
-                       role.partner});
+                       role.partner, role.association->getName()});
   }
   return members;
 }
@@ -60,7 +60,8 @@ std::vector<String> namesOf(const DesignMember& aMember) {
 DesignView::DesignView(ZKModel* aModel) {
   if (aModel == nullptr) return;
   for (ZKClass* klass : elementsOf(aModel->getClasses())) {
-    myClasses.push_back({klass, klass->getName(), klass->getSuperClass(), membersOf(klass)});
+    myClasses.push_back({klass, klass->getName(), klass->getSuperClass(), klass->getAbstract(),
+                         membersOf(klass)});
   }
 }
 
@@ -76,16 +77,18 @@ DesignView::ViewClass* DesignView::find(ZKClass* aClass) {
   return const_cast<ViewClass*>(static_cast<const DesignView*>(this)->find(aClass));
 }
 
-void DesignView::setClass(ZKClass* aClass, const String& aName, ZKClass* aSuperClass) {
+void DesignView::setClass(ZKClass* aClass, const String& aName, ZKClass* aSuperClass,
+                          bool anAbstract) {
   // A new class is the one without a stored class.
   auto klass = std::find_if(myClasses.begin(), myClasses.end(),
                             [&](const ViewClass& each) { return each.source == aClass; });
   if (klass == myClasses.end()) {
-    myClasses.push_back({aClass, aName, aSuperClass, {}});
+    myClasses.push_back({aClass, aName, aSuperClass, anAbstract, {}});
     return;
   }
   klass->name = aName;
   klass->superClass = aSuperClass;
+  klass->abstract = anAbstract;
 }
 
 void DesignView::setAttribute(ZKClass* aClass, ZKAttribute* anAttribute, const String& aName) {
@@ -109,7 +112,7 @@ void DesignView::setEnd(ZKClass* aHolder, ZKRole* anEnd, const String& aName, bo
   ViewClass* klass = find(aHolder);
   if (klass == nullptr) return;
   DesignMember member{aName, endDescription(aName, anAssociation), anEnd, aHolder, false, aMany,
-                      aPartner};
+                      aPartner, anAssociation};
   for (DesignMember& each : klass->members) {
     if (anEnd != nullptr && each.source == anEnd) {
       each = member;
@@ -192,9 +195,65 @@ void DesignView::addProblems(const ViewClass& aClass, std::vector<String>& aProb
   }
 }
 
+namespace {
+
+bool samePartsButCase(const StoreName& aFirst, const StoreName& aSecond) {
+  if (aFirst.kind != aSecond.kind || aFirst.parts.size() != aSecond.parts.size()) return false;
+  for (size_t i = 0; i < aFirst.parts.size(); ++i) {
+    if (aFirst.parts[i].toUpper() != aSecond.parts[i].toUpper()) return false;
+  }
+  return true;
+}
+
+// The sets of names aFirst and aSecond share: a package's parameter meets
+// only a column of its table.
+std::vector<String> sharedSpaces(const StoreName& aFirst, const StoreName& aSecond) {
+  std::vector<String> shared;
+  for (const String& space : aFirst.spaces) {
+    if (std::find(aSecond.spaces.begin(), aSecond.spaces.end(), space) != aSecond.spaces.end()) {
+      shared.push_back(space);
+    }
+  }
+  if (aFirst.parameter != aSecond.parameter && aFirst.package.size() > 0 &&
+      aFirst.package == aSecond.package) {
+    shared.push_back(aFirst.package);
+  }
+  return shared;
+}
+
+}  // namespace
+
+void DesignView::addStoreNameClashes(std::vector<String>& aProblems) const {
+  std::vector<StoreName> names = storeNames();
+  std::vector<String> uppers;
+  for (const StoreName& each : names) uppers.push_back(each.name.toUpper());
+  for (size_t second = 0; second < names.size(); ++second) {
+    for (size_t first = 0; first < second; ++first) {
+      if (uppers[first] != uppers[second]) continue;
+      const StoreName& a = names[first];
+      const StoreName& b = names[second];
+      if (a.exactCase && b.exactCase && a.name != b.name) continue;
+      // Names made alike of names alike are refused as those names are.
+      if (samePartsButCase(a, b)) continue;
+      std::vector<String> spaces = sharedSpaces(a, b);
+      if (spaces.empty()) continue;
+      String among;
+      for (size_t i = 0; i < spaces.size(); ++i) {
+        among += (i == 0 ? "" : i + 1 < spaces.size() ? ", " : " and ") + spaces[i];
+      }
+      String named = a.name == b.name ? "both be named " + a.name
+                                      : "be named " + a.name + " and " + b.name + ", one name";
+      addOnce(aProblems, a.description.substring(0, 1).toUpper() + a.description.substring(1) +
+                             " and " + b.description + " would " + named + " among " + among +
+                             ".");
+    }
+  }
+}
+
 std::vector<String> DesignView::meetings() const {
   std::vector<String> problems;
   for (const ViewClass& klass : myClasses) addProblems(klass, problems);
+  addStoreNameClashes(problems);
   return problems;
 }
 

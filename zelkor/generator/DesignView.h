@@ -17,7 +17,12 @@
 // and the database stores, which take names that differ only in letter
 // case for one:
 //   4. two attributes of one class, its superclasses' included, whose
-//      names differ only in letter case (columns of one table).
+//      names differ only in letter case (columns of one table);
+//   5. two names that the database stores compose from the design's names
+//      (storeNames(): tables, views, indices, stored procedures, packages,
+//      columns) that come out alike, letter case aside, in one set of
+//      names a store keeps apart, such as the view Car_C of a class Car
+//      with subclasses beside a class named Car_C.
 // meetings() lists these problems, one sentence each naming both names.
 // The generator refuses a design that has any (DesignCheck.h); a dialog
 // tries its edit on a copy of the view (setClass, setAttribute, setEnd) and
@@ -49,6 +54,31 @@ struct DesignMember {
   bool attribute = false;
   bool many = false;           // an end holding many: add and remove, no set
   ZKClass* partner = nullptr;  // the class an end holds
+  String association{};        // an end's association
+};
+
+// A name a database store gives something of a design, and the sets of
+// names in which it must differ from every other, letter case aside.
+struct StoreName {
+  String name;
+  // 'the view of the class "Vehicle"'
+  String description;
+  // How it is made ("" for a design name taken as it is, "_pk" for a
+  // primary key index ...) and of which design names: two names made the
+  // same way of names that differ only in letter case are refused as those
+  // names are (DesignCheck.h).
+  String kind;
+  std::vector<String> parts;
+  // Each set described as the problem tells it, e.g. "the tables, views
+  // and indices of an Access database".
+  std::vector<String> spaces;
+  // A column and a parameter of the Oracle package of their table meet:
+  // inside the package the column hides the parameter of its name.  The
+  // package's set of names, told as the problem tells it, for both.
+  bool parameter = false;
+  String package;
+  // The store compares the name as it is, letter case included.
+  bool exactCase = false;
 };
 
 // aClass's members in the order the generator writes them: its attributes,
@@ -65,8 +95,9 @@ public:
   explicit DesignView(ZKModel* aModel);
 
   // aClass, or the new class when it is null (added by the first such
-  // call), named aName and inheriting from aSuperClass (null: none).
-  void setClass(ZKClass* aClass, const String& aName, ZKClass* aSuperClass);
+  // call), named aName, inheriting from aSuperClass (null: none), abstract
+  // (no table of its own) or not.
+  void setClass(ZKClass* aClass, const String& aName, ZKClass* aSuperClass, bool anAbstract);
   // anAttribute of aClass, or a new one when it is null, named aName.
   void setAttribute(ZKClass* aClass, ZKAttribute* anAttribute, const String& aName);
   // The member of aHolder that carries anEnd's name (a new one when anEnd
@@ -75,14 +106,23 @@ public:
   void setEnd(ZKClass* aHolder, ZKRole* anEnd, const String& aName, bool aMany,
               ZKClass* aPartner, const String& anAssociation);
 
-  // The problems 1 to 4 above, each once, class by class.
+  // The problems 1 to 5 above, each once, class by class, then the store
+  // names.
   std::vector<String> meetings() const;
+
+  // The names the SQL stores make of the design: per concrete class its
+  // table with columns, indices, stored procedures and Oracle package, and
+  // the copies an upgrade makes; per class with subclasses its view; per
+  // association whose ends both hold many its link table with the same;
+  // and the stores' own tables, indices, procedure, sequence and package.
+  std::vector<StoreName> storeNames() const;
 
 private:
   struct ViewClass {
     ZKClass* source;  // null for a new class
     String name;
     ZKClass* superClass;
+    bool abstract;
     std::vector<DesignMember> members;
   };
 
@@ -97,6 +137,11 @@ private:
   // when that is another.
   String describe(const DesignMember& aMember, const ViewClass& aViewer) const;
   void addProblems(const ViewClass& aClass, std::vector<String>& aProblems) const;
+  bool hasSubclasses(const ViewClass& aClass) const;
+  // The table of aClass, a concrete class, and what belongs to it.
+  void addClassTable(const ViewClass& aClass, std::vector<StoreName>& aNames) const;
+  // Problem 5.
+  void addStoreNameClashes(std::vector<String>& aProblems) const;
 
   std::vector<ViewClass> myClasses;
 };

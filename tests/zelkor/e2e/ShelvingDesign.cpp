@@ -8,7 +8,10 @@
 //     of Book with itself whose ends are Neighbour and Neighbours;
 //   - the class setBooks, held by Shelf, whose many end Books has no
 //     setter; Crate (Val) below addVal, and addLabel below Shelf (Label),
-//     where attributes give no adder.
+//     where attributes give no adder;
+//   - the class addVal_pk beside the abstract addVal, which has a view
+//     addVal_C but no table, so no primary key index addVal_pk; the
+//     attribute Shelf_Holding of Book beside its column Shelf_Holds.
 // The build compiles ShelvingApp against the headers; ctest runs it on
 // each store.  Exits 1 with a message on any failure.
 #include <tests/zelkor/support/DesignBuilder.h>
@@ -37,10 +40,12 @@ ZKModel* design(ZKSchema& aSchema) {
   ZKClass* addVal = design.addClass(shelving, "addVal", nullptr, true);
   ZKClass* crate = design.addClass(shelving, "Crate", addVal);
   design.addClass(shelving, "addLabel", shelf);
+  design.addClass(shelving, "addVal_pk");
   design.attribute(shelf, "Val", "int");
   design.attribute(shelf, "Label", "String", 20);
   design.attribute(book, "val", "int");
   design.attribute(book, "Title", "String", 40);
+  design.attribute(book, "Shelf_Holding", "int");
   design.attribute(addVal, "Size", "int");
   design.attribute(crate, "Val", "int");
   design.associate(shelving, "Holds", shelf, {"Shelf", "One", "Cascading"}, book,
