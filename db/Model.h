@@ -172,6 +172,9 @@ private:
     // NOTOPEN in aContext and, should the handler return, answers null
     // (the caller then does nothing).
     DBDriver* requireDriver(const char* aContext) const;
+    // refresh() without what follows for the object's links: true when the
+    // stored object was read into anInstance.
+    bool readAgain(Instance* anInstance);
     // What open() runs in place of a bare defineModel(): defineModel() when
     // no class is declared yet, then the check of the declarations.  Every
     // association end takes the most general class that reports it

@@ -50,6 +50,7 @@
 #include <db/String.h>
 #include <db/Vectors.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -122,6 +123,9 @@ private:
     // Moves the cursor that delivered the current instance; drops it when
     // it is exhausted.
     void advanceCurrentCursor();
+    // Moves cursor anIndex; notes whether the instance it holds now was made
+    // by the move (it entered the cache) rather than read into a cached one.
+    bool moveCursor(std::size_t anIndex);
     // Makes the cursor whose instance sorts first the current one.
     void merge();
     // The named association of the model, or null after SELFAIL.
@@ -130,6 +134,8 @@ private:
     Class* myClass;
     std::unique_ptr<SelectionDefinition> myDefinition;
     std::vector<std::unique_ptr<DBDriverSelection>> myCursors;
+    // Per cursor: its instance was made for it, not read into a cached one.
+    std::vector<bool> myMadeNew;
     PtrList<SortOrder> mySortOrders;
     int myCurrentIndex;
     std::unique_ptr<SortHandler> mySorter;

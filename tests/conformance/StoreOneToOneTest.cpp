@@ -97,6 +97,16 @@ protected:
                      findNamed<Desk>(anOffice.getDeskClass(), "Label", "D2")};
     }
 
+    // The objects of anOffice, read from the store with whom each names.
+    static Staff readLinked(Office& anOffice) {
+        Staff staff = read(anOffice);
+        staff.ann->getdesk();
+        staff.bob->getdesk();
+        staff.d1->getoccupant();
+        staff.d2->getoccupant();
+        return staff;
+    }
+
     // Opens the office afresh, makes aChange on the objects read from the
     // store in one transaction and commits it.
     void change(const std::function<void(Staff&)>& aChange) {
@@ -191,12 +201,7 @@ TEST_P(StoreOneToOneTest, AChangeFromObjectsAnotherProgramRelinkedMeanwhileIsRef
         SCOPED_TRACE(each.what);
         Office second;
         open(second);
-        Staff staff = read(second);
-        // What each object names is read with it.
-        staff.ann->getdesk();
-        staff.bob->getdesk();
-        staff.d1->getoccupant();
-        staff.d2->getoccupant();
+        Staff staff = readLinked(second);
         change(each.first);
         second.startTransaction();
         each.second(staff);
@@ -208,6 +213,103 @@ TEST_P(StoreOneToOneTest, AChangeFromObjectsAnotherProgramRelinkedMeanwhileIsRef
             EXPECT_STREQ(e.getCode(), "COMFAIL");
             EXPECT_EQ(std::string(e.getMessage()).rfind(backend().messagePrefix, 0), 0u)
                 << e.getMessage();
+        }
+        staff = Staff{};
+        second.close();
+        EXPECT_EQ(readSeating(), each.seating);
+    }
+}
+
+// Two programs on one link, the second reading again before it changes the
+// link.  The second program reads the objects and whom each names; the
+// first then changes the link and commits; the second ends its reading with
+// a commit of its own, reads some of the objects again (by refresh, or
+// through a selection that meets them in its cache) and changes the link
+// from what it holds now.  Every object read again names the partner the
+// store holds, and so does that partner's end; the change then takes the
+// desk from its stored occupant, and the store holds the link the same from
+// both ends.  A change made from objects that were not read again may be
+// refused instead, leaving the store as the first program made it.  Each
+// case starts from the same store.
+TEST_P(StoreOneToOneTest, AChangeAfterReadingAgainTakesTheLinkFromItsStoredPartner) {
+    fillOffice();
+    const char* const bobHasD1 =
+        "Ann->- (); Bob->D1 (D1); no desk: Ann; D1->Bob (Bob); D2->- (); no occupant: D2; ";
+    const auto annTakesD1 = [](Staff& s) { s.ann->setdesk(s.d1); };
+    const auto bobTakesD1 = [](Staff& s) { s.bob->setdesk(s.d1); };
+    const auto d1GoesToBob = [](Staff& s) { s.d1->setoccupant(s.bob); };
+    const auto refreshD1 = [](Staff& s) { s.d1->refresh(); };
+    const auto refreshD1AndAnn = [](Staff& s) {
+        s.d1->refresh();
+        s.ann->refresh();
+    };
+    const struct {
+        const char* what;
+        // The link the store holds when the second program reads.
+        std::function<void(Staff&)> start;
+        // The first program's change.
+        std::function<void(Staff&)> first;
+        // What the second program reads again.
+        std::function<void(Staff&)> reread;
+        // Whom Ann and D1 name in the second program after that (null:
+        // not looked at).
+        const char* annsDesk;
+        const char* d1sOccupant;
+        // The second program's change, and the seating the store then
+        // holds.
+        std::function<void(Staff&)> second;
+        const char* seating;
+        // A store may refuse the change (it was made from objects not read
+        // again); the store then holds what the first program made.
+        bool mayBeRefused = false;
+    } cases[] = {
+        {"both refreshed, the desk given from its own end", nullptr, annTakesD1,
+         refreshD1AndAnn, "D1", "Ann", d1GoesToBob, bobHasD1},
+        {"both refreshed, the desk given from the clerk's end", nullptr, annTakesD1,
+         refreshD1AndAnn, "D1", "Ann", bobTakesD1, bobHasD1},
+        {"only the desk refreshed", nullptr, [](Staff& s) { s.d1->setoccupant(s.ann); },
+         refreshD1, "D1", "Ann", bobTakesD1, bobHasD1},
+        {"only the clerk refreshed", nullptr, annTakesD1, [](Staff& s) { s.ann->refresh(); },
+         "D1", "Ann", d1GoesToBob, bobHasD1},
+        {"the desk selected again", nullptr, annTakesD1,
+         [](Staff& s) { findNamed<Desk>(s.office->getDeskClass(), "Label", "D1"); }, "D1", "Ann",
+         bobTakesD1, bobHasD1},
+        {"the clerk selected again", nullptr, annTakesD1,
+         [](Staff& s) { findNamed<Clerk>(s.office->getClerkClass(), "Name", "Ann"); }, "D1",
+         "Ann", d1GoesToBob, bobHasD1},
+        {"a desk moved to another clerk, its former clerk given another desk", annTakesD1,
+         d1GoesToBob, refreshD1, "-", "Bob", [](Staff& s) { s.ann->setdesk(s.d2); },
+         "Ann->D2 (D2); Bob->D1 (D1); no desk: ; D1->Bob (Bob); D2->Ann (Ann); no occupant: ; "},
+        {"a desk unlinked meanwhile given to another clerk", annTakesD1,
+         [](Staff& s) { s.d1->setoccupant(nullptr); }, refreshD1, "-", "-", bobTakesD1,
+         bobHasD1},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        change([](Staff& s) {
+            s.ann->setdesk(nullptr);
+            s.bob->setdesk(nullptr);
+        });
+        if (each.start) change(each.start);
+        Office second;
+        open(second);
+        Staff staff = readLinked(second);
+        change(each.first);
+        // The second program's reading ends with its own commit.
+        second.startTransaction();
+        second.commit();
+        each.reread(staff);
+        if (each.annsDesk != nullptr) {
+            EXPECT_EQ(nameOf(staff.ann->getdesk()), each.annsDesk);
+            EXPECT_EQ(nameOf(staff.d1->getoccupant()), each.d1sOccupant);
+        }
+        second.startTransaction();
+        each.second(staff);
+        try {
+            second.commit();
+        } catch (const Kov::Exception& e) {
+            EXPECT_TRUE(each.mayBeRefused) << e.getMessage();
+            EXPECT_STREQ(e.getCode(), "COMFAIL");
         }
         staff = Staff{};
         second.close();

@@ -3454,6 +3454,7 @@ const SystemName kModelMembers[] = {
     {"myUser", "data member", "Model"},
     {"myVersion", "data member", "Model"},
     {"open", "member function", "Model"},
+    {"readAgain", "member function", "Model"},
     {"redo", "member function", "Model"},
     {"refresh", "member function", "Model"},
     {"remove", "member function", "Model"},

@@ -37,6 +37,7 @@ public:
 
     void refresh(Instance* anInstance) override;
     void lock(Instance* anInstance) override;
+    bool readAgain(Instance* anInstance) override;
 
     void fetchPartner(Instance* anOwner, OneAssociatedInstance& aMember,
                       const Link& aLink) override;

@@ -10,6 +10,7 @@
 
 #include "core/engine/common/EngineErrors.h"
 #include "core/engine/objects/Cache.h"
+#include "core/engine/objects/StoredLinks.h"
 #include "core/engine/transactions/Actions.h"
 #include "core/engine/transactions/Transaction.h"
 
@@ -101,8 +102,15 @@ void Model::remove(Instance* a, const String& aRole, Instance* b, const String& 
 }
 
 void Model::refresh(Instance* anInstance) {
+    // What the object links to follows what the store holds, and so do the
+    // partners at the other ends of the links that moved.
+    if (readAgain(anInstance)) takeStoredLinks(anInstance);
+}
+
+bool Model::readAgain(Instance* anInstance) {
     DBDriver* driver = requireDriver("Model::refresh");
-    if (driver == nullptr || driver->refresh(anInstance)) return;
+    if (driver == nullptr) return false;
+    if (driver->refresh(anInstance)) return true;
     // StatusChanged: the stored object changed and was loaded; StatusGone:
     // it is gone.  Anything else is a refresh that failed: the object may
     // well still be stored, so telling the listeners it was removed would be
@@ -110,13 +118,13 @@ void Model::refresh(Instance* anInstance) {
     switch (driver->getStatus()) {
         case DBDriver::StatusChanged:
             anInstance->getClass()->fireInstanceChanged(anInstance);
-            return;
+            return true;
         case DBDriver::StatusGone:
             anInstance->getClass()->fireInstanceRemoved(anInstance);
-            return;
+            return false;
         default:
             raiseError("REFRFAIL", "Instance::refresh", driver->getErrorMessage());
-            return;
+            return false;
     }
 }
 

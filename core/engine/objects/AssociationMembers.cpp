@@ -12,6 +12,7 @@ void OneAssociatedInstance::setFetched(bool aFetched) {
 
 void ManyAssociatedInstances::setFetched(bool aFetched) {
     myFetched = aFetched;
+    myStale = false;
     if (!aFetched) clear();
 }
 

@@ -112,6 +112,7 @@ void Cache::set(Instance* anInstance) {
         return;
     }
     if (myTable.size() == before) return;
+    ++myEntered;
     // Every object made or loaded comes here once, just allocated; one in
     // sixteen shows the heap's advice how far they reach (db/HeapPages.h),
     // which it follows by the huge page.

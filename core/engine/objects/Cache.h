@@ -34,6 +34,7 @@
 #include "core/engine/objects/PointerList.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -72,6 +73,9 @@ public:
     // lookup of its id finds it; the cache keeps owning it, as above.
     // Nothing happens unless the table holds it under its id.
     void detach(Instance* anInstance);
+    // How many objects entered the cache so far: a selection tells by it
+    // whether the object a driver's cursor delivered was made for it.
+    std::uint64_t entered() const { return myEntered; }
     void addPointer(PointerBase* aPointer);
     void removePointer(PointerBase* aPointer);
     // The holder whose objects survive collection too; null for none.  It
@@ -116,6 +120,7 @@ private:
     // collection, and how many of them the next collection waits for.
     int myOverLimitCount;
     int myOverLimitWait;
+    std::uint64_t myEntered = 0;
 };
 
 }  // namespace Kov

@@ -80,7 +80,10 @@ void Instance::get(OneAssociatedInstance& aMember, bool aForce) {
 }
 
 void Instance::get(ManyAssociatedInstances& aMember, bool aForce) {
-    if (aMember.isFetched() && !aForce) return;
+    // A stale member of an object in the running transaction holds the
+    // transaction's links, which the store lacks until the commit: it is
+    // read again after that.
+    if ((aMember.isFetched() || (aMember.isStale() && myInTransaction)) && !aForce) return;
     Pointer<Instance> self(this);
     Link link;
     if (!resolveLink(this, &aMember, "Instance::get", link)) return;

@@ -45,7 +45,7 @@ void takeFromPreviousHolder(Instance* aNewHolder, const Link& aLink, Instance* a
         aNewHolder->getClass()->getHome()->unlink(previous, aLink.member.role, aPartner,
                                                   aLink.partnerRole, aLink.association);
     } else if (previousEnd.many != nullptr) {
-        if (previousEnd.many->isFetched()) previousEnd.many->remove(aPartner);
+        if (keepsPartners(*previousEnd.many)) previousEnd.many->remove(aPartner);
         aNewHolder->getClass()->getHome()->unlink(aPartner, aLink.partnerRole, previous,
                                                   aLink.member.role, aLink.association);
     }
@@ -64,9 +64,9 @@ void changeManyMember(Instance* aHolder, ManyAssociatedInstances& aMember, Insta
     if (!requireObjectID(aHolder, aContext) || !acceptPartner(link, aPartner, aContext)) return;
     ObjectHome* home = aHolder->getClass()->getHome();
     if (anAdding) {
-        if (aMember.isFetched()) aMember.add(aPartner);
+        if (keepsPartners(aMember)) aMember.add(aPartner);
         takeFromPreviousHolder(aHolder, link, aPartner);
-    } else if (aMember.isFetched()) {
+    } else if (keepsPartners(aMember)) {
         aMember.remove(aPartner);
     }
     changeLinkEnd(aPartner, link.member.association, link.partnerRole, aHolder, anAdding);

@@ -165,6 +165,10 @@ bool holdsPartner(OneAssociatedInstance& aMember, Instance* aPartner) {
     return aMember.getObjectID() != 0 && aMember.getObjectID() == aPartner->getObjectID();
 }
 
+bool keepsPartners(const ManyAssociatedInstances& aMember) {
+    return aMember.isFetched() || aMember.isStale();
+}
+
 void changeLinkEnd(Instance* anObject, const String& anAssociation, const String& aRole,
                    Instance* aPartner, bool anAdd) {
     MemberRef end = findMember(anObject, anAssociation, aRole);
@@ -173,7 +177,7 @@ void changeLinkEnd(Instance* anObject, const String& anAssociation, const String
             end.one->setInstance(anAdd ? aPartner : nullptr);
             end.one->setFetched(true);
         }
-    } else if (end.many != nullptr && end.many->isFetched()) {
+    } else if (end.many != nullptr && keepsPartners(*end.many)) {
         if (anAdd) {
             end.many->add(aPartner);
         } else {

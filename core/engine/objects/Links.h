@@ -68,10 +68,14 @@ bool requireObjectID(Instance* anObject, const char* aContext);
 // Whether a one-member holds aPartner: the object when the member is
 // fetched, its object id otherwise.
 bool holdsPartner(OneAssociatedInstance& aMember, Instance* aPartner);
+// Whether a many-member holds partners that a link made or taken back in
+// memory must keep in step: a fetched one, or a stale one (whose partners
+// are read again when it is next asked for, and stay until then).
+bool keepsPartners(const ManyAssociatedInstances& aMember);
 // The far end of a link: anObject's member of the association reported
 // under aRole gains or loses aPartner.  A one-member that holds another
-// partner is left alone on removal; a many-member that is not fetched is
-// left for the store to fill when it is next asked.
+// partner is left alone on removal; a many-member that keeps no partners
+// is left for the store to fill when it is next asked.
 void changeLinkEnd(Instance* anObject, const String& anAssociation, const String& aRole,
                    Instance* aPartner, bool anAdd);
 

@@ -9,16 +9,19 @@
 #include <db/Class.h>
 #include <db/Condition.h>
 #include <db/Instance.h>
+#include <db/Pointer.h>
 #include <db/Role.h>
 #include <db/Selection.h>
 
 #include "core/engine/common/EngineErrors.h"
 #include "core/engine/objects/Cache.h"
 #include "core/engine/objects/Links.h"
+#include "core/engine/objects/StoredLinks.h"
 
 #include <algorithm>
 #include <array>
 #include <unordered_set>
+#include <vector>
 
 namespace Kov {
 
@@ -94,6 +97,52 @@ void fetchPartner(Cache& aCache, Instance* anOwner, OneAssociatedInstance& aMemb
     aMember.setFetched(true);
 }
 
+namespace {
+
+// A selection of every object at aLink's far end whose partner (under the
+// far role) is anOwner.
+void selectPartners(Instance* anOwner, const Link& aLink, Selection& aPartners) {
+    // The link is resolved already, so the role is made from it directly
+    // (no look-up of the association by name) and the condition is handed
+    // over as it is built (no copy).
+    aPartners.setCondition(new OneAssociatedCondition(
+        new Role(aLink.partnerClass, aLink.partnerRole, aLink.association), Condition::Equal,
+        anOwner));
+}
+
+// A stale member reads its partners again: it drops those the store no
+// longer links and gains those it lacks, and the ends of the partners it
+// dropped follow.
+void refetchPartners(Instance* anOwner, ManyAssociatedInstances& aMember, const Link& aLink) {
+    std::vector<Pointer<Instance>> held;
+    aMember.reset();
+    while (aMember.next()) held.emplace_back(aMember.value());
+    std::vector<Pointer<Instance>> stored;
+    TakenOnce taken;
+    Selection partners(aLink.partnerClass);
+    selectPartners(anOwner, aLink, partners);
+    while (partners.next()) {
+        if (taken.isFirst(partners.value())) stored.emplace_back(partners.value());
+    }
+    std::unordered_set<Instance*> storedOnes(stored.begin(), stored.end());
+    std::unordered_set<Instance*> heldOnes(held.begin(), held.end());
+    std::vector<Pointer<Instance>> dropped;
+    for (Pointer<Instance>& partner : held) {
+        if (storedOnes.count(partner) != 0) continue;
+        aMember.remove(partner);
+        dropped.push_back(partner);
+    }
+    for (Pointer<Instance>& partner : stored) {
+        if (heldOnes.count(partner) == 0) aMember.add(partner);
+    }
+    aMember.setFetched(true);
+    for (Pointer<Instance>& partner : dropped) {
+        takeStoredLink(anOwner, partner, *aLink.association, aLink.partnerRole, false);
+    }
+}
+
+}  // namespace
+
 void fetchPartners(Instance* anOwner, ManyAssociatedInstances& aMember, const Link& aLink) {
     // Every object at the far end whose partner (under the far role) is
     // anOwner.  Partners the member already holds stay, even when the store
@@ -102,7 +151,9 @@ void fetchPartners(Instance* anOwner, ManyAssociatedInstances& aMember, const Li
     // cost n*n/2 steps: it is asked only when it held partners before the
     // fetch (a forced one); otherwise the partners taken are noted here.
     // A member that is not fetched holds nothing (it is emptied when it
-    // stops being fetched, and links made meanwhile are left to the store).
+    // stops being fetched, and links made meanwhile are left to the store),
+    // unless it is stale: it then reads its partners anew, or, while its
+    // object is in the running transaction, counts as fetched.
     // An object without an id (never added, or its insert rolled back) is
     // linked to nothing stored; a selection on it would find the objects
     // linked to nobody.
@@ -110,19 +161,18 @@ void fetchPartners(Instance* anOwner, ManyAssociatedInstances& aMember, const Li
         aMember.setFetched(true);
         return;
     }
+    if (aMember.isStale() && !anOwner->inTransaction()) {
+        refetchPartners(anOwner, aMember, aLink);
+        return;
+    }
     bool heldAny = false;
-    if (aMember.isFetched()) {
+    if (keepsPartners(aMember)) {
         aMember.reset();
         heldAny = aMember.next();
     }
     TakenOnce taken;
-    // The link is resolved already, so the role is made from it directly
-    // (no look-up of the association by name) and the condition is handed
-    // over as it is built (no copy).
     Selection partners(aLink.partnerClass);
-    partners.setCondition(new OneAssociatedCondition(
-        new Role(aLink.partnerClass, aLink.partnerRole, aLink.association), Condition::Equal,
-        anOwner));
+    selectPartners(anOwner, aLink, partners);
     while (partners.next()) {
         Instance* partner = partners.value();
         if (heldAny ? !aMember.contains(partner) : taken.isFirst(partner)) aMember.add(partner);

@@ -5,6 +5,8 @@
 // driver, and one cursor per concrete class of the selected class, each moved
 // onto its first instance at once (an empty one is dropped straight away).
 // Every later next() moves the cursor that delivered the current instance.
+// A cached instance that a cursor read again takes the links the store
+// holds (objects/StoredLinks.h); one the cursor made has them already.
 // Without sort orders, or with one concrete class, the cursors are used one
 // after the other; otherwise each step merges the live cursors with a
 // SortHandler and delivers the instance that sorts first.
@@ -32,7 +34,9 @@
 #include <db/SelectionDefinition.h>
 
 #include "core/engine/common/EngineErrors.h"
+#include "core/engine/objects/Cache.h"
 #include "core/engine/objects/ObjectHome.h"
+#include "core/engine/objects/StoredLinks.h"
 #include "core/engine/query/SortHandler.h"
 
 namespace Kov {
@@ -117,6 +121,9 @@ bool Selection::next() {
     if (myCursors.empty()) return false;
     if (mySorter != nullptr && myCursors.size() > 1) merge();
     myCurrent = myCursors[myCurrentIndex]->value();
+    // A cached object that the driver read again takes the links the store
+    // holds, as a refresh does; one made for the cursor holds them already.
+    if (myCurrent != nullptr && !myMadeNew[myCurrentIndex]) takeStoredLinks(myCurrent);
     return true;
 }
 
@@ -141,6 +148,7 @@ bool Selection::start() {
         if (myDefinition == nullptr) return false;
     }
     myCursors.clear();
+    myMadeNew.clear();
     myCurrentIndex = 0;
     myModelClosings = home->getClosings();
 
@@ -152,7 +160,11 @@ bool Selection::start() {
         // Kept before its first move, so that a failing driver leaves it to
         // the selection to free.
         myCursors.emplace_back(cursor);
-        if (!cursor->next()) myCursors.pop_back();
+        myMadeNew.push_back(false);
+        if (!moveCursor(myCursors.size() - 1)) {
+            myCursors.pop_back();
+            myMadeNew.pop_back();
+        }
     });
     if (mySorter == nullptr && mySortOrders.size() > 0 && concreteClasses > 1) {
         mySorter = std::make_unique<SortHandler>();
@@ -163,9 +175,18 @@ bool Selection::start() {
 }
 
 void Selection::advanceCurrentCursor() {
-    if (myCursors[myCurrentIndex]->next()) return;
+    if (moveCursor(myCurrentIndex)) return;
     myCursors.erase(myCursors.begin() + myCurrentIndex);
+    myMadeNew.erase(myMadeNew.begin() + myCurrentIndex);
     myCurrentIndex = 0;
+}
+
+bool Selection::moveCursor(std::size_t anIndex) {
+    const Cache& cache = myClass->getHome()->getCache();
+    const std::uint64_t entered = cache.entered();
+    const bool moved = myCursors[anIndex]->next();
+    myMadeNew[anIndex] = cache.entered() != entered;
+    return moved;
 }
 
 void Selection::merge() {

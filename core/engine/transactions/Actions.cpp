@@ -165,12 +165,13 @@ void AssociationAction::release() {
     myOther->setInTransaction(false);
 }
 
+// Both objects: each one's member holds the link the transaction made or
+// took back, which the store gets only at the commit, and an object in the
+// transaction is not read again over it (StoredLinks.h, and the drivers'
+// selections).
 void AssociationAction::claim() {
-    if (myAssociation->getPluralityFor(myOneRole) == Association::One) {
-        myOne->setInTransaction(true);
-    } else if (myAssociation->getPluralityFor(myOtherRole) == Association::One) {
-        myOther->setInTransaction(true);
-    }
+    myOne->setInTransaction(true);
+    myOther->setInTransaction(true);
 }
 
 }  // namespace Kov

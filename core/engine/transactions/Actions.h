@@ -111,8 +111,8 @@ private:
 
 class AssociationAction : public Action {
 public:
-    // Sets the in-transaction flag of the instance that holds its partner
-    // in a one-member (the one instance first); none in many-to-many.
+    // Sets the in-transaction flag of both instances: the members of both
+    // hold the link until the commit stores it.
     AssociationAction(int aKind, Instance* aOne, const String& aOneRole, Instance* anOther,
                       const String& anOtherRole, Association* anAssociation);
 

@@ -1,5 +1,8 @@
 // The Oracle driver under a model: what the engine makes of the driver's
-// answers reaches the application.  The driver runs on the scripted
+// answers reaches the application; among it, an object read again whose
+// row names another partner than its member held takes the stored
+// partner, the partner's end follows, and a link then made takes the
+// partner from its stored holder.  The driver runs on the scripted
 // backend; the model takes it from the engine's driver cache, where the
 // test hands it over already open.
 #include "OraTestSupport.h"
@@ -12,6 +15,10 @@
 
 namespace oratest {
 namespace {
+
+using Archive::Clerk;
+using Archive::Desk;
+using Archive::Document;
 
 // The archive model, able to hand an opened driver to the engine's driver
 // cache under the connection values of its last open: the next open with
@@ -40,6 +47,33 @@ protected:
         archive.close();
         cache.reset();
         kovtest::memoryDriver().reset();
+    }
+
+    void clear() {
+        backend.runs.clear();
+        backend.transcript.clear();
+    }
+
+    // The package calls run since clear(), each with the object id it was
+    // given: "Desk_pkg.refresh 1000".
+    std::vector<std::string> calls() const {
+        std::vector<std::string> made;
+        for (const ScriptedRun& run : backend.runs) {
+            const std::size_t at = run.text.find("_pkg.");
+            if (at == std::string::npos || run.values.empty()) continue;
+            const std::size_t from = run.text.rfind(' ', at) + 1;
+            const std::size_t to = run.text.find('(', at);
+            made.push_back(run.text.substr(from, to - from) + " " + run.values.front());
+        }
+        return made;
+    }
+
+    // What Clerk_pkg.refresh answers for a clerk of aVersion at aDesk.
+    static StreamRow clerkOutputs(long long aVersion, unsigned long aDesk) {
+        return {integerValue(1), integerValue(aVersion), integerValue(0), integerValue(0),
+                integerValue(0),  integerValue(0),        integerValue(0), realValue(0),
+                realValue(0),     integerValue(0),        integerValue(0), integerValue(0),
+                integerValue(static_cast<long long>(aDesk))};
     }
 
     // Declared so that the cache, which closes the driver, goes before the
@@ -116,6 +150,94 @@ TEST_F(OraModelTest, AFailedCommitTakesBackThePartnersVersionStepOfALink) {
     EXPECT_EQ(backend.count("_pkg.refresh"), 2);
     EXPECT_EQ(desk->getVersion(), deskRead);
     EXPECT_EQ(clerk->getVersion(), clerkRead);
+}
+
+// Seating, one to one, kept in both rows: the desk read again names Ann,
+// which another program stored.  The desk's member takes Ann, and Ann,
+// whose member still held no desk, is read again.  Bob then takes the
+// desk: the link is taken from Ann first, in her row and in the desk's,
+// each write conditional on what this program read.
+TEST_F(OraModelTest, AOneToOneLinkReadAgainIsTakenFromItsStoredHolder) {
+    archive.startTransaction();
+    Pointer<Desk> desk(static_cast<Desk*>(archive.desk->newInstance()));
+    desk->room = "R1";
+    Pointer<Clerk> ann(static_cast<Clerk*>(archive.clerk->newInstance()));
+    Pointer<Clerk> bob(static_cast<Clerk*>(archive.clerk->newInstance()));
+    archive.commit();
+    const std::string deskID = std::to_string(desk->getObjectID());
+    const std::string annID = std::to_string(ann->getObjectID());
+    const std::string bobID = std::to_string(bob->getObjectID());
+    clear();
+    // Another program's link stepped both rows' versions.
+    const long long deskVersion = static_cast<long long>(desk->getVersion()) + 1;
+    backend.outputs("Desk_pkg.refresh",
+                    {integerValue(1), integerValue(deskVersion), textValue("R1"),
+                     integerValue(static_cast<long long>(ann->getObjectID()))},
+                    1);
+    backend.outputs("Clerk_pkg.refresh",
+                    clerkOutputs(static_cast<long long>(ann->getVersion()) + 1,
+                                 desk->getObjectID()),
+                    1);
+    desk->refresh();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"Desk_pkg.refresh " + deskID,
+                                                 "Clerk_pkg.refresh " + annID}));
+    desk->get(desk->clerk);
+    ann->get(ann->desk);
+    EXPECT_EQ(desk->clerk.getInstance(), ann.getInstance());
+    EXPECT_EQ(ann->desk.getInstance(), desk.getInstance());
+
+    clear();
+    archive.startTransaction();
+    bob->set(bob->desk, desk);
+    archive.commit();
+    std::vector<std::string> writes;
+    for (const ScriptedRun& run : backend.runs) {
+        if (run.text.find("Clerk_pkg.change") != std::string::npos) {
+            writes.push_back("Clerk " + run.values.front() + " Desk " + run.values.back());
+        } else if (run.text.find("UPDATE Desk SET") != std::string::npos) {
+            const std::size_t from = run.text.find("UPDATE");
+            writes.push_back(run.text.substr(from, run.text.find(";", from) - from));
+        }
+    }
+    const std::string partnerWrite = ", KovVersion = KovVersion + 1 WHERE KovObjectID = " +
+                                     deskID + " AND (Clerk_Seating = 0 OR Clerk_Seating = ";
+    EXPECT_EQ(writes, (std::vector<std::string>{
+                          "Clerk " + annID + " Desk 0",
+                          "UPDATE Desk SET Clerk_Seating = 0" + partnerWrite + annID +
+                              " OR KovVersion = " + std::to_string(deskVersion) + ")",
+                          "Clerk " + bobID + " Desk " + deskID,
+                          "UPDATE Desk SET Clerk_Seating = " + bobID + partnerWrite + bobID +
+                              " OR KovVersion = " + std::to_string(deskVersion + 1) + ")"}));
+    EXPECT_EQ(desk->clerk.getInstance(), bob.getInstance());
+    EXPECT_EQ(ann->desk.getInstance(), nullptr);
+}
+
+// Custody, one to many, kept in the document's row: Ann read again reads
+// her records again when next asked, and the memo they now hold, which
+// named no keeper here, names her.
+TEST_F(OraModelTest, AOneToManyLinkReadAgainShowsAtBothEnds) {
+    archive.startTransaction();
+    Pointer<Clerk> ann(static_cast<Clerk*>(archive.clerk->newInstance()));
+    Pointer<Document> memo(static_cast<Document*>(archive.document->newInstance()));
+    archive.commit();
+    ann->get(ann->records);
+    memo->get(memo->keeper);
+    ASSERT_EQ(ann->records.size(), 0);
+    clear();
+    backend.outputs("Clerk_pkg.refresh", clerkOutputs(0, 0), 1);
+    backend.rows("FROM Document t",
+                 {{integerValue(static_cast<long long>(memo->getObjectID())), integerValue(1),
+                   textValue("Memo"), lobValue(""), integerValue(0),
+                   textValue("01-01-2020 00:00:00"), lobValue(""),
+                   integerValue(static_cast<long long>(ann->getObjectID()))}},
+                 1);
+    ann->refresh();
+    ann->get(ann->records);
+    ASSERT_EQ(ann->records.size(), 1);
+    EXPECT_EQ(ann->records.at(0), memo.getInstance());
+    memo->get(memo->keeper);
+    EXPECT_EQ(memo->keeper.getInstance(), ann.getInstance());
+    EXPECT_EQ(backend.count("FROM Document t"), 1);
 }
 
 }  // namespace

@@ -65,7 +65,6 @@ public:
 void FillHandler::handleOneAssociated(const Kov::String& anAssociation, const Kov::String& aRole,
                                       Kov::OneAssociatedInstance* aMember,
                                       Kov::Association::ConsistencyRule) {
-    if (aMember->isFetched()) return;
     std::vector<unsigned long> partners = myStore.partners(std::string(anAssociation), myID, std::string(aRole));
     aMember->setObjectID(partners.empty() ? 0 : partners.front());
 }

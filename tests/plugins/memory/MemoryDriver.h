@@ -58,7 +58,8 @@ private:
 };
 
 // Writes a stored object's values into an instance, by name; a one-member
-// that is not fetched learns its partner's id from the links.
+// learns its partner's id from the links, as every store's reading gives
+// it (the engine then brings a fetched member in step).
 class FillHandler : public Kov::Handler {
 public:
     FillHandler(const MemoryObject& anObject, const MemoryStore& aStore, unsigned long anID)
