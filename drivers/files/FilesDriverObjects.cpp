@@ -177,8 +177,13 @@ bool FilesDriver::changeLink(Instance* anInstance, const String& aRole, Instance
     // An object that is not stored (removed meanwhile) has no links to keep.
     if (recordOf(*table, anInstance) == nullptr) return true;
     const uint32_t partner = static_cast<uint32_t>(aPartner->getObjectID());
-    const uint32_t former = recordOf(*table, anInstance)->ends()[end].partner();
-    if (anAdd && recordOf(*table, anInstance)->ends()[end].isOneEnd() && former != 0 &&
+    const FAssociation& held = recordOf(*table, anInstance)->ends()[end];
+    const uint32_t former = held.partner();
+    // A one-end that names another partner than the link taken back was
+    // linked elsewhere, by another program since this one read it: that
+    // link stays.
+    if (!anAdd && held.isOneEnd() && former != partner) return true;
+    if (anAdd && held.isOneEnd() && former != 0 &&
         former != partner && !detachFormerPartner(anInstance, former, aRole, anAssociation)) {
         return false;
     }

@@ -283,6 +283,11 @@ TEST_P(StoreOneToOneTest, AChangeAfterReadingAgainTakesTheLinkFromItsStoredPartn
         {"a desk unlinked meanwhile given to another clerk", annTakesD1,
          [](Staff& s) { s.d1->setoccupant(nullptr); }, refreshD1, "-", "-", bobTakesD1,
          bobHasD1},
+        // Only another desk is read again: Ann still names D1, which the
+        // store gave to Bob.  Taking Ann's link back must leave Bob's.
+        {"a desk moved to another clerk, its former clerk let go from what it read",
+         annTakesD1, d1GoesToBob, [](Staff& s) { s.d2->refresh(); }, nullptr, nullptr,
+         [](Staff& s) { s.ann->setdesk(nullptr); }, bobHasD1, true},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.what);
