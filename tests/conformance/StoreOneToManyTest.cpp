@@ -12,16 +12,7 @@
 namespace conformance {
 namespace {
 
-std::string text(const String& aText) { return aText.operator const char*(); }
-
 std::string nameOf(Member* aMember) { return aMember == nullptr ? "-" : text(aMember->getName()); }
-
-template <class T>
-T* findNamed(Class* aClass, const char* anAttribute, const char* aValue) {
-    Selection selection(aClass);
-    selection.where(selection[anAttribute] == aValue);
-    return selection.next() ? static_cast<T*>(selection.value()) : nullptr;
-}
 
 // The titles of the items a member's loans hold, sorted.
 std::string titlesOf(const AssociatedList<Item>& aLoans) {
@@ -32,23 +23,6 @@ std::string titlesOf(const AssociatedList<Item>& aLoans) {
     std::string joined;
     for (const std::string& title : titles) joined += (joined.empty() ? "" : " ") + title;
     return joined;
-}
-
-std::string nameOf(Instance* anObject) {
-    if (Member* member = dynamic_cast<Member*>(anObject)) return text(member->getName());
-    return text(static_cast<Item*>(anObject)->getTitle());
-}
-
-// The names (or titles) of the objects of aClass whose end aRole of
-// "Loans" is aPartner, in order of anOrder.
-std::string namesWhere(Class* aClass, const char* anOrder, const char* aRole,
-                       Instance* aPartner) {
-    Selection selection(aClass);
-    selection.where(selection("Loans", aRole) == aPartner);
-    selection.orderBy(selection[anOrder], true);
-    std::string names;
-    while (selection.next()) names += (names.empty() ? "" : " ") + nameOf(selection.value());
-    return names;
 }
 
 // Per member "name: its loans (the items whose borrower condition names
@@ -63,14 +37,14 @@ std::string loansOf(Library& aLibrary) {
     while (allMembers.next()) {
         Pointer<Member> member(static_cast<Member*>(allMembers.value()));
         account += nameOf(member) + ": " + titlesOf(member->getloans()) + " (" +
-                namesWhere(items, "Title", "borrower", member) + "); ";
+                   namesWhere(items, "Loans", "borrower", member, "Title") + "); ";
     }
     Selection allItems(items);
     allItems.orderBy(allItems["Title"], true);
     while (allItems.next()) {
         Pointer<Item> item(static_cast<Item*>(allItems.value()));
         account += text(item->getTitle()) + "->" + nameOf(item->getborrower()) + " (" +
-                namesWhere(members, "Name", "loans", item) + "); ";
+                   namesWhere(members, "Loans", "loans", item, "Name") + "); ";
     }
     return account;
 }
@@ -93,24 +67,9 @@ protected:
 
     // Opens the library afresh, makes aChange in one transaction and
     // commits it.
-    void change(const std::function<void(Lending&)>& aChange) {
-        Library library;
-        open(library);
-        Lending lending = read(library);
-        library.startTransaction();
-        aChange(lending);
-        library.commit();
-        lending = Lending{};
-        library.close();
-    }
+    void change(const std::function<void(Lending&)>& aChange) { changeStored(&read, aChange); }
 
-    std::string readLoans() const {
-        Library fresh;
-        open(fresh);
-        std::string text = loansOf(fresh);
-        fresh.close();
-        return text;
-    }
+    std::string readLoans() const { return readFresh(&loansOf); }
 };
 
 // The second program reads Ann, Bob and Plain and what each holds; the
@@ -121,13 +80,7 @@ protected:
 // the store holds; the loan moves to Bob, and the store holds every loan
 // the same from both ends.  Each case starts from the same store.
 TEST_P(StoreOneToManyTest, AChangeAfterReadingAgainTakesTheLinkFromItsStoredPartner) {
-    {
-        Library library;
-        open(library);
-        fill(library);
-        myHeld.clear();
-        library.close();
-    }
+    fillStore();
     const char* const bobHasPlain =
         "Ann:  (); Bob: Dune Folio Plain (Dune Folio Plain); Dune->Bob (Bob); "
         "Folio->Bob (Bob); Plain->Bob (Bob); ";

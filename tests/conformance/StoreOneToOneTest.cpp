@@ -21,32 +21,8 @@ struct Staff {
     Pointer<Desk> d2;
 };
 
-std::string text(const String& aText) { return aText.operator const char*(); }
-
-template <class T>
-T* findNamed(Class* aClass, const char* anAttribute, const char* aValue) {
-    Selection selection(aClass);
-    selection.where(selection[anAttribute] == aValue);
-    return selection.next() ? static_cast<T*>(selection.value()) : nullptr;
-}
-
 std::string nameOf(Clerk* aClerk) { return aClerk == nullptr ? "-" : text(aClerk->getName()); }
 std::string nameOf(Desk* aDesk) { return aDesk == nullptr ? "-" : text(aDesk->getLabel()); }
-
-// The names of the objects of aClass whose end aRole of "Seating" is
-// aPartner (null: no partner), in order of anOrder.
-template <class T>
-std::string namesWhere(Class* aClass, const char* anOrder, const char* aRole,
-                       Instance* aPartner) {
-    Selection selection(aClass);
-    selection.where(selection("Seating", aRole) == aPartner);
-    selection.orderBy(selection[anOrder], true);
-    std::string names;
-    while (selection.next()) {
-        names += (names.empty() ? "" : " ") + nameOf(static_cast<T*>(selection.value()));
-    }
-    return names;
-}
 
 // Per clerk "name->its desk (the desks whose occupant condition names
 // it)", then the clerks whose desk condition finds none; the same for the
@@ -54,23 +30,24 @@ std::string namesWhere(Class* aClass, const char* anOrder, const char* aRole,
 std::string seatingOf(Office& anOffice) {
     Class* clerks = anOffice.getClerkClass();
     Class* desks = anOffice.getDeskClass();
-    std::string text;
+    std::string account;
     Selection allClerks(clerks);
     allClerks.orderBy(allClerks["Name"], true);
     while (allClerks.next()) {
         Pointer<Clerk> clerk(static_cast<Clerk*>(allClerks.value()));
-        text += nameOf(clerk) + "->" + nameOf(clerk->getdesk()) + " (" +
-                namesWhere<Desk>(desks, "Label", "occupant", clerk) + "); ";
+        account += nameOf(clerk) + "->" + nameOf(clerk->getdesk()) + " (" +
+                   namesWhere(desks, "Seating", "occupant", clerk, "Label") + "); ";
     }
-    text += "no desk: " + namesWhere<Clerk>(clerks, "Name", "desk", nullptr) + "; ";
+    account += "no desk: " + namesWhere(clerks, "Seating", "desk", nullptr, "Name") + "; ";
     Selection allDesks(desks);
     allDesks.orderBy(allDesks["Label"], true);
     while (allDesks.next()) {
         Pointer<Desk> desk(static_cast<Desk*>(allDesks.value()));
-        text += nameOf(desk) + "->" + nameOf(desk->getoccupant()) + " (" +
-                namesWhere<Clerk>(clerks, "Name", "desk", desk) + "); ";
+        account += nameOf(desk) + "->" + nameOf(desk->getoccupant()) + " (" +
+                   namesWhere(clerks, "Seating", "desk", desk, "Name") + "); ";
     }
-    return text + "no occupant: " + namesWhere<Desk>(desks, "Label", "occupant", nullptr) + "; ";
+    return account + "no occupant: " +
+           namesWhere(desks, "Seating", "occupant", nullptr, "Label") + "; ";
 }
 
 class StoreOneToOneTest : public StoreTest {
@@ -109,24 +86,9 @@ protected:
 
     // Opens the office afresh, makes aChange on the objects read from the
     // store in one transaction and commits it.
-    void change(const std::function<void(Staff&)>& aChange) {
-        Office office;
-        open(office);
-        Staff staff = read(office);
-        office.startTransaction();
-        aChange(staff);
-        office.commit();
-        staff = Staff{};
-        office.close();
-    }
+    void change(const std::function<void(Staff&)>& aChange) { changeStored(&read, aChange); }
 
-    std::string readSeating() const {
-        Office fresh;
-        open(fresh);
-        std::string text = seatingOf(fresh);
-        fresh.close();
-        return text;
-    }
+    std::string readSeating() const { return readFresh(&seatingOf); }
 };
 
 TEST_P(StoreOneToOneTest, EachChangeReadsTheSameFromBothEndsAndThroughConditions) {

@@ -102,6 +102,19 @@ std::string StoreTest::readBack() const {
     return comparable(text);
 }
 
+std::string namesWhere(Class* aClass, const char* anAssociation, const char* aRole,
+                       Instance* aPartner, const char* aNameAttribute) {
+    Selection selection(aClass);
+    selection.where(selection(anAssociation, aRole) == aPartner);
+    selection.orderBy(selection[aNameAttribute], true);
+    std::string names;
+    while (selection.next()) {
+        names += (names.empty() ? "" : " ") +
+                 text(kovtest::getField<String>(selection.value(), aNameAttribute));
+    }
+    return names;
+}
+
 std::string backendName(const ::testing::TestParamInfo<const StoreBackend*>& anInfo) {
     return anInfo.param->name;
 }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,52 @@ protected:
     // What a model opened afresh reads back, made comparable.
     std::string readBack() const;
 
+    // Opens a model of type M afresh (another program, as it were), reads
+    // its objects with aRead, makes aChange on them in one transaction,
+    // commits it and closes the model.
+    template <class M, class Objects>
+    void changeStored(Objects (*aRead)(M&), const std::function<void(Objects&)>& aChange) const {
+        M model;
+        open(model);
+        Objects objects = aRead(model);
+        model.startTransaction();
+        aChange(objects);
+        model.commit();
+        objects = Objects{};
+        model.close();
+    }
+
+    // What anAccount tells of a model of type M opened afresh.
+    template <class M>
+    std::string readFresh(std::string (*anAccount)(M&)) const {
+        M fresh;
+        open(fresh);
+        std::string account = anAccount(fresh);
+        fresh.close();
+        return account;
+    }
+
     kovtest::TempDirectory myDirectory;
     std::string myDatabase;
     std::vector<Pointer<Instance>> myHeld;
 };
+
+inline std::string text(const String& aText) { return aText.operator const char*(); }
+
+// The first object of aClass whose attribute anAttribute reads aValue;
+// null when there is none.
+template <class T>
+T* findNamed(Class* aClass, const char* anAttribute, const char* aValue) {
+    Selection selection(aClass);
+    selection.where(selection[anAttribute] == aValue);
+    return selection.next() ? static_cast<T*>(selection.value()) : nullptr;
+}
+
+// The texts of the attribute aNameAttribute of the objects of aClass whose
+// end aRole of anAssociation is aPartner (null: no partner), in their order,
+// joined by blanks.
+std::string namesWhere(Class* aClass, const char* anAssociation, const char* aRole,
+                       Instance* aPartner, const char* aNameAttribute);
 
 // A new object of aClass with empty values, in the running transaction.
 template <class T>

@@ -30,7 +30,9 @@ Instance* findInstance(Cache& aCache, unsigned long anObjectID, Class* aClass);
 void fetchPartner(Cache& aCache, Instance* anOwner, OneAssociatedInstance& aMember,
                   const Link& aLink);
 // Adds to the many-member every partner the store links to anOwner, once
-// each, keeping the partners it holds; marks it fetched.
+// each, keeping the partners it holds; marks it fetched.  A stale member
+// (objects/StoredLinks.h) also drops the partners the store no longer links
+// to anOwner, and their ends follow.
 void fetchPartners(Instance* anOwner, ManyAssociatedInstances& aMember, const Link& aLink);
 
 }  // namespace Kov
