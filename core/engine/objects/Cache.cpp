@@ -113,6 +113,7 @@ void Cache::set(Instance* anInstance) {
     }
     if (myTable.size() == before) return;
     ++myEntered;
+    myLastEntered = anInstance;
     // Every object made or loaded comes here once, just allocated; one in
     // sixteen shows the heap's advice how far they reach (db/HeapPages.h),
     // which it follows by the huge page.

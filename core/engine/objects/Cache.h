@@ -73,9 +73,12 @@ public:
     // lookup of its id finds it; the cache keeps owning it, as above.
     // Nothing happens unless the table holds it under its id.
     void detach(Instance* anInstance);
-    // How many objects entered the cache so far: a selection tells by it
-    // whether the object a driver's cursor delivered was made for it.
+    // How many objects entered the cache so far, and the last of them (for
+    // comparison only: it may be gone).  A selection tells by them whether
+    // the object a driver's cursor delivered was made for it, also when a
+    // listener the read told of made other objects meanwhile.
     std::uint64_t entered() const { return myEntered; }
+    const Instance* lastEntered() const { return myLastEntered; }
     void addPointer(PointerBase* aPointer);
     void removePointer(PointerBase* aPointer);
     // The holder whose objects survive collection too; null for none.  It
@@ -121,6 +124,7 @@ private:
     int myOverLimitCount;
     int myOverLimitWait;
     std::uint64_t myEntered = 0;
+    const Instance* myLastEntered = nullptr;
 };
 
 }  // namespace Kov

@@ -185,7 +185,8 @@ bool Selection::moveCursor(std::size_t anIndex) {
     const Cache& cache = myClass->getHome()->getCache();
     const std::uint64_t entered = cache.entered();
     const bool moved = myCursors[anIndex]->next();
-    myMadeNew[anIndex] = cache.entered() != entered;
+    myMadeNew[anIndex] = moved && cache.entered() != entered &&
+                         cache.lastEntered() == myCursors[anIndex]->value();
     return moved;
 }
 

@@ -143,5 +143,41 @@ TEST_F(MsqlRefreshTest, AOneToManyLinkReadAgainShowsAtBothEnds) {
     EXPECT_EQ(car->myOwner.getInstance()->getObjectID(), 60u);
 }
 
+// A listener that the reading of a cached car tells of its change makes a
+// new person while the selection moves: the car was still read into the
+// cached object, not made for the selection, and takes the owner its row
+// names.
+TEST_F(MsqlRefreshTest, AnObjectAListenerMakesDuringASelectionLeavesTheCachedOneToTakeItsLinks) {
+    Kov::Pointer<Car> car = read<Car>(fleet.myCarClass, "Car", carRow(41, 1, 0));
+    Kov::Pointer<Person> ann = read<Person>(fleet.myPersonClass, "Person",
+                                            personRow(61, 1, "Ann", 0, 0));
+    car->get(car->myOwner);
+    ASSERT_EQ(car->myOwner.getInstance(), nullptr);
+
+    struct MakesAPerson : Kov::Listener {
+        void instanceChanged(const Kov::InstanceEvent&) override {
+            made = fleet->myPersonClass->newInstance();
+        }
+        Fleet* fleet = nullptr;
+        Kov::Pointer<Kov::Instance> made;
+    } listener;
+    listener.fleet = &fleet;
+    fleet.myCarClass->addListener(&listener);
+    odbc.answer("kov_getobjectid", scripted::rows({Row{70LL}}), true);
+    odbc.answer("FROM Car t", scripted::rows({carRow(41, 2, 61)}), true);
+    fleet.startTransaction();
+    {
+        Kov::Selection cars(fleet.myCarClass);
+        ASSERT_TRUE(cars.next());
+        EXPECT_EQ(cars.value(), car.getInstance());
+    }
+    fleet.myCarClass->removeListener(&listener);
+    ASSERT_NE(listener.made, nullptr);
+    car->get(car->myOwner);
+    EXPECT_EQ(car->myOwner.getInstance(), ann.getInstance());
+    listener.made = nullptr;
+    fleet.rollback();
+}
+
 }  // namespace
 }  // namespace msqltest
