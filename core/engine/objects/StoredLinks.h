@@ -13,7 +13,8 @@
 //     lets go of it: it is left unfetched with the stored partner's id and
 //     loads that partner when it is next asked for.
 //  2. A fetched many-member is made stale: it keeps its partners until it
-//     is next asked for, and then reads them again (InstanceFetch.h).
+//     is next asked for, and then asks the store which partners it links
+//     (InstanceFetch.h), without reading over the values of those it held.
 //  3. Where a one-member's partner changed, the partner it held and the
 //     one the store names are looked at too, if cached: a one-member at
 //     their end that still names the object (or does not name it yet) is

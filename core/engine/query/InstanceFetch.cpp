@@ -110,13 +110,48 @@ void selectPartners(Instance* anOwner, const Link& aLink, Selection& aPartners) 
         anOwner));
 }
 
+// The partners a stale member holds, kept from being read over while the
+// store is asked which partners it links: they count as taking part in the
+// transaction meanwhile, which every store's selection leaves as they are.
+// The application asked for the member, not for them: read over, one it
+// is editing (its values shown in a dialog, say) would take another
+// program's stored values and version, and its next change would pass the
+// store's check and write over that program's change.
+class HeldPartners {
+public:
+    explicit HeldPartners(ManyAssociatedInstances& aMember) {
+        aMember.reset();
+        while (aMember.next()) {
+            Instance* partner = aMember.value();
+            myHeld.emplace_back(partner);
+            if (!partner->inTransaction()) {
+                partner->setInTransaction(true);
+                myKept.emplace_back(partner);
+            }
+        }
+    }
+    ~HeldPartners() { release(); }
+    HeldPartners(const HeldPartners&) = delete;
+    HeldPartners& operator=(const HeldPartners&) = delete;
+
+    const std::vector<Pointer<Instance>>& held() const { return myHeld; }
+    // Lets them be read again from now on.
+    void release() {
+        for (Pointer<Instance>& partner : myKept) partner->setInTransaction(false);
+        myKept.clear();
+    }
+
+private:
+    std::vector<Pointer<Instance>> myHeld;
+    std::vector<Pointer<Instance>> myKept;
+};
+
 // A stale member reads its partners again: it drops those the store no
 // longer links and gains those it lacks, and the ends of the partners it
 // dropped follow.
 void refetchPartners(Instance* anOwner, ManyAssociatedInstances& aMember, const Link& aLink) {
-    std::vector<Pointer<Instance>> held;
-    aMember.reset();
-    while (aMember.next()) held.emplace_back(aMember.value());
+    HeldPartners kept(aMember);
+    const std::vector<Pointer<Instance>>& held = kept.held();
     std::vector<Pointer<Instance>> stored;
     TakenOnce taken;
     Selection partners(aLink.partnerClass);
@@ -124,10 +159,11 @@ void refetchPartners(Instance* anOwner, ManyAssociatedInstances& aMember, const 
     while (partners.next()) {
         if (taken.isFirst(partners.value())) stored.emplace_back(partners.value());
     }
+    kept.release();
     std::unordered_set<Instance*> storedOnes(stored.begin(), stored.end());
     std::unordered_set<Instance*> heldOnes(held.begin(), held.end());
     std::vector<Pointer<Instance>> dropped;
-    for (Pointer<Instance>& partner : held) {
+    for (const Pointer<Instance>& partner : held) {
         if (storedOnes.count(partner) != 0) continue;
         aMember.remove(partner);
         dropped.push_back(partner);

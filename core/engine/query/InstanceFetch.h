@@ -32,7 +32,8 @@ void fetchPartner(Cache& aCache, Instance* anOwner, OneAssociatedInstance& aMemb
 // Adds to the many-member every partner the store links to anOwner, once
 // each, keeping the partners it holds; marks it fetched.  A stale member
 // (objects/StoredLinks.h) also drops the partners the store no longer links
-// to anOwner, and their ends follow.
+// to anOwner, and their ends follow; the partners it held are not read over
+// meanwhile.
 void fetchPartners(Instance* anOwner, ManyAssociatedInstances& aMember, const Link& aLink);
 
 }  // namespace Kov

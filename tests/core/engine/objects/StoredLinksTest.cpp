@@ -1,7 +1,8 @@
 // Tests of what an object read again from the store does with its links,
 // beyond what the conformance suite shows on every store: a transaction's
 // own links survive a selection that meets their objects, a stale
-// many-member stays safe to walk until it is asked for again, and an
+// many-member stays safe to walk until it is asked for again and reads
+// none of the partners it held over when it is, and an
 // object that is its own partner reads its partners again like any other.
 #include <db/Pointer.h>
 #include <db/Selection.h>
@@ -92,6 +93,30 @@ TEST_F(StoredLinksTest, AStaleManyMemberIsWalkedSafelyUntilItIsAskedForAgain) {
     EXPECT_EQ(partnersHeld(north->getTrees()), Objects({oak}));
     EXPECT_EQ(elm->getPlot(), south);
     EXPECT_EQ(partnersHeld(south->getTrees()), Objects({elm}));
+}
+
+// A plot read again asks the store for its trees when they are next asked
+// for; a tree it held, which another program changed meanwhile, keeps the
+// values this program read (its own refresh or selection reads it over),
+// so that a change made from them is still checked against that reading.
+TEST_F(StoredLinksTest, ReadingAStaleManyMemberAgainLeavesThePartnersItHeldAsRead) {
+    myModel.startTransaction();
+    Pointer<Plot> north(newPlot("north"));
+    Pointer<Tree> oak(newTree());
+    oak->setHeight(2.0);
+    oak->setPlot(north);
+    myModel.commit();
+    ASSERT_EQ(partnersHeld(north->getTrees()), Objects({oak}));
+    const unsigned long oakID = oak->getObjectID();
+    const unsigned long oakRead = oak->getVersion();
+    elsewhere([&](GardenModel& anOther) {
+        reread<Tree>(anOther, anOther.getTreeClass(), oakID)->setHeight(3.0);
+    });
+
+    north->refresh();
+    EXPECT_EQ(partnersHeld(north->getTrees()), Objects({oak}));
+    EXPECT_EQ(oak->getHeight(), 2.0);
+    EXPECT_EQ(oak->getVersion(), oakRead);
 }
 
 // A gardener among its own apprentices: reading them again, the selection
