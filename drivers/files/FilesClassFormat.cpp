@@ -311,7 +311,7 @@ bool decodeRecords(std::string_view aBytes, const FLayout& aLayout, Start aStart
                                               item.index);
             if (!ok) {
                 const std::string what =
-                    item.isEnd ? "association end " + aLayout.ends()[item.index].key
+                    item.isEnd ? "association end " + endName(aLayout.ends()[item.index])
                                : "attribute " + aLayout.fields()[item.index].name;
                 anError = "record " + std::to_string(n + 1) + " of " + std::to_string(count) +
                           " is damaged or cut off at its " + what;

@@ -164,11 +164,12 @@ bool FilesDriver::changeLink(Instance* anInstance, const String& aRole, Instance
                              Association* anAssociation, bool anAdd) {
     FTable* table = getTable(anInstance->getClass());
     if (table == nullptr) return false;
-    const std::string key = text(anAssociation->getName()) + "_" + text(aRole);
-    const int end = table->layout().endIndex(key);
+    const std::string association = text(anAssociation->getName());
+    const std::string role = text(aRole);
+    const int end = table->layout().endIndex(association, role);
     if (end < 0) {
         return fail("FILES DRIVER: " + text(anInstance->getClass()->getName()) +
-                    " has no association end " + key);
+                    " has no association end " + endName(association, role));
     }
     if (aPartner->getObjectID() > 0xFFFFFFFFu) {
         return fail("FILES DRIVER: the object id of " + describe(aPartner) +
@@ -206,7 +207,8 @@ bool FilesDriver::detachFormerPartner(Instance* anInstance, uint32_t aFormer,
     // would keep delivering it (and, under a restricting association, could
     // never be removed).  Its end lets go of this object here.
     const String& partnerRole = anAssociation->getAssociatedRole(aRole);
-    const std::string key = text(anAssociation->getName()) + "_" + text(partnerRole);
+    const std::string association = text(anAssociation->getName());
+    const std::string role = text(partnerRole);
     const uint32_t self = static_cast<uint32_t>(anInstance->getObjectID());
     const PtrList<Class> concrete = anAssociation->getClassFor(partnerRole)->getConcreteClasses();
     PtrListIterator<Class> classes(concrete);
@@ -215,7 +217,7 @@ bool FilesDriver::detachFormerPartner(Instance* anInstance, uint32_t aFormer,
         if (table == nullptr) return false;
         const FObject* record = table->find(aFormer);
         if (record == nullptr) continue;
-        const int end = table->layout().endIndex(key);
+        const int end = table->layout().endIndex(association, role);
         if (end < 0) return true;
         const FAssociation& links = record->ends()[end];
         const bool holds = links.isOneEnd()

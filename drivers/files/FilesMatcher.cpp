@@ -219,10 +219,10 @@ bool FMatcher::bindAttribute(Class* aClass, const FLayout& aLayout, const FQuery
 
 bool FMatcher::bindEnd(Class* aClass, const FLayout& aLayout, const FQuery& aQuery, Node& aNode,
                        std::string& anError) {
-    const int position = aLayout.endIndex(aQuery.key);
+    const int position = aLayout.endIndex(aQuery.association, aQuery.role);
     if (position < 0) {
         anError = "FILES DRIVER: the class " + text(aClass->getName()) +
-                  " has no association end " + aQuery.key;
+                  " has no association end " + endName(aQuery.association, aQuery.role);
         return false;
     }
     aNode.position = static_cast<uint32_t>(position);

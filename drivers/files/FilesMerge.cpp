@@ -95,7 +95,8 @@ private:
         }
         for (size_t i = 0; i < merged.ends().size(); ++i) {
             if (!mergeEnd(aBase->ends()[i], mine->ends()[i], merged.ends()[i])) {
-                return collide(anID, "had its association end " + myMine.layout().ends()[i].key +
+                return collide(anID, "had its association end " +
+                                         endName(myMine.layout().ends()[i]) +
                                          " set to different partners by both");
             }
         }

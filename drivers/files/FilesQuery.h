@@ -56,11 +56,12 @@ struct FQuery {
     FQueryValue value;
     const char* valueType = "";
 
-    // Partner and Inner: the end of the selected class (key association +
-    // "_" + role), the partner's end of the same association, the class at
-    // the partner's end, and whether the condition asks for equality.
-    std::string key;
-    std::string partnerKey;
+    // Partner and Inner: the association, the role of the selected class's
+    // end, the role of the partner's end, the class at the partner's end,
+    // and whether the condition asks for equality.
+    std::string association;
+    std::string role;
+    std::string partnerRole;
     Class* partnerClass = nullptr;
     bool equal = true;
 

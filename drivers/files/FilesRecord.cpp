@@ -195,7 +195,7 @@ void FLayout::addField(const std::string& aName, FKind aKind, int32_t aMaxLength
 void FLayout::addEnd(const std::string& anAssociation, const std::string& aRole,
                      bool anOneEnd) {
     myItems.push_back(Item{true, static_cast<uint32_t>(myEnds.size())});
-    myEnds.push_back(FEnd{anAssociation, aRole, anAssociation + "_" + aRole, anOneEnd, {}, {}});
+    myEnds.push_back(FEnd{anAssociation, aRole, anOneEnd, {}, {}});
     myMinimalRecordSize += 4;
 }
 
@@ -219,11 +219,17 @@ int FLayout::fieldIndex(const std::string& aName) const {
     return -1;
 }
 
-int FLayout::endIndex(const std::string& aKey) const {
+int FLayout::endIndex(const std::string& anAssociation, const std::string& aRole) const {
     for (size_t i = 0; i < myEnds.size(); ++i) {
-        if (myEnds[i].key == aKey) return static_cast<int>(i);
+        if (myEnds[i].association == anAssociation && myEnds[i].role == aRole) {
+            return static_cast<int>(i);
+        }
     }
     return -1;
+}
+
+std::string endName(const std::string& anAssociation, const std::string& aRole) {
+    return anAssociation + "_" + aRole;
 }
 
 namespace {

@@ -2,10 +2,15 @@
 // record layout.
 //
 // FLayout lists what a class's handle() reports, in order: each attribute
-// (name, kind, maximum length) and each association end (the key
-// association name + "_" + role, and whether the end holds one partner or
-// many).  A class file record holds exactly these items in this order, so
-// a layout is all it takes to read or write one.
+// (name, kind, maximum length) and each association end (the association's
+// name, the role, and whether the end holds one partner or many).  A class
+// file record holds exactly these items in this order, so a layout is all
+// it takes to read or write one.
+//
+// An end is found by its association and its role, compared apart: two
+// ends of one class may read the same once joined (the role C of the
+// association A_B and the role B_C of the association A), and must still
+// keep their own links.
 //
 // FObject is one record: a value per attribute and an id list per
 // association end, both by position in the layout, and the object id.  A
@@ -181,13 +186,17 @@ struct FField {
 struct FEnd {
     std::string association;
     std::string role;
-    std::string key;  // association + "_" + role
     bool oneEnd;
     mutable FNameHint knownAssociation;
     mutable FNameHint knownRole;
 
     bool operator==(const FEnd&) const = default;
 };
+
+// How messages name an association end: its association, "_" and its role.
+// Two ends may be named alike; they are never found by this name.
+std::string endName(const std::string& anAssociation, const std::string& aRole);
+inline std::string endName(const FEnd& anEnd) { return endName(anEnd.association, anEnd.role); }
 
 class FLayout {
 public:
@@ -207,7 +216,7 @@ public:
     int idField() const { return myIDField; }
     // Position of the field or end, -1 when absent.
     int fieldIndex(const std::string& aName) const;
-    int endIndex(const std::string& aKey) const;
+    int endIndex(const std::string& anAssociation, const std::string& aRole) const;
     // The same items (names, kinds, maximum lengths, ends) in the same
     // order.
     bool operator==(const FLayout& anOther) const;

@@ -8,13 +8,6 @@ namespace Kov {
 
 namespace {
 
-// Whether aKey is anAssociation + "_" + aRole, without building the latter.
-bool isEndKey(const std::string& aKey, const char* anAssociation, const char* aRole) {
-    const size_t length = std::strlen(anAssociation);
-    return aKey.size() > length && aKey.compare(0, length, anAssociation) == 0 &&
-           aKey[length] == '_' && aKey.compare(length + 1, std::string::npos, aRole) == 0;
-}
-
 // The process's permanent text for the name, which handle() calls given
 // literal names pass; null when the process keeps no more names.
 const char* permanentText(const char* aName) {
@@ -48,7 +41,10 @@ int FilesRecordHandler::failField(const char* aName, FKind aKind) {
 
 bool FilesRecordHandler::isEndNamed(const FEnd& anEnd, const char* anAssociation,
                                     const char* aRole) {
-    if (!isEndKey(anEnd.key, anAssociation, aRole)) return false;
+    if (std::strcmp(anEnd.association.c_str(), anAssociation) != 0 ||
+        std::strcmp(anEnd.role.c_str(), aRole) != 0) {
+        return false;
+    }
     if (anEnd.knownAssociation.text == nullptr || anEnd.knownRole.text == nullptr) {
         anEnd.knownAssociation.text = permanentText(anEnd.association.c_str());
         anEnd.knownRole.text = permanentText(anEnd.role.c_str());
@@ -59,7 +55,7 @@ bool FilesRecordHandler::isEndNamed(const FEnd& anEnd, const char* anAssociation
 int FilesRecordHandler::failEnd(const char* anAssociation, const char* aRole) {
     if (failed()) return -1;
     fail(std::string("FILES DRIVER: ") + myClassName + " reports the association end " +
-         anAssociation + "_" + aRole + " where its stored records have something else");
+         endName(anAssociation, aRole) + " where its stored records have something else");
     return -1;
 }
 

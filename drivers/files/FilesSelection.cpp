@@ -122,9 +122,9 @@ bool FilesDriverSelection::refreshTables(const FQuery* aQuery, std::vector<Class
 bool FilesDriverSelection::partnerCandidates(const FQuery& aQuery, const FTable& aSelected,
                                              const std::vector<Class*>& aClasses,
                                              const std::vector<FTable*>& aTables) {
-    if (aSelected.layout().endIndex(aQuery.key) < 0) {
+    if (aSelected.layout().endIndex(aQuery.association, aQuery.role) < 0) {
         return fail("FILES DRIVER: the class " + myClassName + " has no association end " +
-                    aQuery.key);
+                    endName(aQuery.association, aQuery.role));
     }
     if (aQuery.partnerID > std::numeric_limits<uint32_t>::max()) return false;
     const uint32_t partnerID = static_cast<uint32_t>(aQuery.partnerID);
@@ -134,10 +134,11 @@ bool FilesDriverSelection::partnerCandidates(const FQuery& aQuery, const FTable&
         const FTable* table = aTables[i];
         const FObject* partner = table->find(partnerID);
         if (partner == nullptr) continue;
-        const int end = table->layout().endIndex(aQuery.partnerKey);
+        const int end = table->layout().endIndex(aQuery.association, aQuery.partnerRole);
         if (end < 0) {
             return fail("FILES DRIVER: the class " + text(aClasses[i]->getName()) +
-                        " has no association end " + aQuery.partnerKey);
+                        " has no association end " +
+                        endName(aQuery.association, aQuery.partnerRole));
         }
         const FAssociation& links = partner->ends()[end];
         myPicked.reserve(links.isOneEnd() ? 1 : links.partners().size());

@@ -18,19 +18,7 @@
 #include <db/Role.h>
 #include <db/Selection.h>
 
-#include <string_view>
-
 namespace Kov {
-
-namespace {
-
-// An association end's key, association + "_" + role, built in place.
-void endKey(const std::string& anAssociation, std::string_view aRole, std::string& aKey) {
-    aKey.reserve(anAssociation.size() + 1 + aRole.size());
-    aKey.append(anAssociation).append(1, '_').append(aRole);
-}
-
-}  // namespace
 
 void FilesTranslator::fault(const std::string& aMessage) {
     if (myError.empty()) myError = aMessage;
@@ -91,7 +79,7 @@ std::unique_ptr<FQuery> FilesTranslator::roleNode(FQuery::Kind aKind, Role* aRol
         return nullptr;
     }
     if (anOperator != Condition::Equal && anOperator != Condition::NotEqual) {
-        fault("FILES DRIVER: the condition on the role " + name + "_" + role +
+        fault("FILES DRIVER: the condition on the role " + endName(name, role) +
               " has the unknown operator " + std::to_string(static_cast<int>(anOperator)));
         return nullptr;
     }
@@ -99,8 +87,9 @@ std::unique_ptr<FQuery> FilesTranslator::roleNode(FQuery::Kind aKind, Role* aRol
     auto node = std::make_unique<FQuery>();
     node->kind = aKind;
     node->equal = anOperator == Condition::Equal;
-    endKey(name, role, node->key);
-    endKey(name, static_cast<const char*>(partnerRole), node->partnerKey);
+    node->association = name;
+    node->role = role;
+    node->partnerRole = text(partnerRole);
     node->partnerClass = association->getClassFor(partnerRole);
     return node;
 }
@@ -110,7 +99,8 @@ void FilesTranslator::translate(Role* aRole, Condition::AssociationOperator anOp
     std::unique_ptr<FQuery> node = roleNode(FQuery::Kind::Inner, aRole, anOperator);
     if (node == nullptr) return;
     if (anInner == nullptr || anInner->getClass() == nullptr) {
-        fault("FILES DRIVER: the condition on the role " + node->key +
+        fault("FILES DRIVER: the condition on the role " +
+              endName(node->association, node->role) +
               " compares it with a selection of no class");
         return;
     }

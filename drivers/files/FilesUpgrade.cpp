@@ -20,8 +20,9 @@ const FField* fieldNamed(const FLayout& aLayout, const std::string& aName) {
     return index < 0 ? nullptr : &aLayout.fields()[index];
 }
 
-const FEnd* endKeyed(const FLayout& aLayout, const std::string& aKey) {
-    const int index = aLayout.endIndex(aKey);
+// The end of aLayout with the association and role of anEnd.
+const FEnd* sameEnd(const FLayout& aLayout, const FEnd& anEnd) {
+    const int index = aLayout.endIndex(anEnd.association, anEnd.role);
     return index < 0 ? nullptr : &aLayout.ends()[index];
 }
 
@@ -254,7 +255,7 @@ bool upgradeRecord(const FLayout& aFrom, const FObject& aRecord, const FLayout& 
     FObject result(aTo, std::move(values));
     result.setID(aRecord.getID());
     for (size_t i = 0; i < aTo.ends().size(); ++i) {
-        const int from = aFrom.endIndex(aTo.ends()[i].key);
+        const int from = aFrom.endIndex(aTo.ends()[i].association, aTo.ends()[i].role);
         if (from < 0) continue;
         const FAssociation& links = aRecord.ends()[from];
         std::vector<uint32_t> partners = links.isOneEnd()
@@ -262,7 +263,7 @@ bool upgradeRecord(const FLayout& aFrom, const FObject& aRecord, const FLayout& 
                                              : links.partners();
         if (links.isOneEnd() && links.partner() == 0) partners.clear();
         if (aTo.ends()[i].oneEnd && partners.size() > 1) {
-            anError = "the association end " + aTo.ends()[i].key + " of object " +
+            anError = "the association end " + endName(aTo.ends()[i]) + " of object " +
                       std::to_string(aRecord.getID()) + " holds " +
                       std::to_string(partners.size()) + " partners, and a one-end keeps one";
             return false;
@@ -294,17 +295,17 @@ std::string describeLayoutChange(const FLayout& aStored, const FLayout& aDeclare
         }
     }
     for (const FEnd& stored : aStored.ends()) {
-        const FEnd* declared = endKeyed(aDeclared, stored.key);
+        const FEnd* declared = sameEnd(aDeclared, stored);
         if (declared == nullptr) {
-            changes.push_back("the association end " + stored.key + " is gone");
+            changes.push_back("the association end " + endName(stored) + " is gone");
         } else if (declared->oneEnd != stored.oneEnd) {
-            changes.push_back("the association end " + stored.key + " changed from a " +
+            changes.push_back("the association end " + endName(stored) + " changed from a " +
                               plurality(stored) + " to a " + plurality(*declared));
         }
     }
     for (const FEnd& declared : aDeclared.ends()) {
-        if (endKeyed(aStored, declared.key) == nullptr) {
-            changes.push_back("the association end " + declared.key + " is new");
+        if (sameEnd(aStored, declared) == nullptr) {
+            changes.push_back("the association end " + endName(declared) + " is new");
         }
     }
     if (changes.empty()) changes.push_back("the same fields and ends are reported in another order");

@@ -23,7 +23,7 @@ Kov::FLayout documentLayout() {
     Kov::FLayout layout;
     layout.addField("KovObjectID", FKind::ULong);
     layout.addField("Title", FKind::String);
-    layout.addEnd("Filing", "Folder", true);
+    layout.addEnd("Filing", "Top_Folder", true);
     return layout;
 }
 
@@ -69,16 +69,21 @@ TEST(FilesRecordHandler, NamesAreMatchedByTheirTextWhateverAddressTheyCameAt) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {{"KovObjectID", "Title", "Filing", "Folder", true}, ""},
-        {{"KovObjectID", "Title", "Filing", "Folder", false}, ""},
-        {{"KovObjectID", "Name", "Filing", "Folder", true},
+        {{"KovObjectID", "Title", "Filing", "Top_Folder", true}, ""},
+        {{"KovObjectID", "Title", "Filing", "Top_Folder", false}, ""},
+        {{"KovObjectID", "Name", "Filing", "Top_Folder", true},
          "FILES DRIVER: Document reports the String Name where"},
-        {{"KovObjectID", "Name", "Filing", "Folder", false},
+        {{"KovObjectID", "Name", "Filing", "Top_Folder", false},
          "FILES DRIVER: Document reports the String Name where"},
         {{"KovObjectID", "Title", "Filing", "Owner", true},
          "FILES DRIVER: Document reports the association end Filing_Owner where"},
-        {{"KovObjectID", "Title", "Filed", "Folder", false},
-         "FILES DRIVER: Document reports the association end Filed_Folder where"},
+        {{"KovObjectID", "Title", "Filed", "Top_Folder", false},
+         "FILES DRIVER: Document reports the association end Filed_Top_Folder where"},
+        // Another end whose names, joined, read the same.
+        {{"KovObjectID", "Title", "Filing_Top", "Folder", true},
+         "FILES DRIVER: Document reports the association end Filing_Top_Folder where"},
+        {{"KovObjectID", "Title", "Filing_Top", "Folder", false},
+         "FILES DRIVER: Document reports the association end Filing_Top_Folder where"},
     };
     // Twice over, so that the second round meets the names the first one
     // made the layout remember.
@@ -107,13 +112,13 @@ TEST(FilesRecordHandler, ALayoutThatLearntItsNamesEqualsAFreshOne) {
     const Kov::FLayout learnt = documentLayout();
     const Kov::FObject record(learnt, {uint32_t{3}, std::string("Memo")});
     Kov::FilesGetHandler first(record, learnt, "Document");
-    walk(first, {"KovObjectID", "Title", "Filing", "Folder", true});
+    walk(first, {"KovObjectID", "Title", "Filing", "Top_Folder", true});
     ASSERT_TRUE(first.complete()) << first.error();
 
     EXPECT_TRUE(learnt == documentLayout());
     const Kov::FLayout copy = learnt;
     Kov::FilesGetHandler second(record, copy, "Document");
-    const Read read = walk(second, {"KovObjectID", "Title", "Filing", "Folder", true});
+    const Read read = walk(second, {"KovObjectID", "Title", "Filing", "Top_Folder", true});
     EXPECT_TRUE(second.complete()) << second.error();
     EXPECT_STREQ(read.title, "Memo");
 }
