@@ -10,6 +10,10 @@
 
 #include <isa-l/crc.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <cstdio>
 
 namespace Kov {
@@ -20,15 +24,23 @@ namespace {
 // registers in use.  Until they are cleared, the processor runs the
 // program's ordinary SSE code (memcpy, pairs of pointers moved at once)
 // at a penalty: loading 100,000 objects after summing their class file
-// took 55 ms instead of 42.  (A processor without AVX has no such state,
-// nor the instruction that clears it.)
+// took 55 ms instead of 42.  The clearing is the compiler's own intrinsic,
+// in a function built for AVX, so that the compiler knows what it does to
+// the registers; it is called only where the processor has AVX (one
+// without has no such state, nor the instruction that clears it).
+#if defined(__x86_64__)
+__attribute__((target("avx"), noinline)) void clearUpperVectorStateWithAvx() {
+    _mm256_zeroupper();
+}
+#endif
+
 void clearUpperVectorState() {
 #if defined(__x86_64__)
     static const bool hasAvx = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx") != 0;
     }();
-    if (hasAvx) asm volatile("vzeroupper" ::: "memory");
+    if (hasAvx) clearUpperVectorStateWithAvx();
 #endif
 }
 
