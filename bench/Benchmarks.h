@@ -11,10 +11,11 @@
 // Most work is repeated in the benchmark's own process.  The keys that
 // start with "fresh-" run in new processes instead (see FreshProcess.h), as
 // an application runs an import or a load once: several processes each,
-// their median reported, with the share of them in which the library asked
-// for huge pages for its heap (db/HeapPages.h); those that end in
-// "/hugetlb" with malloc's memory in huge pages on both sides, where the
-// library leaves the heap to malloc.
+// their median reported, with the share of them in which the library acted
+// on its heap (db/HeapPages.h).  Each is run with the heap as an
+// application has it by default, again with the library's huge pages
+// switched on (names ending in "/on"), and again with malloc's memory in
+// huge pages on both sides ("/hugetlb").
 //
 // The benchmark's own stores are made with few password-hash iterations
 // (main.cpp), so that opening one costs little; the row of a store made

@@ -52,14 +52,22 @@ FreshMode modeNamed(const std::string& aName) {
     throw std::runtime_error("unknown fresh-process mode " + aName);
 }
 
-// The parent's environment without GLIBC_TUNABLES, and with the setting of
-// aPages.
+bool startsWith(const char* aText, const char* aPrefix) {
+    return std::strncmp(aText, aPrefix, std::strlen(aPrefix)) == 0;
+}
+
+// The parent's environment without its heap settings, and with the
+// setting of aPages.
 std::vector<std::string> environmentFor(FreshPages aPages) {
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable) {
-        if (std::strncmp(*variable, "GLIBC_TUNABLES=", 15) != 0) variables.emplace_back(*variable);
+        if (startsWith(*variable, "GLIBC_TUNABLES=") || startsWith(*variable, "KOV_HUGE_PAGES=")) {
+            continue;
+        }
+        variables.emplace_back(*variable);
     }
-    if (aPages == FreshPages::HugeMalloc) variables.emplace_back(kHugeMallocSetting);
+    const std::string setting = freshHeap(aPages).setting;
+    if (!setting.empty()) variables.push_back(setting);
     return variables;
 }
 
@@ -217,6 +225,15 @@ FreshFigures runInFreshProcess(const std::string& aBenchmark, FreshMode aMode,
     if (field(output, "hugepages", value)) figures.hugePages = value == "1";
     if (field(output, "wrong", value)) figures.wrong = value;
     return figures;
+}
+
+FreshHeap freshHeap(FreshPages aPages) {
+    switch (aPages) {
+        case FreshPages::Default: break;
+        case FreshPages::LibraryHuge: return {"KOV_HUGE_PAGES=on", "/on"};
+        case FreshPages::HugeMalloc: return {"GLIBC_TUNABLES=glibc.malloc.hugetlb=1", "/hugetlb"};
+    }
+    return {"", ""};
 }
 
 bool isFreshProcess(int argc, char** argv) {

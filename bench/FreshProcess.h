@@ -14,11 +14,15 @@
 // grow by them); Timed runs the work with the heap meter stopped; Metered
 // runs it with the meter counting.
 //
-// Pages: a child runs with glibc's default heap (4 KiB pages unless memory
-// is advised otherwise), or with GLIBC_TUNABLES=glibc.malloc.hugetlb=1,
-// with which malloc asks for transparent huge pages for all it takes, for
-// the engine and SQLite alike.  The parent's own GLIBC_TUNABLES is not
-// passed on; anything else in its environment is (LD_PRELOAD, say).
+// Pages: a child runs with the heap as an application has it by default
+// (glibc's malloc, 4 KiB pages unless memory is advised otherwise), with
+// the library's huge pages switched on (KOV_HUGE_PAGES=on, which only the
+// engine's side follows: SQLite never calls the library), or with
+// GLIBC_TUNABLES=glibc.malloc.hugetlb=1, with which malloc asks for
+// transparent huge pages for all it takes, for the engine and SQLite alike
+// (the library then stays out).  The parent's own KOV_HUGE_PAGES and
+// GLIBC_TUNABLES are not passed on; anything else in its environment is
+// (LD_PRELOAD, say).
 //
 // Thread-safety: none; the benchmark runs on one thread.
 #ifndef KOV_BENCH_FRESH_PROCESS_H
@@ -30,7 +34,7 @@
 namespace bench {
 
 enum class FreshMode { Prepare, Timed, Metered };
-enum class FreshPages { Default, HugeMalloc };
+enum class FreshPages { Default, LibraryHuge, HugeMalloc };
 
 struct FreshFigures {
     // The time of run() alone.
@@ -44,8 +48,7 @@ struct FreshFigures {
     // the page faults during run().
     long maxResidentKilobytes = 0;
     long minorFaults = 0;
-    // Whether the library asked for huge pages for its heap by the end of
-    // run() (HeapPages::active()).
+    // Whether the library acted on its heap (HeapPages::active()).
     bool hugePages = false;
     // What was wrong with the run's answer, if anything.
     std::string wrong;
@@ -58,8 +61,14 @@ FreshFigures runInFreshProcess(const std::string& aBenchmark, FreshMode aMode,
                                const std::string& aStoreRoot,
                                FreshPages aPages = FreshPages::Default);
 
-// The environment setting of FreshPages::HugeMalloc.
-constexpr const char* kHugeMallocSetting = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
+// How a child's heap is set up for aPages: the environment setting
+// ("NAME=value"; empty for the default) and the suffix of its rows' names
+// ("/on", "/hugetlb"; empty for the default).
+struct FreshHeap {
+    const char* setting;
+    const char* suffix;
+};
+FreshHeap freshHeap(FreshPages aPages);
 
 // Child side: whether the arguments ask for a fresh-process run, and the
 // run itself (its exit code).

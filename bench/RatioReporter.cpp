@@ -75,10 +75,11 @@ void RatioReporter::Finalize() {
 void RatioReporter::printTimes(std::ostream& anOut) const {
     anOut << "\nThe engine on kovflsm13 against SQLite (WAL, synchronous=FULL): time per run\n"
           << "  kov: the model's default cache size; kov-bigcache: a cache larger than the store\n"
-          << "  fresh-: the median of new processes; /hugetlb: both sides with "
-          << kHugeMallocSetting << "\n"
-          << "          (the library then leaves the heap to it; huge_pages: the share of\n"
-          << "          the engine's processes where the library asked for huge pages)\n"
+          << "  fresh-: the median of new processes, the heap as the application has it;\n"
+          << "          /on: the engine with " << freshHeap(FreshPages::LibraryHuge).setting
+          << " (huge_pages: the share of its\n"
+          << "          processes where the library acted); /hugetlb: both sides with\n"
+          << "          " << freshHeap(FreshPages::HugeMalloc).setting << "\n"
           << "  [pw N]: the timed work opens a store whose password hash takes N iterations\n"
           << "          (default: a store made with the default settings, 600000)\n\n";
     anOut << padded("work", 30) << padded("side", 14) << padded("engine", 12)

@@ -12,8 +12,8 @@
 // work would have it.  Given a number of seconds, it waits that long after
 // the trim and prints the resident size again: the kernel's khugepaged,
 // which fills huge pages in where the heap is advised, works on its own
-// schedule.  Run it as built, with KOV_HUGE_PAGES=on or 0, with
-// GLIBC_TUNABLES or with another allocator preloaded, to compare heaps:
+// schedule.  Run it as built, with KOV_HUGE_PAGES=on, with GLIBC_TUNABLES
+// or with another allocator preloaded, to compare heaps:
 //   build-bench/bin/kov-rss-after-peak [seconds]
 #include <db/HeapPages.h>
 #include <db/String.h>
@@ -74,7 +74,6 @@ int main(int argc, char** argv) {
         ::sleep(static_cast<unsigned>(wait));
         std::printf("resident MB %d s later: %.1f\n", wait, residentMegabytes());
     }
-    std::printf("the heap is the library's to advise: %s; huge pages asked for: %s\n",
-                Kov::HeapPages::given() ? "yes" : "no", Kov::HeapPages::active() ? "yes" : "no");
+    std::printf("the library acted on the heap: %s\n", Kov::HeapPages::active() ? "yes" : "no");
     return 0;
 }

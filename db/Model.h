@@ -100,6 +100,11 @@ public:
     void disableSQLTrace();
     // The most drivers the process-wide driver cache keeps (0 by default).
     static void setDriverCacheSize(int aSize);
+    // Asks the library to use huge pages for the process's heap, as
+    // KOV_HUGE_PAGES=on does (db/HeapPages.h says what that changes for
+    // the process, and when it still does nothing).  Call it before the
+    // first model; answers whether the library acts.
+    static bool useHugePages();
 
     // Transactions.  A rollback (also that of a failed commit) reads the
     // changed objects again from the store; a new object of the rolled-back

@@ -1,22 +1,26 @@
 // HeapAdvice.h: whether the library asks the kernel for huge pages for the
-// process's heap, decided from what the process and the system say.
+// process's heap, decided from what the application, the process and the
+// system say.
 //
-// The library acts on the heap only where that is its to do (see
-// db/HeapPages.h for what it does):
-//   1. not when KOV_HUGE_PAGES is "0", "off", "no" or "false" ("1", "on",
-//      "yes" or "true" make it act without first trying what huge pages
-//      cost, see HugePageTrials.h);
-//   2. not when the application chose malloc's settings itself: a
-//      GLIBC_TUNABLES entry of glibc.malloc, or one of glibc's MALLOC_...
-//      variables in the environment;
-//   3. not when malloc is not glibc's: another allocator linked in or
+// The heap is the application's: the library acts on it only when asked
+// (see db/HeapPages.h for what it then does), and only where that is its
+// to do.  The first rule that holds gives the answer:
+//   1. not when KOV_HUGE_PAGES is off ("off", "0", "no" or "false", in any
+//      case): whoever runs the program has the last word;
+//   2. not unless asked: KOV_HUGE_PAGES on ("on", "1", "yes" or "true", in
+//      any case), or the application's call (Model::useHugePages());
+//   3. not when malloc's settings were chosen in the environment: a
+//      GLIBC_TUNABLES entry of glibc.malloc (its own huge pages among
+//      them), or one of glibc's MALLOC_... variables;
+//   4. not when malloc is not glibc's: another allocator linked in or
 //      preloaded, or a sanitizer's, which keeps its own heap (the blocks
 //      stay the sanitizer's to watch);
-//   4. not unless the kernel hands out transparent huge pages on request
+//   5. not unless the kernel hands out transparent huge pages on request
 //      ("madvise"): with "never" there are none, with "always" the heap
 //      gets them without being asked, and a process that turned them off
 //      for itself (prctl) keeps them off.
-// The first rule that holds gives the answer.
+// Any other value of KOV_HUGE_PAGES counts as unset (HeapPages.cpp warns
+// of it on standard error); so does an empty one.
 //
 // Header-only and free of system calls: HeapPages.cpp gathers the facts
 // (OsHeap.h), and the tests give the choice facts of their own.
@@ -25,7 +29,6 @@
 #ifndef KOV_CORE_FOUNDATION_HEAP_ADVICE_H
 #define KOV_CORE_FOUNDATION_HEAP_ADVICE_H
 
-#include <initializer_list>
 #include <string_view>
 
 namespace Kov {
@@ -34,9 +37,14 @@ namespace Kov {
 // (/sys/kernel/mm/transparent_hugepage/enabled).
 enum class HugePageMode { Always, OnRequest, Never, Unknown };
 
+// What KOV_HUGE_PAGES says.
+enum class HugePageSetting { Unset, On, Off, NotUnderstood };
+
 struct HeapFacts {
     // KOV_HUGE_PAGES, null when unset.
     const char* kovSetting = nullptr;
+    // Whether the application asked in time (HeapPages::switchOn()).
+    bool applicationAsked = false;
     // GLIBC_TUNABLES, null when unset.
     const char* glibcTunables = nullptr;
     // Whether one of glibc's MALLOC_... variables is set.
@@ -51,6 +59,7 @@ struct HeapFacts {
 enum class HeapAdvice {
     Given,
     SwitchedOff,
+    NotAsked,
     ApplicationsSettings,
     OtherAllocator,
     NoHugePagesOnRequest
@@ -70,27 +79,42 @@ inline bool tunesMalloc(std::string_view aTunables) {
     return false;
 }
 
-// Whether a KOV_HUGE_PAGES value is one of aWords.
-inline bool settingIs(const char* aSetting, std::initializer_list<std::string_view> aWords) {
-    if (aSetting == nullptr) return false;
-    for (std::string_view word : aWords) {
-        if (std::string_view(aSetting) == word) return true;
+// Whether aText is aWord, whatever the case of its letters (aWord is in
+// lower case).
+inline bool isWord(std::string_view aText, std::string_view aWord) {
+    if (aText.size() != aWord.size()) return false;
+    for (size_t i = 0; i < aText.size(); ++i) {
+        char c = aText[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != aWord[i]) return false;
     }
-    return false;
+    return true;
 }
 
-// Whether KOV_HUGE_PAGES turns the advice off.
-inline bool switchedOff(const char* aSetting) {
-    return settingIs(aSetting, {"0", "off", "no", "false", "OFF", "NO", "FALSE"});
+inline HugePageSetting hugePageSetting(const char* aValue) {
+    if (aValue == nullptr || *aValue == '\0') return HugePageSetting::Unset;
+    const std::string_view value(aValue);
+    for (std::string_view word : {"on", "1", "yes", "true"}) {
+        if (isWord(value, word)) return HugePageSetting::On;
+    }
+    for (std::string_view word : {"off", "0", "no", "false"}) {
+        if (isWord(value, word)) return HugePageSetting::Off;
+    }
+    return HugePageSetting::NotUnderstood;
 }
 
-// Whether KOV_HUGE_PAGES asks for huge pages without trying their cost.
-inline bool switchedOn(const char* aSetting) {
-    return settingIs(aSetting, {"1", "on", "yes", "true", "ON", "YES", "TRUE"});
+// Rules 1 and 2 alone: Given when huge pages were asked for, and if not,
+// why not.  They need none of the other facts.
+inline HeapAdvice askedFor(const HeapFacts& aFacts) {
+    const HugePageSetting setting = hugePageSetting(aFacts.kovSetting);
+    if (setting == HugePageSetting::Off) return HeapAdvice::SwitchedOff;
+    if (setting != HugePageSetting::On && !aFacts.applicationAsked) return HeapAdvice::NotAsked;
+    return HeapAdvice::Given;
 }
 
 inline HeapAdvice chooseHeapAdvice(const HeapFacts& aFacts) {
-    if (switchedOff(aFacts.kovSetting)) return HeapAdvice::SwitchedOff;
+    const HeapAdvice asked = askedFor(aFacts);
+    if (asked != HeapAdvice::Given) return asked;
     if (aFacts.mallocVariables ||
         (aFacts.glibcTunables != nullptr && tunesMalloc(aFacts.glibcTunables))) {
         return HeapAdvice::ApplicationsSettings;

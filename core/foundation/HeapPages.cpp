@@ -1,29 +1,27 @@
 // HeapPages.cpp: asking for huge pages for the heap as the library's work
-// grows it, and for the library's large arrays.
+// grows it, and for the library's large arrays, once the application or
+// whoever runs it asked for that.
 //
-// Given (HeapAdvice.h), the library first only watches: it measures what a
-// small page costs to map when it starts, and again each time its blocks
-// have grown the heap by kTrialStep since, and acts only once small pages
-// turn out slow (HugePageTrials.h says why and how): it sets malloc's top
-// pad (active()) and from then on asks for huge pages for each growth of
-// the heap.  A process on a machine where small pages come quickly changes
-// nothing of malloc's.
+// The decision is taken once, at the first call of any function here
+// (switchOn() included); until then, and for good when the answer is no,
+// nothing here touches malloc's settings or advises any memory.
 //
-// The heap's end is looked at after a block is allocated, not before:
-// malloc grows the heap inside an allocation, and only the bytes it hands
-// out at once (the block, and the head of what remains) are written before
-// the look.  What the heap grew by is advised from where the advice last
-// ended: a huge page is mapped at a first touch only where the whole huge
-// page around the touch lies in advised memory, so with the larger top pad
-// most of each growth can be mapped a huge page at a time.
+// Given (HeapAdvice.h), the library sets malloc's top pad at once and from
+// then on follows the heap.  Its end is looked at after a block is
+// allocated, not before: malloc grows the heap inside an allocation, and
+// only the bytes it hands out at once (the block, and the head of what
+// remains) are written before the look.  What the heap grew by is advised
+// from where the advice last ended: a huge page is mapped at a first touch
+// only where the whole huge page around the touch lies in advised memory,
+// so with the larger top pad most of each growth is mapped a huge page at
+// a time.
 //
 // The library maps those huge pages itself, one ahead of its blocks: when a
-// block is the first in a huge page of the heap, the next huge page is
-// mapped and timed, and a costly one ends the asking for the rest of the
-// growth.  Only then is the heap's end looked at, too: blocks in between
-// compare one number.  A growth seen that late has had the huge page the
-// blocks went on to written in small pages; the rest of it is advised in
-// time.
+// block is the first seen in a huge page of the heap, the next huge page is
+// mapped (MADV_POPULATE_WRITE).  Left to the blocks' first touch, the same
+// pages cost more: a new process inserting 1,000,000 objects took a quarter
+// longer, with as many faults (docs/heap-history.md).  Only then is the
+// heap's end looked at, too: blocks in between compare one number.
 //
 // The advice is withdrawn behind the blocks as they are handed out: once a
 // block lies past a huge page of the heap, that page has been written (it
@@ -37,12 +35,13 @@
 // When malloc gives memory back at the top, the marks follow the end down.
 #include <db/HeapPages.h>
 
-#include "core/foundation/HugePageTrials.h"
+#include "core/foundation/HeapAdvice.h"
 #include "core/foundation/OsHeap.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace Kov {
@@ -51,13 +50,15 @@ namespace HeapPages {
 
 namespace {
 
-// What malloc grows the heap by beyond its need, once active.
+// What malloc grows the heap by beyond its need, once given.
 constexpr std::size_t kTopPad = std::size_t{32} << 20;
-// The heap's growth between two measures of small pages while watching.
-constexpr std::uintptr_t kTrialStep = std::uintptr_t{16} << 20;
+constexpr const char* kSettingName = "KOV_HUGE_PAGES";
 
 // The huge page size, when given.
 std::size_t theHugePage = 0;
+
+// Whether the application called switchOn() before the decision.
+std::atomic<bool> theApplicationAsked{false};
 
 // Where the heap stood at the last look, as the advice follows it.  What a
 // look reads without the mutex is atomic; the rest changes only under it.
@@ -72,13 +73,6 @@ struct Heap {
     std::uintptr_t withdrawnEnd = 0;
     // The huge pages below were mapped by the library already.
     std::uintptr_t mappedEnd = 0;
-    // Whether the growth up to the end is being asked for.
-    bool asking = false;
-    HugePageTrials trials;
-    // Whether huge pages were found to pay (the top pad is set), and while
-    // not, the heap's end at the last measure of small pages.
-    std::atomic<bool> active{false};
-    std::uintptr_t triedAt = 0;
 };
 
 Heap& theHeap() {
@@ -86,64 +80,44 @@ Heap& theHeap() {
     return heap;
 }
 
-// Sets the top pad and follows the heap from anEnd on.
-void activate(Heap& aHeap, std::uintptr_t anEnd) {
-    osSetHeapTopPad(kTopPad);
-    aHeap.withdrawnEnd = anEnd;
-    aHeap.mappedEnd = anEnd;
-    aHeap.active.store(true, std::memory_order_relaxed);
+// A value of the setting that is neither on nor off is ignored, and said
+// so: taken for either, a slip of the pen would change the process
+// unseen.
+void warnIfNotUnderstood(const char* aSetting) {
+    if (hugePageSetting(aSetting) != HugePageSetting::NotUnderstood) return;
+    std::fprintf(stderr,
+                 "kov: %s=%s is ignored: it takes on (1, yes, true) or off (0, no, false)\n",
+                 kSettingName, aSetting);
 }
 
 bool decide() {
-    const HeapFacts facts = osHeapFacts();
+    HeapFacts facts;
+    facts.kovSetting = std::getenv(kSettingName);
+    facts.applicationAsked = theApplicationAsked.load();
+    warnIfNotUnderstood(facts.kovSetting);
+    if (askedFor(facts) != HeapAdvice::Given) return false;
+    osGatherHeapFacts(facts);
     if (chooseHeapAdvice(facts) != HeapAdvice::Given) return false;
     theHugePage = osHugePageSize();
     Heap& heap = theHeap();
-    heap.trials = HugePageTrials(theHugePage / osPageSize());
-    const std::uintptr_t end = osHeapEnd();
-    heap.end = end;
-    heap.triedAt = end;
-    if (switchedOn(facts.kovSetting)) heap.trials.trustAll();
-    heap.trials.smallPageCost(osSmallPageMicroseconds());
-    if (heap.trials.smallPagesSlow()) activate(heap, end);
+    heap.end = osHeapEnd();
+    heap.withdrawnEnd = heap.end;
+    heap.mappedEnd = heap.end;
+    osSetHeapTopPad(kTopPad);
     return true;
 }
 
-// While watching: measures small pages again once the heap has grown
-// enough since the last measure, and acts when they are slow.  The heap up
-// to anEnd stays as it is.
-void watch(Heap& aHeap, std::uintptr_t anEnd) {
-    aHeap.end = anEnd;
-    if (anEnd < aHeap.triedAt) aHeap.triedAt = anEnd;
-    if (anEnd - aHeap.triedAt < kTrialStep) return;
-    aHeap.triedAt = anEnd;
-    aHeap.trials.smallPageCost(osSmallPageMicroseconds());
-    if (aHeap.trials.smallPagesSlow()) activate(aHeap, anEnd);
-}
-
-// Maps the huge page at aPage now; whether it came quickly enough to go
-// on asking (the trials decide).
-bool mapTimed(Heap& aHeap, std::uintptr_t aPage) {
-    const auto started = std::chrono::steady_clock::now();
-    if (!osMapNow(aPage, aPage + theHugePage)) return true;  // cannot tell: asked as before
-    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - started;
-    return aHeap.trials.mapped(took.count());
-}
-
-// Advises what the heap grew by (when the trials say so), or follows it
-// down.
+// Advises what the heap grew by, or follows it down.
 void followEnd(Heap& aHeap, std::uintptr_t anEnd) {
     const std::uintptr_t last = aHeap.end;
     if (anEnd == last) return;
     aHeap.end = anEnd;
     if (anEnd > last) {
-        aHeap.trials.smallPageCost(osSmallPageMicroseconds());
-        aHeap.asking = aHeap.trials.askForGrowth();
-        if (aHeap.asking) osAdviseHugePages(last, anEnd);
-        return;
+        osAdviseHugePages(last, anEnd);
+    } else {
+        if (aHeap.withdrawnEnd > anEnd) aHeap.withdrawnEnd = anEnd;
+        if (aHeap.mappedEnd > anEnd) aHeap.mappedEnd = anEnd;
     }
-    if (aHeap.withdrawnEnd > anEnd) aHeap.withdrawnEnd = anEnd;
-    if (aHeap.mappedEnd > anEnd) aHeap.mappedEnd = anEnd;
 }
 
 // Withdraws the advice below aBlock's huge page, and maps the next one.
@@ -158,63 +132,42 @@ void followBlock(Heap& aHeap, std::uintptr_t aBlock, std::uintptr_t anEnd) {
         aHeap.withdrawnEnd = page;
     }
     const std::uintptr_t next = page + theHugePage;
-    if (!aHeap.asking || next < aHeap.mappedEnd || next + theHugePage > anEnd) return;
+    if (next < aHeap.mappedEnd || next + theHugePage > anEnd) return;
     aHeap.mappedEnd = next + theHugePage;
-    if (!mapTimed(aHeap, next)) {
-        // The rest of the growth takes small pages.
-        aHeap.asking = false;
-        osWithdrawHugePages(next + theHugePage, anEnd);
-    }
-}
-
-// Advises the whole huge pages of [aStart, aStart + aBytes) and maps them
-// one by one while they come quickly; the rest are withdrawn.
-void offerPages(std::uintptr_t aStart, std::size_t aBytes) {
-    const std::uintptr_t from = (aStart + theHugePage - 1) & ~(theHugePage - 1);
-    const std::uintptr_t to = (aStart + aBytes) & ~(theHugePage - 1);
-    if (from >= to) return;
-    Heap& heap = theHeap();
-    std::lock_guard<std::mutex> lock(heap.mutex);
-    if (!heap.active.load(std::memory_order_relaxed) || !heap.trials.askForArray()) return;
-    osAdviseHugePages(from, to);
-    for (std::uintptr_t page = from; page < to; page += theHugePage) {
-        if (!mapTimed(heap, page)) {
-            osWithdrawHugePages(page + theHugePage, to);
-            return;
-        }
-    }
+    osMapNow(next, aHeap.mappedEnd);
 }
 
 }  // namespace
 
-bool given() noexcept {
-    static const bool theGiven = decide();
-    return theGiven;
+bool switchOn() noexcept {
+    theApplicationAsked.store(true);
+    return active();
 }
 
 bool active() noexcept {
-    return given() && theHeap().active.load(std::memory_order_relaxed);
+    static const bool theActive = decide();
+    return theActive;
 }
 
 void afterAllocating(const void* aBlock) noexcept {
-    if (!given()) return;
+    if (!active()) return;
     Heap& heap = theHeap();
     const auto block = reinterpret_cast<std::uintptr_t>(aBlock);
     if ((block & ~(theHugePage - 1)) == heap.blockPage.load(std::memory_order_relaxed)) return;
     const std::uintptr_t end = osHeapEnd();
     std::lock_guard<std::mutex> lock(heap.mutex);
-    if (!heap.active.load(std::memory_order_relaxed)) {
-        heap.blockPage.store(block & ~(theHugePage - 1), std::memory_order_relaxed);
-        watch(heap, end);
-        return;
-    }
     followEnd(heap, end);
     followBlock(heap, block, end);
 }
 
 void offerBlock(void* aBlock, std::size_t aBytes) noexcept {
-    if (!given() || aBytes < theHugePage) return;
-    offerPages(reinterpret_cast<std::uintptr_t>(aBlock), aBytes);
+    if (!active() || aBytes < theHugePage) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(aBlock);
+    const std::uintptr_t from = (start + theHugePage - 1) & ~(theHugePage - 1);
+    const std::uintptr_t to = (start + aBytes) & ~(theHugePage - 1);
+    if (from >= to) return;
+    osAdviseHugePages(from, to);
+    osMapNow(from, to);
 }
 
 void* allocateArray(std::size_t aBytes, std::size_t anAlignment) {

@@ -14,7 +14,6 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,15 +85,12 @@ HugePageMode hugePageMode() {
 
 }  // namespace
 
-HeapFacts osHeapFacts() {
-    HeapFacts facts;
-    facts.kovSetting = std::getenv("KOV_HUGE_PAGES");
-    facts.glibcTunables = std::getenv("GLIBC_TUNABLES");
-    facts.mallocVariables = anyMallocVariable();
-    facts.glibcMalloc = mallocIsGlibcs();
-    facts.mode = hugePageMode();
-    facts.disabledForProcess = ::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0) == 1;
-    return facts;
+void osGatherHeapFacts(HeapFacts& aFacts) {
+    aFacts.glibcTunables = std::getenv("GLIBC_TUNABLES");
+    aFacts.mallocVariables = anyMallocVariable();
+    aFacts.glibcMalloc = mallocIsGlibcs();
+    aFacts.mode = hugePageMode();
+    aFacts.disabledForProcess = ::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0) == 1;
 }
 
 std::size_t osHugePageSize() {
@@ -132,23 +128,9 @@ void osWithdrawHugePages(std::uintptr_t aFrom, std::uintptr_t aTo) {
     (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_NOHUGEPAGE);
 }
 
-bool osMapNow(std::uintptr_t aFrom, std::uintptr_t aTo) {
-    if (aTo <= aFrom) return true;
-    return ::madvise(reinterpret_cast<void*>(aFrom), aTo - aFrom, MADV_POPULATE_WRITE) == 0;
-}
-
-double osSmallPageMicroseconds() {
-    constexpr std::size_t kPages = 32;
-    const std::size_t bytes = kPages * osPageSize();
-    void* scratch = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (scratch == MAP_FAILED) return -1;
-    // Small pages, whatever the kernel's setting.
-    (void)::madvise(scratch, bytes, MADV_NOHUGEPAGE);
-    const auto started = std::chrono::steady_clock::now();
-    const bool mapped = ::madvise(scratch, bytes, MADV_POPULATE_WRITE) == 0;
-    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - started;
-    ::munmap(scratch, bytes);
-    return mapped ? took.count() / kPages : -1;
+void osMapNow(std::uintptr_t aFrom, std::uintptr_t aTo) {
+    if (aTo <= aFrom) return;
+    (void)::madvise(reinterpret_cast<void*>(aFrom), aTo - aFrom, MADV_POPULATE_WRITE);
 }
 
 void osSetHeapTopPad(std::size_t aBytes) {

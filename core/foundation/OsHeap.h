@@ -1,5 +1,6 @@
 // OsHeap.h: the process's heap and the kernel's huge pages, the platform's
-// way: what HeapPages needs to decide (HeapAdvice.h) and to act.
+// way: what HeapPages needs to decide (HeapAdvice.h) and to act.  Only
+// called once huge pages were asked for.
 //
 // The heap is glibc's main heap, the one malloc grows with brk and the one
 // the main thread allocates from; its end moves as malloc grows or trims
@@ -16,8 +17,10 @@
 
 namespace Kov {
 
-// What the environment, the process's malloc and the kernel say now.
-HeapFacts osHeapFacts();
+// Fills in what the process's malloc and the kernel say now, and what the
+// environment says of malloc's settings (all of aFacts but the library's
+// own setting and the application's call).
+void osGatherHeapFacts(HeapFacts& aFacts);
 // The size of a huge page (2 MiB where the kernel does not say).
 std::size_t osHugePageSize();
 // The size of a small page.
@@ -31,12 +34,9 @@ void osAdviseHugePages(std::uintptr_t aFrom, std::uintptr_t aTo);
 // mapped there stay, and no more are made there.
 void osWithdrawHugePages(std::uintptr_t aFrom, std::uintptr_t aTo);
 // Maps the pages of [aFrom, aTo) now (whole pages), as a first write
-// would; false when the kernel cannot (older than Linux 5.14).
-bool osMapNow(std::uintptr_t aFrom, std::uintptr_t aTo);
-// What a small page costs to map now, in microseconds: a few pages of a
-// mapping of its own, mapped and timed; a negative value when the kernel
-// cannot map them ahead of a write (older than Linux 5.14).
-double osSmallPageMicroseconds();
+// would; where the kernel cannot (older than Linux 5.14), the first write
+// does.
+void osMapNow(std::uintptr_t aFrom, std::uintptr_t aTo);
 // Makes malloc grow its heap by aBytes more than it needs each time, and
 // keep that much when it gives memory back (M_TOP_PAD).
 void osSetHeapTopPad(std::size_t aBytes);

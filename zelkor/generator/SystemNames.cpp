@@ -3472,6 +3472,7 @@ const SystemName kModelMembers[] = {
     {"update", "member function", "Model"},
     {"updateModel", "member function", "Model"},
     {"upgradeStore", "member function", "Model"},
+    {"useHugePages", "member function", "Model"},
 };
 
 const char* const kHeaders[] = {

@@ -1,5 +1,6 @@
 // ModelOpening.cpp: opening and closing a model, its trace switch, the
-// process-wide driver cache and the model's calls for selections.
+// process-wide driver cache and huge pages, and the model's calls for
+// selections.
 //
 // open() takes a driver from the driver cache or loads a new one by name,
 // opens it (with the model's trace stream already set, so that the
@@ -15,6 +16,7 @@
 #include <db/DBDriver.h>
 #include <db/DBDriverManager.h>
 #include <db/Exception.h>
+#include <db/HeapPages.h>
 #include <db/Model.h>
 
 #include <exception>
@@ -263,6 +265,10 @@ void Model::setDriverCacheSize(int aSize) {
     MutexGuard guard(myMutex);
     myDriverCacheSize = aSize;
     evictOverLimit(myDriverCache, aSize);
+}
+
+bool Model::useHugePages() {
+    return HeapPages::switchOn();
 }
 
 // --- selections -------------------------------------------------------------

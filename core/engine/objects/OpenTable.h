@@ -21,7 +21,8 @@
 // slot is valid only until the next insertion or removal.
 //
 // The array is a large one (HeapPages::ArrayAllocator): a table of a
-// million objects is offered for huge pages where the library asks for them.
+// million objects has its huge pages asked for when the library's huge
+// pages for the heap are switched on.
 //
 // Internal to the engine.
 //

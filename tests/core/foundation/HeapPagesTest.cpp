@@ -1,30 +1,36 @@
-// Tests of the library's huge-page advice for the heap: which settings of
-// the environment, the allocator and the kernel leave the heap alone, and
-// what a process whose heap grows through the library's blocks gets.
+// Tests of the library's huge pages for the heap: that by default it
+// changes nothing of the process's heap or of malloc's settings, that the
+// switch (KOV_HUGE_PAGES, or the application's call) makes it act, and
+// which settings of the environment, the allocator and the kernel keep it
+// out even then.
 //
 // The decision is taken once per process, so every case runs in a process
 // of its own: the test program started again with the case's environment
 // (a death test in the "threadsafe" style), where the library allocates
-// its blocks and the process reports, by its exit code, whether the heap
-// was the library's to act on, whether what it did to the heap (the
-// kernel's "hg" or "nh" flag on a mapping of the heap) agrees with what it
-// says, and whether any of the heap below the last block is still advised
-// (it must not be: khugepaged would fill memory given back in).  Whether
-// it found huge pages to pay is the machine's to say.
+// its blocks and arrays and the process reports by its exit code whether
+// the library acts, and whether what it did agrees with that: the
+// kernel's "hg" and "nh" flags on the heap's and the arrays' mappings in
+// /proc/self/smaps, and the free memory malloc keeps at the top of its
+// heap (mallinfo2), which follows the library's M_TOP_PAD.
 #include <db/HeapPages.h>
+#include <db/Model.h>
 
 #include "core/foundation/HeapAdvice.h"
-#include "core/foundation/HugePageTrials.h"
 #include "tests/support/ScopedSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,7 +39,7 @@ using Kov::chooseHeapAdvice;
 using Kov::HeapAdvice;
 using Kov::HeapFacts;
 using Kov::HugePageMode;
-using Kov::HugePageTrials;
+using Kov::HugePageSetting;
 using kovtest::ScopedEnvironment;
 namespace HeapPages = Kov::HeapPages;
 
@@ -51,10 +57,36 @@ bool hugePagesOnRequest() {
     return line.find("[madvise]") != std::string::npos;
 }
 
+// Whether the library can act in this test program at all when asked:
+// malloc is glibc's (not the sanitizer's) and huge pages come on request.
+bool actsWhenAsked() {
+    return hugePagesOnRequest() && !kSanitized;
+}
+
+// Calls the VmFlags line of each mapping with its address range.
+template <class Visit>
+void forEachMapping(Visit aVisit) {
+    std::ifstream maps("/proc/self/smaps");
+    std::string first;
+    unsigned long start = 0;
+    unsigned long end = 0;
+    for (std::string line; std::getline(maps, line);) {
+        // A mapping's first line starts with its address range.
+        unsigned long from = 0;
+        unsigned long to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) {
+            first = line;
+            start = from;
+            end = to;
+        } else if (line.rfind("VmFlags:", 0) == 0) {
+            aVisit(first, start, end, line + " ");
+        }
+    }
+}
+
 // What the kernel says of the heap's mappings: whether any carries the
 // huge-page advice ("hg") or the advice taken back ("nh"), which is what
-// the library leaves behind its blocks, and on all of a growth when huge
-// pages turned out slow; and the lowest address advised.
+// the library leaves behind its blocks; and the lowest address advised.
 struct HeapFlags {
     bool touched = false;
     std::uintptr_t lowestAdvised = UINTPTR_MAX;
@@ -62,131 +94,185 @@ struct HeapFlags {
 
 HeapFlags heapFlags() {
     HeapFlags flags;
-    std::ifstream maps("/proc/self/smaps");
-    bool inHeap = false;
-    unsigned long from = 0;
-    for (std::string line; std::getline(maps, line);) {
-        // A mapping's first line starts with its address range.
-        unsigned long start = 0;
-        unsigned long end = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx ", &start, &end) == 2) {
-            inHeap = line.find("[heap]") != std::string::npos;
-            from = start;
-        } else if (inHeap && line.rfind("VmFlags:", 0) == 0) {
-            const std::string words = line + " ";
-            const bool advised = words.find(" hg ") != std::string::npos;
-            if (advised || words.find(" nh ") != std::string::npos) flags.touched = true;
-            if (advised && from < flags.lowestAdvised) flags.lowestAdvised = from;
-        }
-    }
+    forEachMapping([&flags](const std::string& aFirst, unsigned long aStart, unsigned long,
+                            const std::string& aFlags) {
+        if (aFirst.find("[heap]") == std::string::npos) return;
+        const bool advised = aFlags.find(" hg ") != std::string::npos;
+        if (advised || aFlags.find(" nh ") != std::string::npos) flags.touched = true;
+        if (advised && aStart < flags.lowestAdvised) flags.lowestAdvised = aStart;
+    });
     return flags;
 }
 
-// Grows the heap by 64 MiB of small blocks as the engine does (a look at
-// the heap after each object), then ends the process: 0 when the heap was
-// the library's to act on, 1 when not, 2 when what it did to the heap does
-// not agree with what it says, 3 when it left advice below the huge page
-// of the last block, 4 when switched on it did not act.
-[[noreturn]] void growHeapAndReport() {
+// Whether the mapping that holds anAddress carries the huge-page advice.
+bool advisedAt(const void* anAddress) {
+    const auto address = reinterpret_cast<std::uintptr_t>(anAddress);
+    bool advised = false;
+    forEachMapping([&](const std::string&, unsigned long aStart, unsigned long anEnd,
+                       const std::string& aFlags) {
+        if (aStart <= address && address < anEnd) advised = aFlags.find(" hg ") != std::string::npos;
+    });
+    return advised;
+}
+
+// Whether malloc's top pad is what the library sets (M_TOP_PAD, 32 MiB):
+// right after the heap grew, the free memory at its top is at least half
+// that.  glibc's own pad is 128 KiB.  (The sanitizer's malloc keeps no
+// such heap: it counts as unchanged.)
+bool topPadRaised() {
+    if (kSanitized) return false;
+    const void* const end = ::sbrk(0);
+    std::vector<void*> blocks;
+    for (std::size_t made = 0; ::sbrk(0) == end && made < (std::size_t{64} << 20); made += 256) {
+        blocks.push_back(std::malloc(256));
+    }
+    return ::mallinfo2().keepcost >= (std::size_t{16} << 20);
+}
+
+// When the test process makes the application's call for huge pages.
+enum class Call { Never, BeforeTheFirstBlock, AfterTheFirstBlock };
+
+// What the process reports (its exit code).
+enum Report {
+    kActs = 0,
+    kLeftAlone = 1,
+    kHeapDisagrees = 2,
+    kAdviceLeftBehind = 3,
+    kLargeArrayDisagrees = 4,
+    kMallocDisagrees = 5,
+    kSmallArrayAdvised = 6,
+    kCallDisagrees = 7,
+};
+
+// Makes a large and a small array and grows the heap by 64 MiB of small
+// blocks as the engine does (a look at the heap after each), then ends
+// the process with its report.
+[[noreturn]] void growHeapAndReport(Call aCall) {
+    bool answer = false;
+    if (aCall == Call::BeforeTheFirstBlock) answer = Kov::Model::useHugePages();
     std::vector<void*> blocks;
     constexpr std::size_t kBlock = 256;
     constexpr std::size_t kBlocks = (std::size_t{64} << 20) / kBlock;
     blocks.reserve(kBlocks);
-    for (std::size_t i = 0; i < kBlocks; ++i) {
+    blocks.push_back(::operator new(kBlock));
+    HeapPages::afterAllocating(blocks.back());
+    if (aCall == Call::AfterTheFirstBlock) answer = Kov::Model::useHugePages();
+    const bool acts = HeapPages::active();
+    if (aCall != Call::Never && answer != acts) std::_Exit(kCallDisagrees);
+    // 8 MiB: its middle lies in whole huge pages; 1 MiB holds none.
+    using Array = std::vector<std::uint64_t, HeapPages::ArrayAllocator<std::uint64_t>>;
+    Array large(std::size_t{1} << 20);
+    Array small(std::size_t{1} << 17);
+    while (blocks.size() < kBlocks) {
         blocks.push_back(::operator new(kBlock));
         HeapPages::afterAllocating(blocks.back());
     }
     const HeapFlags flags = heapFlags();
-    // The library acted on the heap exactly when it says so; whether it
-    // found huge pages paying depends on the machine, whether it was given
-    // the heap does not.
-    if (flags.touched != HeapPages::active() || (HeapPages::active() && !HeapPages::given())) {
-        std::_Exit(2);
-    }
-    // Switched on, it acts without trying the cost first.
-    if (Kov::switchedOn(std::getenv("KOV_HUGE_PAGES")) && HeapPages::given() &&
-        !HeapPages::active()) {
-        std::_Exit(4);
-    }
+    if (flags.touched != acts) std::_Exit(kHeapDisagrees);
     const auto last = reinterpret_cast<std::uintptr_t>(blocks.back());
-    if (flags.lowestAdvised < (last & ~((std::uintptr_t{2} << 20) - 1))) std::_Exit(3);
-    std::_Exit(HeapPages::given() ? 0 : 1);
+    if (flags.lowestAdvised < (last & ~((std::uintptr_t{2} << 20) - 1))) {
+        std::_Exit(kAdviceLeftBehind);
+    }
+    if (advisedAt(large.data() + large.size() / 2) != acts) std::_Exit(kLargeArrayDisagrees);
+    if (advisedAt(small.data())) std::_Exit(kSmallArrayAdvised);
+    if (topPadRaised() != acts) std::_Exit(kMallocDisagrees);
+    std::_Exit(acts ? kActs : kLeftAlone);
 }
 
-TEST(HeapPagesDeathTest, TheLibraryActsOnTheHeapUnlessTheSwitchTheApplicationOrTheAllocatorSaysNo) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // Where the kernel gives huge pages only on request and malloc is
-    // glibc's (not the sanitizer's), the library advises by default.
-    const bool byDefault = hugePagesOnRequest() && !kSanitized;
-    struct Case {
-        const char* what;
-        const char* variable;
-        const char* value;
-        bool advised;
-    };
-    const Case cases[] = {
-        {"nothing set", "KOV_HUGE_PAGES", nullptr, byDefault},
-        {"the switch on: no trials", "KOV_HUGE_PAGES", "1", byDefault},
-        {"the switch on, in words", "KOV_HUGE_PAGES", "on", byDefault},
-        {"another value: trials", "KOV_HUGE_PAGES", "auto", byDefault},
-        {"the switch off", "KOV_HUGE_PAGES", "0", false},
-        {"the switch off, in words", "KOV_HUGE_PAGES", "off", false},
-        {"a malloc tunable", "GLIBC_TUNABLES", "glibc.malloc.trim_threshold=1000000", false},
-        {"a malloc tunable after another", "GLIBC_TUNABLES",
-         "glibc.rtld.nns=4:glibc.malloc.hugetlb=0", false},
-        {"another tunable only", "GLIBC_TUNABLES", "glibc.rtld.nns=4", byDefault},
-        {"a malloc variable", "MALLOC_ARENA_MAX", "2", false},
-        {"a malloc variable of the old form", "MALLOC_TOP_PAD_", "65536", false},
-    };
-    // The parent's own settings stay out of the cases.
-    ScopedEnvironment noSwitch("KOV_HUGE_PAGES", nullptr);
-    ScopedEnvironment noTunables("GLIBC_TUNABLES", nullptr);
-    ScopedEnvironment noArenas("MALLOC_ARENA_MAX", nullptr);
-    ScopedEnvironment noPad("MALLOC_TOP_PAD_", nullptr);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ScopedEnvironment set(c.variable, c.value);
-        EXPECT_EXIT(growHeapAndReport(), ::testing::ExitedWithCode(c.advised ? 0 : 1), "");
+// Matches a standard error that says (or, with aSays false, does not say)
+// aText.
+class Mentions : public ::testing::MatcherInterface<const std::string&> {
+public:
+    Mentions(std::string aText, bool aSays) : myText(std::move(aText)), mySays(aSays) {}
+    bool MatchAndExplain(const std::string& anError, ::testing::MatchResultListener*) const override {
+        return (anError.find(myText) != std::string::npos) == mySays;
     }
+    void DescribeTo(std::ostream* anOut) const override {
+        *anOut << (mySays ? "says " : "does not say ") << myText;
+    }
+
+private:
+    std::string myText;
+    bool mySays;
+};
+
+::testing::Matcher<const std::string&> mentions(const std::string& aText, bool aSays) {
+    return ::testing::MakeMatcher(new Mentions(aText, aSays));
+}
+
+// The variables a case may set; the parent's own values stay out.
+const char* const kVariables[] = {"KOV_HUGE_PAGES", "GLIBC_TUNABLES", "MALLOC_ARENA_MAX",
+                                  "MALLOC_TOP_PAD_"};
+
+struct Case {
+    const char* what;
+    const char* kovSetting;
+    Call call;
+    // Whether the library acts (where it can at all).
+    bool acts;
+    // Whether standard error warns of the setting.
+    bool warns = false;
+    // A further variable and its value, or none.
+    const char* variable = nullptr;
+    const char* value = nullptr;
+};
+
+void runCases(const std::vector<Case>& aCases) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::vector<std::unique_ptr<ScopedEnvironment>> cleared;
+    for (const char* variable : kVariables) {
+        cleared.push_back(std::make_unique<ScopedEnvironment>(variable, nullptr));
+    }
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnvironment setting("KOV_HUGE_PAGES", c.kovSetting);
+        ScopedEnvironment other(c.variable != nullptr ? c.variable : "KOV_TEST_UNUSED", c.value);
+        const int expected = c.acts && actsWhenAsked() ? kActs : kLeftAlone;
+        EXPECT_EXIT(growHeapAndReport(c.call), ::testing::ExitedWithCode(expected),
+                    mentions("KOV_HUGE_PAGES", c.warns));
+    }
+}
+
+TEST(HeapPagesDeathTest, TheHeapIsLeftAloneUnlessTheSwitchOrTheApplicationAsks) {
+    runCases({
+        {"nothing set", nullptr, Call::Never, false},
+        {"an empty setting", "", Call::Never, false},
+        {"the switch on", "on", Call::Never, true},
+        {"the switch on, capitalised", "On", Call::Never, true},
+        {"the switch on, in capitals", "ON", Call::Never, true},
+        {"the switch on, as a number", "1", Call::Never, true},
+        {"the switch off", "off", Call::Never, false},
+        {"the switch off, capitalised", "Off", Call::Never, false},
+        {"a value not understood: warned of, left out", "auto", Call::Never, false, true},
+        {"the application asks", nullptr, Call::BeforeTheFirstBlock, true},
+        {"the application asks, a value not understood", "measure", Call::BeforeTheFirstBlock,
+         true, true},
+        {"the application asks, the switch off", "0", Call::BeforeTheFirstBlock, false},
+        {"the application asks too late", nullptr, Call::AfterTheFirstBlock, false},
+    });
+}
+
+TEST(HeapPagesDeathTest, MallocsSettingsChosenInTheEnvironmentKeepTheLibraryOut) {
+    runCases({
+        {"a malloc tunable", "on", Call::Never, false, false, "GLIBC_TUNABLES",
+         "glibc.malloc.trim_threshold=1000000"},
+        {"a malloc tunable after another", "on", Call::BeforeTheFirstBlock, false, false,
+         "GLIBC_TUNABLES", "glibc.rtld.nns=4:glibc.malloc.hugetlb=0"},
+        {"another tunable only", "on", Call::Never, true, false, "GLIBC_TUNABLES",
+         "glibc.rtld.nns=4"},
+        {"a malloc variable", "on", Call::Never, false, false, "MALLOC_ARENA_MAX", "2"},
+        {"a malloc variable of the old form", "on", Call::Never, false, false, "MALLOC_TOP_PAD_",
+         "65536"},
+    });
 }
 
 TEST(HeapPagesDeathTest, AnotherAllocatorPreloadedIsLeftAlone) {
     if (kSanitized) GTEST_SKIP() << "the sanitizer's own malloc must come first";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScopedEnvironment preload("LD_PRELOAD", KOV_TEST_PRELOADED_MALLOC);
-    ScopedEnvironment noSwitch("KOV_HUGE_PAGES", nullptr);
-    EXPECT_EXIT(growHeapAndReport(), ::testing::ExitedWithCode(1), "");
-}
-
-// Whether the mapping that holds anAddress carries the huge-page advice.
-bool advisedAt(const void* anAddress) {
-    const auto address = reinterpret_cast<std::uintptr_t>(anAddress);
-    std::ifstream maps("/proc/self/smaps");
-    bool inside = false;
-    for (std::string line; std::getline(maps, line);) {
-        unsigned long start = 0;
-        unsigned long end = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx ", &start, &end) == 2) {
-            inside = start <= address && address < end;
-        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
-            return (line + " ").find(" hg ") != std::string::npos;
-        }
-    }
-    return false;
-}
-
-TEST(HeapPagesDeathTest, ALargeArrayHasTheHugePagesInsideItAskedFor) {
-    if (kSanitized || !hugePagesOnRequest()) GTEST_SKIP() << "the library leaves the heap alone here";
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScopedEnvironment on("KOV_HUGE_PAGES", "on");
-    // 8 MiB: its middle lies in whole huge pages; 1 MiB holds none.
-    auto askedForLargeOnly = [] {
-        using Array = std::vector<std::uint64_t, HeapPages::ArrayAllocator<std::uint64_t>>;
-        Array large(std::size_t{1} << 20);
-        Array small(std::size_t{1} << 17);
-        std::_Exit(advisedAt(large.data() + large.size() / 2) && !advisedAt(small.data()) ? 0 : 1);
-    };
-    EXPECT_EXIT(askedForLargeOnly(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(growHeapAndReport(Call::BeforeTheFirstBlock),
+                ::testing::ExitedWithCode(kLeftAlone), "");
 }
 
 TEST(HeapPagesTest, ArraysOfOverAlignedValuesGoBackAsTheyCame) {
@@ -204,8 +290,30 @@ TEST(HeapPagesTest, ArraysOfOverAlignedValuesGoBackAsTheyCame) {
     }
 }
 
+TEST(HeapAdviceTest, TheSettingIsOnOrOffInAnyCaseAndNothingElse) {
+    struct Case {
+        const char* value;
+        HugePageSetting expected;
+    };
+    const Case cases[] = {
+        {nullptr, HugePageSetting::Unset},     {"", HugePageSetting::Unset},
+        {"on", HugePageSetting::On},           {"On", HugePageSetting::On},
+        {"ON", HugePageSetting::On},           {"1", HugePageSetting::On},
+        {"Yes", HugePageSetting::On},          {"TRUE", HugePageSetting::On},
+        {"off", HugePageSetting::Off},         {"oFF", HugePageSetting::Off},
+        {"0", HugePageSetting::Off},           {"no", HugePageSetting::Off},
+        {"False", HugePageSetting::Off},       {"auto", HugePageSetting::NotUnderstood},
+        {" on", HugePageSetting::NotUnderstood}, {"onn", HugePageSetting::NotUnderstood},
+        {"o", HugePageSetting::NotUnderstood}, {"2", HugePageSetting::NotUnderstood},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Kov::hugePageSetting(c.value), c.expected) << (c.value ? c.value : "(unset)");
+    }
+}
+
 TEST(HeapAdviceTest, TheFirstRuleThatHoldsDecides) {
     HeapFacts given;
+    given.kovSetting = "on";
     given.mode = HugePageMode::OnRequest;
     struct Case {
         const char* what;
@@ -218,12 +326,16 @@ TEST(HeapAdviceTest, TheFirstRuleThatHoldsDecides) {
         return facts;
     };
     const Case cases[] = {
-        {"glibc, huge pages on request", given, HeapAdvice::Given},
-        {"switched off, whatever else",
-         with([](HeapFacts& f) { f.kovSetting = "0"; f.glibcMalloc = false; }),
-         HeapAdvice::SwitchedOff},
-        {"an unknown switch value leaves it on", with([](HeapFacts& f) { f.kovSetting = "yes"; }),
+        {"switched on: glibc, huge pages on request", given, HeapAdvice::Given},
+        {"asked by the application",
+         with([](HeapFacts& f) { f.kovSetting = nullptr; f.applicationAsked = true; }),
          HeapAdvice::Given},
+        {"not asked", with([](HeapFacts& f) { f.kovSetting = nullptr; }), HeapAdvice::NotAsked},
+        {"a value not understood is not asking",
+         with([](HeapFacts& f) { f.kovSetting = "measure"; }), HeapAdvice::NotAsked},
+        {"switched off, whatever else",
+         with([](HeapFacts& f) { f.kovSetting = "0"; f.applicationAsked = true; f.glibcMalloc = false; }),
+         HeapAdvice::SwitchedOff},
         {"malloc tuned by the application",
          with([](HeapFacts& f) { f.glibcTunables = "glibc.malloc.tcache_count=0"; }),
          HeapAdvice::ApplicationsSettings},
@@ -246,97 +358,6 @@ TEST(HeapAdviceTest, TheFirstRuleThatHoldsDecides) {
          HeapAdvice::NoHugePagesOnRequest},
     };
     for (const Case& c : cases) EXPECT_EQ(chooseHeapAdvice(c.facts), c.expected) << c.what;
-}
-
-// A run of growths of the heap, each with what a small page cost then and
-// what the huge pages asked for took, one after the other.
-struct Growth {
-    double smallPage;
-    std::vector<double> hugePages;
-};
-
-// Plays the growths through one set of trials; the report says, for each
-// growth, how many of its huge pages were mapped before the asking stopped
-// (all when none was costly), "-" for one not asked for.
-std::string play(HugePageTrials& aTrials, const std::vector<Growth>& aGrowths) {
-    std::string report;
-    for (const Growth& growth : aGrowths) {
-        aTrials.smallPageCost(growth.smallPage);
-        if (!aTrials.askForGrowth()) {
-            report += " -";
-            continue;
-        }
-        std::size_t mapped = 0;
-        for (double took : growth.hugePages) {
-            ++mapped;
-            if (!aTrials.mapped(took)) break;
-        }
-        report += " " + std::to_string(mapped);
-    }
-    return report;
-}
-
-TEST(HugePageTrialsTest, HugePagesAreAskedForWhileTheyCostLittleMoreThanTheirSmallPages) {
-    struct Case {
-        const char* what;
-        std::vector<Growth> growths;
-        const char* expected;
-    };
-    // 512 small pages of 1.5 us: 768 us; a huge page may take 1.5 times that.
-    const std::vector<double> quick = {300, 250, 400};
-    const std::vector<double> costlyThird = {300, 250, 6000, 300};
-    const std::vector<double> costly = {6000, 300};
-    const Case cases[] = {
-        {"huge pages that come quickly are always asked for",
-         {{1.5, quick}, {1.5, quick}, {1.5, quick}}, " 3 3 3"},
-        {"a costly one ends its growth, and the next growth is skipped",
-         {{1.5, costlyThird}, {1.5, quick}, {1.5, quick}}, " 3 - 3"},
-        {"costly ones in a row skip one, three, then seven growths",
-         {{1.5, costly}, {1.5, quick}, {1.5, costly}, {1.5, quick}, {1.5, quick},
-          {1.5, quick}, {1.5, costly}, {1.5, quick}, {1.5, quick}, {1.5, quick},
-          {1.5, quick}, {1.5, quick}, {1.5, quick}, {1.5, quick}, {1.5, quick}},
-         " 1 - 1 - - - 1 - - - - - - - 3"},
-        {"a quick one ends the streak",
-         {{1.5, costly}, {1.5, quick}, {1.5, quick}, {1.5, costly}, {1.5, quick}},
-         " 1 - 3 1 -"},
-        {"where small pages cost as much per byte, a slow huge page is no loss",
-         {{11, costly}, {11, quick}}, " 2 3"},
-        {"without a measure of small pages, 1.5 ms is the limit",
-         {{-1, {1400, 1600, 300}}, {-1, quick}}, " 2 -"},
-    };
-    for (const Case& c : cases) {
-        HugePageTrials trials;
-        EXPECT_EQ(play(trials, c.growths), c.expected) << c.what;
-    }
-}
-
-TEST(HugePageTrialsTest, OnlySlowSmallPagesMakeHugePagesWorthAsking) {
-    struct Case {
-        double smallPage;
-        bool trusted;
-        bool slow;
-    };
-    const Case cases[] = {
-        {0.25, false, false}, {1.5, false, false}, {4.9, false, false}, {5, false, true},
-        {11, false, true},    {-1, false, false},  {1.5, true, true},  {-1, true, true},
-    };
-    for (const Case& c : cases) {
-        HugePageTrials trials;
-        if (c.trusted) trials.trustAll();
-        trials.smallPageCost(c.smallPage);
-        EXPECT_EQ(trials.smallPagesSlow(), c.slow) << c.smallPage << (c.trusted ? " trusted" : "");
-    }
-}
-
-TEST(HugePageTrialsTest, NoArrayIsAskedForWhileGrowthsAreSkipped) {
-    HugePageTrials trials;
-    trials.smallPageCost(1.5);
-    EXPECT_TRUE(trials.askForArray());
-    EXPECT_FALSE(trials.mapped(6000));
-    EXPECT_FALSE(trials.askForArray());
-    EXPECT_FALSE(trials.askForGrowth());
-    EXPECT_TRUE(trials.askForArray());
-    EXPECT_TRUE(trials.askForGrowth());
 }
 
 }  // namespace
