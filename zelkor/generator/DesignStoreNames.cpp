@@ -12,9 +12,6 @@
 //   - every store the columns of one table; inside an Oracle package, a
 //     column hides a parameter of its name (the driver names parameters
 //     after the column, or the role, with "_p");
-//   - the flat-file store finds an association end of a class's records by
-//     association + "_" + role, letter case included, and two ends of one
-//     such name would share the links of the first.
 // What each store makes: per concrete class a table of the class's name
 // with its columns (KovObjectID, KovVersion, then the members in the order
 // the class reports them, its superclasses' first: an attribute's column
@@ -60,9 +57,8 @@ public:
 
   void add(const String& aName, const String& aDescription, const String& aKind,
            const std::vector<String>& someParts, const std::vector<String>& someSpaces,
-           bool aParameter = false, const String& aPackage = String(), bool anExactCase = false) {
-    myNames.push_back(
-        {aName, aDescription, aKind, someParts, someSpaces, aParameter, aPackage, anExactCase});
+           bool aParameter = false, const String& aPackage = String()) {
+    myNames.push_back({aName, aDescription, aKind, someParts, someSpaces, aParameter, aPackage});
   }
 
   void object(const String& aName, const String& aDescription, const String& aKind,
@@ -135,11 +131,6 @@ void DesignView::addClassTable(const ViewClass& aClass, std::vector<StoreName>& 
         columns.push_back({member.name, "the column of " + description, "", {member.name}});
         continue;
       }
-      names.add(member.association + "_" + member.name, description, "files end",
-                {member.association, member.name},
-                {"the association ends of the records of the class " + table +
-                 " in the flat-file store"},
-                false, String(), true);
       if (member.many) continue;
       columns.push_back({member.name + "_" + member.association, "the column of " + description,
                          "role_association", {member.name, member.association}});

@@ -232,7 +232,6 @@ void DesignView::addStoreNameClashes(std::vector<String>& aProblems) const {
       if (uppers[first] != uppers[second]) continue;
       const StoreName& a = names[first];
       const StoreName& b = names[second];
-      if (a.exactCase && b.exactCase && a.name != b.name) continue;
       // Names made alike of names alike are refused as those names are.
       if (samePartsButCase(a, b)) continue;
       std::vector<String> spaces = sharedSpaces(a, b);

@@ -77,8 +77,6 @@ struct StoreName {
   // package's set of names, told as the problem tells it, for both.
   bool parameter = false;
   String package;
-  // The store compares the name as it is, letter case included.
-  bool exactCase = false;
 };
 
 // aClass's members in the order the generator writes them: its attributes,
