@@ -183,9 +183,12 @@ private:
     // What open() runs in place of a bare defineModel(): defineModel() when
     // no class is declared yet, then the check of the declarations.  Every
     // association end takes the most general class that reports it
-    // (whatever the order of the addClass and subclassOf calls), and an
-    // association that only one class declares raises the ERROR DEFERR.
-    void define();
+    // (whatever the order of the addClass and subclassOf calls); an
+    // association that only one class declares, and a class or association
+    // whose table would bear a name the database stores make for something
+    // else (StoreNames.h), raise the ERROR DEFERR.  False when one was
+    // raised (and an installed handler returned).
+    bool define();
     // The upgrade and its commit, rolled back on any failure.
     void upgradeStore();
 

@@ -85,23 +85,37 @@ TEST(CppNamesTest, NamesTheGeneratedCodeCannotUse) {
   }
 }
 
-// Every type the public headers declare at namespace scope is a library
-// name, so that a new header cannot slip past the generator's check.
+// Every type that the public headers db/lib.h brings in (and the headers
+// they include) declare at namespace scope is a library name, so that a new
+// header cannot slip past the generator's check; a public header that
+// generated code does not see (db/StoreNames.h, for the drivers) takes no
+// name from a design.
 TEST(CppNamesTest, EveryTypeOfThePublicHeadersIsALibraryName) {
   std::regex declaration(R"(^(?:template\s*<[^>]*>\s*)?(?:class|struct)\s+(?:KOV_API\s+)?([A-Za-z_]\w*)\s*[:{;]?)");
+  std::regex include(R"(^#include <db/(\w+\.h)>)");
   std::set<std::string> missing;
+  std::set<std::string> headers{"lib.h"};
+  std::vector<std::string> pending{"lib.h"};
   int seen = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(KOV_SOURCE_DIR) + "/db")) {
-    std::ifstream in(entry.path());
+  while (!pending.empty()) {
+    const std::string header = pending.back();
+    pending.pop_back();
+    // db/Version.h is made in the build folder; it declares no type.
+    std::ifstream in(std::string(KOV_SOURCE_DIR) + "/db/" + header);
     std::string line;
     while (std::getline(in, line)) {
       std::smatch match;
+      if (std::regex_search(line, match, include)) {
+        if (headers.insert(match[1].str()).second) pending.push_back(match[1].str());
+        continue;
+      }
       if (!std::regex_search(line, match, declaration)) continue;
       ++seen;
       if (!zelkor::isLibraryName(match[1].str().c_str())) missing.insert(match[1].str());
     }
   }
   EXPECT_GT(seen, 50);
+  EXPECT_EQ(headers.count("StoreNames.h"), 0u);
   EXPECT_TRUE(missing.empty()) << "not known as library names: " << ::testing::PrintToString(missing);
 }
 
@@ -473,7 +487,8 @@ TEST_F(DesignCheckTest, NamesTheStoresComposeMustDiffer) {
   auto carAnd = [](const std::string& aWhat, const std::string& aName,
                    const std::string& aSpaces) {
     return aWhat + " of the class \"Car\" and the table of the class \"" + aName +
-           "\" would both be named " + aName + " among " + aSpaces + ".";
+           "\" would both be named " + aName + " among " + aSpaces +
+           "; rename the class \"Car\" or the class \"" + aName + "\".";
   };
   // Crate holds many Box through anAssociation and many Top_Box through
   // Shelf.
@@ -497,7 +512,8 @@ TEST_F(DesignCheckTest, NamesTheStoresComposeMustDiffer) {
        {carAnd("The view", "Car_C", kObjectNames)}},
       {"car_c beside the view of Car", besideCar(false, "car_c"),
        {"The view of the class \"Car\" and the table of the class \"car_c\" would be named "
-        "Car_C and car_c, one name among " + kObjectNames + "."}},
+        "Car_C and car_c, one name among " + kObjectNames +
+            "; rename the class \"Car\" or the class \"car_c\"."}},
       {"Car_pk beside Car", besideCar(false, "Car_pk"),
        {carAnd("The primary key index", "Car_pk", kAccessNames)}},
       {"Car_kovn beside Car", besideCar(false, "Car_kovn"),
@@ -510,20 +526,23 @@ TEST_F(DesignCheckTest, NamesTheStoresComposeMustDiffer) {
                "the tables, views, sequences and packages of an Oracle schema")}},
       {"a class named like the stores' own table", besideCar(false, "KovModel"),
        {"The stores' own table \"kovmodel\" and the table of the class \"KovModel\" would be "
-        "named kovmodel and KovModel, one name among " + kObjectNames + ".",
+        "named kovmodel and KovModel, one name among " + kObjectNames +
+            "; rename the class \"KovModel\".",
         "The stores' own index \"kovmodel_pk\" and the primary key index of the class "
         "\"KovModel\" would be named kovmodel_pk and KovModel_pk, one name among " + kIndexNames +
-        "."}},
+        "; rename the class \"KovModel\"."}},
       {"a class named like the stores' own package", besideCar(false, "oid"),
        {"The stores' own package \"oid\" and the table of the class \"oid\" would both be "
-        "named oid among the tables, views, sequences and packages of an Oracle schema."}},
+        "named oid among the tables, views, sequences and packages of an Oracle schema; rename "
+        "the class \"oid\"."}},
       {"B_Link beside the index of Link in B",
        [&](DesignBuilder& d, ZKModel* m) {
          link(d, m, "A", "B");
          d.addClass(m, "B_Link");
        },
        {"The index of " + ra + " in the table of the class \"B\" and the table of the class "
-        "\"B_Link\" would both be named B_Link among " + kAccessNames + "."}},
+        "\"B_Link\" would both be named B_Link among " + kAccessNames +
+            "; rename the class \"B\", the association \"Link\" or the class \"B_Link\"."}},
       {"the indices Shelf_Top_Rack of Shelf (Top_Rack) and Shelf_Top (Rack)",
        [](DesignBuilder& d, ZKModel* m) {
          ZKClass* box = d.addClass(m, "Box");
@@ -535,13 +554,17 @@ TEST_F(DesignCheckTest, NamesTheStoresComposeMustDiffer) {
        {"The index of the association end \"Box\" of the association \"Top_Rack\" in the "
         "table of the class \"Shelf\" and the index of the association end \"Crate\" of the "
         "association \"Rack\" in the table of the class \"Shelf_Top\" would both be named "
-        "Shelf_Top_Rack among " + kIndexNames + "."}},
+        "Shelf_Top_Rack among " + kIndexNames +
+            "; rename the class \"Shelf\", the association \"Top_Rack\", the class "
+            "\"Shelf_Top\" or the association \"Rack\"."}},
       {"the second index of a class's one-to-one with itself",
        [&](DesignBuilder& d, ZKModel* m) { twin(d, m, "Twin_Left"); },
        {"The index of the association end \"Left\" of the association \"Twin\" in the table "
         "of the class \"P\" and the index of the association end \"Q\" of the association "
         "\"Twin_Left\" in the table of the class \"P\" would both be named P_Twin_Left among " +
-        kIndexNames + "."}},
+        kIndexNames +
+            "; rename the class \"P\", the association \"Twin\" or the association "
+            "\"Twin_Left\"."}},
       {"the link table's indices beside classes",
        [](DesignBuilder& d, ZKModel* m) {
          d.associate(m, "Stock", d.addClass(m, "Item"), {"Items", "Many", "List"},
@@ -551,9 +574,12 @@ TEST_F(DesignCheckTest, NamesTheStoresComposeMustDiffer) {
        },
        {"The table of the class \"Stock_Racks\" and the index of the association end "
         "\"Racks\" of the association \"Stock\" in its table would both be named Stock_Racks "
-        "among " + kAccessNames + ".",
+        "among " + kAccessNames +
+            "; rename the class \"Stock_Racks\", the association \"Stock\" or the "
+            "association end \"Racks\" of the association \"Stock\".",
         "The table of the class \"Stock_pk\" and the primary key index of the association "
-        "\"Stock\" would both be named Stock_pk among " + kAccessNames + "."}},
+        "\"Stock\" would both be named Stock_pk among " + kAccessNames +
+            "; rename the class \"Stock_pk\" or the association \"Stock\"."}},
       {"an attribute named like a one-end column",
        [&](DesignBuilder& d, ZKModel* m) {
          ZKClass* b = d.addClass(m, "B");
@@ -562,13 +588,14 @@ TEST_F(DesignCheckTest, NamesTheStoresComposeMustDiffer) {
          d.attribute(d.addClass(m, "C", b), "ra_link", "int");
        },
        {"The column of " + ra + " of class \"B\" and the column of the attribute \"ra_link\" "
-        "would be named Ra_Link and ra_link, one name among the columns of the table C."}},
+        "would be named Ra_Link and ra_link, one name among the columns of the table C; rename " +
+            ra + " of class \"B\" or the attribute \"ra_link\"."}},
       {"an attribute named like the parameter of another",
        [](DesignBuilder& d, ZKModel* m) { intAttributes(d, m, "Box", {"Val", "Val_p"}); },
        {"The column of the attribute \"Val_p\" and the parameter of the column of the "
         "attribute \"Val\" in the Oracle package \"Box_pkg\" would both be named Val_p among "
         "the names inside the Oracle package Box_pkg, where a column hides the parameter of "
-        "its name."}},
+        "its name; rename the attribute \"Val_p\" or the attribute \"Val\"."}},
       // The neighbours, which the stores keep apart.
       {"two ends whose association and role give one name",
        [&](DesignBuilder& d, ZKModel* m) { crate(d, m, "Shelf_Top"); }, {}},
@@ -603,6 +630,39 @@ TEST_F(DesignCheckTest, NamesTheStoresComposeMustDiffer) {
       {"a one-to-one of a class with itself beside Twin_Lefts",
        [&](DesignBuilder& d, ZKModel* m) { twin(d, m, "Twin_Lefts"); },
        {}},
+  };
+  expectProblems(cases);
+}
+
+// A name a store cannot make: longer than a store takes (an Access
+// database 64 characters), or a column Oracle takes under no name, even
+// quoted; each says which store and what to rename.
+TEST_F(DesignCheckTest, NamesAStoreCannotMakeAreRefusedNamingTheStore) {
+  // A class of 29 characters holding one end of an association named
+  // anAssociation: its index is the class, "_" and the association.
+  auto longIndex = [](const char* anAssociation) {
+    return [=](DesignBuilder& d, ZKModel* m) {
+      d.associate(m, anAssociation, d.addClass(m, "Keeper"), {"Keeper", "One", "Cascading"},
+                  d.addClass(m, "WarehouseShelvingUnitsAndBins"), {"Bins", "Many", "List"});
+    };
+  };
+  const DesignCase cases[] = {
+      {"an index of 69 characters", longIndex("StockKeepingAssignmentsOfTheWarehouse40"),
+       {"The index of the association end \"Keeper\" of the association "
+        "\"StockKeepingAssignmentsOfTheWarehouse40\" in the table of the class "
+        "\"WarehouseShelvingUnitsAndBins\" would be named "
+        "WarehouseShelvingUnitsAndBins_StockKeepingAssignmentsOfTheWarehouse40, 69 characters "
+        "long, more than the stores take (Access 64 characters); shorten the class "
+        "\"WarehouseShelvingUnitsAndBins\" or the association "
+        "\"StockKeepingAssignmentsOfTheWarehouse40\" so that it has at most 64."}},
+      {"an attribute rowid", [](DesignBuilder& d, ZKModel* m) { intAttributes(d, m, "Box", {"rowid"}); },
+       {"The column of the attribute \"rowid\" would be named rowid, which an Oracle table "
+        "takes for no column, quoted or not; rename the attribute \"rowid\"."}},
+      // The neighbours.
+      {"an index of 64 characters", longIndex("StockKeepingAssignmentsOfTheWareho"), {}},
+      {"an attribute rowids", [](DesignBuilder& d, ZKModel* m) { intAttributes(d, m, "Box", {"rowids"}); },
+       {}},
+      {"a class rowid", [](DesignBuilder& d, ZKModel* m) { d.addClass(m, "Rowid"); }, {}},
   };
   expectProblems(cases);
 }

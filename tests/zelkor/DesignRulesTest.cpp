@@ -387,28 +387,31 @@ TEST_F(DesignRulesTest, NamesTheStoresCompose) {
   expectAnswers({
       {"a new class Vehicle_C", newClass("Vehicle_C"),
        "The view of the class \"Vehicle\" and the table of the class \"Vehicle_C\" would "
-       "both be named Vehicle_C among " + kObjectNames + ".",
+       "both be named Vehicle_C among " + kObjectNames +
+           "; rename the class \"Vehicle\" or the class \"Vehicle_C\".",
        Field::Name},
       {"Boat renamed Car_C", checkClass(fleet, boat, {"Car_C", nullptr, false}),
        "The view of the class \"Car\" and the table of the class \"Car_C\" would both be "
-       "named Car_C among " + kObjectNames + ".",
+       "named Car_C among " + kObjectNames + "; rename the class \"Car\" or the class \"Car_C\".",
        Field::Name},
       {"a new class Car_Ownership", newClass("Car_Ownership"),
        "The index of " + ownerEnd + " in the table of the class \"Car\" and the table of the "
-       "class \"Car_Ownership\" would both be named Car_Ownership among " + kAccessNames + ".",
+       "class \"Car_Ownership\" would both be named Car_Ownership among " + kAccessNames +
+           "; rename the class \"Car\", the association \"Ownership\" or the class "
+           "\"Car_Ownership\".",
        Field::Name},
       {"Car gets the attribute owner_ownership",
        checkAttribute(car, nullptr, {"owner_ownership", "int", 0}),
        "The column of " + ownerEnd + " and the column of the attribute \"owner_ownership\" "
        "would be named Owner_Ownership and owner_ownership, one name among the columns of the "
-       "table Car.",
+       "table Car; rename " + ownerEnd + " or the attribute \"owner_ownership\".",
        Field::Name},
       {"a new association C, whose index in Car is named like Car's view",
        checkAssociation(fleet, owner, nullptr,
                         {"C", {"Skipper", "One", "Cascading"}, {"Cars", "Many", "List"}, car}),
        "The view of the class \"Car\" and the index of the association end \"Skipper\" of "
        "the association \"C\" in the table of the class \"Car\" would both be named Car_C "
-       "among " + kAccessNames + ".",
+       "among " + kAccessNames + "; rename the class \"Car\" or the association \"C\".",
        Field::RoleName},
       // The neighbours.
       {"a new class Boat_C, Boat having no subclasses", newClass("Boat_C"), "", Field::Name},
@@ -425,11 +428,13 @@ TEST_F(DesignRulesTest, NamesTheStoresCompose) {
   expectAnswers({
       {"a new class under Boat", newClass("Ferry", boat),
        "The view of the class \"Boat\" and the table of the class \"Boat_C\" would both be "
-       "named Boat_C among " + kObjectNames + ".",
+       "named Boat_C among " + kObjectNames + "; rename the class \"Boat\" or the class "
+           "\"Boat_C\".",
        Field::Parent},
       {"Raft no longer abstract", checkClass(fleet, raft, {"Raft", nullptr, false}),
        "The primary key index of the class \"Raft\" and the table of the class \"Raft_pk\" "
-       "would both be named Raft_pk among " + kAccessNames + ".",
+       "would both be named Raft_pk among " + kAccessNames +
+           "; rename the class \"Raft\" or the class \"Raft_pk\".",
        Field::Name},
       {"Raft staying abstract", checkClass(fleet, raft, {"Raft", nullptr, true}), "",
        Field::Name},

@@ -195,57 +195,15 @@ void DesignView::addProblems(const ViewClass& aClass, std::vector<String>& aProb
   }
 }
 
-namespace {
-
-bool samePartsButCase(const StoreName& aFirst, const StoreName& aSecond) {
-  if (aFirst.kind != aSecond.kind || aFirst.parts.size() != aSecond.parts.size()) return false;
-  for (size_t i = 0; i < aFirst.parts.size(); ++i) {
-    if (aFirst.parts[i].toUpper() != aSecond.parts[i].toUpper()) return false;
-  }
-  return true;
-}
-
-// The sets of names aFirst and aSecond share: a package's parameter meets
-// only a column of its table.
-std::vector<String> sharedSpaces(const StoreName& aFirst, const StoreName& aSecond) {
-  std::vector<String> shared;
-  for (const String& space : aFirst.spaces) {
-    if (std::find(aSecond.spaces.begin(), aSecond.spaces.end(), space) != aSecond.spaces.end()) {
-      shared.push_back(space);
-    }
-  }
-  if (aFirst.parameter != aSecond.parameter && aFirst.package.size() > 0 &&
-      aFirst.package == aSecond.package) {
-    shared.push_back(aFirst.package);
-  }
-  return shared;
-}
-
-}  // namespace
-
 void DesignView::addStoreNameClashes(std::vector<String>& aProblems) const {
-  std::vector<StoreName> names = storeNames();
-  std::vector<String> uppers;
-  for (const StoreName& each : names) uppers.push_back(each.name.toUpper());
-  for (size_t second = 0; second < names.size(); ++second) {
-    for (size_t first = 0; first < second; ++first) {
-      if (uppers[first] != uppers[second]) continue;
-      const StoreName& a = names[first];
-      const StoreName& b = names[second];
-      // Names made alike of names alike are refused as those names are.
-      if (samePartsButCase(a, b)) continue;
-      std::vector<String> spaces = sharedSpaces(a, b);
-      if (spaces.empty()) continue;
-      String among;
-      for (size_t i = 0; i < spaces.size(); ++i) {
-        among += (i == 0 ? "" : i + 1 < spaces.size() ? ", " : " and ") + spaces[i];
-      }
-      String named = a.name == b.name ? "both be named " + a.name
-                                      : "be named " + a.name + " and " + b.name + ", one name";
-      addOnce(aProblems, a.description.substring(0, 1).toUpper() + a.description.substring(1) +
-                             " and " + b.description + " would " + named + " among " + among +
-                             ".");
-    }
+  const std::vector<StoreName> names = storeNames();
+  // Names made alike of names alike are refused as those names are.
+  for (const Kov::StoreNames::Meeting& meeting : Kov::StoreNames::meetings(names, false)) {
+    addOnce(aProblems, Kov::StoreNames::sentence(names, meeting));
+  }
+  for (const StoreName& name : names) {
+    const String problem = Kov::StoreNames::limitProblem(name);
+    if (problem.size() > 0) addOnce(aProblems, problem);
   }
 }
 

@@ -22,7 +22,9 @@
 //      (storeNames(): tables, views, indices, stored procedures, packages,
 //      columns) that come out alike, letter case aside, in one set of
 //      names a store keeps apart, such as the view Car_C of a class Car
-//      with subclasses beside a class named Car_C.
+//      with subclasses beside a class named Car_C;
+//   6. a name the stores compose that is longer than a store takes, or a
+//      column Oracle takes under no name (StoreNames::limitProblem).
 // meetings() lists these problems, one sentence each naming both names.
 // The generator refuses a design that has any (DesignCheck.h); a dialog
 // tries its edit on a copy of the view (setClass, setAttribute, setEnd) and
@@ -37,6 +39,8 @@
 #define ZELKOR_GENERATOR_DESIGN_VIEW_H
 
 #include <zelkor/model/ZKSchema.h>
+
+#include <db/StoreNames.h>
 
 #include <vector>
 
@@ -57,27 +61,8 @@ struct DesignMember {
   String association{};        // an end's association
 };
 
-// A name a database store gives something of a design, and the sets of
-// names in which it must differ from every other, letter case aside.
-struct StoreName {
-  String name;
-  // 'the view of the class "Vehicle"'
-  String description;
-  // How it is made ("" for a design name taken as it is, "_pk" for a
-  // primary key index ...) and of which design names: two names made the
-  // same way of names that differ only in letter case are refused as those
-  // names are (DesignCheck.h).
-  String kind;
-  std::vector<String> parts;
-  // Each set described as the problem tells it, e.g. "the tables, views
-  // and indices of an Access database".
-  std::vector<String> spaces;
-  // A column and a parameter of the Oracle package of their table meet:
-  // inside the package the column hides the parameter of its name.  The
-  // package's set of names, told as the problem tells it, for both.
-  bool parameter = false;
-  String package;
-};
+// A name a database store gives something of a design (StoreNames.h).
+using StoreName = Kov::StoreNames::Name;
 
 // aClass's members in the order the generator writes them: its attributes,
 // then its association ends.  An end whose association or other role is
@@ -104,7 +89,7 @@ public:
   void setEnd(ZKClass* aHolder, ZKRole* anEnd, const String& aName, bool aMany,
               ZKClass* aPartner, const String& anAssociation);
 
-  // The problems 1 to 5 above, each once, class by class, then the store
+  // The problems 1 to 6 above, each once, class by class, then the store
   // names.
   std::vector<String> meetings() const;
 
@@ -136,9 +121,7 @@ private:
   String describe(const DesignMember& aMember, const ViewClass& aViewer) const;
   void addProblems(const ViewClass& aClass, std::vector<String>& aProblems) const;
   bool hasSubclasses(const ViewClass& aClass) const;
-  // The table of aClass, a concrete class, and what belongs to it.
-  void addClassTable(const ViewClass& aClass, std::vector<StoreName>& aNames) const;
-  // Problem 5.
+  // Problems 5 and 6.
   void addStoreNameClashes(std::vector<String>& aProblems) const;
 
   std::vector<ViewClass> myClasses;

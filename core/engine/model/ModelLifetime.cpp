@@ -9,6 +9,7 @@
 #include <db/Class.h>
 #include <db/DBDriver.h>
 #include <db/Instance.h>
+#include <db/StoreNames.h>
 
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "core/engine/objects/Cache.h"
 #include "core/engine/query/InstanceFetch.h"
 #include "core/engine/schema/AssociationHandler.h"
+#include "core/engine/schema/DeclaredStoreNames.h"
 #include "core/engine/transactions/Transaction.h"
 
 namespace Kov {
@@ -92,12 +94,12 @@ Class* Model::addClass(Class* aClass) {
     return aClass;
 }
 
-void Model::define() {
+bool Model::define() {
     if (myClasses.size() == 0) defineModel();
     ValPtrHashtableIterator<String, Class> classes(myClasses);
     while (classes.next()) {
         std::unique_ptr<Instance> dummy = makeDummy(classes.value(), "Model::defineModel");
-        if (!dummy) return;
+        if (!dummy) return false;
         AssociationEndResolver settle(classes.value(), *myHome);
         dummy->handle(&settle);
     }
@@ -114,7 +116,21 @@ void Model::define() {
         raiseError("DEFERR", "Model::defineModel",
                    "Associations declared by one class only: " + oneSided +
                        "; each partner class must declare its end too");
+        return false;
     }
+    // A table named as a store names something else would be taken for
+    // that (a class Desk_kovn for the copy an upgrade of Desk makes), on
+    // whichever store the model is opened.
+    const String clash = StoreNames::tableClash(
+        declaredStoreDesign(myClasses, myAssociations, [](Class* aClass, Handler& aHandler) {
+            std::unique_ptr<Instance> dummy = makeDummy(aClass, "Model::defineModel");
+            if (dummy) dummy->handle(&aHandler);
+        }));
+    if (clash.size() > 0) {
+        raiseError("DEFERR", "Model::defineModel", clash);
+        return false;
+    }
+    return true;
 }
 
 Instance* Model::get(unsigned long anObjectID) {

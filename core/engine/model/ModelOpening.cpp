@@ -125,7 +125,7 @@ void Model::open(const String& aDriverName, const String& aUser, const String& a
     myDatabase = aDatabase;
     myHost = aHost;
 
-    define();
+    if (!define()) return;
 
     if (DBDriver* cached = getCachedDriver()) {
         // A cached driver is open and up to date already.

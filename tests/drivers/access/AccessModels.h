@@ -14,12 +14,17 @@
 //             first declaration (model and class version 1) to the second
 //             (version 2): Price double to int, Label String(20) to
 //             String(5), Stock long to unsigned int.
+//   Wares     a model named as the test says whose classes, named as the
+//             test says, hold Ware's first fields, at the model's version.
 #ifndef KOV_TESTS_DRIVERS_ACCESS_ACCESS_MODELS_H
 #define KOV_TESTS_DRIVERS_ACCESS_ACCESS_MODELS_H
 
 #include "tests/drivers/files/LibraryModel.h"
 
 #include <db/lib.h>
+
+#include <string>
+#include <vector>
 
 class Note : public Instance
 {
@@ -248,6 +253,26 @@ private:
   }
 
   int myDeclaration;
+};
+
+class Wares : public Model
+{
+public:
+  Wares(const char* aName, int aVersion, std::vector<std::string> someClasses)
+      : Model(aName), myVersion(aVersion), myClassNames(std::move(someClasses)) {;}
+
+  void defineModel() {
+    setVersion(myVersion);
+    for (const std::string& name : myClassNames) addClass(name.c_str(),myVersion,newWare);
+  }
+
+private:
+  static Instance* newWare(Class* aClass) {
+    return new Ware(aClass, 1);
+  }
+
+  int myVersion;
+  std::vector<std::string> myClassNames;
 };
 
 #endif

@@ -365,6 +365,54 @@ TEST_F(AccessTest, ACopyAnInterruptedUpgradeLeftIsClearedOrTakenBack) {
     }
 }
 
+// A class named like the copy an upgrade of another class makes (kept by
+// another model in the same database, so both tables hold rows) is refused
+// with the model that holds both, before anything changes: the upgrade of
+// Ware would have taken the class's table Ware_kovn for its own copy and
+// dropped it.  Both tables keep their rows.
+TEST_F(AccessTest, AClassNamedLikeTheCopyOfAnotherIsRefusedAndBothTablesKeepTheirRows) {
+    const auto store = [&](Wares& aModel, const char* aClass, const char* aLabel) {
+        openModel(aModel, false);
+        aModel.startTransaction();
+        Ware* ware = static_cast<Ware*>(aModel.getClass(aClass)->newInstance());
+        ware->setLabel(aLabel);
+        aModel.commit();
+        aModel.close();
+    };
+    const auto labels = [&](Wares& aModel, const char* aClass) {
+        openModel(aModel, false);
+        std::vector<std::string> read;
+        Selection wares(aModel.getClass(aClass));
+        while (wares.next()) {
+            read.push_back(static_cast<const char*>(static_cast<Ware*>(wares.value())->getLabel()));
+        }
+        aModel.close();
+        return read;
+    };
+    Wares shop("Shop", 1, {"Ware"});
+    store(shop, "Ware", "kept");
+    Wares copies("Copies", 1, {"Ware_kovn"});
+    store(copies, "Ware_kovn", "beside");
+    Wares both("Shop", 2, {"Ware", "Ware_kovn"});
+    try {
+        openModel(both);
+        ADD_FAILURE() << "opened";
+    } catch (const Kov::Exception& refusal) {
+        EXPECT_STREQ(refusal.getCode(), "DEFERR");
+        EXPECT_NE(std::string(refusal.getMessage())
+                      .find("The copy an upgrade makes of the table of the class \"Ware\" and "
+                            "the table of the class \"Ware_kovn\" would both be named Ware_kovn"),
+                  std::string::npos)
+            << refusal.getMessage();
+    }
+    EXPECT_TRUE(traced().empty());
+    EXPECT_FALSE(both.isOpen());
+    Wares shopAgain("Shop", 1, {"Ware"});
+    EXPECT_EQ(labels(shopAgain, "Ware"), std::vector<std::string>{"kept"});
+    Wares copiesAgain("Copies", 1, {"Ware_kovn"});
+    EXPECT_EQ(labels(copiesAgain, "Ware_kovn"), std::vector<std::string>{"beside"});
+}
+
 // Access's own tests of the type check.  SQLite has no CSng, so a double
 // that becomes a float is checked here by its text alone.
 TEST_F(AccessTest, TheTypeCheckIsWrittenInAccessSql) {

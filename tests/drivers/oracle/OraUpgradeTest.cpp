@@ -28,13 +28,14 @@ protected:
     ~OraUpgradeTest() override { kovtest::memoryDriver().reset(); }
 
     // Opens aModel on a new driver over aBackend, as an application does.
-    static void openOn(ArchiveModel& aModel, ScriptedBackend& aBackend) {
+    static void openOn(Model& aModel, ScriptedBackend& aBackend) {
         kovtest::memoryDriver().lent = new OraDriver(aBackend);
         aModel.open(kovtest::memoryDriverName, "scott", "tiger", "", "orcl");
     }
 
     // Opens aModel on aSchema: the failure it raises, or nothing.
-    std::optional<Kov::Exception> tryOpen(ArchiveModel& aModel, ScriptedSchema& aSchema,
+    template <class M>
+    std::optional<Kov::Exception> tryOpen(M& aModel, ScriptedSchema& aSchema,
                                           long aFailAt = -1) {
         ScriptedBackend backend;
         backend.state = &aSchema;
@@ -249,6 +250,73 @@ TEST_F(OraUpgradeTest, AValueANewTypeCannotKeepRefusesTheUpgradeBeforeAnythingCh
     }
     EXPECT_EQ(backend.transcript.back(), "ROLLBACK 0");
     upgraded.close();
+}
+
+// A class with one text, for classes named as a test needs.
+class Label : public Instance {
+public:
+    explicit Label(Class* aClass) : Instance(aClass) {}
+    static Instance* make(Class* aClass) { return new Label(aClass); }
+    void handle(Handler* h) override {
+        Instance::handle(h);
+        h->handleString("Text", text, 20);
+    }
+    String text;
+};
+
+// A model "Copies" of one class Desk_kovn.
+class Copies : public Model {
+public:
+    Copies() : Model("Copies") {}
+    void defineModel() override {
+        setVersion(1);
+        addClass("Desk_kovn", 1, Label::make);
+    }
+};
+
+// The archive with a class named like the copy an upgrade of Desk makes.
+class ArchiveBeside : public ArchiveModel {
+public:
+    using ArchiveModel::ArchiveModel;
+    void defineModel() override {
+        ArchiveModel::defineModel();
+        addClass("Desk_kovn", 1, Label::make);
+    }
+};
+
+// A class named like the copy an upgrade of another class makes (whose
+// table another model keeps in the schema) is refused when the model is
+// opened, before any statement: the upgrade of Desk would have taken it
+// for its own copy and dropped it.
+TEST_F(OraUpgradeTest, AClassNamedLikeTheCopyOfAnotherIsRefusedBeforeAnyStatement) {
+    ScriptedSchema store = firstStore();
+    {
+        Copies copies;
+        EXPECT_FALSE(tryOpen(copies, store));
+    }
+    ASSERT_EQ(store.tables.count("DESK_KOVN"), 1u) << store.describe();
+    const ScriptedSchema made = store;
+    ScriptedBackend backend;
+    backend.state = &store;
+    ArchiveBeside beside(2);
+    try {
+        openOn(beside, backend);
+        ADD_FAILURE() << "opened";
+    } catch (const Kov::Exception& refusal) {
+        EXPECT_STREQ(refusal.getCode(), "DEFERR");
+        EXPECT_NE(std::string(refusal.getMessage())
+                      .find("The copy an upgrade makes of the table of the class \"Desk\" and "
+                            "the table of the class \"Desk_kovn\" would both be named Desk_kovn"),
+                  std::string::npos)
+            << refusal.getMessage();
+    }
+    EXPECT_FALSE(beside.isOpen());
+    // The driver was never asked for.
+    ASSERT_NE(kovtest::memoryDriver().lent, nullptr);
+    delete kovtest::memoryDriver().lent;
+    kovtest::memoryDriver().lent = nullptr;
+    EXPECT_TRUE(backend.runs.empty());
+    EXPECT_TRUE(store.sameAs(made)) << store.describe();
 }
 
 }  // namespace

@@ -262,6 +262,43 @@ TEST_F(MsqlSchemaTextsTest, ATypeChangeThatAValueDoesNotSurviveIsRefused) {
     EXPECT_TRUE(sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, odbc.statementTexts(), true));
 }
 
+// The fleet with a class named like the copy an upgrade of Car makes.
+class FleetBeside : public Fleet {
+public:
+    using Fleet::Fleet;
+    void defineModel() {
+        Fleet::defineModel();
+        addClass("Car_kovn", 1, Truck::getInstance);
+    }
+};
+
+// A class named like the copy an upgrade of another class makes is
+// refused when the model is opened, before anything is sent: the upgrade
+// of Car would have taken the class's table Car_kovn, which the store has,
+// for its own copy and dropped it.
+TEST_F(MsqlSchemaTextsTest, AClassNamedLikeTheCopyOfAnotherIsRefusedBeforeAnythingIsSent) {
+    openExisting();
+    odbc.answer("SELECT version FROM kovmodel", scripted::rows({Row{1LL}}));
+    odbc.answer("select distinct 1 from Car_kovn", scripted::rows({Row{1LL}}));
+    catalogue("Car", {numeric("KovObjectID"), numeric("KovVersion"), typed("Make", "varchar", 255)});
+    kovtest::DrivenModel<FleetBeside> upgraded(FleetVersions{.model = 2, .car = 2});
+    try {
+        upgraded.openOn(driver.release());
+        upgraded.upgrade();
+        ADD_FAILURE() << "opened and upgraded";
+    } catch (const Kov::Exception& refusal) {
+        EXPECT_STREQ(refusal.getCode(), "DEFERR");
+        EXPECT_NE(std::string(refusal.getMessage())
+                      .find("The copy an upgrade makes of the table of the class \"Car\" and the "
+                            "table of the class \"Car_kovn\" would both be named Car_kovn"),
+                  std::string::npos)
+            << refusal.getMessage();
+    }
+    EXPECT_TRUE(sentWith("DROP TABLE Car_kovn").empty());
+    EXPECT_TRUE(odbc.statements().empty()) << lines(odbc.statements());
+    EXPECT_FALSE(upgraded.isOpen());
+}
+
 // The whole upgrade is one transaction: no operation commits, so a version
 // that cannot be recorded rolls the new tables and procedures back with it,
 // and the store holds the old ones under the old version.  Opened again

@@ -2,6 +2,7 @@
 // and of links whose queueing only a store shows.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,80 @@ public:
     void defineModel() override { addClass("Plot", 1, Plot::getInstance); }
 };
 
+// The garden with one more class, a Sample named aName (abstract when
+// anAbstract), and Plot declaring an index when aPlotIndex.
+class GardenBeside : public GardenModel {
+public:
+    GardenBeside(const char* aName, bool anAbstract, bool aPlotIndex)
+        : myName(aName), myAbstract(anAbstract), myPlotIndex(aPlotIndex) {}
+    void defineModel() override {
+        GardenModel::defineModel();
+        addClass(myName, 1, Sample::getInstance)->setAbstract(myAbstract);
+        if (myPlotIndex) getPlotClass()->addIndex("Label", false);
+    }
+
+private:
+    const char* myName;
+    bool myAbstract;
+    bool myPlotIndex;
+};
+
 using DefinitionTest = GardenStoreTest;
+
+// A class whose table would bear a name the database stores make for
+// something else (a copy an upgrade makes, a view, a link table, an index,
+// the stores' own table) keeps the model closed, on any store, naming both;
+// a name the stores make for nothing (a class without a table, an
+// association without a link table) is taken.
+TEST_F(DefinitionTest, AClassNamedAsTheStoresNameSomethingElseKeepsTheModelClosed) {
+    struct Case {
+        const char* name;
+        bool abstract;
+        bool plotIndex;
+        const char* other;  // what the stores make under that name; null: taken
+    };
+    const Case cases[] = {
+        {"Plot_kovn", false, false, "the copy an upgrade makes of the table of the class \"Plot\""},
+        {"Plot_kovo", false, false, "the table of the class \"Plot\" as an upgrade sets it aside"},
+        {"PLOT", false, false, "the table of the class \"Plot\""},
+        {"Tree_C", false, false, "the view of the class \"Tree\""},
+        {"Tending", false, false, "the table of the association \"Tending\""},
+        {"tending_plots", false, false,
+         "the index of the association end \"Plots\" of the association \"Tending\" in its table"},
+        {"Plot_insert", false, false, "the stored procedure \"Plot_insert\" of the class \"Plot\""},
+        {"Plot_pkg", false, false, "the Oracle package of the class \"Plot\""},
+        {"Plot1", false, true, "the index number 1 the model declares for the table of the class \"Plot\""},
+        {"KovModel", false, false, "the stores' own table \"kovmodel\""},
+        {"Plot1", false, false, nullptr},
+        {"Plot_kovn", true, false, nullptr},
+        {"Plant_kovn", false, false, nullptr},
+        {"Planting", false, false, nullptr},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        GardenBeside model(each.name, each.abstract, each.plotIndex);
+        if (each.other == nullptr) {
+            open(model);
+            EXPECT_TRUE(model.isOpen());
+            model.close();
+            continue;
+        }
+        std::string message = kovtest::expectThrown([&] { open(model); }, "DEFERR").message;
+        message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
+        EXPECT_NE(message.find(each.other), std::string::npos) << message;
+        EXPECT_NE(message.find("the table of the class \"" + std::string(each.name) + "\""),
+                  std::string::npos)
+            << message;
+        EXPECT_FALSE(model.isOpen());
+    }
+    GardenBeside copy("Plot_kovn", false, false);
+    EXPECT_EQ(kovtest::expectThrown([&] { open(copy); }, "DEFERR").message,
+              "The copy an upgrade makes of the table of the class \"Plot\" and the table of the "
+              "class \"Plot_kovn\" would both be named Plot_kovn among the tables, views and "
+              "indices of an Access database, the tables, views and stored procedures of a SQL "
+              "Server database and the tables, views, sequences and packages of an Oracle schema; "
+              "rename the class \"Plot\" or the class \"Plot_kovn\".");
+}
 
 TEST_F(DefinitionTest, OpeningSettlesEveryEndOnItsMostGeneralClass) {
     SubclassesFirst model;
