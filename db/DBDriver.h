@@ -41,6 +41,46 @@
 // versions it cannot read).  setVersion answers false when the version
 // could not be recorded, also when it could not read the stored one first.
 //
+// The store referees every link and removal at commit.  Other programs may
+// have changed the store since this one read its objects; the engine passes
+// what the transaction read, and the store checks it against what it holds
+// at commit, inside its lock or transaction, each operation against the
+// store as the earlier ones of the same commit left it.  A link add(a, b)
+// means the transaction read a and b unlinked from each other (a one-end
+// holding no partner, a many-end not holding the other); a link remove
+// means it read them linked at both ends.  The first check that fails
+// refuses the commit: the operation (or commit) answers false with a text
+// that names the object and the association, and nothing of the
+// transaction is stored.
+//   1. A link is made or taken back only between two objects the store
+//      holds at that point of the commit (stored before or inserted earlier
+//      in it, not removed by another program or earlier in it).
+//   2. Each end is compared and set: a link add needs each one-end empty
+//      and sets it, and adds the one partner to each many-end that does not
+//      hold it; a link remove needs each one-end to hold the partner and
+//      clears it, and takes the one partner out of each many-end that holds
+//      it.  A many-end changes only by such single entries, never by
+//      writing a program's whole list.  A store may check a's own one-end
+//      through a version-checked write of a's record, as long as every
+//      write of a one-end by any program steps that record's version.  A
+//      link that this commit made or took back already is found as it left
+//      it (the engine queues each of two additions of one link): the repeat
+//      changes nothing but the versions the engine stepped.
+//   3. remove(instance) needs the object stored, and after the
+//      transaction's own unlinks earlier in the commit no link of it at any
+//      end: one left was made by another program since, or never read.
+//      Under a restricting association that is StatusRestricted with the
+//      store's restricted text; otherwise StatusChanged, with a text telling
+//      that another program linked it since it was read.  A store cascades
+//      nothing of its own: the engine cascades over what the program read.
+//   4. update(instance) of an object the store no longer holds is refused,
+//      never answered as written.
+//   5. refresh of an object the store no longer holds answers StatusGone
+//      and marks the instance removed (Instance::setRemoved).
+//   6. The stored versions step exactly where the engine stepped the
+//      program's (add and remove below), so that after a commit the two
+//      agree and no later refresh reports a change that did not happen.
+//
 // The caller of gdd owns the driver and deletes it through the virtual
 // destructor.  The instances passed belong to the model's cache; a driver
 // never deletes one.

@@ -62,7 +62,7 @@ void lowerMemoryNextObjectID(const std::string& aDatabase, unsigned long anID) {
 const StoreBackend theFlatFiles = {
     "FlatFiles", "kovflsm13", "u1", "pw", "FILES DRIVER: ",
     /*refusesStaleChanges=*/true, /*refusesStaleLocks=*/false,
-    /*marksGoneObjectsRemoved=*/false, /*comparesTimestamps=*/true,
+    /*marksGoneObjectsRemoved=*/false, /*refereesLinks=*/false, /*comparesTimestamps=*/true,
     /*outlivesTheProcess=*/true,
     "FILES DRIVER: another program changed the store meanwhile: Book 1 had its values changed "
     "by both",
@@ -71,7 +71,7 @@ const StoreBackend theFlatFiles = {
 const StoreBackend theMemory = {
     "Memory", "kovtestmem", "u1", "pw", "MEMORY DRIVER: ",
     /*refusesStaleChanges=*/true, /*refusesStaleLocks=*/true,
-    /*marksGoneObjectsRemoved=*/false, /*comparesTimestamps=*/true,
+    /*marksGoneObjectsRemoved=*/true, /*refereesLinks=*/true, /*comparesTimestamps=*/true,
     /*outlivesTheProcess=*/false,
     "MEMORY DRIVER: the object was changed by someone else since it was read", prepareNothing,
     newMemoryStore, lowerMemoryNextObjectID};
@@ -90,7 +90,7 @@ std::string newAccessStore(const std::string& aDirectory) {
 const StoreBackend theAccess = {
     "Access", "kovmxsm13", "admin", "", "MSACCESS DRIVER: ",
     /*refusesStaleChanges=*/true, /*refusesStaleLocks=*/true,
-    /*marksGoneObjectsRemoved=*/true, /*comparesTimestamps=*/false,
+    /*marksGoneObjectsRemoved=*/true, /*refereesLinks=*/false, /*comparesTimestamps=*/false,
     /*outlivesTheProcess=*/true,
     "MSACCESS DRIVER: Someone else has changed or removed this object since you have read it. "
     "The transaction will be aborted",

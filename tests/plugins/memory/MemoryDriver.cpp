@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 namespace kovtest {
 
@@ -37,28 +38,14 @@ std::string name(Kov::Class* aClass) {
     return aClass != nullptr ? std::string(aClass->getName()) : std::string("null");
 }
 
-// The many-ends an instance reports, as (association, role).
-class ManyEndsHandler : public Kov::Handler {
-public:
-    std::vector<std::pair<std::string, std::string>> ends;
-
-    void handleULong(const Kov::String&, unsigned long&) override {}
-    void handleLong(const Kov::String&, long&) override {}
-    void handleString(const Kov::String&, Kov::String&, int) override {}
-    void handleInt(const Kov::String&, int&) override {}
-    void handleUInt(const Kov::String&, unsigned int&) override {}
-    void handleBool(const Kov::String&, bool&) override {}
-    void handleFloat(const Kov::String&, float&) override {}
-    void handleDouble(const Kov::String&, double&) override {}
-    void handleTimestamp(const Kov::String&, Kov::Timestamp&) override {}
-    void handleBlob(const Kov::String&, Kov::Blob&) override {}
-    void handleOneAssociated(const Kov::String&, const Kov::String&, Kov::OneAssociatedInstance*,
-                             Kov::Association::ConsistencyRule) override {}
-    void handleManyAssociated(const Kov::String& anAssociation, const Kov::String& aRole,
-                              Kov::ManyAssociatedInstances*) override {
-        ends.emplace_back(std::string(anAssociation), std::string(aRole));
-    }
-};
+// One link, whichever of its objects comes first.
+std::string linkKey(const std::string& anAssociation, unsigned long a, const std::string& aRole,
+                    unsigned long b, const std::string& bRole) {
+    std::string first = std::to_string(a) + "." + aRole;
+    std::string second = std::to_string(b) + "." + bRole;
+    if (second < first) std::swap(first, second);
+    return anAssociation + "," + first + "," + second;
+}
 
 }  // namespace
 
@@ -122,6 +109,11 @@ MemoryStore& MemoryDriver::work() {
     return *myWork;
 }
 
+void MemoryDriver::endWork() {
+    myWork.reset();
+    myLinksOfThisCommit.clear();
+}
+
 bool MemoryDriver::versionFits(const MemoryObject& aStored, Kov::Instance* anInstance) {
     if (!control().optimistic || aStored.version() + 1 == anInstance->getVersion()) return true;
     return fail("MEMORY DRIVER: the object was changed by someone else since it was read",
@@ -144,7 +136,7 @@ bool MemoryDriver::open(const Kov::String& aUser, const Kov::String&, const Kov:
 
 bool MemoryDriver::close() {
     if (!proceed("close", myDatabaseName)) return false;
-    myWork.reset();
+    endWork();
     myDatabase = nullptr;
     return true;
 }
@@ -196,13 +188,13 @@ unsigned long MemoryDriver::newObjectID() {
 bool MemoryDriver::commit() {
     if (!proceed("commit", "") || !isOpen()) return false;
     if (myWork) myDatabase->committed = std::move(*myWork);
-    myWork.reset();
+    endWork();
     return true;
 }
 
 bool MemoryDriver::rollback() {
     if (!proceed("rollback", "") || !isOpen()) return false;
-    myWork.reset();
+    endWork();
     return true;
 }
 
@@ -223,7 +215,7 @@ bool MemoryDriver::add(Kov::Instance* anInstance) {
 bool MemoryDriver::update(Kov::Instance* anInstance) {
     if (!proceed("update", describe(anInstance)) || !isOpen()) return false;
     auto found = work().objects.find(anInstance->getObjectID());
-    if (found == work().objects.end()) return fail("MEMORY DRIVER: the object is gone", StatusGone);
+    if (found == work().objects.end()) return gone(anInstance);
     if (!versionFits(found->second, anInstance)) return false;
     found->second.fields.clear();
     CaptureHandler capture(found->second);
@@ -232,24 +224,47 @@ bool MemoryDriver::update(Kov::Instance* anInstance) {
     return true;
 }
 
+bool MemoryDriver::gone(Kov::Instance* anInstance) {
+    return fail("MEMORY DRIVER: " + describe(anInstance) +
+                    " is no longer stored: someone else removed it since it was read",
+                StatusGone);
+}
+
+// The store holds no link of the object any more, at any end: the links it
+// read were taken back earlier in the commit, so one that is left was made
+// by another program since, or was never read.  A restricting association
+// refuses first, with its own text.
 bool MemoryDriver::remove(Kov::Instance* anInstance) {
     if (!proceed("remove", describe(anInstance)) || !isOpen()) return false;
     MemoryStore& store = work();
     auto found = store.objects.find(anInstance->getObjectID());
-    if (found == store.objects.end()) return fail("MEMORY DRIVER: the object is gone", StatusGone);
+    if (found == store.objects.end()) return gone(anInstance);
     if (!versionFits(found->second, anInstance)) return false;
-    ManyEndsHandler ends;
-    anInstance->handle(&ends);
+    const unsigned long id = anInstance->getObjectID();
     Kov::Model* model = anInstance->getClass()->getModel();
-    for (const auto& [associationName, role] : ends.ends) {
-        Kov::Association* association = model->getAssociation(associationName.c_str());
+    const MemoryLink* left = nullptr;
+    for (const MemoryLink& link : store.links) {
+        if (link.a != id && link.b != id) continue;
+        Kov::Association* association = model->getAssociation(link.association.c_str());
         if (association != nullptr &&
-            association->getConsistencyRule() == Kov::Association::Restricted &&
-            !store.partners(associationName, anInstance->getObjectID(), role).empty()) {
+            association->getConsistencyRule() == Kov::Association::Restricted) {
             return fail("MEMORY DRIVER: There are still associated objects stored, that restrict "
                         "the removal of this object. The transaction will be aborted",
                         StatusRestricted);
         }
+        if (left == nullptr) left = &link;
+    }
+    if (left != nullptr) {
+        const bool atA = left->a == id;
+        const unsigned long partner = atA ? left->b : left->a;
+        const MemoryObject* other = store.object(partner);
+        return fail("MEMORY DRIVER: " + describe(anInstance) + " was linked to " +
+                        (other != nullptr ? other->className : std::string("?")) + "#" +
+                        std::to_string(partner) + " (" + left->association + "." +
+                        (atA ? left->aRole : left->bRole) +
+                        ") since it was read, so it can not be removed; refresh it and try "
+                        "again",
+                    StatusChanged);
     }
     store.objects.erase(found);
     myStatus = StatusNone;
@@ -267,82 +282,101 @@ bool MemoryDriver::remove(Kov::Instance* a, const Kov::String& aRole, Kov::Insta
     return link(a, aRole, b, bRole, anAssociation, aWritten, false);
 }
 
+// Each end is compared with what the transaction read and then set: a link
+// is made only where each one-end holds no partner and the pair is not
+// linked yet, and taken back only where the store holds exactly that link
+// (the engine queues the removal of a former partner before a new link).
+// Both objects must be stored.  Otherwise the commit is refused, naming
+// the objects and the association.  A link that this commit made or took
+// back already is found as it left it: making or taking it back again (the
+// engine queues each of two additions of a link) changes nothing but the
+// versions the engine stepped.
 bool MemoryDriver::link(Kov::Instance* a, const Kov::String& aRole, Kov::Instance* b,
                         const Kov::String& bRole, Kov::Association* anAssociation, bool aWritten,
                         bool anAdding) {
     const std::string association(anAssociation->getName());
+    const std::string aRoleText(aRole);
+    const std::string bRoleText(bRole);
     const std::string arguments = association + "," + std::to_string(a->getObjectID()) + "." +
-                                  std::string(aRole) + "," + std::to_string(b->getObjectID()) +
-                                  "." + std::string(bRole);
+                                  aRoleText + "," + std::to_string(b->getObjectID()) + "." +
+                                  bRoleText;
     if (!proceed(anAdding ? "addLink" : "removeLink", arguments) || !isOpen()) return false;
     MemoryStore& store = work();
-    auto aStored = store.objects.find(a->getObjectID());
-    if (aStored == store.objects.end() || store.objects.count(b->getObjectID()) == 0) {
-        return fail("MEMORY DRIVER: a linked object is not stored", StatusGone);
+    const std::string theLink = describe(a) + " and " + describe(b) + " (" + association + ")";
+    const std::string refused =
+        ", so " + theLink + " can not be " + (anAdding ? "linked" : "unlinked");
+    for (Kov::Instance* each : {a, b}) {
+        if (store.objects.count(each->getObjectID()) == 0) {
+            return fail("MEMORY DRIVER: " + describe(each) + " is no longer stored" + refused,
+                        StatusGone);
+        }
+    }
+    auto plays = [](const MemoryLink& aLink, unsigned long anID, const std::string& aRoleName) {
+        return (aLink.a == anID && aLink.aRole == aRoleName) ||
+               (aLink.b == anID && aLink.bRole == aRoleName);
+    };
+    const std::string key = linkKey(association, a->getObjectID(), aRoleText, b->getObjectID(),
+                                    bRoleText);
+    auto ofThisCommit = myLinksOfThisCommit.find(key);
+    const bool again = ofThisCommit != myLinksOfThisCommit.end() && ofThisCommit->second == anAdding;
+    auto& links = store.links;
+    auto same = std::find_if(links.begin(), links.end(), [&](const MemoryLink& aLink) {
+        return aLink.association == association && plays(aLink, a->getObjectID(), aRoleText) &&
+               plays(aLink, b->getObjectID(), bRoleText);
+    });
+    const bool aOne = anAssociation->getPluralityFor(aRole) == Kov::Association::One;
+    const bool bOne = anAssociation->getPluralityFor(bRole) == Kov::Association::One;
+    if (again) {
+        // Found as this commit left it.
+    } else if (anAdding) {
+        for (const auto& [end, role, isOne] : {std::tuple{a, aRoleText, aOne},
+                                                std::tuple{b, bRoleText, bOne}}) {
+            if (!isOne) continue;
+            const std::vector<unsigned long> held =
+                store.partners(association, end->getObjectID(), role);
+            if (held.empty()) continue;
+            const MemoryObject* partner = store.object(held.front());
+            return fail("MEMORY DRIVER: " + describe(end) + " was linked to " +
+                            (partner != nullptr ? partner->className : std::string("?")) + "#" +
+                            std::to_string(held.front()) + " (" + association + "." + role +
+                            ") since it was read" + refused,
+                        StatusChanged);
+        }
+        if (same != links.end()) {
+            return fail("MEMORY DRIVER: someone else linked " + theLink + " since they were read",
+                        StatusChanged);
+        }
+    } else if (same == links.end()) {
+        return fail("MEMORY DRIVER: someone else unlinked " + theLink + " since they were read",
+                    StatusChanged);
     }
     // A one-end link lives in a's record: unless a's own action writes that
     // record in this commit, the engine stepped a's version for the link.
-    const bool inARecord = anAssociation->getPluralityFor(aRole) == Kov::Association::One;
-    if (inARecord && !aWritten && !versionFits(aStored->second, a)) return false;
-    // A one-to-one link is the same record for both ends: it is made or
-    // taken back only while neither end is linked to a third object, which
-    // another program did since this one read them (the engine queues the
-    // removal of a former partner before the new link).
-    if (inARecord && anAssociation->getPluralityFor(bRole) == Kov::Association::One) {
-        const std::vector<unsigned long> aPartners =
-            store.partners(association, a->getObjectID(), std::string(aRole));
-        const std::vector<unsigned long> bPartners =
-            store.partners(association, b->getObjectID(), std::string(bRole));
-        const bool aElsewhere = !aPartners.empty() && aPartners.front() != b->getObjectID();
-        const bool bElsewhere = !bPartners.empty() && bPartners.front() != a->getObjectID();
-        if (aElsewhere || bElsewhere) {
-            return fail("MEMORY DRIVER: " + describe(aElsewhere ? a : b) +
-                            " was linked to another object since it was read, so " +
-                            describe(aElsewhere ? b : a) + " can not be " +
-                            (anAdding ? "linked to it" : "unlinked from it"),
-                        StatusChanged);
-        }
+    if (aOne && !aWritten && !versionFits(store.objects.find(a->getObjectID())->second, a)) {
+        return false;
     }
-    if (inARecord && !aWritten) {
-        if (MemoryValue* version = aStored->second.find("KovVersion")) *version = a->getVersion();
+    if (aOne && !aWritten) {
+        if (MemoryValue* version = store.objects.find(a->getObjectID())->second.find("KovVersion")) {
+            *version = a->getVersion();
+        }
     }
     // A one-to-one link is b's too, as the database stores keep it (a
     // column in b's row): b's stored version steps, as the engine stepped
     // the copy in memory, unless b goes later in the commit.
-    if (inARecord && anAssociation->getPluralityFor(bRole) == Kov::Association::One &&
-        !b->isRemoved()) {
+    if (aOne && bOne && !b->isRemoved()) {
         MemoryValue* version = store.objects.find(b->getObjectID())->second.find("KovVersion");
         if (version != nullptr && std::holds_alternative<unsigned long>(*version)) {
             *version = std::get<unsigned long>(*version) + 1;
         }
     }
-
-    auto plays = [&](const MemoryLink& aLink, unsigned long anID, const std::string& aRoleName) {
-        return (aLink.a == anID && aLink.aRole == aRoleName) ||
-               (aLink.b == anID && aLink.bRole == aRoleName);
-    };
-    auto& links = store.links;
-    const std::string aRoleText(aRole);
-    const std::string bRoleText(bRole);
-    if (anAdding) {
-        // A one-end holds one partner: the new link replaces an earlier one.
-        links.erase(std::remove_if(links.begin(), links.end(),
-                                   [&](const MemoryLink& aLink) {
-                                       if (aLink.association != association) return false;
-                                       return (inARecord && plays(aLink, a->getObjectID(), aRoleText)) ||
-                                              (anAssociation->getPluralityFor(bRole) ==
-                                                   Kov::Association::One &&
-                                               plays(aLink, b->getObjectID(), bRoleText));
-                                   }),
-                    links.end());
-        links.push_back(MemoryLink{association, a->getObjectID(), aRoleText, b->getObjectID(),
-                                   bRoleText});
-    } else {
-        auto same = std::find_if(links.begin(), links.end(), [&](const MemoryLink& aLink) {
-            return aLink.association == association && plays(aLink, a->getObjectID(), aRoleText) &&
-                   plays(aLink, b->getObjectID(), bRoleText);
-        });
-        if (same != links.end()) links.erase(same);
+    if (!again) {
+        if (anAdding) {
+            links.push_back(MemoryLink{association, a->getObjectID(), aRoleText,
+                                       b->getObjectID(), bRoleText});
+        } else {
+            links.erase(same);
+        }
+        myLinksOfThisCommit[key] = anAdding;
     }
     myStatus = StatusNone;
     return true;
@@ -352,6 +386,7 @@ bool MemoryDriver::refresh(Kov::Instance* anInstance) {
     if (!proceed("refresh", describe(anInstance)) || !isOpen()) return false;
     const MemoryObject* stored = view().object(anInstance->getObjectID());
     if (stored == nullptr) {
+        anInstance->setRemoved(true);
         return fail("MEMORY DRIVER: This object is removed, refreshing removed instance??",
                     StatusGone);
     }
@@ -367,7 +402,7 @@ bool MemoryDriver::refresh(Kov::Instance* anInstance) {
 bool MemoryDriver::lock(Kov::Instance* anInstance) {
     if (!proceed("lock", describe(anInstance)) || !isOpen()) return false;
     const MemoryObject* stored = view().object(anInstance->getObjectID());
-    if (stored == nullptr) return fail("MEMORY DRIVER: the object is gone", StatusGone);
+    if (stored == nullptr) return gone(anInstance);
     if (stored->version() != anInstance->getVersion()) {
         return fail("MEMORY DRIVER: the object was changed by someone else since it was read",
                     StatusChanged);

@@ -13,6 +13,7 @@
 #include <db/DBDriver.h>
 #include <db/Handler.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -141,7 +142,11 @@ public:
 
 private:
     MemoryStore& work();
+    // Drops the working copy and what this commit did to links.
+    void endWork();
     bool fail(const std::string& aMessage, int aStatus);
+    // Refuses a write of an object the store no longer holds.
+    bool gone(Kov::Instance* anInstance);
     bool isOpen();
     // The stored version must be one below the instance's (optimistic).
     bool versionFits(const MemoryObject& aStored, Kov::Instance* anInstance);
@@ -152,6 +157,8 @@ private:
     std::string myDatabaseName;
     MemoryDatabase* myDatabase;
     std::unique_ptr<MemoryStore> myWork;
+    // The links this commit made (true) or took back (false) so far.
+    std::map<std::string, bool> myLinksOfThisCommit;
     Kov::String myErrorMessage;
     int myStatus;
 };

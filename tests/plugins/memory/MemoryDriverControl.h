@@ -8,8 +8,7 @@
 //   - version records per (name, kind);
 //   - objects by object id, each with its class name and every attribute
 //     value handle() reports, by name, in report order;
-//   - links (association, a's id and role, b's id and role); a link added
-//     at a one-end replaces that end's earlier partner;
+//   - links (association, a's id and role, b's id and role);
 //   - the next object id, which a rollback never hands out again.
 // Changes go to a working copy of the driver's database and replace the
 // committed content at commit (last commit wins between two drivers on one
@@ -18,14 +17,23 @@
 // Its trace (DBDriver::trace) gets one line, "OPEN <database>", from a
 // successful open, as a database driver's bootstrap statements would show.
 //
-// What it answers:
+// What it answers (each refusal names the objects, and the association
+// where a link is refused):
 //   update, remove and one-end links are optimistic (switch `optimistic`):
 //     the stored version must be the instance's version minus one; a
 //     one-to-one link steps the stored version of its second object too
 //     (unless that object is removed), as the engine steps it in memory;
-//   remove refuses (status 3) while a restricted many-end still has links;
-//   refresh gives false with status 2 for a gone object, false with
-//     status 1 when it loaded a different stored version;
+//   a link is made only between two stored objects whose one-ends hold no
+//     partner and that are not linked yet, and taken back only where the
+//     store holds exactly that link (status 1; status 2 for an object that
+//     is no longer stored), as every store referees links (DBDriver.h);
+//   update and remove refuse an object that is no longer stored (status
+//     2); remove refuses while the store holds any link of the object:
+//     status 3 with the restricted text for a restricting association,
+//     status 1 naming the link otherwise;
+//   refresh gives false with status 2 for a gone object, which it marks
+//     removed, false with status 1 when it loaded a different stored
+//     version;
 //   selections understand every condition (attribute comparisons of every
 //     type, like with % and _, and/or, one- and many-associated conditions
 //     with equal and not equal) and the outer snapshot's sort orders, and
