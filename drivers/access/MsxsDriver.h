@@ -133,10 +133,12 @@ private:
                      const std::function<void()>& aValues);
     // A changed-or-removed failure.
     bool changedOrRemoved();
+    // Writes the row of an object unchanged: true when it is there, which
+    // holds it until the transaction ends.
     bool lockRow(Instance* anInstance);
-    bool checkPartner(Instance* anInstance);
-    bool changeLink(Instance* a, const String& aRole, Instance* b, const String& bRole,
-                    Association* anAssociation, bool anInsert);
+    bool holdStored(Instance* anObject, bool aMaking, const SqlLink& aLink);
+    // Makes (aMaking) or takes back a link at commit (DBDriver.h).
+    bool changeLink(bool aMaking, const SqlLink& aLink, bool aWritten);
 
     std::unique_ptr<MsxsIDManager> myIDManager;
     // Whether the main connection has written since its last commit or

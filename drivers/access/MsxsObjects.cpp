@@ -8,12 +8,17 @@
 // locking: an update or removal matches the row only while its stored
 // version is below the instance's (the engine has raised the instance's
 // version by one before), a lock only while it equals the instance's.
+// Every link and removal is refereed against the rows as they are at
+// commit (DBDriver.h): the objects a link names are written unchanged
+// first (so they are there, and held until the transaction ends), and a
+// removal looks for links left of the object once its row is gone.
 #include <drivers/access/MsxsDriver.h>
 
 #include <drivers/access/MsxsColumnHandler.h>
 #include <drivers/access/MsxsRestrictedHandler.h>
 #include <drivers/access/MsxsUpdateHandler.h>
 #include <drivers/sqlsupport/SqlGetHandler.h>
+#include <drivers/sqlsupport/SqlLinkRefusals.h>
 #include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
 #include <drivers/sqlsupport/SqlParameterHandler.h>
@@ -36,12 +41,6 @@ const char* const changedOrRemovedText =
 const char* const restrictedText =
     "MSACCESS DRIVER: There are still associated objects stored, that restrict the removal of "
     "this object. The transaction will be aborted";
-const char* const holderGoneText =
-    "MSACCESS DRIVER: Someone else has removed object you want to associate since you have "
-    "read it. The transaction will be aborted";
-const char* const partnerGoneText =
-    "MSACCESS DRIVER: Someone else has removed one of the associated objects. Transaction is "
-    "aborted";
 
 // The name of an instance's class, checked to be a plain identifier.
 const String& tableOf(Instance* anInstance) {
@@ -118,12 +117,14 @@ bool MsxsDriver::add(Instance* anInstance) {
             return "INSERT INTO " + name + "(" + columns.getColumns() + ") VALUES(" +
                    markers.getParameters() + ")";
         });
-        return use(myInsertStatements, name, statement, [&] {
+        use(myInsertStatements, name, statement, [&] {
             MsxsSetHandler values(statement);
             anInstance->handle(&values);
             statement.execute();
             return true;
         });
+        myLedger.writesWhole(anInstance->getObjectID());
+        return true;
     });
 }
 
@@ -137,12 +138,16 @@ bool MsxsDriver::update(Instance* anInstance) {
             return "UPDATE " + name + " SET " + assignments.getAssignments() +
                    " WHERE kovobjectid = ?unsigned? AND kovversion <= ?unsigned?";
         });
-        return writeOneRow(myUpdateStatements, name, statement, [&] {
-            MsxsSetHandler values(statement);
-            anInstance->handle(&values);
-            statement.set(idOf(anInstance));
-            statement.set(previousVersion(anInstance));
-        });
+        if (!writeOneRow(myUpdateStatements, name, statement, [&] {
+                MsxsSetHandler values(statement);
+                anInstance->handle(&values);
+                statement.set(idOf(anInstance));
+                statement.set(previousVersion(anInstance));
+            })) {
+            return false;
+        }
+        myLedger.writesWhole(anInstance->getObjectID());
+        return true;
     });
 }
 
@@ -173,9 +178,10 @@ bool MsxsDriver::remove(Instance* anInstance) {
                    " WHERE kovobjectid = ?unsigned? AND kovversion <= ?unsigned?";
         });
         return writeOneRow(myDeleteStatements, name, statement, [&] {
-            statement.set(idOf(anInstance));
-            statement.set(previousVersion(anInstance));
-        });
+                   statement.set(idOf(anInstance));
+                   statement.set(previousVersion(anInstance));
+               }) &&
+               noLinkRemains(anInstance, restrictedText, prefix);
     });
 }
 
@@ -238,57 +244,41 @@ bool MsxsDriver::lockRow(Instance* anInstance) {
     });
 }
 
-bool MsxsDriver::checkPartner(Instance* anInstance) {
-    if (!lockRow(anInstance)) {
-        myStatus = StatusChanged;
-        myLastError = holderGoneText;
-        return false;
-    }
-    return update(anInstance);
+// An object a link names must be stored: its row is written (and so held
+// until the transaction ends) or the link is refused naming it.
+bool MsxsDriver::holdStored(Instance* anObject, bool aMaking, const SqlLink& aLink) {
+    return lockRow(anObject) || refuseLink(prefix, sqlGoneLinkRefusal(anObject, aLink, aMaking));
+}
+
+// A one-link is a column of a's row holding b's id, and b's too in a
+// one-to-one association: b must still be stored, or the column would name
+// an object that is gone; a is written by its own action in this commit,
+// or here.  A many-to-many link is a row of the link table.
+bool MsxsDriver::changeLink(bool aMaking, const SqlLink& aLink, bool aWritten) {
+    return attempt([&] {
+        if (aLink.association->getPluralityFor(aLink.aRole) == Association::Many) {
+            return holdStored(aLink.a, aMaking, aLink) && holdStored(aLink.b, aMaking, aLink) &&
+                   changeLinkRow(aMaking, aLink, prefix);
+        }
+        if (aMaking && !holdStored(aLink.b, aMaking, aLink)) return false;
+        if (aMaking && !aWritten && !holdStored(aLink.a, aMaking, aLink)) return false;
+        if (!writeHolderEnd(aWritten, aMaking, aLink, changedOrRemovedText, prefix) ||
+            !writePartnerEnd(aMaking, aLink, prefix)) {
+            return false;
+        }
+        myLedger.did(aLink, aMaking);
+        return true;
+    });
 }
 
 bool MsxsDriver::add(Instance* a, const String& aRole, Instance* b, const String& bRole,
                      Association* anAssociation, bool aWritten) {
-    if (anAssociation->getPluralityFor(aRole) == Association::Many) {
-        return changeLink(a, aRole, b, bRole, anAssociation, true);
-    }
-    return attempt([&] {
-        // The link is a column of a's row holding b's id: b must still be
-        // stored, or the column would name an object that is gone.
-        if (b != nullptr && !lockRow(b)) {
-            myStatus = StatusChanged;
-            myLastError = holderGoneText;
-            return false;
-        }
-        // a's own update writes the column when the transaction writes a;
-        // in a one-to-one association b's row names a too.
-        return (aWritten || checkPartner(a)) &&
-               writePartnerEnd(true, a, aRole, b, bRole, anAssociation, prefix);
-    });
+    return changeLink(true, SqlLink{a, aRole, b, bRole, anAssociation}, aWritten);
 }
 
 bool MsxsDriver::remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
                         Association* anAssociation, bool aWritten) {
-    if (anAssociation->getPluralityFor(aRole) == Association::Many) {
-        return changeLink(a, aRole, b, bRole, anAssociation, false);
-    }
-    if (!aWritten && !update(a)) return false;
-    return writePartnerEnd(false, a, aRole, b, bRole, anAssociation, prefix);
-}
-
-bool MsxsDriver::changeLink(Instance* a, const String& aRole, Instance* b, const String& bRole,
-                            Association* anAssociation, bool anInsert) {
-    return attempt([&] {
-        if (!lockRow(a) || !lockRow(b)) {
-            myStatus = StatusChanged;
-            myLastError = partnerGoneText;
-            return false;
-        }
-        execute(sqlLinkRowText(anInsert, a, aRole, b, bRole, anAssociation, "MSXSNAME",
-                               "MsxsDriver"),
-                false);
-        return true;
-    });
+    return changeLink(false, SqlLink{a, aRole, b, bRole, anAssociation}, aWritten);
 }
 
 }  // namespace Kov

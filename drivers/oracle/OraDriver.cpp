@@ -137,12 +137,13 @@ unsigned long OraDriver::newObjectID() {
     }
 }
 
-// A failed commit or rollback keeps the reserved ids until a later one
-// succeeds.
+// A failed commit or rollback keeps the reserved ids and the ledger until a
+// later one succeeds.
 bool OraDriver::commit() {
     return guarded([&] {
         myConnection->commit();
         myReserved.clear();
+        myLedger.clear();
         myUpgrade = Upgrade();
         return true;
     });
@@ -152,6 +153,7 @@ bool OraDriver::rollback() {
     return guarded([&] {
         myConnection->rollback();
         myReserved.clear();
+        myLedger.clear();
         myUpgrade = Upgrade();
         return true;
     });

@@ -35,6 +35,7 @@
 #include <drivers/oracle/OraNames.h>
 #include <drivers/oracle/StreamConnection.h>
 #include <drivers/oracle/StreamError.h>
+#include <drivers/sqlsupport/SqlCommitLedger.h>
 
 #include <db/DBDriver.h>
 #include <db/Hashtables.h>
@@ -157,12 +158,15 @@ private:
     bool callWithID(Instance* anInstance, const char* aFunction, bool aWithVersion);
     // reserve or find: true and the id entered when the row is there.
     bool reserveRow(Instance* anInstance, const char* aFunction, bool aWithVersion);
-    bool findPartner(Instance* anInstance);
-    bool setOneLink(Instance* a, bool aWritten);
-    bool writePartnerEnd(bool aLink, Instance* a, const String& aRole, Instance* aPartner,
-                         const String& aPartnerRole, Association* anAssociation);
-    bool changeLinkRow(Instance* a, const String& aRole, Instance* b, const String& bRole,
-                       Association* anAssociation, const char* aProcedure, bool aFindFirst);
+    // The parts of making (aMaking) or taking back a link at commit
+    // (DBDriver.h), each refusing naming the link: status 1 and the text.
+    bool changeLink(bool aMaking, const SqlLink& aLink, bool aWritten);
+    bool findPartner(Instance* anInstance, const SqlLink& aLink);
+    bool writeHolderEnd(bool aWritten, bool aMaking, const SqlLink& aLink);
+    bool writePartnerEnd(bool aMaking, const SqlLink& aLink);
+    bool changeLinkRow(bool aMaking, const SqlLink& aLink);
+    bool noLinkRemains(Instance* anInstance);
+    bool refuseLink(const String& aRefusal);
 
     String myErrorText;
     std::unique_ptr<StreamConnection> myConnection;
@@ -170,6 +174,9 @@ private:
     int myStatus;
     // The ids this transaction has inserted, changed, locked or found.
     ValValHashtable<unsigned long, char> myReserved;
+    // What this transaction has written so far that its later checks must
+    // see; emptied when the transaction ends.
+    SqlCommitLedger myLedger;
     // What the upgrade under way (until the next commit or rollback) has
     // done: the classes whose values were checked, the first refusal of
     // those checks, the link tables made, whether it is recorded as under

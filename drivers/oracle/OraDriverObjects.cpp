@@ -2,13 +2,18 @@
 // call of the class's or the association's package on the main connection
 // and reads the package's answer: 1 the row matched, 0 it did not (gone, or
 // another version), 3 restricting links remain (remove).  The partner's
-// column of a one-to-one link is written by a block of its own.
+// column of a one-to-one link is written by a block of its own, and a
+// removal looks for links left of the object with queries of its own:
+// every link and removal is refereed against the rows as they are at
+// commit (DBDriver.h).
 #include <drivers/oracle/OraCmdHandler.h>
 #include <drivers/oracle/OraDriver.h>
 #include <drivers/oracle/OraNames.h>
 #include <drivers/oracle/OraStream.h>
 #include <drivers/oracle/OraValueHandlers.h>
+#include <drivers/sqlsupport/SqlLinkRefusals.h>
 #include <drivers/sqlsupport/SqlPartnerEnd.h>
+#include <drivers/sqlsupport/SqlRemainingLinks.h>
 #include <drivers/sqlsupport/SqlWholeRead.h>
 
 #include <db/Association.h>
@@ -64,6 +69,7 @@ bool OraDriver::runCall(Instance* anInstance, const String& anOperation, bool aR
             }
         }
         reserve(anInstance);
+        myLedger.writesWhole(anInstance->getObjectID());
         return true;
     });
 }
@@ -93,7 +99,9 @@ bool OraDriver::remove(Instance* anInstance) {
     return guarded([&] {
         if (callWithID(anInstance, "remove", true)) {
             myStatus = StatusNone;
-            return true;
+            // Gone: a link to it later in the commit must find it again.
+            myReserved.remove(anInstance->getObjectID());
+            return noLinkRemains(anInstance);
         }
         const int result = myStatus;
         setRefusal(result == StatusRestricted ? kRestricted : kGone);
@@ -156,27 +164,59 @@ bool OraDriver::refresh(Instance* anInstance) {
     });
 }
 
-// A partner that this transaction has not written, locked or found yet is
-// found (and so locked) first; one that is gone fails the link.
-bool OraDriver::findPartner(Instance* anInstance) {
-    if (isReserved(anInstance) || find(anInstance)) return true;
-    setRefusal(kPartnerGone);
+// After anInstance's row was deleted: no link of it may be left
+// (SqlRemainingLinks.h).
+bool OraDriver::noLinkRemains(Instance* anInstance) {
+    const SqlRemainingLinksStore store{
+        [](const String& aName, const char* aWhat) { requireOraIdentifier(aName, aWhat); },
+        [&](const String& aQuery, unsigned long& anID) {
+            OraStream query(this, 1, aQuery, *myConnection);
+            if (query.eof()) return false;
+            query >> anID;
+            return true;
+        }};
+    const SqlRemainingLink left = sqlFindRemainingLink(anInstance, store);
+    if (!left.found) return true;
+    if (left.restricted) {
+        setRefusal(kRestricted);
+        myStatus = StatusRestricted;
+    } else {
+        refuseLink(left.refusal);
+    }
+    return false;
+}
+
+bool OraDriver::refuseLink(const String& aRefusal) {
+    setRefusal(static_cast<const char*>(aRefusal));
     myStatus = StatusChanged;
     return false;
 }
 
-// A one-link lives in the first instance's row: its own insert or change
-// writes it when that runs in this commit, otherwise it is changed here.
-bool OraDriver::setOneLink(Instance* a, bool aWritten) {
-    if (aWritten) return true;
-    return findPartner(a) && update(a);
+// An object a new link names must be stored: found (and so locked) unless
+// this transaction wrote, locked or found it already.
+bool OraDriver::findPartner(Instance* anInstance, const SqlLink& aLink) {
+    if (isReserved(anInstance) || find(anInstance)) return true;
+    return refuseLink(sqlGoneLinkRefusal(anInstance, aLink, true));
+}
+
+// a's one-link lives in a's row: its own insert or change writes it when
+// that runs in this commit, otherwise its change here, whose version check
+// stands for the check of a's end.
+bool OraDriver::writeHolderEnd(bool aWritten, bool aMaking, const SqlLink& aLink) {
+    if (aWritten) {
+        myLedger.writesWhole(aLink.a->getObjectID());
+        return true;
+    }
+    if (aMaking && !findPartner(aLink.a, aLink)) return false;
+    if (update(aLink.a)) return true;
+    if (myErrorText != kChanged) return false;
+    return refuseLink(sqlChangedLinkRefusal(aLink.a, aLink, aMaking));
 }
 
 // In a one-to-one association the partner's row names the first instance
-// too: its column is set or cleared (SqlPartnerEnd.h) in a block that
+// too: its column is compared and set (SqlPartnerEnd.h) in a block that
 // answers how many rows it changed.
-bool OraDriver::writePartnerEnd(bool aLink, Instance* a, const String& aRole, Instance* aPartner,
-                                const String& aPartnerRole, Association* anAssociation) {
+bool OraDriver::writePartnerEnd(bool aMaking, const SqlLink& aLink) {
     return guarded([&] {
         const SqlPartnerEndStore store{
             [](const String& aName, const char* aWhat) { requireOraIdentifier(aName, aWhat); },
@@ -188,52 +228,59 @@ bool OraDriver::writePartnerEnd(bool aLink, Instance* a, const String& aRole, In
                 return static_cast<long>(changed);
             }};
         String refusal;
-        if (sqlWritePartnerEnd(aLink, a, aRole, aPartner, aPartnerRole, anAssociation, store,
-                               refusal)) {
-            return true;
-        }
-        setRefusal(static_cast<const char*>(refusal));
-        myStatus = StatusChanged;
-        return false;
+        return sqlWritePartnerEnd(aMaking, aLink, myLedger, store, refusal) ||
+               refuseLink(refusal);
     });
 }
 
-// A link row of a many-to-many association, through its package; the ids
-// are numbers written into the text.
-bool OraDriver::changeLinkRow(Instance* a, const String& aRole, Instance* b, const String& bRole,
-                              Association* anAssociation, const char* aProcedure,
-                              bool aFindFirst) {
-    if (aFindFirst && !(findPartner(a) && findPartner(b))) return false;
+// A link row of a many-to-many association, through its package, whose
+// functions answer the rows they changed: a row is added only where there
+// is none and taken out only where there is one.  The ids are numbers
+// written into the text.
+bool OraDriver::changeLinkRow(bool aMaking, const SqlLink& aLink) {
+    if (myLedger.didAlready(aLink, aMaking)) return true;
+    if (aMaking && !(findPartner(aLink.a, aLink) && findPartner(aLink.b, aLink))) return false;
     return guarded([&] {
-        requireOraIdentifier(anAssociation->getName(), "association");
-        requireOraIdentifier(aRole, "role");
-        requireOraIdentifier(bRole, "role");
+        requireOraIdentifier(aLink.association->getName(), "association");
+        requireOraIdentifier(aLink.aRole, "role");
+        requireOraIdentifier(aLink.bRole, "role");
         OraStream call(this, 1,
-                       "BEGIN " + anAssociation->getName() + "_pkg." + aProcedure + "(" + aRole +
-                           "_p => " + String(a->getObjectID()) + "," + bRole +
-                           "_p => " + String(b->getObjectID()) + "); END;",
+                       "BEGIN :r<int,out> := " + aLink.association->getName() + "_pkg." +
+                           (aMaking ? "add" : "remove") + "(" + aLink.aRole + "_p => " +
+                           String(aLink.a->getObjectID()) + "," + aLink.bRole + "_p => " +
+                           String(aLink.b->getObjectID()) + "); END;",
                        *myConnection);
-        call.flush();
+        int changed = 0;
+        call >> changed;
+        if (changed != 1) return refuseLink(sqlOvertakenLinkRefusal(aLink, aMaking));
         myStatus = StatusNone;
+        myLedger.did(aLink, aMaking);
         return true;
     });
 }
 
+// A one-link names a partner that must be stored, also when a's own write
+// carries it; a many-to-many link is a row of the link table.
+bool OraDriver::changeLink(bool aMaking, const SqlLink& aLink, bool aWritten) {
+    if (aLink.association->getPluralityFor(aLink.aRole) == Association::Many) {
+        return changeLinkRow(aMaking, aLink);
+    }
+    if (aMaking && !findPartner(aLink.b, aLink)) return false;
+    if (!writeHolderEnd(aWritten, aMaking, aLink) || !writePartnerEnd(aMaking, aLink)) {
+        return false;
+    }
+    myLedger.did(aLink, aMaking);
+    return true;
+}
+
 bool OraDriver::add(Instance* a, const String& aRole, Instance* b, const String& bRole,
                     Association* anAssociation, bool aWritten) {
-    if (anAssociation->getPluralityFor(aRole) == Association::One) {
-        return setOneLink(a, aWritten) && writePartnerEnd(true, a, aRole, b, bRole, anAssociation);
-    }
-    return changeLinkRow(a, aRole, b, bRole, anAssociation, "add", true);
+    return changeLink(true, SqlLink{a, aRole, b, bRole, anAssociation}, aWritten);
 }
 
 bool OraDriver::remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
                        Association* anAssociation, bool aWritten) {
-    if (anAssociation->getPluralityFor(aRole) == Association::One) {
-        if (!aWritten && !update(a)) return false;
-        return writePartnerEnd(false, a, aRole, b, bRole, anAssociation);
-    }
-    return changeLinkRow(a, aRole, b, bRole, anAssociation, "remove", false);
+    return changeLink(false, SqlLink{a, aRole, b, bRole, anAssociation}, aWritten);
 }
 
 }  // namespace Kov

@@ -40,9 +40,9 @@ void OraManyToManyAssociationHandler::buildParameters() {
 
 void OraManyToManyAssociationHandler::buildPackageSpec() {
     const String& name = myEnds.table;
-    myPackageSpec = "CREATE OR REPLACE PACKAGE " + name + "_pkg AS \nPROCEDURE add" +
-                    myParameters + "; \nPROCEDURE remove" + myParameters + "; \nEND " + name +
-                    "_pkg; \n";
+    myPackageSpec = "CREATE OR REPLACE PACKAGE " + name + "_pkg AS \nFUNCTION add" +
+                    myParameters + " RETURN NUMBER; \nFUNCTION remove" + myParameters +
+                    " RETURN NUMBER; \nEND " + name + "_pkg; \n";
 }
 
 void OraManyToManyAssociationHandler::buildPackageBody() {
@@ -52,10 +52,11 @@ void OraManyToManyAssociationHandler::buildPackageBody() {
     myDelete = "DELETE FROM " + e.table + "\nWHERE " + e.oneColumn + " = " + e.oneRole +
                "_p\nAND " + e.otherColumn + " = " + e.otherRole + "_p;\n";
     myPackageBody = "CREATE OR REPLACE PACKAGE BODY " + e.table + "_pkg AS \n" +
-                    "PROCEDURE add" + myParameters + " AS \nBEGIN \n" + myInsert +
-                    "EXCEPTION\n  WHEN dup_val_on_index THEN\n    NULL;\nEND add; \n" +
-                    "PROCEDURE remove" + myParameters + " AS \nBEGIN \n" + myDelete +
-                    "END remove; \nEND " + e.table + "_pkg; \n";
+                    "FUNCTION add" + myParameters + " RETURN NUMBER AS \nBEGIN \n" + myInsert +
+                    "RETURN 1;\nEXCEPTION\n  WHEN dup_val_on_index THEN\n    RETURN 0;\n" +
+                    "END add; \n" + "FUNCTION remove" + myParameters +
+                    " RETURN NUMBER AS \nBEGIN \n" + myDelete +
+                    "RETURN SQL%ROWCOUNT;\nEND remove; \nEND " + e.table + "_pkg; \n";
 }
 
 // A row is kept only where both of its ends are found by name: no empty

@@ -2,8 +2,9 @@
 // association: the link table <assoc> with one column per end
 // (<role>_<class>, the partner's object id), its unique index <assoc>_pk,
 // one index per column (<assoc>_<role>) and the package <assoc>_pkg whose
-// procedures add (a duplicate row is ignored) and remove (a missing row is
-// no error) take the two ids as <role>_p.
+// functions add and remove take the two ids as <role>_p and answer the
+// rows they changed: add inserts a row only where there is none (0 for a
+// duplicate), remove deletes the row there is (0 for a missing one).
 //
 // Names that are no SQL identifiers are not built into texts: getRefusal()
 // tells the first one.

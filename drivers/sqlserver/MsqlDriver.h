@@ -110,13 +110,9 @@ private:
     // Object operations (MsqlObjects.cpp).
     bool check(Instance* anInstance);
     bool lockRow(Instance* anInstance, bool aWithVersion, const char* aMissingText);
-    bool partnerCheck(Instance* anInstance);
-    bool setOneLink(Instance* aHolder, const String& aHolderRole, Instance* aPartner,
-                    const String& aPartnerRole, Association* anAssociation, bool aWritten);
-    bool insertLink(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
-                    const String& aSecondRole, Association* anAssociation);
-    bool removeLink(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
-                    const String& aSecondRole, Association* anAssociation);
+    bool partnerCheck(Instance* anInstance, const SqlLink& aLink);
+    // Makes (aMaking) or takes back a link at commit (DBDriver.h).
+    bool changeLink(bool aMaking, const SqlLink& aLink, bool aWritten);
     // The insert or update call of the object's class, built once.
     String callText(ValValHashtable<String, String>& aCache, Instance* anInstance,
                     const char* aSuffix);

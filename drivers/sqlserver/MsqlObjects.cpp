@@ -5,13 +5,15 @@
 // per value; links of a many-to-many association are rows of its link
 // table, a one-link is a column of the holder's row (written by updating
 // the holder), and of the partner's row too when both ends are one-links.
-// Every statement runs on the main connection inside the model's
-// transaction, traced first.  The ids that this transaction has inserted,
-// updated, locked or checked need no further check before a new link to
-// them.
+// Every link and removal is refereed against the rows as they are at
+// commit (DBDriver.h).  Every statement runs on the main connection inside
+// the model's transaction, traced first.  The ids that this transaction
+// has inserted, updated, locked or checked need no further check before a
+// new link to them.
 #include <drivers/sqlserver/MsqlDriver.h>
 
 #include <drivers/sqlsupport/SqlGetHandler.h>
+#include <drivers/sqlsupport/SqlLinkRefusals.h>
 #include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
 #include <drivers/sqlsupport/SqlParameterHandler.h>
@@ -41,9 +43,6 @@ const char* const theUnknownAnswerText =
 const char* const theRemovedText =
     "MSSQLSERVER DRIVER: Someone else has removed this object since you have read it. The "
     "transaction will be aborted";
-const char* const thePartnerText =
-    "MSSQLSERVER DRIVER: Someone else has removed object you want to associate since you have "
-    "read it. The transaction will be aborted";
 
 // The name of an object's class, checked before it goes into a call.
 String classNameOf(Instance* anInstance) {
@@ -93,6 +92,7 @@ bool MsqlDriver::add(Instance* anInstance) {
         SQLStatement statement = call(callText(myInsertCalls, anInstance, "_insert"), anInstance);
         statement.close(false);
         myVerifiedIDs.set(anInstance->getObjectID(), 0);
+        myLedger.writesWhole(anInstance->getObjectID());
     });
 }
 
@@ -103,6 +103,7 @@ bool MsqlDriver::update(Instance* anInstance) {
         statement.close(false);
         if (count != 1) return failed(theChangedText);
         myVerifiedIDs.set(anInstance->getObjectID(), 0);
+        myLedger.writesWhole(anInstance->getObjectID());
         return true;
     });
 }
@@ -117,7 +118,10 @@ bool MsqlDriver::remove(Instance* anInstance) {
         statement.get(answer);
         statement.close(false);
         switch (answer) {
-        case 1: return true;
+        case 1:
+            // Gone: a link to it later in the commit must find it again.
+            myVerifiedIDs.remove(anInstance->getObjectID());
+            return noLinkRemains(anInstance, theRestrictedText, thePrefix);
         case 3: myStatus = 3; return failed(theRestrictedText);
         case 0: return failed(theChangedText);
         default: return failed(theUnknownAnswerText);
@@ -173,62 +177,47 @@ bool MsqlDriver::lock(Instance* anInstance) { return lockRow(anInstance, true, t
 
 bool MsqlDriver::check(Instance* anInstance) { return lockRow(anInstance, false, theRemovedText); }
 
-bool MsqlDriver::partnerCheck(Instance* anInstance) {
-    if (myVerifiedIDs.contains(anInstance->getObjectID())) return true;
-    if (check(anInstance)) return true;
-    myStatus = 1;
-    return failed(thePartnerText);
+// An object a new link names must be stored: checked (and so held until
+// the transaction ends) unless this transaction wrote, locked or checked it
+// already.
+bool MsqlDriver::partnerCheck(Instance* anInstance, const SqlLink& aLink) {
+    if (myVerifiedIDs.contains(anInstance->getObjectID()) || check(anInstance)) return true;
+    return refuseLink(thePrefix, sqlGoneLinkRefusal(anInstance, aLink, true));
 }
 
-// The partner whose id goes into the holder's column must still be there
-// (its check holds its row until the transaction ends, so it cannot go
-// meanwhile), also when a later action of the transaction writes the
-// holder; the holder itself is guarded by its update's version check.  In
-// a one-to-one association the partner's row names the holder too.
-bool MsqlDriver::setOneLink(Instance* aHolder, const String& aHolderRole, Instance* aPartner,
-                            const String& aPartnerRole, Association* anAssociation,
-                            bool aWritten) {
-    if (!partnerCheck(aPartner)) return false;
-    if (!aWritten && !update(aHolder)) return false;
-    return writePartnerEnd(true, aHolder, aHolderRole, aPartner, aPartnerRole, anAssociation,
-                           thePrefix);
-}
-
-bool MsqlDriver::insertLink(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
-                            const String& aSecondRole, Association* anAssociation) {
-    if (!partnerCheck(aFirst) || !partnerCheck(aSecond)) return false;
-    return attempt([&] {
-        execute(sqlLinkRowText(true, aFirst, aFirstRole, aSecond, aSecondRole, anAssociation,
-                               "BADNAME", "MsqlDriver"),
-                false);
-    });
-}
-
-bool MsqlDriver::removeLink(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
-                            const String& aSecondRole, Association* anAssociation) {
-    return attempt([&] {
-        execute(sqlLinkRowText(false, aFirst, aFirstRole, aSecond, aSecondRole, anAssociation,
-                               "BADNAME", "MsqlDriver"),
-                false);
-    });
+// A one-link is a column of a's row holding b's id, and of b's row too in
+// a one-to-one association.  The partner whose id goes into a's column
+// must still be there (its check holds its row until the transaction ends,
+// so it cannot go meanwhile), also when a's own action writes a; a is
+// guarded by its update's version check, b's column by its own comparison.
+// A many-to-many link is a row of the link table, between two objects
+// checked first.
+bool MsqlDriver::changeLink(bool aMaking, const SqlLink& aLink, bool aWritten) {
+    if (aLink.association->getPluralityFor(aLink.aRole) == Association::Many) {
+        if (aMaking && !(partnerCheck(aLink.a, aLink) && partnerCheck(aLink.b, aLink))) {
+            return false;
+        }
+        return changeLinkRow(aMaking, aLink, thePrefix);
+    }
+    if (aMaking && !partnerCheck(aLink.b, aLink)) return false;
+    if (!writeHolderEnd(aWritten, aMaking, aLink, theChangedText, thePrefix) ||
+        !writePartnerEnd(aMaking, aLink, thePrefix)) {
+        return false;
+    }
+    myLedger.did(aLink, aMaking);
+    return true;
 }
 
 bool MsqlDriver::add(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
                      const String& aSecondRole, Association* anAssociation, bool aWritten) {
-    if (anAssociation->getPluralityFor(aFirstRole) == Association::One) {
-        return setOneLink(aFirst, aFirstRole, aSecond, aSecondRole, anAssociation, aWritten);
-    }
-    return insertLink(aFirst, aFirstRole, aSecond, aSecondRole, anAssociation);
+    return changeLink(true, SqlLink{aFirst, aFirstRole, aSecond, aSecondRole, anAssociation},
+                      aWritten);
 }
 
 bool MsqlDriver::remove(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
                         const String& aSecondRole, Association* anAssociation, bool aWritten) {
-    if (anAssociation->getPluralityFor(aFirstRole) == Association::One) {
-        if (!aWritten && !update(aFirst)) return false;
-        return writePartnerEnd(false, aFirst, aFirstRole, aSecond, aSecondRole, anAssociation,
-                               thePrefix);
-    }
-    return removeLink(aFirst, aFirstRole, aSecond, aSecondRole, anAssociation);
+    return changeLink(false, SqlLink{aFirst, aFirstRole, aSecond, aSecondRole, anAssociation},
+                      aWritten);
 }
 
 }  // namespace Kov

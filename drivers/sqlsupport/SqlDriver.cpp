@@ -5,6 +5,7 @@
 #include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
 #include <drivers/sqlsupport/SqlPartnerEnd.h>
+#include <drivers/sqlsupport/SqlRemainingLinks.h>
 
 #include <db/Association.h>
 #include <db/Class.h>
@@ -50,9 +51,24 @@ long SqlDriver::executeCounting(const String& aSql) {
     return statement.getRowCount();
 }
 
-bool SqlDriver::writePartnerEnd(bool aLink, Instance* a, const String& aRole, Instance* aPartner,
-                                const String& aPartnerRole, Association* anAssociation,
-                                const char* aPrefix) {
+bool SqlDriver::refuseLink(const char* aPrefix, const String& aRefusal) {
+    myStatus = StatusChanged;
+    myLastError = aPrefix + aRefusal;
+    return false;
+}
+
+bool SqlDriver::writeHolderEnd(bool aWritten, bool aMaking, const SqlLink& aLink,
+                               const char* aChangedText, const char* aPrefix) {
+    if (aWritten) {
+        myLedger.writesWhole(aLink.a->getObjectID());
+        return true;
+    }
+    if (update(aLink.a)) return true;
+    if (myLastError != aChangedText) return false;
+    return refuseLink(aPrefix, sqlChangedLinkRefusal(aLink.a, aLink, aMaking));
+}
+
+bool SqlDriver::writePartnerEnd(bool aMaking, const SqlLink& aLink, const char* aPrefix) {
     return attempt([&] {
         const SqlPartnerEndStore store{
             [&](const String& aName, const char*) {
@@ -60,12 +76,50 @@ bool SqlDriver::writePartnerEnd(bool aLink, Instance* a, const String& aRole, In
             },
             [&](const String& aText) { return executeCounting(aText); }};
         String refusal;
-        if (sqlWritePartnerEnd(aLink, a, aRole, aPartner, aPartnerRole, anAssociation, store,
-                               refusal)) {
-            return true;
+        return sqlWritePartnerEnd(aMaking, aLink, myLedger, store, refusal) ||
+               refuseLink(aPrefix, refusal);
+    });
+}
+
+bool SqlDriver::changeLinkRow(bool aMaking, const SqlLink& aLink, const char* aPrefix) {
+    return attempt([&] {
+        if (myLedger.didAlready(aLink, aMaking)) return true;
+        auto text = [&](SqlLinkRow aText) {
+            return sqlLinkRowText(aText, aLink, myRefusals.objectCode, myRefusals.objectContext);
+        };
+        bool done = false;
+        if (aMaking) {
+            done = !query(text(SqlLinkRow::Find)).fetch();
+            if (done) execute(text(SqlLinkRow::Insert), false);
+        } else {
+            done = executeCounting(text(SqlLinkRow::Delete)) == 1;
         }
-        myStatus = StatusChanged;
-        myLastError = aPrefix + refusal;
+        if (!done) return refuseLink(aPrefix, sqlOvertakenLinkRefusal(aLink, aMaking));
+        myLedger.did(aLink, aMaking);
+        return true;
+    });
+}
+
+bool SqlDriver::noLinkRemains(Instance* anObject, const char* aRestrictedText,
+                              const char* aPrefix) {
+    return attempt([&] {
+        const SqlRemainingLinksStore store{
+            [&](const String& aName, const char*) {
+                requireSqlIdentifier(aName, myRefusals.objectCode, myRefusals.objectContext);
+            },
+            [&](const String& aQuery, unsigned long& anID) {
+                SQLStatement statement = query(aQuery);
+                if (!statement.fetch()) return false;
+                unsigned int id = 0;
+                statement.get(id);
+                anID = id;
+                return true;
+            }};
+        const SqlRemainingLink left = sqlFindRemainingLink(anObject, store);
+        if (!left.found) return true;
+        if (!left.restricted) return refuseLink(aPrefix, left.refusal);
+        myStatus = StatusRestricted;
+        myLastError = aRestrictedText;
         return false;
     });
 }
@@ -185,6 +239,7 @@ bool SqlDriver::createAssociation(Association* anAssociation) {
 
 void SqlDriver::commitWork() {
     myConnection->commit();
+    myLedger.clear();
     transactionEnded();
 }
 
@@ -194,6 +249,7 @@ bool SqlDriver::commit() {
 
 bool SqlDriver::rollback() {
     return attempt([&] {
+        myLedger.clear();
         myConnection->rollback();
         transactionEnded();
     });

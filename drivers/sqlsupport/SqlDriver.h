@@ -27,6 +27,7 @@
 #include <drivers/sqlsupport/OdbcApi.h>
 #include <drivers/sqlsupport/SQLConnection.h>
 #include <drivers/sqlsupport/SQLEnvironment.h>
+#include <drivers/sqlsupport/SqlCommitLedger.h>
 #include <drivers/sqlsupport/SqlCreateHandler.h>
 #include <drivers/sqlsupport/SqlReservedWords.h>
 #include <drivers/sqlsupport/SqlTableReplacement.h>
@@ -107,16 +108,32 @@ protected:
     // kovobjectid holding 1, when it is not there: whether it was made.
     bool createObjectIDTable();
 
-    // The partner's column of a one-to-one link queued as (a at aRole,
-    // aPartner at aPartnerRole), set to a's id (aLink) or cleared, where the
-    // partner still names nobody or a or is the version this program holds
-    // (SqlPartnerEnd.h); nothing for an association with a many end, or for
-    // a partner this transaction removes.  No row changed: false, status 1,
-    // and the refusal naming both objects after aPrefix ("MSACCESS
-    // DRIVER: ").
-    bool writePartnerEnd(bool aLink, Instance* a, const String& aRole, Instance* aPartner,
-                         const String& aPartnerRole, Association* anAssociation,
-                         const char* aPrefix);
+    // The partner's (b's) column of a one-to-one link, set to a's id as the
+    // link is made (aMaking) or cleared as it is taken back, where it holds
+    // what the transaction read (SqlPartnerEnd.h); nothing for an
+    // association with a many end, or for a partner this transaction
+    // removes.  No row changed: false, status 1, and the refusal naming the
+    // partner and the link after aPrefix ("MSACCESS DRIVER: ").
+    bool writePartnerEnd(bool aMaking, const SqlLink& aLink, const char* aPrefix);
+    // The link table row of a many-to-many link, inserted where there is
+    // none or deleted where there is one (a repeat of what this commit did
+    // to it already does nothing); otherwise false, status 1, and the
+    // refusal naming the link.  The caller has found both objects stored.
+    bool changeLinkRow(bool aMaking, const SqlLink& aLink, const char* aPrefix);
+    // After anObject's row was deleted: true when the store holds no link of
+    // it any more (SqlRemainingLinks.h); otherwise false with aRestrictedText
+    // and status 3 under a restricting association, or status 1 and the
+    // refusal naming the link after aPrefix.
+    bool noLinkRemains(Instance* anObject, const char* aRestrictedText, const char* aPrefix);
+    // a's one-end of a link: written by a's own action in this commit
+    // (aWritten; the ledger notes the row), or now by the driver's update of
+    // a, whose version check stands for the check of a's end (DBDriver.h).
+    // A version conflict (the update's aChangedText) is refused naming the
+    // link, as it is made (aMaking) or taken back.
+    bool writeHolderEnd(bool aWritten, bool aMaking, const SqlLink& aLink,
+                        const char* aChangedText, const char* aPrefix);
+    // A link the commit refuses: false, status 1, aRefusal after aPrefix.
+    bool refuseLink(const char* aPrefix, const String& aRefusal);
 
     // Keeps a failure's message as the last error; false.
     bool failed(const Exception& aFailure);
@@ -128,6 +145,9 @@ protected:
 
     String myLastError;
     int myStatus;
+    // What this transaction has written so far that its later checks must
+    // see; emptied when the transaction ends.
+    SqlCommitLedger myLedger;
     SQLEnvironment myEnvironment;
     // The main connection; it goes before the environment it was made on.
     std::unique_ptr<SQLConnection> myConnection;

@@ -2,6 +2,7 @@
 #include <drivers/sqlsupport/SqlLinkTable.h>
 
 #include <drivers/sqlsupport/SqlAttributeTypes.h>
+#include <drivers/sqlsupport/SqlLinkRefusals.h>
 #include <drivers/sqlsupport/SqlNames.h>
 
 #include <db/Association.h>
@@ -72,27 +73,33 @@ SqlLinkTable sqlCheckedLinkTable(Association* anAssociation, const char* anIdTyp
     return sqlLinkTable(ends, anIdType);
 }
 
-String sqlLinkRowText(bool anInsert, Instance* a, const String& aRole, Instance* b,
-                      const String& bRole, Association* anAssociation, const char* aCode,
+String sqlLinkRowText(SqlLinkRow aText, const SqlLink& aLink, const char* aCode,
                       const char* aContext) {
-    const bool aAtOne = a->getClass()->isA(anAssociation->getOneClass()) &&
-                        b->getClass()->isA(anAssociation->getOtherClass());
-    Class* aClass = aAtOne ? anAssociation->getOneClass() : anAssociation->getOtherClass();
-    Class* bClass = aAtOne ? anAssociation->getOtherClass() : anAssociation->getOneClass();
-    const String& table = anAssociation->getName();
-    for (const String* name : {&table, &aRole, &bRole, &aClass->getName(), &bClass->getName()}) {
+    Association* association = aLink.association;
+    const bool aAtOne = aLink.a->getClass()->isA(association->getOneClass()) &&
+                        aLink.b->getClass()->isA(association->getOtherClass());
+    Class* aClass = aAtOne ? association->getOneClass() : association->getOtherClass();
+    Class* bClass = aAtOne ? association->getOtherClass() : association->getOneClass();
+    const String& table = association->getName();
+    for (const String* name :
+         {&table, &aLink.aRole, &aLink.bRole, &aClass->getName(), &bClass->getName()}) {
         requireSqlIdentifier(*name, aCode, aContext);
     }
-    const String first = aRole + "_" + aClass->getName();
-    const String second = bRole + "_" + bClass->getName();
-    const String aID(a->getObjectID());
-    const String bID(b->getObjectID());
-    if (anInsert) {
-        return "INSERT INTO " + table + "(" + first + ", " + second + ") VALUES(" + aID + "," +
-               bID + ")";
+    const String first = aLink.aRole + "_" + aClass->getName();
+    const String second = aLink.bRole + "_" + bClass->getName();
+    const String aID(aLink.a->getObjectID());
+    const String bID(aLink.b->getObjectID());
+    const String where = " WHERE " + first + " = " + aID + " AND " + second + " = " + bID;
+    switch (aText) {
+        case SqlLinkRow::Insert:
+            return "INSERT INTO " + table + "(" + first + ", " + second + ") VALUES(" + aID + "," +
+                   bID + ")";
+        case SqlLinkRow::Delete:
+            return "DELETE FROM " + table + where;
+        case SqlLinkRow::Find:
+            break;
     }
-    return "DELETE FROM " + table + " WHERE " + first + " = " + aID + " AND " + second + " = " +
-           bID;
+    return "SELECT " + first + " FROM " + table + where;
 }
 
 }  // namespace Kov

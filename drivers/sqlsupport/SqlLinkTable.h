@@ -82,16 +82,21 @@ SqlLinkTable sqlCheckedLinkTable(Association* anAssociation, const char* anIdTyp
                                  const SqlReservedWords& aReserved, const char* aCode,
                                  const char* aContext);
 
-class Instance;
+struct SqlLink;
 
-// "INSERT INTO A(C1, C2) VALUES(id1,id2)" (anInsert) or "DELETE FROM A WHERE
-// C1 = id1 AND C2 = id2": the link table row of a and b, ends aRole and
-// bRole of anAssociation.  a stands at the association's one side when the
-// two classes fit that way round; the columns name the association's
-// classes, not the objects' subclasses.  Every name is checked first
-// (requireSqlIdentifier with aCode and aContext).
-String sqlLinkRowText(bool anInsert, Instance* a, const String& aRole, Instance* b,
-                      const String& bRole, Association* anAssociation, const char* aCode,
+// The texts of one row of a link table.
+enum class SqlLinkRow {
+    Insert,  // "INSERT INTO A(C1, C2) VALUES(id1,id2)"
+    Delete,  // "DELETE FROM A WHERE C1 = id1 AND C2 = id2"
+    Find     // "SELECT C1 FROM A WHERE C1 = id1 AND C2 = id2"
+};
+
+// aText for the link table row of aLink: a at its role, b at its.  a
+// stands at the association's one side when the two classes fit that way
+// round; the columns name the association's classes, not the objects'
+// subclasses.  Every name is checked first (requireSqlIdentifier with aCode
+// and aContext).
+String sqlLinkRowText(SqlLinkRow aText, const SqlLink& aLink, const char* aCode,
                       const char* aContext);
 
 }  // namespace Kov

@@ -9,41 +9,39 @@ namespace Kov {
 
 namespace {
 
-// "Desk 12": an object as the refusal names it.
-String named(Instance* anInstance) {
-    return anInstance->getClass()->getName() + " " + String(anInstance->getObjectID());
-}
-
-String partnerEndText(bool aLink, Instance* a, Instance* aPartner, const String& aPartnerRole,
-                      Association* anAssociation, const SqlPartnerEndStore& aStore) {
-    const String& table = aPartner->getClass()->getName();
+String partnerEndText(bool aMaking, const SqlLink& aLink, const SqlCommitLedger& aLedger,
+                      const SqlPartnerEndStore& aStore) {
+    Instance* partner = aLink.b;
+    const String& table = partner->getClass()->getName();
     aStore.requireName(table, "class");
-    aStore.requireName(aPartnerRole, "role");
-    aStore.requireName(anAssociation->getName(), "association");
-    const String column = aPartnerRole + "_" + anAssociation->getName();
-    const String id(a->getObjectID());
-    return "UPDATE " + table + " SET " + column + " = " + (aLink ? id : String("0")) +
-           ", KovVersion = KovVersion + 1 WHERE KovObjectID = " +
-           String(aPartner->getObjectID()) + " AND (" + column + " = 0 OR " + column + " = " +
-           id + " OR KovVersion = " + String(aPartner->getVersion() - 1) + ")";
+    const String step = "UPDATE " + table + " SET ";
+    const String where = "KovVersion = KovVersion + 1 WHERE KovObjectID = " +
+                         String(partner->getObjectID());
+    if (aLedger.isWrittenWhole(partner->getObjectID())) return step + where;
+    aStore.requireName(aLink.bRole, "role");
+    aStore.requireName(aLink.association->getName(), "association");
+    const String column = aLink.bRole + "_" + aLink.association->getName();
+    const String id(aLink.a->getObjectID());
+    const String set = aMaking ? id : String("0");
+    // A repeat finds what the commit set; otherwise what the transaction
+    // read: no partner to link, a to unlink.
+    const String expected =
+        aLedger.didAlready(aLink, aMaking) ? set : (aMaking ? String("0") : id);
+    return step + column + " = " + set + ", " + where + " AND " + column + " = " + expected;
 }
 
 }  // namespace
 
-bool sqlWritePartnerEnd(bool aLink, Instance* a, const String& aRole, Instance* aPartner,
-                        const String& aPartnerRole, Association* anAssociation,
+bool sqlWritePartnerEnd(bool aMaking, const SqlLink& aLink, const SqlCommitLedger& aLedger,
                         const SqlPartnerEndStore& aStore, String& aRefusal) {
-    if (anAssociation->getPluralityFor(aRole) != Association::One ||
-        anAssociation->getPluralityFor(aPartnerRole) != Association::One) {
+    Association* association = aLink.association;
+    if (association->getPluralityFor(aLink.aRole) != Association::One ||
+        association->getPluralityFor(aLink.bRole) != Association::One) {
         return true;
     }
-    if (aPartner->isRemoved()) return true;
-    const long changed =
-        aStore.rowsChanged(partnerEndText(aLink, a, aPartner, aPartnerRole, anAssociation, aStore));
-    if (changed == 1) return true;
-    aRefusal = "Someone else has changed or removed " + named(aPartner) +
-               " since you have read it, so " + named(a) + " can not be " +
-               (aLink ? "linked to it" : "unlinked from it") + ". The transaction will be aborted";
+    if (aLink.b->isRemoved()) return true;
+    if (aStore.rowsChanged(partnerEndText(aMaking, aLink, aLedger, aStore)) == 1) return true;
+    aRefusal = sqlChangedLinkRefusal(aLink.b, aLink, aMaking);
     return false;
 }
 

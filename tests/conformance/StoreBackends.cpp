@@ -90,7 +90,7 @@ std::string newAccessStore(const std::string& aDirectory) {
 const StoreBackend theAccess = {
     "Access", "kovmxsm13", "admin", "", "MSACCESS DRIVER: ",
     /*refusesStaleChanges=*/true, /*refusesStaleLocks=*/true,
-    /*marksGoneObjectsRemoved=*/true, /*refereesLinks=*/false, /*comparesTimestamps=*/false,
+    /*marksGoneObjectsRemoved=*/true, /*refereesLinks=*/true, /*comparesTimestamps=*/false,
     /*outlivesTheProcess=*/true,
     "MSACCESS DRIVER: Someone else has changed or removed this object since you have read it. "
     "The transaction will be aborted",

@@ -132,33 +132,32 @@ protected:
     Pointer<Shelf> myShelf;
 };
 
+// The refusal names the object that is gone and the link.
 TEST_F(AccessLinkTest, ALinkTableRowToAnObjectSomeoneRemovedIsRefused) {
     myFirst.startTransaction();
     myFrank->addworks(myPlain);
     EXPECT_EQ(failedCommit(),
-              "MSACCESS DRIVER: Someone else has removed one of the associated objects. "
-              "Transaction is aborted");
+              "MSACCESS DRIVER: Someone else has removed Book 1 since you have read it, so the "
+              "link Writes of Book 1 (authors) and Author 3 (works) can not be made. The "
+              "transaction will be aborted");
 }
 
 TEST_F(AccessLinkTest, ALinkHeldByAnObjectSomeoneRemovedIsRefused) {
     myFirst.startTransaction();
     myBob->addloans(myPlain);
-    const std::string message = failedCommit();
-    EXPECT_TRUE(message ==
-                    "MSACCESS DRIVER: Someone else has removed object you want to associate "
-                    "since you have read it. The transaction will be aborted" ||
-                message ==
-                    "MSACCESS DRIVER: Someone else has changed or removed this object since you "
-                    "have read it. The transaction will be aborted")
-        << message;
+    EXPECT_EQ(failedCommit(),
+              "MSACCESS DRIVER: Someone else has removed Book 1 since you have read it, so the "
+              "link Loans of Book 1 (borrower) and Member 2 (loans) can not be made. The "
+              "transaction will be aborted");
 }
 
 TEST_F(AccessLinkTest, ALinkToAPartnerSomeoneRemovedIsRefused) {
     myFirst.startTransaction();
     myDune->setshelf(myShelf);
     EXPECT_EQ(failedCommit(),
-              "MSACCESS DRIVER: Someone else has removed object you want to associate since you "
-              "have read it. The transaction will be aborted");
+              "MSACCESS DRIVER: Someone else has removed Shelf 5 since you have read it, so the "
+              "link Holds of Book 4 (shelf) and Shelf 5 (items) can not be made. The transaction "
+              "will be aborted");
 }
 
 // Counts what a class's listeners hear.

@@ -86,6 +86,10 @@ TEST_F(OraGrammarTest, EveryTextTheDriverSendsParses) {
                    true);
     rebuilding.remove(clerk.get(), "Desk", desk.get(), "Clerk", model.getAssociation("Seating"),
                       true);
+    // A partner this commit wrote whole: the link steps its version alone.
+    rebuilding.update(desk.get());
+    rebuilding.add(clerk.get(), "Desk", desk.get(), "Clerk", model.getAssociation("Seating"),
+                   false);
     // A value a new type cannot keep: the refusal reads an example.
     existing.rows("SELECT COUNT(*) FROM Topic", {{integerValue(1)}});
     existing.rows("SELECT kovobjectid, DBMS_LOB.SUBSTR(Name, 41, 1) FROM Topic",

@@ -156,7 +156,8 @@ TEST_F(OraModelTest, AFailedCommitTakesBackThePartnersVersionStepOfALink) {
 // which another program stored.  The desk's member takes Ann, and Ann,
 // whose member still held no desk, is read again.  Bob then takes the
 // desk: the link is taken from Ann first, in her row and in the desk's,
-// each write conditional on what this program read.
+// each write conditional on what this program read: the desk's column
+// names Ann, then nobody.
 TEST_F(OraModelTest, AOneToOneLinkReadAgainIsTakenFromItsStoredHolder) {
     archive.startTransaction();
     Pointer<Desk> desk(static_cast<Desk*>(archive.desk->newInstance()));
@@ -200,14 +201,12 @@ TEST_F(OraModelTest, AOneToOneLinkReadAgainIsTakenFromItsStoredHolder) {
         }
     }
     const std::string partnerWrite = ", KovVersion = KovVersion + 1 WHERE KovObjectID = " +
-                                     deskID + " AND (Clerk_Seating = 0 OR Clerk_Seating = ";
+                                     deskID + " AND Clerk_Seating = ";
     EXPECT_EQ(writes, (std::vector<std::string>{
                           "Clerk " + annID + " Desk 0",
-                          "UPDATE Desk SET Clerk_Seating = 0" + partnerWrite + annID +
-                              " OR KovVersion = " + std::to_string(deskVersion) + ")",
+                          "UPDATE Desk SET Clerk_Seating = 0" + partnerWrite + annID,
                           "Clerk " + bobID + " Desk " + deskID,
-                          "UPDATE Desk SET Clerk_Seating = " + bobID + partnerWrite + bobID +
-                              " OR KovVersion = " + std::to_string(deskVersion + 1) + ")"}));
+                          "UPDATE Desk SET Clerk_Seating = " + bobID + partnerWrite + "0"}));
     EXPECT_EQ(desk->clerk.getInstance(), bob.getInstance());
     EXPECT_EQ(ann->desk.getInstance(), nullptr);
 }

@@ -4,6 +4,10 @@
 
 #include <db/AssociationMembers.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace oratest {
 namespace {
 
@@ -176,15 +180,27 @@ TEST_F(OraObjectTest, RemoveAnswersByThePackagesResult) {
     auto clerk = make<Clerk>(model.clerk, 60, 4);
     for (const Case& each : cases) {
         driver.getStatus() = 9;
+        backend.runs.clear();
         backend.outputs("Clerk_pkg.remove", {integerValue(each.answer)}, 1);
         EXPECT_EQ(driver.remove(clerk.get()), each.result) << each.answer;
         EXPECT_EQ(driver.getStatus(), each.status) << each.answer;
         if (!each.result) {
             EXPECT_EQ(error(), each.text);
         }
-        EXPECT_EQ(backend.runs.back().text,
-                  "BEGIN :r<int,out> := Clerk_pkg.remove(:id<unsigned,in>,:v<unsigned,in>); end; ");
-        EXPECT_EQ(backend.runs.back().values, (std::vector<std::string>{"60", "4"}));
+        std::vector<std::string> sent{
+            "BEGIN :r<int,out> := Clerk_pkg.remove(:id<unsigned,in>,:v<unsigned,in>); end; "};
+        // A deletion looks for links left of the clerk: none here.
+        if (each.result) {
+            for (const char* search :
+                 {"SELECT KovObjectID FROM Clerk WHERE Mentor_Mentorship = 60",
+                  "SELECT KovObjectID FROM Document WHERE Keeper_Custody = 60",
+                  "SELECT KovObjectID FROM Letter WHERE Keeper_Custody = 60",
+                  "SELECT Clerks_Topic FROM Interest WHERE Topics_Clerk = 60"}) {
+                sent.push_back(search);
+            }
+        }
+        EXPECT_EQ(backend.texts(), sent);
+        EXPECT_EQ(backend.runs.front().values, (std::vector<std::string>{"60", "4"}));
     }
 }
 
@@ -239,29 +255,35 @@ TEST_F(OraObjectTest, RefreshReadsTheStoredValuesOrMarksTheObjectRemoved) {
     }
 }
 
+// The partner a one-link names is found (and so locked) first, also when
+// the first object's own write carries the link; the first object is found
+// before its change writes the link.
 TEST_F(OraObjectTest, AOneLinkIsWrittenByTheFirstObjectsChangeOnceItIsFound) {
     auto document = make<Archive::Document>(model.document, 80, 2);
     auto clerk = make<Clerk>(model.clerk, 81, 1);
     Association* custody = model.getAssociation("Custody");
     EXPECT_TRUE(driver.add(document.get(), "Keeper", clerk.get(), "Records", custody, true));
-    EXPECT_TRUE(backend.runs.empty()) << "the object's own write carries the link";
+    EXPECT_EQ(backend.texts(), (std::vector<std::string>{
+                                   "BEGIN :r<int,out> := Clerk_pkg.find(:id<unsigned,in>); end; "}))
+        << "the object's own write carries the link";
 
     backend.outputs("Document_pkg.change", {integerValue(1)});
     EXPECT_TRUE(driver.add(document.get(), "Keeper", clerk.get(), "Records", custody, false));
     EXPECT_TRUE(driver.remove(document.get(), "Keeper", clerk.get(), "Records", custody, false));
     std::vector<std::string> texts = backend.texts();
-    ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(texts[0], "BEGIN :r<int,out> := Document_pkg.find(:id<unsigned,in>); end; ");
-    EXPECT_EQ(texts[1].rfind("BEGIN :r<int,out> := Document_pkg.change(", 0), 0u);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[1], "BEGIN :r<int,out> := Document_pkg.find(:id<unsigned,in>); end; ");
     EXPECT_EQ(texts[2].rfind("BEGIN :r<int,out> := Document_pkg.change(", 0), 0u);
+    EXPECT_EQ(texts[3].rfind("BEGIN :r<int,out> := Document_pkg.change(", 0), 0u);
 
     auto gone = make<Archive::Document>(model.document, 82, 2);
     backend.outputs("Document_pkg.find", {integerValue(0)}, 1);
     EXPECT_FALSE(driver.add(gone.get(), "Keeper", clerk.get(), "Records", custody, false));
     EXPECT_EQ(driver.getStatus(), DBDriver::StatusChanged);
     EXPECT_EQ(error(),
-              "ORACLE DRIVER: Someone else has removed object you want to associate since you "
-              "have read it. The transaction will be aborted");
+              "ORACLE DRIVER: Someone else has removed Document 82 since you have read it, so the "
+              "link Custody of Document 82 (Keeper) and Clerk 81 (Records) can not be made. The "
+              "transaction will be aborted");
 }
 
 // The stored version against the one the object held: a newer one was
@@ -293,10 +315,10 @@ TEST_F(OraObjectTest, ARefreshTellsWhetherAnotherProgramChangedTheObject) {
 // A one-to-one link writes both rows: the first object through its change
 // (unless its own write in this commit carries the link), the partner's
 // column in a block that answers how many rows it changed and steps the
-// partner's stored version.  The partner's row changes only while it names
-// nobody or the first object, or is still the version this program holds
-// (the one before the engine's step for this write); the same for an
-// unlink.  The engine steps the partner in memory, the driver never.
+// partner's stored version.  The partner's row changes only while its
+// column holds what the transaction read: nobody to link, the first object
+// to unlink; a repeat of what the commit did already finds the column as it
+// left it.  The engine steps the partner in memory, the driver never.
 TEST_F(OraObjectTest, AOneToOneLinkWritesBothRows) {
     auto clerk = make<Clerk>(model.clerk, 100, 2);
     auto desk = make<Desk>(model.desk, 101, 3);
@@ -313,12 +335,10 @@ TEST_F(OraObjectTest, AOneToOneLinkWritesBothRows) {
     ASSERT_TRUE(asTheEngine(true, true)) << error();
     ASSERT_TRUE(asTheEngine(false, false)) << error();
     ASSERT_TRUE(asTheEngine(false, true)) << error();
-    // The partner's version as the program holds it at each write.
-    auto partnerWrite = [](const char* aValue, int aVersion) {
+    auto partnerWrite = [](const char* aValue, const char* anExpected) {
         return std::string("BEGIN UPDATE Desk SET Clerk_Seating = ") + aValue +
-               ", KovVersion = KovVersion + 1 WHERE KovObjectID = 101 AND (Clerk_Seating = 0 OR "
-               "Clerk_Seating = 100 OR KovVersion = " + std::to_string(aVersion) +
-               "); :r<int,out> := SQL%ROWCOUNT; END;";
+               ", KovVersion = KovVersion + 1 WHERE KovObjectID = 101 AND Clerk_Seating = " +
+               anExpected + "; :r<int,out> := SQL%ROWCOUNT; END;";
     };
     std::vector<std::string> texts;
     for (const std::string& each : backend.texts()) {
@@ -326,40 +346,12 @@ TEST_F(OraObjectTest, AOneToOneLinkWritesBothRows) {
                                                                                     : each);
     }
     EXPECT_EQ(texts, (std::vector<std::string>{
+                         "BEGIN :r<int,out> := Desk_pkg.find(:id<unsigned,in>); end; ",
                          "BEGIN :r<int,out> := Clerk_pkg.find(:id<unsigned,in>); end; ", "change",
-                         partnerWrite("100", 3), partnerWrite("100", 4), "change",
-                         partnerWrite("0", 5), partnerWrite("0", 6)}));
+                         partnerWrite("100", "0"), partnerWrite("100", "100"), "change",
+                         partnerWrite("0", "100"), partnerWrite("0", "0")}));
     EXPECT_EQ(desk->getVersion(), 7u) << "the engine's four steps, none of the driver's";
     EXPECT_EQ(clerk->getVersion(), 4u);
-    EXPECT_EQ(backend.openStatements, 0);
-}
-
-// Another program has linked the partner elsewhere (or removed it) since
-// this one read it: the block changes no row, and the link or unlink fails
-// naming both objects, with status 1.  The driver leaves the copy in
-// memory as the engine stepped it (the engine's rollback takes the step
-// back).
-TEST_F(OraObjectTest, AOneToOnePartnerLinkedElsewhereMeanwhileRefusesTheLink) {
-    auto clerk = make<Clerk>(model.clerk, 100, 2);
-    auto desk = make<Desk>(model.desk, 101, 3);
-    Association* seating = model.getAssociation("Seating");
-    backend.outputs("UPDATE Desk", {integerValue(0)});
-    for (const bool link : {true, false}) {
-        SCOPED_TRACE(link ? "link" : "unlink");
-        desk->nextVersion();
-        EXPECT_FALSE(link ? driver.add(clerk.get(), "Desk", desk.get(), "Clerk", seating, true)
-                          : driver.remove(clerk.get(), "Desk", desk.get(), "Clerk", seating,
-                                          true));
-        EXPECT_EQ(driver.getStatus(), DBDriver::StatusChanged);
-        EXPECT_EQ(error(), std::string("ORACLE DRIVER: Someone else has changed or removed Desk "
-                                       "101 since you have read it, so Clerk 100 can not be ") +
-                               (link ? "linked to it" : "unlinked from it") +
-                               ". The transaction will be aborted");
-        EXPECT_EQ(desk->getVersion(), 4u);
-        desk->previousVersion();
-    }
-    EXPECT_NE(backend.texts().back().find("OR KovVersion = 3)"), std::string::npos)
-        << backend.texts().back();
     EXPECT_EQ(backend.openStatements, 0);
 }
 
@@ -374,10 +366,10 @@ TEST_F(OraObjectTest, ALinkRowFindsEachPartnerOncePerTransaction) {
     EXPECT_EQ(backend.texts(), (std::vector<std::string>{
         "BEGIN :r<int,out> := Clerk_pkg.find(:id<unsigned,in>); end; ",
         "BEGIN :r<int,out> := Topic_pkg.find(:id<unsigned,in>); end; ",
-        "BEGIN Interest_pkg.add(Topics_p => 90,Clerks_p => 91); END;",
+        "BEGIN :r<int,out> := Interest_pkg.add(Topics_p => 90,Clerks_p => 91); END;",
         "BEGIN :r<int,out> := Topic_pkg.find(:id<unsigned,in>); end; ",
-        "BEGIN Interest_pkg.add(Topics_p => 90,Clerks_p => 92); END;",
-        "BEGIN Interest_pkg.remove(Topics_p => 90,Clerks_p => 91); END;"}));
+        "BEGIN :r<int,out> := Interest_pkg.add(Topics_p => 90,Clerks_p => 92); END;",
+        "BEGIN :r<int,out> := Interest_pkg.remove(Topics_p => 90,Clerks_p => 91); END;"}));
 
     // After the commit every partner is found again.
     ASSERT_TRUE(driver.commit());
@@ -387,6 +379,180 @@ TEST_F(OraObjectTest, ALinkRowFindsEachPartnerOncePerTransaction) {
     EXPECT_EQ(driver.getStatus(), DBDriver::StatusChanged);
     EXPECT_EQ(backend.count("Interest_pkg.add"), 0) << "no row for a partner that is gone";
     EXPECT_EQ(backend.count("Clerk_pkg.find"), 1);
+}
+
+// The store referees each link and removal at commit against its rows as
+// they are then, not as the program read them: another program has linked,
+// unlinked or removed the objects since.  The calls and blocks answer the
+// rows they changed (or a query finds a row), and the first that fails
+// refuses the operation naming the objects and the link, so that the
+// engine rolls the whole commit back.  The answers stand for what the
+// other program committed.
+TEST_F(OraObjectTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
+    Association* custody = model.getAssociation("Custody");
+    Association* seating = model.getAssociation("Seating");
+    Association* interest = model.getAssociation("Interest");
+    struct Scene {
+        Archive::Document* document;
+        Clerk* clerk;
+        Desk* desk;
+        Topic* topic;
+    };
+    const std::string made = " can not be made. The transaction will be aborted";
+    const std::string takenBack = " can not be taken back. The transaction will be aborted";
+    const std::string kept = "the link Custody of Document 80 (Keeper) and Clerk 100 (Records)";
+    const std::string seated = "the link Seating of Clerk 100 (Desk) and Desk 101 (Clerk)";
+    const std::string interested = "the link Interest of Clerk 100 (Topics) and Topic 102 (Clerks)";
+    const std::string linkedSince =
+        " since you have read it, so it can not be removed; refresh it and try again. The "
+        "transaction will be aborted";
+    auto deskWrite = [](const std::string& aSet, const std::string& aWhere) {
+        return "BEGIN UPDATE Desk SET " + aSet +
+               "KovVersion = KovVersion + 1 WHERE KovObjectID = 101" + aWhere +
+               "; :r<int,out> := SQL%ROWCOUNT; END;";
+    };
+    const std::vector<std::string> searchesOfAClerk = {
+        "SELECT KovObjectID FROM Clerk WHERE Mentor_Mentorship = 100",
+        "SELECT KovObjectID FROM Document WHERE Keeper_Custody = 100",
+        "SELECT KovObjectID FROM Letter WHERE Keeper_Custody = 100",
+        "SELECT Clerks_Topic FROM Interest WHERE Topics_Clerk = 100"};
+    const struct {
+        const char* what;
+        std::function<void()> rows;
+        std::function<bool(Scene&)> commit;
+        int status;
+        std::string refusal;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {"a link to a partner another program removed",
+         [&] { backend.outputs("Clerk_pkg.find", {integerValue(0)}); },
+         [&](Scene& s) {
+             s.document->nextVersion();
+             return driver.add(s.document, "Keeper", s.clerk, "Records", custody, false);
+         },
+         1, "Someone else has removed Clerk 100 since you have read it, so " + kept + made,
+         {"Clerk_pkg.find"}},
+        {"a link of a one-end another program linked elsewhere (its version)",
+         [&] { backend.outputs("Document_pkg.change", {integerValue(0)}); },
+         [&](Scene& s) {
+             s.document->nextVersion();
+             return driver.add(s.document, "Keeper", s.clerk, "Records", custody, false);
+         },
+         1,
+         "Someone else has changed or removed Document 80 since you have read it, so " + kept +
+             made,
+         {"Clerk_pkg.find", "Document_pkg.find", "Document_pkg.change"}},
+        {"a one-to-one link to a partner another program linked elsewhere",
+         [&] { backend.outputs("UPDATE Desk", {integerValue(0)}); },
+         [&](Scene& s) {
+             s.clerk->nextVersion();
+             s.desk->nextVersion();
+             return driver.add(s.clerk, "Desk", s.desk, "Clerk", seating, false);
+         },
+         1,
+         "Someone else has changed or removed Desk 101 since you have read it, so " + seated +
+             made,
+         {"Desk_pkg.find", "Clerk_pkg.find", "Clerk_pkg.change",
+          deskWrite("Clerk_Seating = 100, ", " AND Clerk_Seating = 0")}},
+        {"a one-to-one unlink of a partner another program linked elsewhere",
+         [&] { backend.outputs("UPDATE Desk", {integerValue(0)}); },
+         [&](Scene& s) {
+             s.clerk->nextVersion();
+             s.desk->nextVersion();
+             return driver.remove(s.clerk, "Desk", s.desk, "Clerk", seating, false);
+         },
+         1,
+         "Someone else has changed or removed Desk 101 since you have read it, so " + seated +
+             takenBack,
+         {"Clerk_pkg.change", deskWrite("Clerk_Seating = 0, ", " AND Clerk_Seating = 100")}},
+        {"a link table row another program made since",
+         [&] { backend.outputs("Interest_pkg.add", {integerValue(0)}); },
+         [&](Scene& s) { return driver.add(s.clerk, "Topics", s.topic, "Clerks", interest, false); },
+         1, "Someone else has made " + interested + " since you have read its objects. The "
+            "transaction will be aborted",
+         {"Clerk_pkg.find", "Topic_pkg.find", "Interest_pkg.add"}},
+        {"a link table row another program took back since",
+         [&] { backend.outputs("Interest_pkg.remove", {integerValue(0)}); },
+         [&](Scene& s) {
+             return driver.remove(s.clerk, "Topics", s.topic, "Clerks", interest, false);
+         },
+         1, "Someone else has taken back " + interested + " since you have read its objects. "
+            "The transaction will be aborted",
+         {"Interest_pkg.remove"}},
+        {"a removal of a clerk another program gave a topic since",
+         [&] { backend.rows("FROM Interest WHERE", {{integerValue(102)}}); },
+         [&](Scene& s) {
+             s.clerk->nextVersion();
+             return driver.remove(s.clerk);
+         },
+         1, "Someone else has linked Clerk 100 to Topic 102 (Interest, its Topics)" + linkedSince,
+         [&] {
+             std::vector<std::string> sent{"Clerk_pkg.remove"};
+             sent.insert(sent.end(), searchesOfAClerk.begin(), searchesOfAClerk.end());
+             return sent;
+         }()},
+        {"a removal of a clerk another program gave a letter since (restricting)",
+         [&] { backend.rows("FROM Letter WHERE", {{integerValue(84)}}); },
+         [&](Scene& s) {
+             s.clerk->nextVersion();
+             return driver.remove(s.clerk);
+         },
+         3,
+         "There are still associated objects stored, that restrict the removal of this "
+         "object. The transaction will be aborted",
+         {"Clerk_pkg.remove", searchesOfAClerk[0], searchesOfAClerk[1], searchesOfAClerk[2]}},
+        {"a one-to-one link to a partner this commit wrote whole steps only its version",
+         [] {},
+         [&](Scene& s) {
+             s.desk->nextVersion();
+             if (!driver.update(s.desk)) return false;
+             s.clerk->nextVersion();
+             s.desk->nextVersion();
+             return driver.add(s.clerk, "Desk", s.desk, "Clerk", seating, false);
+         },
+         0, "", {"Desk_pkg.change", "Clerk_pkg.find", "Clerk_pkg.change", deskWrite("", "")}},
+        {"a link table row made twice in one commit is added once", [] {},
+         [&](Scene& s) {
+             return driver.add(s.clerk, "Topics", s.topic, "Clerks", interest, false) &&
+                    driver.add(s.clerk, "Topics", s.topic, "Clerks", interest, false);
+         },
+         0, "", {"Clerk_pkg.find", "Topic_pkg.find", "Interest_pkg.add"}},
+    };
+    // A package call by its subprogram, any other text whole.
+    auto sent = [&] {
+        std::vector<std::string> texts;
+        for (const std::string& text : backend.texts()) {
+            const std::size_t call = text.find("_pkg.");
+            if (text.rfind("BEGIN UPDATE", 0) == 0 || call == std::string::npos) {
+                texts.push_back(text);
+                continue;
+            }
+            const std::size_t from = text.rfind(' ', call) + 1;
+            texts.push_back(text.substr(from, text.find('(', call) - from));
+        }
+        return texts;
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        ASSERT_TRUE(driver.rollback());
+        backend.forgetRules();
+        clearTrace();
+        each.rows();
+        driver.getStatus() = 0;
+        auto document = make<Archive::Document>(model.document, 80, 2);
+        auto clerk = make<Clerk>(model.clerk, 100, 2);
+        auto desk = make<Desk>(model.desk, 101, 3);
+        auto topic = make<Topic>(model.topic, 102, 1);
+        Scene scene{document.get(), clerk.get(), desk.get(), topic.get()};
+        const bool refused = !each.refusal.empty();
+        EXPECT_EQ(each.commit(scene), !refused) << error();
+        if (refused) {
+            EXPECT_EQ(error(), "ORACLE DRIVER: " + each.refusal);
+            EXPECT_EQ(driver.getStatus(), each.status);
+        }
+        EXPECT_EQ(sent(), each.sent);
+        EXPECT_EQ(backend.openStatements, 0);
+    }
 }
 
 TEST_F(OraObjectTest, AnObjectWrittenInTheTransactionIsNotFoundAgain) {

@@ -95,6 +95,8 @@ public:
     ScriptedBackend& outputs(const std::string& aPart, StreamRow anOutputs, int aTimes = -1);
     ScriptedBackend& fails(const std::string& aPart, int aCode, const std::string& aMessage,
                            int aTimes = -1);
+    // Forgets every rule.
+    void forgetRules() { myRules.clear(); }
 
     // The texts run, in order, optionally only those of one session.
     std::vector<std::string> texts(int aSession = -1) const;

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace msqltest {
@@ -23,9 +25,6 @@ const char* const kRestricted =
     "MSSQLSERVER DRIVER: There are still associated objects stored, that restrict the removal "
     "of this object. The transaction will be aborted";
 const char* const kNoData = "MSSQLSERVER DRIVER: Fatal Error: Stored procedure does not return data??";
-const char* const kPartner =
-    "MSSQLSERVER DRIVER: Someone else has removed object you want to associate since you have "
-    "read it. The transaction will be aborted";
 
 class MsqlObjectsTest : public MsqlTest {
 protected:
@@ -40,6 +39,7 @@ TEST_F(MsqlObjectsTest, CallsCarryEveryValueInReportOrder) {
     odbc.answer("_delete(", scripted::rows({Row{1LL}}));
     odbc.answer("_lock(", scripted::rows({Row{40LL}}));
     odbc.answer("_check(", scripted::rows({Row{50LL}}));
+    odbc.answer("DELETE FROM Parking", scripted::rowCount(1));
     Car* car = filledCar(41);
     Car* second = newCar(42);
     Garage* garage = newGarage(50);
@@ -114,8 +114,10 @@ TEST_F(MsqlObjectsTest, RemoveReadsTheProceduresAnswer) {
             EXPECT_EQ(lastError(), each.error);
         }
         EXPECT_EQ(driver->getStatus(), each.status);
-        EXPECT_EQ(odbc.statements(),
-                  (std::vector<std::string>{"{ CALL Car_delete(?,?) } <- 41, 2"}));
+        std::vector<std::string> sent{"{ CALL Car_delete(?,?) } <- 41, 2"};
+        // A deletion looks for links left of the car: none here.
+        if (each.result) sent.push_back("SELECT Vehicles_Garage FROM Parking WHERE Garages_Vehicle = 41");
+        EXPECT_EQ(odbc.statements(), sent);
     }
     EXPECT_EQ(odbc.liveStatements(), 0);
 }
@@ -169,7 +171,9 @@ TEST_F(MsqlObjectsTest, NewLinksCheckTheirPartnersOncePerTransaction) {
     Garage* garage = newGarage(50);
     odbc.answer("_check(", scripted::rows({}), true);
     EXPECT_FALSE(driver->add(garage, "Vehicles", car, "Garages", parking, false));
-    EXPECT_EQ(lastError(), kPartner);
+    EXPECT_EQ(lastError(), "MSSQLSERVER DRIVER: Someone else has removed Garage 50 since you "
+                           "have read it, so the link Parking of Garage 50 (Vehicles) and Car 41 "
+                           "(Garages) can not be made. The transaction will be aborted");
     EXPECT_EQ(driver->getStatus(), 1);
     EXPECT_EQ(odbc.statements(), (std::vector<std::string>{"{ CALL Garage_check(?) } <- 50"}));
 
@@ -186,36 +190,18 @@ TEST_F(MsqlObjectsTest, NewLinksCheckTheirPartnersOncePerTransaction) {
                                                 "{ CALL Car_check(?) } <- 42"}));
     ASSERT_TRUE(driver->commit());
     odbc.clearEvents();
-    ASSERT_TRUE(driver->add(garage, "Vehicles", car, "Garages", parking, false));
-    EXPECT_EQ(odbc.statements().size(), 3u) << lines(odbc.statements());
-}
-
-// A one-link to an object someone else removed is refused before the
-// holder is written, also when a later action would write the holder: the
-// column would name an object that is gone.
-TEST_F(MsqlObjectsTest, AOneLinkToARemovedPartnerIsRefused) {
-    Kov::Association* ownership = model.getAssociation("Ownership");
-    odbc.answer("_check(", scripted::rows({}));
-    for (const bool written : {false, true}) {
-        SCOPED_TRACE(written ? "holder written later" : "holder updated now");
-        odbc.clearEvents();
-        driver->getStatus() = 0;
-        Car* car = newCar(41, 2);
-        car->myOwner.setObjectID(7);
-        EXPECT_FALSE(driver->add(car, "Owner", newPerson(7), "Vehicles", ownership, written));
-        EXPECT_EQ(lastError(), kPartner);
-        EXPECT_EQ(driver->getStatus(), 1);
-        EXPECT_EQ(odbc.statements(), (std::vector<std::string>{"{ CALL Person_check(?) } <- 7"}));
-    }
+    ASSERT_TRUE(driver->add(garage, "Vehicles", newCar(43), "Garages", parking, false));
+    EXPECT_EQ(odbc.statements().size(), 4u) << "two checks, the row looked for and inserted\n"
+                                             << lines(odbc.statements());
 }
 
 // A one-to-one link writes both rows in the transaction: the holder
 // through its update (unless a later action of the transaction writes it)
 // and the partner's column with a statement of its own, which steps the
-// partner's stored version and changes the row only while the partner
-// names nobody or the holder, or is still the version this program holds
-// (the one before the engine's step for this write); the same for an
-// unlink.  The engine steps the partner in memory, the driver never.
+// partner's stored version and changes the row only while the column holds
+// what the transaction read: no partner to link, the holder to unlink.  A
+// repeat of what the commit did already finds the column as it left it.
+// The engine steps the partner in memory, the driver never.
 TEST_F(MsqlObjectsTest, AOneToOneLinkWritesBothRows) {
     Kov::Association* marriage = model.getAssociation("Marriage");
     odbc.answer("_check(", scripted::rows({Row{1LL}}));
@@ -224,11 +210,10 @@ TEST_F(MsqlObjectsTest, AOneToOneLinkWritesBothRows) {
     Person* husband = newPerson(60, 2);
     Person* wife = newPerson(61, 3);
     const std::string update = "{ CALL Person_update(?, ?, ?, ?, ?, ?) }";
-    // The partner's version as the program holds it at each write.
-    auto partnerWrite = [](const char* aValue, int aVersion) {
+    auto partnerWrite = [](const char* aValue, const char* anExpected) {
         return std::string("UPDATE Person SET Wife_Marriage = ") + aValue +
-               ", KovVersion = KovVersion + 1 WHERE KovObjectID = 61 AND (Wife_Marriage = 0 OR "
-               "Wife_Marriage = 60 OR KovVersion = " + std::to_string(aVersion) + ")";
+               ", KovVersion = KovVersion + 1 WHERE KovObjectID = 61 AND Wife_Marriage = " +
+               anExpected;
     };
     // The engine steps the version of each record the link changes first.
     auto asTheEngine = [&](bool aLink, bool aWritten) {
@@ -243,8 +228,9 @@ TEST_F(MsqlObjectsTest, AOneToOneLinkWritesBothRows) {
     ASSERT_TRUE(asTheEngine(false, true)) << lastError();
     EXPECT_EQ(odbc.statementTexts(),
               (std::vector<std::string>{"{ CALL Person_check(?) }", update,
-                                        partnerWrite("60", 3), partnerWrite("60", 4), update,
-                                        partnerWrite("0", 5), partnerWrite("0", 6)}));
+                                        partnerWrite("60", "0"), partnerWrite("60", "60"),
+                                        update, partnerWrite("0", "60"),
+                                        partnerWrite("0", "0")}));
     EXPECT_EQ(wife->getVersion(), 7u) << "the engine's four steps, none of the driver's";
     EXPECT_EQ(husband->getVersion(), 4u);
     EXPECT_TRUE(sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, odbc.statementTexts(), true));
@@ -257,46 +243,188 @@ TEST_F(MsqlObjectsTest, AOneToOneLinkWritesBothRows) {
     EXPECT_EQ(odbc.statements().size(), 2u) << lines(odbc.statements());
 }
 
-// Another program has linked the partner elsewhere (or removed it) since
-// this one read it: the partner's write changes no row, and the link or
-// unlink fails naming both objects, with status 1; the engine then rolls
-// the whole commit back, its version steps with it.  The driver leaves the
-// copy in memory as the engine stepped it.
-TEST_F(MsqlObjectsTest, AOneToOnePartnerLinkedElsewhereMeanwhileRefusesTheLink) {
+// The store referees each link and removal at commit against its rows as
+// they are then, not as the program read them: another program has linked,
+// unlinked or removed the objects since.  The statements carry the checks
+// in their conditions (the row count, or the row found, tells), and the
+// first that fails refuses the operation naming the objects and the link,
+// so that the engine rolls the whole commit back.  The rows' answers stand
+// for what the other program committed.
+TEST_F(MsqlObjectsTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
+    Kov::Association* ownership = model.getAssociation("Ownership");
     Kov::Association* marriage = model.getAssociation("Marriage");
-    odbc.answer("_check(", scripted::rows({Row{1LL}}));
-    odbc.answer("_update(", scripted::rowCount(1));
-    odbc.answer("UPDATE Person SET", scripted::rowCount(0));
-    Person* husband = newPerson(60, 2);
-    Person* wife = newPerson(61, 3);
-    const struct {
-        bool link;
-        bool written;
-        const char* refusal;
-    } cases[] = {
-        {true, false, "linked to it"},
-        {true, true, "linked to it"},
-        {false, false, "unlinked from it"},
-        {false, true, "unlinked from it"},
+    Kov::Association* parking = model.getAssociation("Parking");
+    struct Scene {
+        Car* car;
+        Person* owner;
+        Person* husband;
+        Person* wife;
+        Garage* garage;
     };
+    const std::string made = " can not be made. The transaction will be aborted";
+    const std::string takenBack = " can not be taken back. The transaction will be aborted";
+    const std::string ownedCar = "the link Ownership of Car 41 (Owner) and Person 7 (Vehicles)";
+    const std::string marriedPair = "the link Marriage of Person 60 (Husband) and Person 61 (Wife)";
+    const std::string parkedCar = "the link Parking of Garage 50 (Vehicles) and Car 41 (Garages)";
+    const std::string linkedSince =
+        " since you have read it, so it can not be removed; refresh it and try again. The "
+        "transaction will be aborted";
+    const std::string pairWrite =
+        ", KovVersion = KovVersion + 1 WHERE KovObjectID = 61 AND Wife_Marriage = ";
+    const std::vector<std::string> searchesOfAPerson = {
+        "SELECT KovObjectID FROM Car WHERE Owner_Ownership = 7",
+        "SELECT KovObjectID FROM Truck WHERE Owner_Ownership = 7",
+        "SELECT KovObjectID FROM Person WHERE Mentor_Mentoring = 7"};
+    auto plus = [](std::vector<std::string> aFirst, const std::vector<std::string>& aRest) {
+        aFirst.insert(aFirst.end(), aRest.begin(), aRest.end());
+        return aFirst;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, scripted::Answer>> rows;
+        std::function<bool(Scene&)> commit;
+        int status;
+        std::string refusal;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {"a link to a partner another program removed",
+         {{"_check(", scripted::rows({})}},
+         [&](Scene& s) {
+             s.car->nextVersion();
+             return driver->add(s.car, "Owner", s.owner, "Vehicles", ownership, false);
+         },
+         1, "Someone else has removed Person 7 since you have read it, so " + ownedCar + made,
+         {"Person_check"}},
+        {"a link of a one-end another program linked elsewhere (its version)",
+         {{"_update(", scripted::rowCount(0)}},
+         [&](Scene& s) {
+             s.car->nextVersion();
+             return driver->add(s.car, "Owner", s.owner, "Vehicles", ownership, false);
+         },
+         1,
+         "Someone else has changed or removed Car 41 since you have read it, so " + ownedCar +
+             made,
+         {"Person_check", "Car_update"}},
+        {"a one-to-one link to a partner another program linked elsewhere",
+         {{"UPDATE Person SET", scripted::rowCount(0)}},
+         [&](Scene& s) {
+             s.husband->nextVersion();
+             s.wife->nextVersion();
+             return driver->add(s.husband, "Husband", s.wife, "Wife", marriage, false);
+         },
+         1,
+         "Someone else has changed or removed Person 61 since you have read it, so " +
+             marriedPair + made,
+         {"Person_check", "Person_update", "UPDATE Person SET Wife_Marriage = 60" + pairWrite + "0"}},
+        {"a one-to-one unlink of a partner another program linked elsewhere",
+         {{"UPDATE Person SET", scripted::rowCount(0)}},
+         [&](Scene& s) {
+             s.husband->nextVersion();
+             s.wife->nextVersion();
+             return driver->remove(s.husband, "Husband", s.wife, "Wife", marriage, false);
+         },
+         1,
+         "Someone else has changed or removed Person 61 since you have read it, so " +
+             marriedPair + takenBack,
+         {"Person_update", "UPDATE Person SET Wife_Marriage = 0" + pairWrite + "60"}},
+        {"a link table row another program made since",
+         {{"SELECT Vehicles_Garage FROM Parking", scripted::rows({Row{50LL}})}},
+         [&](Scene& s) {
+             return driver->add(s.garage, "Vehicles", s.car, "Garages", parking, false);
+         },
+         1, "Someone else has made " + parkedCar + " since you have read its objects. The "
+            "transaction will be aborted",
+         {"Garage_check", "Car_check",
+          "SELECT Vehicles_Garage FROM Parking WHERE Vehicles_Garage = 50 AND Garages_Vehicle = 41"}},
+        {"a link table row another program took back since",
+         {{"DELETE FROM Parking", scripted::rowCount(0)}},
+         [&](Scene& s) {
+             return driver->remove(s.garage, "Vehicles", s.car, "Garages", parking, false);
+         },
+         1, "Someone else has taken back " + parkedCar + " since you have read its objects. The "
+            "transaction will be aborted",
+         {"DELETE FROM Parking WHERE Vehicles_Garage = 50 AND Garages_Vehicle = 41"}},
+        {"a removal of a person another program gave a pupil since",
+         {{"FROM Person WHERE Mentor_Mentoring", scripted::rows({Row{62LL}})}},
+         [&](Scene& s) {
+             s.owner->nextVersion();
+             return driver->remove(s.owner);
+         },
+         1, "Someone else has linked Person 7 to Person 62 (Mentoring, its Pupils)" + linkedSince,
+         plus({"Person_delete"}, searchesOfAPerson)},
+        {"a removal of a person another program lent a truck since (restricting)",
+         {{"FROM Truck WHERE Owner_Ownership", scripted::rows({Row{43LL}})}},
+         [&](Scene& s) {
+             s.owner->nextVersion();
+             return driver->remove(s.owner);
+         },
+         3, std::string(kRestricted).substr(std::string("MSSQLSERVER DRIVER: ").size()),
+         {"Person_delete", searchesOfAPerson[0], searchesOfAPerson[1]}},
+        {"a removal of a car another program parked since",
+         {{"SELECT Vehicles_Garage FROM Parking", scripted::rows({Row{50LL}})}},
+         [&](Scene& s) {
+             s.car->nextVersion();
+             return driver->remove(s.car);
+         },
+         1, "Someone else has linked Car 41 to Garage 50 (Parking, its Garages)" + linkedSince,
+         {"Car_delete", "SELECT Vehicles_Garage FROM Parking WHERE Garages_Vehicle = 41"}},
+        {"a one-to-one link to a partner this commit wrote whole steps only its version", {},
+         [&](Scene& s) {
+             s.wife->nextVersion();
+             if (!driver->update(s.wife)) return false;
+             s.husband->nextVersion();
+             s.wife->nextVersion();
+             return driver->add(s.husband, "Husband", s.wife, "Wife", marriage, false);
+         },
+         0, "",
+         {"Person_update", "Person_update",
+          "UPDATE Person SET KovVersion = KovVersion + 1 WHERE KovObjectID = 61"}},
+        {"a link table row made twice in one commit is inserted once", {},
+         [&](Scene& s) {
+             return driver->add(s.garage, "Vehicles", s.car, "Garages", parking, false) &&
+                    driver->add(s.garage, "Vehicles", s.car, "Garages", parking, false);
+         },
+         0, "",
+         {"Garage_check", "Car_check",
+          "SELECT Vehicles_Garage FROM Parking WHERE Vehicles_Garage = 50 AND Garages_Vehicle = 41",
+          "INSERT INTO Parking(Vehicles_Garage, Garages_Vehicle) VALUES(50,41)"}},
+    };
+    // A procedure call by its name, any other statement whole.
+    auto sent = [&] {
+        std::vector<std::string> texts;
+        for (const std::string& text : odbc.statementTexts()) {
+            const bool call = text.rfind("{ CALL ", 0) == 0;
+            texts.push_back(call ? text.substr(7, text.find('(') - 7) : text);
+        }
+        return texts;
+    };
+    std::vector<std::string> texts;
     for (const auto& each : cases) {
-        SCOPED_TRACE(std::string(each.refusal) + (each.written ? ", holder written later" : ""));
+        SCOPED_TRACE(each.what);
+        ASSERT_TRUE(driver->rollback());
+        odbc.clearAnswers();
+        odbc.clearEvents();
+        for (const auto& [text, answer] : each.rows) odbc.answer(text, answer);
+        // Otherwise the objects are there as the program read them, and no
+        // link is left of an object removed.
+        odbc.answer("_check(", scripted::rows({Row{1LL}}));
+        odbc.answer("_update(", scripted::rowCount(1));
+        odbc.answer("_delete(", scripted::rows({Row{1LL}}));
+        odbc.answer("UPDATE Person SET", scripted::rowCount(1));
+        odbc.answer("DELETE FROM Parking", scripted::rowCount(1));
         driver->getStatus() = 0;
-        wife->nextVersion();
-        EXPECT_FALSE(each.link
-                         ? driver->add(husband, "Husband", wife, "Wife", marriage, each.written)
-                         : driver->remove(husband, "Husband", wife, "Wife", marriage,
-                                          each.written));
-        EXPECT_EQ(wife->getVersion(), 4u);
-        wife->previousVersion();
-        EXPECT_EQ(lastError(), std::string("MSSQLSERVER DRIVER: Someone else has changed or "
-                                           "removed Person 61 since you have read it, so "
-                                           "Person 60 can not be ") +
-                                   each.refusal + ". The transaction will be aborted");
-        EXPECT_EQ(driver->getStatus(), 1);
+        Scene scene{newCar(41, 2), newPerson(7, 3), newPerson(60, 2), newPerson(61, 3),
+                    newGarage(50)};
+        const bool refused = !each.refusal.empty();
+        EXPECT_EQ(each.commit(scene), !refused) << lastError();
+        if (refused) {
+            EXPECT_EQ(lastError(), "MSSQLSERVER DRIVER: " + each.refusal);
+            EXPECT_EQ(driver->getStatus(), each.status);
+        }
+        EXPECT_EQ(sent(), each.sent) << lines(odbc.statements());
+        for (const std::string& text : odbc.statementTexts()) texts.push_back(text);
     }
-    EXPECT_NE(odbc.statementTexts().back().find("OR KovVersion = 3)"), std::string::npos)
-        << odbc.statementTexts().back();
+    EXPECT_TRUE(sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, texts, true));
 }
 
 // A commit that fails after the partner's write of a one-to-one link (its
@@ -357,10 +485,13 @@ TEST_F(MsqlObjectsTest, LinkRowsNameTheAssociationsClasses) {
     ASSERT_TRUE(driver->add(truck));
     ASSERT_TRUE(driver->add(garage));
     odbc.clearEvents();
+    odbc.answer("DELETE FROM Parking", scripted::rowCount(1));
     ASSERT_TRUE(driver->add(truck, "Garages", garage, "Vehicles", parking, false));
     ASSERT_TRUE(driver->remove(garage, "Vehicles", truck, "Garages", parking, false));
     EXPECT_EQ(odbc.statements(),
               (std::vector<std::string>{
+                  "SELECT Garages_Vehicle FROM Parking WHERE Garages_Vehicle = 43 AND "
+                  "Vehicles_Garage = 50",
                   "INSERT INTO Parking(Garages_Vehicle, Vehicles_Garage) VALUES(43,50)",
                   "DELETE FROM Parking WHERE Vehicles_Garage = 50 AND Garages_Vehicle = 43"}));
 }

@@ -51,7 +51,8 @@ protected:
 // which another program stored.  Ann's member takes Bob, and Bob, whose
 // member still held no wife, is read again.  Cy then marries Ann: the
 // link is taken from Bob first, in his row and in Ann's, each write
-// conditional on what this program read.
+// conditional on what this program read: Ann's column names Bob, then
+// nobody.
 TEST_F(MsqlRefreshTest, AOneToOneLinkReadAgainIsTakenFromItsStoredHolder) {
     Kov::Pointer<Person> ann = read<Person>(fleet.myPersonClass, "Person",
                                             personRow(61, 1, "Ann", 0, 0));
@@ -90,16 +91,13 @@ TEST_F(MsqlRefreshTest, AOneToOneLinkReadAgainIsTakenFromItsStoredHolder) {
         }
     }
     const std::string partnerWrite =
-        ", KovVersion = KovVersion + 1 WHERE KovObjectID = 61 AND (Husband_Marriage = 0 OR "
-        "Husband_Marriage = ";
+        ", KovVersion = KovVersion + 1 WHERE KovObjectID = 61 AND Husband_Marriage = ";
     EXPECT_EQ(writes,
               (std::vector<std::string>{
                   "{ CALL Person_update(?, ?, ?, ?, ?, ?) } <- 60, 3, 'Bob', 0, 0, 0",
-                  "UPDATE Person SET Husband_Marriage = 0" + partnerWrite +
-                      "60 OR KovVersion = 2)",
+                  "UPDATE Person SET Husband_Marriage = 0" + partnerWrite + "60",
                   "{ CALL Person_update(?, ?, ?, ?, ?, ?) } <- 62, 2, 'Cy', 0, 0, 61",
-                  "UPDATE Person SET Husband_Marriage = 62" + partnerWrite +
-                      "62 OR KovVersion = 3)"}))
+                  "UPDATE Person SET Husband_Marriage = 62" + partnerWrite + "0"}))
         << lines(odbc.statements());
     EXPECT_EQ(ann->myHusband.getInstance(), cy.getInstance());
     EXPECT_EQ(bob->myWife.getInstance(), nullptr);

@@ -8,6 +8,8 @@ GO
 GO
 { CALL Garage_check(?) } <- 50
 GO
+SELECT Vehicles_Garage FROM Parking WHERE Vehicles_Garage = 50 AND Garages_Vehicle = 41
+GO
 INSERT INTO Parking(Vehicles_Garage, Garages_Vehicle) VALUES(50,41)
 GO
 DELETE FROM Parking WHERE Garages_Vehicle = 41 AND Vehicles_Garage = 50
@@ -17,6 +19,8 @@ GO
 { CALL Car_update(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) } <- 42, 2, NULL, 2020-01-01 00:00:00, 7, 0, 0, 0, 0, 0, 0, 0, x'', NULL, NULL
 GO
 { CALL Car_delete(?,?) } <- 41, 3
+GO
+SELECT Vehicles_Garage FROM Parking WHERE Garages_Vehicle = 41
 GO
 COMMIT
 GO

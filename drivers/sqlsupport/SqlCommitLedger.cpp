@@ -1,0 +1,38 @@
+// SqlCommitLedger.cpp: the rows and links a commit has written so far.
+#include <drivers/sqlsupport/SqlCommitLedger.h>
+
+#include <db/Association.h>
+#include <db/Instance.h>
+
+#include <utility>
+
+namespace Kov {
+
+namespace {
+
+// One link, whichever of its objects comes first.
+std::string keyOf(const SqlLink& aLink) {
+    std::string first = std::to_string(aLink.a->getObjectID()) + "." +
+                        static_cast<const char*>(aLink.aRole);
+    std::string second = std::to_string(aLink.b->getObjectID()) + "." +
+                         static_cast<const char*>(aLink.bRole);
+    if (second < first) std::swap(first, second);
+    return static_cast<const char*>(aLink.association->getName()) + std::string(",") + first +
+           "," + second;
+}
+
+}  // namespace
+
+void SqlCommitLedger::did(const SqlLink& aLink, bool aMade) { myLinks[keyOf(aLink)] = aMade; }
+
+bool SqlCommitLedger::didAlready(const SqlLink& aLink, bool aMade) const {
+    auto found = myLinks.find(keyOf(aLink));
+    return found != myLinks.end() && found->second == aMade;
+}
+
+void SqlCommitLedger::clear() {
+    myRows.clear();
+    myLinks.clear();
+}
+
+}  // namespace Kov

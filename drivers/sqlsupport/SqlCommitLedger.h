@@ -1,0 +1,55 @@
+// SqlCommitLedger.h: what a commit of a database store has done so far
+// that the checks of its later operations must see.
+//
+// A database store checks each link end of a commit against what its rows
+// hold at that point of the commit (DBDriver.h), with statements that
+// compare a column with what the transaction read.  Two things the rows do
+// not tell, which the driver records here as the commit goes and forgets
+// when its transaction ends:
+//   - the rows the commit writes whole from the program's copies: inserted
+//     or updated (by the object's own action, or by a link kept in its
+//     row), or to be written by the object's own action later in the commit
+//     (a link whose holder is written anyway, DBDriver.h).  Such a row's
+//     link columns hold, or will hold, what the program's members hold
+//     after the commit, and its version check vouches that the program read
+//     the row as stored; a link end in it only steps its version;
+//   - the links the commit made or took back: the engine queues each of two
+//     additions of one link, and the repeat finds the link as the commit
+//     left it, with nothing to compare.
+//
+// Thread-safety: used by one driver, on its thread.
+#ifndef KOV_DRIVERS_SQLSUPPORT_SQL_COMMIT_LEDGER_H
+#define KOV_DRIVERS_SQLSUPPORT_SQL_COMMIT_LEDGER_H
+
+#include <drivers/sqlsupport/SqlLinkRefusals.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace Kov {
+
+class SqlCommitLedger {
+public:
+    // anID's row is written whole from the program's copy in this commit.
+    void writesWhole(unsigned long anID) { myRows.insert(anID); }
+    bool isWrittenWhole(unsigned long anID) const { return myRows.count(anID) != 0; }
+
+    // The commit made (aMade) or took back aLink.
+    void did(const SqlLink& aLink, bool aMade);
+    // Whether it did the same to aLink already.
+    bool didAlready(const SqlLink& aLink, bool aMade) const;
+
+    // The transaction ended.
+    void clear();
+
+private:
+    std::set<unsigned long> myRows;
+    // Per link (its association and both ends, in a fixed order): made or
+    // taken back last.
+    std::map<std::string, bool> myLinks;
+};
+
+}  // namespace Kov
+
+#endif
