@@ -97,7 +97,14 @@ void MsxsDriver::drop(const String& aName) {
         try {
             execute("DROP VIEW " + aName, false);
         } catch (const Exception&) {
-            if (tableExists(aName)) throw first;
+            // Unless the name is known to be free, the first failure is the
+            // one to tell.
+            bool gone = false;
+            try {
+                gone = !tableExists(aName);
+            } catch (const Exception&) {
+            }
+            if (!gone) throw first;
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <db/Association.h>
 #include <db/Class.h>
+#include <db/Exception.h>
 
 #include <memory>
 
@@ -20,13 +21,19 @@ bool MsxsDriver::createView(Class* aClass) {
     return attempt([&] {
         std::unique_ptr<MsxsCreateHandler> texts = sqlDescribeClass<MsxsCreateHandler>(aClass);
         const String view = aClass->getName() + "_C";
-        if (tableExists(view)) {
+        // A view that no longer reads still holds its name: one over a table
+        // that went reads as missing, one naming a column that went fails
+        // otherwise.  Either is dropped all the same; a view holds no rows,
+        // so a probe that failed for another reason loses nothing here, and
+        // the CREATE VIEW reports what keeps the name taken.
+        bool readable = false;
+        try {
+            readable = tableExists(view);
+        } catch (const Exception&) {
+        }
+        if (readable) {
             drop(view);
         } else {
-            // A view that no longer reads (a column it names went with an
-            // upgrade of a table under it) still holds its name.  A view
-            // that is not there makes this fail, which is what to ignore;
-            // any other conflict is the CREATE VIEW's to report.
             execute("DROP VIEW " + view, true);
         }
         sqlUpgradeStep(tables(), sqlViewHead(aClass), "making it",

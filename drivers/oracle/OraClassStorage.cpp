@@ -196,8 +196,14 @@ bool OraDriver::createView(Class* aClass) {
         const String head = sqlViewHead(aClass);
         Model* model = aClass->getModel();
         sqlUpgradeStep(tables, head, markStep(model), [&] { markUpgrade(model); });
+        // Asked of the dictionary: a view that no longer reads (a column it
+        // names went with an upgrade of a table under it) is there all the
+        // same, and goes.
         sqlUpgradeStep(tables, head, "dropping the old view", [&] {
-            if (tableExists(view)) execute("DROP VIEW " + view);
+            if (hasRow("SELECT view_name FROM user_views WHERE view_name = " +
+                       oraDictionaryName(view))) {
+                execute("DROP VIEW " + view);
+            }
         });
         sqlUpgradeStep(tables, head, "making it", [&] { execute(handler.getCreateView()); });
         return true;

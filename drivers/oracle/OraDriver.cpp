@@ -176,8 +176,9 @@ bool OraDriver::tableExists(const String& aName) {
             probe >> one;
         }
         return true;
-    } catch (const StreamError&) {
-        return false;
+    } catch (const StreamError& error) {
+        if (error.getCode() == kNoSuchTable) return false;
+        throw;
     }
 }
 

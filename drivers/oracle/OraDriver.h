@@ -112,6 +112,9 @@ public:
     // StreamError unless anIgnoreErrors.
     void execute(const String& aText, bool anIgnoreErrors = false);
     // Whether "select 1 from <name>" runs: a table or view of that name.
+    // False when the database answers that there is none (ORA-00942); any
+    // other failure is thrown as StreamError, since it tells nothing of the
+    // name.
     bool tableExists(const String& aName);
     // Status 0 and "Ora[<code>]: <message>".
     void setError(const StreamError& anError);

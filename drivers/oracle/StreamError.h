@@ -11,7 +11,9 @@
 // for a text value longer than its declaration allows.  A statement the
 // database ran with success but whose package, procedure or other stored
 // code it created with compilation errors fails with the database's
-// kCompiledWithErrors: that code is there, but cannot be called.
+// kCompiledWithErrors: that code is there, but cannot be called.  A
+// statement naming a table or view that is not there fails with
+// kNoSuchTable.
 //
 // Thread-safety: a value type.
 #ifndef KOV_DRIVERS_ORACLE_STREAM_ERROR_H
@@ -24,6 +26,8 @@ namespace Kov {
 
 // ORA-24344, success with compilation error.
 const int kCompiledWithErrors = 24344;
+// ORA-00942, table or view does not exist.
+const int kNoSuchTable = 942;
 
 enum StreamErrorCode {
     // A text written into a char[N] variable holds N or more characters.

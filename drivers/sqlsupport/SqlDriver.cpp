@@ -129,12 +129,18 @@ SQLStatement SqlDriver::query(const String& aSql) {
     return myConnection->execute(aSql);
 }
 
+bool sqlIsNoSuchTable(const Exception& aFailure) {
+    const String state = aFailure.getContext();
+    return String(aFailure.getCode()) == "ODBCLib" && (state == "42S02" || state == "S0002");
+}
+
 bool SqlDriver::tableExists(const String& aName) {
     try {
         query("select distinct 1 from " + aName);
         return true;
-    } catch (const Exception&) {
-        return false;
+    } catch (const Exception& failure) {
+        if (sqlIsNoSuchTable(failure)) return false;
+        throw;
     }
 }
 

@@ -89,7 +89,9 @@ public:
     // failures are thrown.  The caller reads its rows.
     SQLStatement query(const String& aSql);
     // Whether a table or view of that name can be read ("select distinct 1
-    // from <name>"); any failure counts as missing.
+    // from <name>"): false when the database answers that there is none
+    // (sqlIsNoSuchTable); any other failure (a lost connection, a view that
+    // no longer reads) is thrown, since it tells nothing of the name.
     bool tableExists(const String& aName);
     // Runs a text without markers that writes rows on the main connection,
     // traced first, and answers how many it changed; failures are thrown.
@@ -160,6 +162,11 @@ private:
     const char* myIdType;
     Refusals myRefusals;
 };
+
+// Whether aFailure is the database's answer that a statement names a table
+// or view that is not there: SQLSTATE 42S02 (S0002 to an ODBC 2
+// application), as SQL Server and Access give it.
+bool sqlIsNoSuchTable(const Exception& aFailure);
 
 template <typename Work>
 bool SqlDriver::attempt(Work&& aWork) {

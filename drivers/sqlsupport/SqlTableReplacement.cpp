@@ -107,9 +107,9 @@ private:
 
     // Settles what an interrupted replacement left (see the header).
     Source settle() {
-        const bool table = myStore.exists(myTable);
-        const bool aside = myRenames && myStore.exists(myOld);
-        const bool fresh = myStore.exists(myFresh);
+        const bool table = isThere(myTable);
+        const bool aside = myRenames && isThere(myOld);
+        const bool fresh = isThere(myFresh);
         if (fresh && table && !myRenames && freshHoldsMoreRows()) {
             // The copy back was interrupted: the table made anew lacks rows
             // that only the copy holds.
@@ -136,6 +136,14 @@ private:
         begin("taking " + myFresh + ", which an interrupted upgrade left, as " + myTable);
         change(myStore.renameTable(myFresh, myTable));
         return Source::Table;
+    }
+
+    // Whether a table of the name is there.  A probe that fails for
+    // another reason than the table's absence fails the step: nothing is
+    // dropped or made on a guess.
+    bool isThere(const String& aTable) {
+        begin("finding out whether " + aTable + " is there");
+        return myStore.exists(aTable);
     }
 
     // Whether <t>_kovn holds more rows than <t>.  Where the store renames

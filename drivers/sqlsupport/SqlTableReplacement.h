@@ -88,7 +88,9 @@ public:
 
     // Runs a statement (traced as the store traces); failures are thrown.
     virtual void run(const String& aText) = 0;
-    // Whether a table of that name can be read; a failure counts as none.
+    // Whether a table of that name is there: false only when the store
+    // answers that there is none (its own code for a missing table); any
+    // other failure is thrown, and fails the step that asked.
     virtual bool exists(const String& aTable) = 0;
     // The columns of a stored table, as the catalogue describes them.
     virtual std::vector<SqlStoredColumn> storedColumns(const String& aTable) = 0;

@@ -169,23 +169,54 @@ TEST_F(AccessTest, AOneToOneAssociationOfAClassWithItselfGetsTwoIndices) {
     couples.close();
 }
 
-// An upgrade that changes a table under a view can leave the old view
-// unreadable (it names a column that went): the view is made anew all the
-// same.
-TEST_F(AccessTest, AViewThatNoLongerReadsIsMadeAnew) {
-    Library library;
-    openModel(library, false);
+// The probe of a table tells the database's answer that there is none
+// (Access's SQLSTATE for it) from any other failure, which it throws: it
+// tells nothing of the table.
+TEST_F(AccessTest, AProbeTellsAMissingTableFromAnyOtherFailure) {
     Kov::MsxsDriver& driver = openDriver();
-    driver.execute("DROP VIEW Item_C", false);
-    driver.execute("CREATE TABLE Old(Gone INTEGER)", false);
-    driver.execute("CREATE VIEW Item_C AS SELECT Gone FROM Old", false);
+    EXPECT_TRUE(driver.tableExists("kovmodel"));
+    EXPECT_FALSE(driver.tableExists("Missing"));
+    driver.execute("CREATE TABLE Old(Gone INTEGER, Kept INTEGER)", false);
+    driver.execute("CREATE VIEW Unreadable AS SELECT Gone FROM Old", false);
     driver.execute("DROP TABLE Old", false);
-    ASSERT_FALSE(driver.tableExists("Item_C"));
+    driver.execute("CREATE TABLE Old(Kept INTEGER)", false);
+    try {
+        driver.tableExists("Unreadable");
+        ADD_FAILURE() << "a view naming a column that went reads as a table";
+    } catch (const Kov::Exception& failure) {
+        EXPECT_NE(std::string(failure.getMessage()).find("no such column: Gone"),
+                  std::string::npos)
+            << failure.asString();
+    }
+}
 
-    EXPECT_TRUE(driver.createView(library.getClasses().get("Item"))) << driver.getErrorMessage();
-    EXPECT_EQ(driver.columnsOf("Item_C").size(), 6u);
-    EXPECT_TRUE(driver.commit());
-    library.close();
+// An upgrade that changes a table under a view can leave the old view
+// unreadable (it names a table or a column that went): the view is made
+// anew all the same.
+TEST_F(AccessTest, AViewThatNoLongerReadsIsMadeAnew) {
+    const struct {
+        const char* label;
+        const char* tableAfter;  // what stands under the view's name for its table
+    } cases[] = {{"the table under it went", nullptr},
+                 {"a column it names went", "CREATE TABLE Old(Kept INTEGER)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Library library;
+        openModel(library, false);
+        Kov::MsxsDriver& driver = openDriver();
+        driver.execute("DROP VIEW Item_C", false);
+        driver.execute("CREATE TABLE Old(Gone INTEGER, Kept INTEGER)", false);
+        driver.execute("CREATE VIEW Item_C AS SELECT Gone FROM Old", false);
+        driver.execute("DROP TABLE Old", false);
+        if (c.tableAfter != nullptr) driver.execute(c.tableAfter, false);
+
+        EXPECT_TRUE(driver.createView(library.getClasses().get("Item")))
+            << driver.getErrorMessage();
+        EXPECT_EQ(driver.columnsOf("Item_C").size(), 6u);
+        if (c.tableAfter != nullptr) driver.execute("DROP TABLE Old", false);
+        EXPECT_TRUE(driver.commit());
+        library.close();
+    }
 }
 
 TEST_F(AccessTest, AnUpgradeKeepsTheStoredObjectsAndLinks) {

@@ -28,6 +28,7 @@ protected:
         std::vector<std::string> texts;
         for (const std::string& each : someTexts) {
             if (each.rfind("select 1 from", 0) != 0 &&
+                each.rfind("SELECT view_name FROM user_views", 0) != 0 &&
                 each.find("kovmodel WHERE name = 'ArchiveModel' AND object = 'UPGRADE'") ==
                     std::string::npos &&
                 each.find("VALUES('ArchiveModel','UPGRADE',") == std::string::npos) {
@@ -387,8 +388,13 @@ TEST_F(OraStorageTest, AOneToOneOfAClassWithItselfGetsTwoIndexNames) {
     EXPECT_EQ(pairing, 2);
 }
 
+// A view is found in the dictionary: one that no longer reads (a column it
+// names went with an upgrade of a table under it) is replaced all the same.
 TEST_F(OraStorageTest, ViewsAreReplacedAndOnlyManyToManyAssociationsGetStorage) {
-    ASSERT_TRUE(driver.createView(model.record));
+    backend.rows("SELECT view_name FROM user_views WHERE view_name = 'RECORD_C'",
+                 {{textValue("RECORD_C")}});
+    backend.fails("=select 1 from Record_C", 4063, "ORA-04063: view \"SCOTT.RECORD_C\" has errors");
+    ASSERT_TRUE(driver.createView(model.record)) << error();
     std::vector<std::string> texts = statements();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "DROP VIEW Record_C");

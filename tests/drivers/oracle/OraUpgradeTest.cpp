@@ -199,6 +199,83 @@ TEST_F(OraUpgradeTest, AFailedStepNamesTheClassAndTheStepAndWhatBecameOfTheOldTa
     }
 }
 
+// A probe that fails for another reason than the table's absence (a lost
+// connection) tells nothing of the table: it fails its step, naming the
+// table and the database's error, and nothing is dropped or made on it.
+// Every probe of an upgrade is failed so in turn, on a store an upgrade
+// made and on one whose old table an interrupted upgrade left aside as
+// Desk_kovo (which a probe read as missing would take for a store without
+// Desk, making an empty one); the next open finishes the upgrade into the
+// store an uninterrupted one makes.
+TEST_F(OraUpgradeTest, AProbeThatFailsOtherwiseFailsItsStepAndNothingIsMadeOnIt) {
+    const ScriptedSchema made = firstStore();
+    ScriptedSchema complete = made;
+    ArchiveModel done(2);
+    ASSERT_FALSE(tryOpen(done, complete));
+    ScriptedSchema aside = made;
+    {
+        ScriptedBackend backend;
+        backend.state = &aside;
+        backend.fails("ALTER TABLE Desk_kovn RENAME TO Desk", 1652, "ORA-01652", 1);
+        backend.fails("ALTER TABLE Desk_kovo RENAME TO Desk", 3114, "ORA-03114", 1);
+        ArchiveModel second(2);
+        EXPECT_THROW(openOn(second, backend), Kov::Exception);
+        second.close();
+        ASSERT_EQ(aside.tables.count("DESK"), 0u) << aside.describe();
+        ASSERT_EQ(aside.tables.count("DESK_KOVO"), 1u) << aside.describe();
+    }
+    const struct {
+        const char* label;
+        const ScriptedSchema& store;
+    } states[] = {{"a store the first declaration made", made},
+                  {"the old Desk left aside", aside}};
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.label);
+        std::vector<long> probes;
+        {
+            ScriptedSchema store = state.store;
+            ScriptedBackend backend;
+            backend.state = &store;
+            ArchiveModel second(2);
+            openOn(second, backend);
+            second.close();
+            ASSERT_EQ(store.describe(), complete.describe());
+            for (std::size_t at = 0; at < backend.transcript.size(); ++at) {
+                if (backend.transcript[at].rfind("select 1 from ", 0) == 0) {
+                    probes.push_back(static_cast<long>(at));
+                }
+            }
+        }
+        ASSERT_GT(probes.size(), 5u);
+        for (long at : probes) {
+            ScriptedSchema store = state.store;
+            ScriptedBackend backend;
+            backend.state = &store;
+            backend.failOnlyAt = at;
+            ArchiveModel second(2);
+            std::optional<Kov::Exception> failure;
+            try {
+                openOn(second, backend);
+            } catch (const Kov::Exception& raised) {
+                failure.emplace(raised);
+            }
+            second.close();
+            ASSERT_TRUE(failure) << "probe " << at << " failed unnoticed";
+            SCOPED_TRACE(failure->asString());
+            const std::string message = static_cast<const char*>(failure->getMessage());
+            EXPECT_NE(message.find("Ora[3113]: ORA-03113"), std::string::npos);
+            if (std::string(failure->getCode()) == "CRECLS") {
+                EXPECT_NE(message.find(" is there failed: Ora[3113]"), std::string::npos);
+            }
+            for (std::size_t after = at; after < backend.transcript.size(); ++after) {
+                EXPECT_EQ(backend.transcript[after].rfind("ROLLBACK", 0), 0u)
+                    << backend.transcript[after];
+            }
+            expectRefusedAndFinished(store, made, complete);
+        }
+    }
+}
+
 // Every outdated class's stored values are checked in the upgrade's first
 // pass, before any table changes: a value that the new type of a later
 // class cannot keep refuses the whole upgrade (CRECLS at the first class

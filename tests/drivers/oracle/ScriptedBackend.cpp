@@ -227,7 +227,8 @@ private:
 void ScriptedBackend::initialise() { ++initialised; }
 
 void ScriptedBackend::failHere() const {
-    if (failAt >= 0 && static_cast<long>(transcript.size()) >= failAt) throw failure;
+    const long entries = static_cast<long>(transcript.size());
+    if ((failAt >= 0 && entries >= failAt) || entries == failOnlyAt) throw failure;
 }
 
 std::unique_ptr<StreamSession> ScriptedBackend::logOn(const std::string& aUser,

@@ -17,7 +17,8 @@
 // an empty LOB for each LOB it binds.  `failAt` makes the run or commit
 // that would be the transcript's entry of that number, and every one after
 // it, fail with `failure`, as a lost connection would (a rollback still
-// goes through: the database undoes the session's work).
+// goes through: the database undoes the session's work); `failOnlyAt`
+// makes that one run or commit alone fail so.
 // LOBs written after a run are kept in `lobs` with their pieces.
 //
 // Thread-safety: none; tests use it on one thread.
@@ -117,9 +118,11 @@ public:
     unsigned long nextID = 1000;
     ScriptedState* state = nullptr;
     long failAt = -1;
+    long failOnlyAt = -1;
     StreamError failure{3113, "ORA-03113: end-of-file on communication channel"};
 
-    // Throws `failure` once the transcript has reached `failAt` entries.
+    // Throws `failure` once the transcript has reached `failAt` entries, or
+    // when it holds `failOnlyAt` entries.
     void failHere() const;
 
     // Used by the scripted sessions and statements.

@@ -178,6 +178,10 @@ bool ScriptedSchema::query(const std::string& aText, ScriptedAnswer& anAnswer) c
         }
         return true;
     }
+    if (aText.find("FROM user_views") != std::string::npos) {
+        if (views.count(named.at(0)) > 0) anAnswer.rows = {{textValue(named.at(0))}};
+        return true;
+    }
     if (aText.find("from user_sequences") != std::string::npos) {
         if (sequence) anAnswer.rows = {{textValue("KOVOBJECTID")}};
         return true;

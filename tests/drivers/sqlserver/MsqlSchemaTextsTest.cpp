@@ -455,6 +455,66 @@ TEST_F(MsqlSchemaTextsTest, TablesAnInterruptedUpgradeLeftAreClearedOrTakenBack)
     EXPECT_TRUE(sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, texts, true));
 }
 
+// A probe that fails for another reason than the table's absence tells
+// nothing of the table: it fails the class's step, naming the table and
+// the server's error, and nothing is sent after it (the engine rolls the
+// upgrade back).  Each probe of a class's table, in each state an
+// interrupted upgrade can leave, fails so in turn.
+TEST_F(MsqlSchemaTextsTest, AProbeThatFailsOtherwiseFailsTheStepAndSendsNothingMore) {
+    openExisting();
+    for (const bool table : {true, false}) {
+        for (const bool old : {true, false}) {
+            for (const bool fresh : {true, false}) {
+                // The probe aFailing (none when empty) fails.
+                const auto script = [&](const std::string& aFailing) {
+                    odbc.clearAnswers();
+                    odbc.clearEvents();
+                    if (!aFailing.empty()) {
+                        odbc.answer("=" + aFailing,
+                                    scripted::failure("08S01", "Communication link failure"));
+                    }
+                    const std::pair<const char*, bool> tables[] = {
+                        {"Car", table}, {"Car_kovo", old}, {"Car_kovn", fresh}};
+                    for (const auto& each : tables) {
+                        if (!each.second) {
+                            odbc.answer("=select distinct 1 from " + std::string(each.first),
+                                        scripted::failure("42S02", "Invalid object name"));
+                        }
+                    }
+                    catalogue("Car", {numeric("KovObjectID"), numeric("KovVersion")});
+                };
+                SCOPED_TRACE(std::string("Car ") + (table ? "there" : "missing") + ", Car_kovo " +
+                             (old ? "there" : "missing") + ", Car_kovn " +
+                             (fresh ? "there" : "missing"));
+                script("");
+                ASSERT_TRUE(driver->createClass(model.myCarClass)) << driver->getErrorMessage();
+                ASSERT_TRUE(driver->rollback());
+                std::vector<std::string> probes;
+                for (const std::string& statement : odbc.statements(1)) {
+                    if (statement.rfind("select distinct 1 from ", 0) == 0) {
+                        probes.push_back(statement);
+                    }
+                }
+                ASSERT_GE(probes.size(), 2u);
+                for (const std::string& probe : probes) {
+                    SCOPED_TRACE(probe);
+                    script(probe);
+                    EXPECT_FALSE(driver->createClass(model.myCarClass));
+                    EXPECT_EQ(std::string(driver->getErrorMessage()),
+                              "MSSQLSERVER DRIVER: the class Car can not be upgraded to version "
+                              "1: finding out whether " +
+                                  probe.substr(std::string("select distinct 1 from ").size()) +
+                                  " is there failed: Communication link failure");
+                    const std::vector<std::string> sent = odbc.statements(1);
+                    ASSERT_FALSE(sent.empty());
+                    EXPECT_EQ(sent.back(), probe) << lines(sent);
+                    ASSERT_TRUE(driver->rollback());
+                }
+            }
+        }
+    }
+}
+
 // A view over a table that lost a column it names no longer reads; it is
 // dropped all the same, so that the new one can take its name.
 TEST_F(MsqlSchemaTextsTest, AViewThatNoLongerReadsIsReplaced) {

@@ -3,7 +3,7 @@
 // Debian's SQLite ODBC driver.
 //
 // No Access ODBC driver exists on Linux.  This library stands in for one
-// with exactly two functions of its own:
+// with these functions of its own:
 //   SQLDriverConnect  takes the connection text the Access driver writes
 //       ("Driver=...;DBQ=<file>;UID=..;PWD=..;"), accepts and drops UID
 //       and PWD, and connects the SQLite driver to the file DBQ names,
@@ -11,7 +11,12 @@
 //       it);
 //   ConfigDSN  answers the installer's request ODBC_ADD_DSN with the
 //       attribute CREATE_DB="<file>" by creating an empty database file,
-//       and only when no file of that name exists.
+//       and only when no file of that name exists;
+//   SQLError, SQLGetDiagRec  the SQLite driver's diagnostics, but for a
+//       statement naming a table or view that is not there: Access
+//       answers that with its own SQLSTATE, 42S02 (S0002 to an ODBC 2
+//       application), where SQLite has only its general HY000 (S1000), and
+//       the drivers tell a missing table from other failures by it.
 // Every other ODBC function is the SQLite driver's own: the library is
 // linked against it, so the driver manager, which looks each function up
 // in this library and its dependencies, finds them there.  No SQL text is
@@ -86,18 +91,33 @@ std::string textOf(SQLCHAR* aText, SQLSMALLINT aLength) {
     return aLength == SQL_NTS ? std::string(text) : std::string(text, aLength);
 }
 
+// A function of the SQLite driver, which is loaded already, as a
+// dependency of this library.
+template <class Function>
+Function sqliteFunction(const char* aName) {
+    static void* theLibrary = [] {
+        void* library = ::dlopen(sqliteDriver, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+        return library != nullptr ? library : ::dlopen(sqliteDriver, RTLD_NOW | RTLD_LOCAL);
+    }();
+    return theLibrary != nullptr ? reinterpret_cast<Function>(::dlsym(theLibrary, aName))
+                                 : nullptr;
+}
+
 using DriverConnect = SQLRETURN(SQL_API*)(SQLHDBC, SQLHWND, SQLCHAR*, SQLSMALLINT, SQLCHAR*,
                                           SQLSMALLINT, SQLSMALLINT*, SQLUSMALLINT);
+using Error = SQLRETURN(SQL_API*)(SQLHENV, SQLHDBC, SQLHSTMT, SQLCHAR*, SQLINTEGER*, SQLCHAR*,
+                                  SQLSMALLINT, SQLSMALLINT*);
+using GetDiagRec = SQLRETURN(SQL_API*)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLCHAR*,
+                                       SQLINTEGER*, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*);
 
-DriverConnect sqliteDriverConnect() {
-    // The library is loaded already, as a dependency of this one.
-    static DriverConnect theFunction = [] {
-        void* library = ::dlopen(sqliteDriver, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-        if (library == nullptr) library = ::dlopen(sqliteDriver, RTLD_NOW | RTLD_LOCAL);
-        return library ? reinterpret_cast<DriverConnect>(::dlsym(library, "SQLDriverConnect"))
-                       : nullptr;
-    }();
-    return theFunction;
+// Gives a record of SQLite's "no such table" Access's SQLSTATE for it, in
+// the ODBC version the SQLite driver answered in.
+void markMissingTable(SQLCHAR* aState, const SQLCHAR* aMessage) {
+    if (aState == nullptr || aMessage == nullptr) return;
+    if (std::strstr(reinterpret_cast<const char*>(aMessage), "no such table") == nullptr) return;
+    const char* state = reinterpret_cast<const char*>(aState);
+    if (std::strcmp(state, "HY000") == 0) std::memcpy(aState, "42S02", 6);
+    if (std::strcmp(state, "S1000") == 0) std::memcpy(aState, "S0002", 6);
 }
 
 // The file of a CREATE_DB="<file>" entry of an installer attribute list
@@ -124,7 +144,7 @@ KOV_ADAPTER_EXPORT SQLRETURN SQL_API SQLDriverConnect(SQLHDBC aConnection, SQLHW
                                                       SQLCHAR* anOut, SQLSMALLINT anOutSize,
                                                       SQLSMALLINT* anOutLength,
                                                       SQLUSMALLINT aCompletion) {
-    DriverConnect connect = sqliteDriverConnect();
+    const DriverConnect connect = sqliteFunction<DriverConnect>("SQLDriverConnect");
     if (connect == nullptr) return SQL_ERROR;
     const std::string file = attribute(textOf(aText, aLength), "DBQ");
     // NoCreat: a missing file is an error of the SQLite driver's own, with
@@ -144,4 +164,29 @@ KOV_ADAPTER_EXPORT BOOL ConfigDSN(HWND, WORD aRequest, LPCSTR, LPCSTR someAttrib
     const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (descriptor < 0) return 0;
     return ::close(descriptor) == 0 ? 1 : 0;
+}
+
+KOV_ADAPTER_EXPORT SQLRETURN SQL_API SQLError(SQLHENV anEnvironment, SQLHDBC aConnection,
+                                              SQLHSTMT aStatement, SQLCHAR* aState,
+                                              SQLINTEGER* aNativeError, SQLCHAR* aMessage,
+                                              SQLSMALLINT aMessageSize, SQLSMALLINT* aLength) {
+    const Error error = sqliteFunction<Error>("SQLError");
+    if (error == nullptr) return SQL_ERROR;
+    const SQLRETURN code = error(anEnvironment, aConnection, aStatement, aState, aNativeError,
+                                 aMessage, aMessageSize, aLength);
+    if (SQL_SUCCEEDED(code)) markMissingTable(aState, aMessage);
+    return code;
+}
+
+KOV_ADAPTER_EXPORT SQLRETURN SQL_API SQLGetDiagRec(SQLSMALLINT aType, SQLHANDLE aHandle,
+                                                   SQLSMALLINT aRecord, SQLCHAR* aState,
+                                                   SQLINTEGER* aNativeError, SQLCHAR* aMessage,
+                                                   SQLSMALLINT aMessageSize,
+                                                   SQLSMALLINT* aLength) {
+    const GetDiagRec getDiagRec = sqliteFunction<GetDiagRec>("SQLGetDiagRec");
+    if (getDiagRec == nullptr) return SQL_ERROR;
+    const SQLRETURN code = getDiagRec(aType, aHandle, aRecord, aState, aNativeError, aMessage,
+                                      aMessageSize, aLength);
+    if (SQL_SUCCEEDED(code)) markMissingTable(aState, aMessage);
+    return code;
 }
