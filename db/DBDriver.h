@@ -28,12 +28,13 @@
 //
 // Version kinds: "MODEL" (with the model's name) and "CLASS" (with a class
 // name); a store keeps one version per (name, kind), 0 when it has none.
-// A store whose upgrade can stop half-way (one that commits schema changes
-// as it makes them) records, before its first change, the version the
-// model is being upgraded to under the kind "UPGRADE" (with the model's
-// name; DBDriver::UpgradeKind), and removes that record with the model's
-// new version: the engine reads it at every open and refuses a program
-// that declares an older model version than an upgrade that has begun.
+// A store whose upgrade changes anything that can outlive a failure (the
+// SQL stores) records, before its first change, the version the model is
+// being upgraded to under the kind "UPGRADE" (with the model's name;
+// DBDriver::UpgradeKind), so that the record stands whenever a change does,
+// and removes it with the model's new version: the engine reads it at
+// every open and refuses a program that declares an older model version
+// than an upgrade that has begun.
 // getVersion has no failure result: a read that fails answers 0, leaves
 // its text in getErrorMessage() and sets the status to StatusUnreadable,
 // which tells it from a store without the record (the engine sets the

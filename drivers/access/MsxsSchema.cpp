@@ -1,6 +1,7 @@
 // MsxsSchema.cpp: the storage of classes and associations, made during the
 // engine's upgrade.  None of these operations commits; the engine commits
-// (or rolls back) the whole upgrade.
+// (or rolls back) the whole upgrade.  The first change of an upgrade is
+// preceded by the record of the upgrade under way (SqlDriver::markUpgrade).
 #include <drivers/access/MsxsDriver.h>
 
 #include <drivers/access/MsxsCreateHandler.h>
@@ -8,6 +9,7 @@
 #include <db/Association.h>
 #include <db/Class.h>
 #include <db/Exception.h>
+#include <db/Model.h>
 
 #include <memory>
 
@@ -21,6 +23,9 @@ bool MsxsDriver::createView(Class* aClass) {
     return attempt([&] {
         std::unique_ptr<MsxsCreateHandler> texts = sqlDescribeClass<MsxsCreateHandler>(aClass);
         const String view = aClass->getName() + "_C";
+        Model* model = aClass->getModel();
+        sqlUpgradeStep(tables(), sqlViewHead(aClass), sqlMarkStep(model),
+                       [&] { markUpgrade(model); });
         // A view that no longer reads still holds its name: one over a table
         // that went reads as missing, one naming a column that went fails
         // otherwise.  Either is dropped all the same; a view holds no rows,

@@ -20,6 +20,7 @@
 #include <db/Instance.h>
 #include <db/Model.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -121,6 +122,7 @@ SqlTableLayout OraDriver::classLayout(Class* aClass, const OraCreateHandler& aHa
     ValListIterator<String> each(declared);
     while (each.next()) layout.indices.push_back(each.value());
     layout.valuesChecked = myUpgrade.checked.count(static_cast<const char*>(aClass->getName())) > 0;
+    layout.model = aClass->getModel();
     return layout;
 }
 
@@ -142,9 +144,15 @@ void OraDriver::markUpgrade(Model* aModel) {
     myUpgrade.marked = true;
 }
 
-String OraDriver::markStep(Model* aModel) const {
-    return "recording that the model " + aModel->getName() + " is being upgraded to version " +
-           String(aModel->getVersion());
+void OraDriver::recordRowsAside(Model* aModel, const String& aTable, bool anAside) {
+    const int stored = storedVersion(aTable, sqlRowsAsideKind);
+    if (anAside) {
+        writeVersion(aTable, sqlRowsAsideKind, stored, std::max(1, aModel->getVersion()));
+    } else if (stored != 0) {
+        execute("DELETE FROM kovmodel WHERE name = " + sqlStringLiteral(aTable) +
+                " AND object = " + sqlStringLiteral(sqlRowsAsideKind));
+    }
+    myConnection->commit();
 }
 
 // A refusal that the checks of the upgrade's first pass found ends the
@@ -159,7 +167,7 @@ bool OraDriver::createClass(Class* aClass) {
         buildTexts(aClass, handler);
         if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());
         refuseLinkTableNames(aClass);
-        OraTables tables(*this, aClass->getModel());
+        OraTables tables(*this);
         const String head = sqlClassHead(aClass);
         sqlReplaceTable(tables, classLayout(aClass, handler));
         const String package = aClass->getName() + "_pkg";
@@ -191,11 +199,11 @@ bool OraDriver::createView(Class* aClass) {
         OraCreateHandler handler(aClass);
         buildTexts(aClass, handler);
         if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());
-        OraTables tables(*this, aClass->getModel());
+        OraTables tables(*this);
         const String view = aClass->getName() + "_C";
         const String head = sqlViewHead(aClass);
         Model* model = aClass->getModel();
-        sqlUpgradeStep(tables, head, markStep(model), [&] { markUpgrade(model); });
+        sqlUpgradeStep(tables, head, sqlMarkStep(model), [&] { markUpgrade(model); });
         // Asked of the dictionary: a view that no longer reads (a column it
         // names went with an upgrade of a table under it) is there all the
         // same, and goes.
@@ -224,12 +232,14 @@ void OraDriver::makeLinkTable(Association* anAssociation, const String& aHead) {
     if (myUpgrade.linkTables.count(name) > 0) return;
     OraManyToManyAssociationHandler handler(anAssociation);
     if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());
-    OraTables tables(*this, anAssociation->getOneClass()->getModel());
-    sqlReplaceTable(tables, {anAssociation->getName(), handler.getCreateTable(),
-                             handler.getColumns(),
-                             {handler.getPrimaryKeyIndex(), handler.getOneIndex(),
-                              handler.getOtherIndex()},
-                             aHead});
+    OraTables tables(*this);
+    SqlTableLayout layout{anAssociation->getName(), handler.getCreateTable(),
+                          handler.getColumns(),
+                          {handler.getPrimaryKeyIndex(), handler.getOneIndex(),
+                           handler.getOtherIndex()},
+                          aHead};
+    layout.model = anAssociation->getOneClass()->getModel();
+    sqlReplaceTable(tables, layout);
     const String package = anAssociation->getName() + "_pkg";
     sqlUpgradeStep(tables, aHead, "making the package " + package,
                    [&] { createPackage(handler.getPackageSpec(), package, "PACKAGE"); });
@@ -252,7 +262,7 @@ bool OraDriver::dropClassProcedures(Class* aClass) {
         OraCreateHandler handler(aClass);
         buildTexts(aClass, handler);
         if (!handler.getRefusal().empty()) return true;
-        OraTables tables(*this, nullptr);
+        OraTables tables(*this);
         if (sqlCheckValues(tables, classLayout(aClass, handler))) {
             myUpgrade.checked.insert(static_cast<const char*>(aClass->getName()));
         }

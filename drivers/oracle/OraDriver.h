@@ -123,10 +123,15 @@ public:
     StreamConnection& getConnection() { return *myConnection; }
     // Before an upgrade's first change: aModel's declared version recorded
     // as the upgrade under way (DBDriver::UpgradeKind) and committed, once
-    // per upgrade; throws StreamError.  markStep names that step for the
+    // per upgrade; throws StreamError.  sqlMarkStep names that step for the
     // text of its failure.
     void markUpgrade(Model* aModel);
-    String markStep(Model* aModel) const;
+    // The rows of aTable recorded as aside in aModel's upgrade
+    // (sqlRowsAsideKind), or that record deleted; committed at once, as the
+    // schema change it covers is.  Throws StreamError.
+    void recordRowsAside(Model* aModel, const String& aTable, bool anAside);
+    // The stored version (0 without a row); throws StreamError.
+    int storedVersion(const String& aName, const String& aKind);
 
 private:
     // Runs aBody (which answers whether it succeeded), turning a stream
@@ -136,8 +141,6 @@ private:
     // The stored version in aVersion (0 without a row); false, with the
     // error set, when it could not be read.
     bool readVersion(const String& aName, const String& aKind, int& aVersion);
-    // The same, throwing StreamError.
-    int storedVersion(const String& aName, const String& aKind);
     // Writes aVersion over anOld (0: no row yet); throws StreamError.
     void writeVersion(const String& aName, const String& aKind, int anOld, int aVersion);
 

@@ -138,10 +138,17 @@ void OraTables::refuse(const String& aMessage) {
     throw OraRefusal(static_cast<const char*>(aMessage));
 }
 
-void OraTables::beforeChange(String& aStep) {
-    if (myModel == nullptr) return;
-    aStep = myDriver.markStep(myModel);
-    myDriver.markUpgrade(myModel);
+void OraTables::beforeChange(Model* aModel, String& aStep) {
+    aStep = sqlMarkStep(aModel);
+    myDriver.markUpgrade(aModel);
+}
+
+bool OraTables::rowsAside(const String& aTable) {
+    return myDriver.storedVersion(aTable, sqlRowsAsideKind) != 0;
+}
+
+void OraTables::setRowsAside(Model* aModel, const String& aTable, bool anAside) {
+    myDriver.recordRowsAside(aModel, aTable, anAside);
 }
 
 String OraTables::failureText() const {

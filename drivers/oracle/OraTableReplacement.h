@@ -5,9 +5,9 @@
 //     are the schema's, so the old table's indices are renamed aside with
 //     it and back when the replacement fails;
 //   - every DDL statement commits itself: a failed replacement is undone
-//     at once, and an interrupted one settled by the next; before its
-//     first change the upgrade is recorded as under way (with a model
-//     given; OraDriver::markUpgrade);
+//     at once, and an interrupted one settled by the next; the records of
+//     the upgrade (the upgrade under way, OraDriver::markUpgrade, and the
+//     rows of a table aside) are committed as they are written;
 //   - a number a float does not keep: TO_BINARY_DOUBLE(TO_BINARY_FLOAT(c))
 //     <> TO_BINARY_DOUBLE(c); a longer text: LENGTH(c) > n.
 // Refusals, and the failures of a replacement's steps, are thrown as
@@ -26,8 +26,7 @@ class OraDriver;
 
 class OraTables : public SqlTableStore {
 public:
-    // aModel: the model being upgraded; null where nothing is changed.
-    OraTables(OraDriver& aDriver, Model* aModel) : myDriver(aDriver), myModel(aModel) {}
+    explicit OraTables(OraDriver& aDriver) : myDriver(aDriver) {}
 
     void run(const String& aText) override;
     bool exists(const String& aTable) override;
@@ -39,7 +38,9 @@ public:
     [[noreturn]] void refuse(const String& aMessage) override;
     // "Ora[<code>]: <message>" of a StreamError, an OraRefusal's text.
     String failureText() const override;
-    void beforeChange(String& aStep) override;
+    void beforeChange(Model* aModel, String& aStep) override;
+    bool rowsAside(const String& aTable) override;
+    void setRowsAside(Model* aModel, const String& aTable, bool anAside) override;
     String renameTable(const String& aFrom, const String& aTo) const override;
     bool rollsBackSchemaChanges() const override;
     std::vector<String> indicesOf(const String& aTable) override;
@@ -50,7 +51,6 @@ public:
 
 private:
     OraDriver& myDriver;
-    Model* myModel;
 };
 
 }  // namespace Kov

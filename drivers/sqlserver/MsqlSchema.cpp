@@ -6,7 +6,9 @@
 // connection, inside the upgrade's transaction: SQL Server undoes schema
 // changes with a rollback, so the engine's rollback of a failed upgrade
 // (a refused statement, or a version it could not record) leaves the store
-// as it was, and its commit makes the whole upgrade at once.  A refused
+// as it was, and its commit makes the whole upgrade at once.  The first
+// change of an upgrade is preceded by the record of the upgrade under way,
+// inside the same transaction (SqlDriver::markUpgrade).  A refused
 // statement ends the operation with the server's message as the last
 // error.
 #include <drivers/sqlserver/MsqlDriver.h>
@@ -17,6 +19,7 @@
 #include <db/Association.h>
 #include <db/Class.h>
 #include <db/Exception.h>
+#include <db/Model.h>
 
 #include <iterator>
 #include <memory>
@@ -39,6 +42,9 @@ bool MsqlDriver::createView(Class* aClass) {
     return attempt([&] {
         const std::unique_ptr<MsqlCreateHandler> texts =
             sqlDescribeClass<MsqlCreateHandler>(aClass);
+        Model* model = aClass->getModel();
+        sqlUpgradeStep(tables(), sqlViewHead(aClass), sqlMarkStep(model),
+                       [&] { markUpgrade(model); });
         // No probe that reads the view: after an upgrade dropped a column
         // it names, it reads no more but still stands in the way.
         execute(texts->getDropView(), true);
@@ -50,6 +56,10 @@ bool MsqlDriver::createView(Class* aClass) {
 bool MsqlDriver::dropClassProcedures(Class* aClass) {
     return attempt([&] {
         requireSqlIdentifier(aClass->getName(), "BADNAME", "MsqlDriver::dropClassProcedures");
+        // The first change of an upgrade: it is recorded as under way first.
+        Model* model = aClass->getModel();
+        sqlUpgradeStep(tables(), sqlClassHead(aClass), sqlMarkStep(model),
+                       [&] { markUpgrade(model); });
         // A procedure that is not there fails its statement alone; the
         // transaction goes on.
         for (const char* suffix : theProcedureSuffixes) {
@@ -65,6 +75,9 @@ bool MsqlDriver::createClassProcedures(Class* aClass) {
         const String procedures[] = {texts->getInsertProcedure(),  texts->getUpdateProcedure(),
                                      texts->getDeleteProcedure(),  texts->getRefreshProcedure(),
                                      texts->getLockProcedure(),    texts->getCheckProcedure()};
+        Model* model = aClass->getModel();
+        sqlUpgradeStep(tables(), sqlClassHead(aClass), sqlMarkStep(model),
+                       [&] { markUpgrade(model); });
         for (std::size_t i = 0; i < std::size(procedures); ++i) {
             sqlUpgradeStep(tables(), sqlClassHead(aClass),
                            "making the procedure " + aClass->getName() + theProcedureSuffixes[i],

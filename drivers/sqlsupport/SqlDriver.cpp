@@ -11,6 +11,7 @@
 #include <db/Class.h>
 #include <db/Instance.h>
 #include <db/Lists.h>
+#include <db/Model.h>
 
 namespace Kov {
 
@@ -160,14 +161,20 @@ bool SqlDriver::createObjectIDTable() {
     return true;
 }
 
+int SqlDriver::storedVersion(const String& aName, const String& aKind) {
+    const SQLDialect& dialect = myEnvironment.getDialect();
+    SQLStatement statement = query("SELECT version FROM kovmodel WHERE name = " +
+                                   dialect.stringLiteral(aName) +
+                                   " AND object = " + dialect.stringLiteral(aKind));
+    int version = 0;
+    if (statement.fetch()) statement.get(version);
+    return version;
+}
+
 bool SqlDriver::readVersion(const String& aName, const String& aKind, int& aVersion) {
     aVersion = 0;
     try {
-        const SQLDialect& dialect = myEnvironment.getDialect();
-        SQLStatement statement = query("SELECT version FROM kovmodel WHERE name = " +
-                                       dialect.stringLiteral(aName) +
-                                       " AND object = " + dialect.stringLiteral(aKind));
-        if (statement.fetch()) statement.get(aVersion);
+        aVersion = storedVersion(aName, aKind);
         return true;
     } catch (const Exception& e) {
         myLastError = e.asString();
@@ -182,6 +189,21 @@ int SqlDriver::getVersion(const String& aName, const String& aKind) {
     return version;
 }
 
+void SqlDriver::writeVersion(const String& aName, const String& aKind, int anOld, int aVersion) {
+    const String name = myEnvironment.getDialect().stringLiteral(aName);
+    const String kind = myEnvironment.getDialect().stringLiteral(aKind);
+    const String row = " WHERE name = " + name + " AND object = " + kind;
+    if (aVersion == 0) {
+        execute("DELETE FROM kovmodel" + row, false);
+    } else if (anOld != 0) {
+        execute("UPDATE kovmodel SET version = " + String(aVersion) + row, false);
+    } else {
+        execute("INSERT INTO kovmodel(name,object,version) VALUES(" + name + "," + kind + "," +
+                    String(aVersion) + ")",
+                false);
+    }
+}
+
 // A version of 0 is the same as none stored: nothing is written for it, so
 // a row once stored is always there to update.  A stored version that
 // cannot be read is no missing row: nothing is written then.
@@ -189,23 +211,23 @@ bool SqlDriver::setVersion(const String& aName, const String& aKind, int aVersio
     int stored = 0;
     if (!readVersion(aName, aKind, stored)) return false;
     if (stored == aVersion) return true;
-    const String name = myEnvironment.getDialect().stringLiteral(aName);
-    const String kind = myEnvironment.getDialect().stringLiteral(aKind);
     try {
-        if (stored != 0) {
-            execute("UPDATE kovmodel SET version = " + String(aVersion) + " WHERE name = " + name +
-                        " AND object = " + kind,
-                    false);
-        } else {
-            execute("INSERT INTO kovmodel(name,object,version) VALUES(" + name + "," + kind + "," +
-                        String(aVersion) + ")",
-                    false);
-        }
+        writeVersion(aName, aKind, stored, aVersion);
+        if (aKind == "MODEL") writeVersion(aName, UpgradeKind, 0, 0);
         return true;
     } catch (const Exception& e) {
         myLastError = e.asString();
         return false;
     }
+}
+
+void SqlDriver::markUpgrade(Model* aModel) {
+    if (myUpgradeMarked) return;
+    const String& model = aModel->getName();
+    const int target = aModel->getVersion();
+    const int marked = storedVersion(model, UpgradeKind);
+    if (marked != target) writeVersion(model, UpgradeKind, marked, target);
+    myUpgradeMarked = true;
 }
 
 bool SqlDriver::createClass(Class* aClass) {
@@ -225,6 +247,7 @@ bool SqlDriver::createClass(Class* aClass) {
                               {texts->getPrimaryKeyIndex()}, sqlClassHead(aClass)};
         for (const String& index : texts->getIndexStatements()) layout.indices.push_back(index);
         for (const String& index : declared) layout.indices.push_back(index);
+        layout.model = aClass->getModel();
         sqlReplaceTable(tables(), layout);
     });
 }
@@ -237,15 +260,18 @@ bool SqlDriver::createAssociation(Association* anAssociation) {
         const SqlLinkTable texts =
             sqlCheckedLinkTable(anAssociation, myIdType, *myRefusals.reservedWords,
                                 myRefusals.linkCode, myRefusals.linkContext);
-        sqlReplaceTable(tables(), {texts.name, texts.createTable, texts.newColumns,
-                                   {texts.primaryKeyIndex, texts.oneIndex, texts.otherIndex},
-                                   sqlAssociationHead(anAssociation)});
+        SqlTableLayout layout{texts.name, texts.createTable, texts.newColumns,
+                              {texts.primaryKeyIndex, texts.oneIndex, texts.otherIndex},
+                              sqlAssociationHead(anAssociation)};
+        layout.model = anAssociation->getOneClass()->getModel();
+        sqlReplaceTable(tables(), layout);
     });
 }
 
 void SqlDriver::commitWork() {
     myConnection->commit();
     myLedger.clear();
+    myUpgradeMarked = false;
     transactionEnded();
 }
 
@@ -257,6 +283,7 @@ bool SqlDriver::rollback() {
     return attempt([&] {
         myLedger.clear();
         myConnection->rollback();
+        myUpgradeMarked = false;
         transactionEnded();
     });
 }

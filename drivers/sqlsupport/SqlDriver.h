@@ -42,6 +42,8 @@
 
 namespace Kov {
 
+class Model;
+
 class SqlDriver : public DBDriver {
 public:
     // The names a driver's own refusals carry, and the words its database
@@ -65,7 +67,20 @@ public:
     // 0 with the status StatusUnreadable and the failure's full text.
     int getVersion(const String& aName, const String& aKind) override;
     // False, writing nothing, also when the stored version cannot be read.
+    // The model's new version ends the upgrade under way: its record
+    // (DBDriver::UpgradeKind) goes with it.
     bool setVersion(const String& aName, const String& aKind, int aVersion) override;
+    // The same as texts on the main connection, failures thrown: the stored
+    // version (0 without a row), and a version written over anOld (0: no
+    // row yet), or the row deleted for aVersion 0.
+    int storedVersion(const String& aName, const String& aKind);
+    void writeVersion(const String& aName, const String& aKind, int anOld, int aVersion);
+
+    // Before an upgrade's first change: aModel's declared version recorded
+    // as the upgrade under way (DBDriver::UpgradeKind), once per
+    // transaction and inside it, so that it stands whenever a change of the
+    // upgrade does (SqlTableReplacement.h); failures are thrown.
+    void markUpgrade(Model* aModel);
 
     // A class's table in its current layout (keeping its rows, refusing a
     // type change that a stored value does not survive), its primary-key
@@ -161,6 +176,8 @@ private:
 
     const char* myIdType;
     Refusals myRefusals;
+    // Whether this transaction has recorded the upgrade under way.
+    bool myUpgradeMarked = false;
 };
 
 // Whether aFailure is the database's answer that a statement names a table

@@ -6,7 +6,9 @@
 #include <drivers/sqlsupport/SqlValueLoss.h>
 
 #include <db/Exception.h>
+#include <db/Model.h>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -67,6 +69,22 @@ bool SqlDriverTables::exampleRow(const String& aTable, const String& aCondition,
         }
     }
     return true;
+}
+
+void SqlDriverTables::beforeChange(Model* aModel, String& aStep) {
+    aStep = sqlMarkStep(aModel);
+    myDriver.markUpgrade(aModel);
+}
+
+bool SqlDriverTables::rowsAside(const String& aTable) {
+    return myDriver.storedVersion(aTable, sqlRowsAsideKind) != 0;
+}
+
+void SqlDriverTables::setRowsAside(Model* aModel, const String& aTable, bool anAside) {
+    // The record's value is the version the upgrade goes to (at least 1:
+    // a row of 0 is none).
+    myDriver.writeVersion(aTable, sqlRowsAsideKind, 0,
+                          anAside ? std::max(1, aModel->getVersion()) : 0);
 }
 
 void SqlDriverTables::refuse(const String& aMessage) {

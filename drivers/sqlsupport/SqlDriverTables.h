@@ -2,6 +2,9 @@
 // that the ODBC drivers share: statements run on the driver's main
 // connection, counts and example rows read through ODBC.
 //
+// The records of an upgrade (SqlTableReplacement.h) are rows of kovmodel,
+// written inside the upgrade's transaction.
+//
 // A driver derives from it and adds what its database does its own way:
 // reading the catalogue, renaming, the tests of the type check, and
 // whether its schema changes roll back.
@@ -32,6 +35,12 @@ public:
     [[noreturn]] void refuse(const String& aMessage) override;
     // A Kov::Exception's message (ODBCLib's diagnostics).
     String failureText() const override;
+    // The records of the upgrade, in kovmodel inside the upgrade's
+    // transaction (SqlDriver::markUpgrade; the rows aside as a row of the
+    // table's name, of sqlRowsAsideKind, holding the model's new version).
+    void beforeChange(Model* aModel, String& aStep) override;
+    bool rowsAside(const String& aTable) override;
+    void setRowsAside(Model* aModel, const String& aTable, bool anAside) override;
 
 protected:
     SqlDriver& myDriver;

@@ -6,6 +6,7 @@
 
 #include <db/Association.h>
 #include <db/Class.h>
+#include <db/Model.h>
 
 namespace Kov {
 
@@ -24,7 +25,8 @@ public:
           myTable(aLayout.table),
           myFresh(sqlNewTableName(aLayout.table)),
           myOld(sqlOldTableName(aLayout.table)),
-          myRenames(aStore.renameTable(myTable, myFresh).size() > 0) {}
+          myRenames(aStore.renameTable(myTable, myFresh).size() > 0),
+          myCopy(myRenames ? myOld : myFresh) {}
 
     void run() {
         std::vector<SqlStoredColumn> stored;
@@ -32,20 +34,23 @@ public:
         Source source = Source::None;
         try {
             source = settle();
-            if (source == Source::None) {
+            if (source == Source::Refused) {
+                refusal = myRefusal;
+            } else if (source == Source::None) {
                 begin("making " + myTable);
                 change(myLayout.createTable);
                 makeIndices();
                 return;
-            }
-            const String& from = source == Source::Table ? myTable : myFresh;
-            begin("reading the columns of " + from);
-            stored = myStore.storedColumns(from);
-            if (!myLayout.valuesChecked) {
-                begin("checking the values of " + from);
-                SqlTableLayout checked = myLayout;
-                checked.table = from;
-                refusal = sqlLossRefusal(myStore, checked, stored);
+            } else {
+                const String& from = source == Source::Table ? myTable : myFresh;
+                begin("reading the columns of " + from);
+                stored = myStore.storedColumns(from);
+                if (!myLayout.valuesChecked) {
+                    begin("checking the values of " + from);
+                    SqlTableLayout checked = myLayout;
+                    checked.table = from;
+                    refusal = sqlLossRefusal(myStore, checked, stored);
+                }
             }
         } catch (...) {
             fail();
@@ -67,22 +72,34 @@ public:
     }
 
 private:
-    // Where the rows come from: no table, the table, or a new table that an
-    // interrupted replacement left and that holds the only rows.
-    enum class Source { None, Table, LeftOver };
+    // Where the rows come from: no table, the table, or a <t>_kovn that an
+    // interrupted replacement left holding the only rows; or nowhere the
+    // records explain (myRefusal says why).
+    enum class Source { None, Table, LeftOver, Refused };
 
     void begin(const String& aStep) { myStep = aStep; }
 
-    // Runs a text that changes the schema; the first one is preceded by
-    // what the store records before any change.
+    // Before any change: the upgrade recorded as under way (R1).
+    void beforeFirstChange() {
+        if (myChanging) return;
+        const String step = myStep;
+        myStore.beforeChange(myLayout.model, myStep);
+        myChanging = true;
+        myStep = step;
+    }
+
+    // Runs a text that changes the schema.
     void change(const String& aText) {
-        if (!myChanging) {
-            const String step = myStep;
-            myStore.beforeChange(myStep);
-            myChanging = true;
-            myStep = step;
-        }
+        beforeFirstChange();
         myStore.run(aText);
+    }
+
+    // Records the rows of the table as aside in the copy, or forgets that
+    // (R2).
+    void recordRowsAside(bool anAside) {
+        beforeFirstChange();
+        myStore.setRowsAside(myLayout.model, myTable, anAside);
+        myAsideRecorded = anAside;
     }
 
     // Ends the replacement while its failure is being handled: a store
@@ -105,36 +122,59 @@ private:
         throw;
     }
 
-    // Settles what an interrupted replacement left (see the header).
+    // Settles what an interrupted replacement left, from the store's
+    // records (see the header).
     Source settle() {
         const bool table = isThere(myTable);
-        const bool aside = myRenames && isThere(myOld);
-        const bool fresh = isThere(myFresh);
-        if (fresh && table && !myRenames && freshHoldsMoreRows()) {
-            // The copy back was interrupted: the table made anew lacks rows
-            // that only the copy holds.
-            begin("dropping " + myTable + ", which an interrupted upgrade left with fewer rows than " +
-                  myFresh);
-            change("DROP TABLE " + myTable);
+        const bool copy = isThere(myCopy);
+        // A new table that a renaming store never renamed in is a copy that
+        // never got in, whatever the records say.
+        const bool unused = myRenames && isThere(myFresh);
+        begin("reading the record of an upgrade of " + myTable);
+        if (myStore.rowsAside(myTable)) {
+            myAsideRecorded = true;
+            if (copy) return takeCopy(table, unused);
+            if (!table) {
+                myRefusal = myLayout.refusalHead + ": the store records the rows of " +
+                            myTable + " as held by " +
+                            myCopy + ", but neither table is there; nothing is made in their "
+                            "place";
+                return Source::Refused;
+            }
+            begin("clearing the record of an upgrade of " + myTable + ", which has ended");
+            recordRowsAside(false);
+        }
+        if (!table && (copy || unused)) {
+            myRefusal = myLayout.refusalHead + ": " + (copy ? myCopy : myFresh) +
+                        " is there without " + myTable +
+                        ", and the store records no upgrade that left it; it is left as it is";
+            return Source::Refused;
+        }
+        for (const String& leftOver : {copy ? myCopy : String(), unused ? myFresh : String()}) {
+            if (leftOver.size() == 0) continue;
+            begin("dropping " + leftOver + ", which an interrupted upgrade left beside " + myTable);
+            change("DROP TABLE " + leftOver);
+        }
+        return table ? Source::Table : Source::None;
+    }
+
+    // The copy that the records name holds the rows: the old table aside
+    // comes back, or the rows come from a new table left.
+    Source takeCopy(bool aTable, bool anUnused) {
+        if (!myRenames) {
+            if (aTable) {
+                begin("dropping " + myTable + ", which an interrupted upgrade made anew "
+                      "without all the rows of " + myCopy);
+                change("DROP TABLE " + myTable);
+            }
             return Source::LeftOver;
         }
-        if (fresh && (table || aside)) {
-            begin("clearing " + myFresh + ", which an interrupted upgrade left");
-            change("DROP TABLE " + myFresh);
-        }
-        if (aside) {
-            // The old table holds the rows until the new one is complete.
-            begin("putting " + myOld + ", which an interrupted upgrade left, back as " + myTable);
-            if (table) change("DROP TABLE " + myTable);
-            change(myStore.renameTable(myOld, myTable));
-            renameIndices(myTable, false);
-            return Source::Table;
-        }
-        if (table) return Source::Table;
-        if (!fresh) return Source::None;
-        if (!myRenames) return Source::LeftOver;
-        begin("taking " + myFresh + ", which an interrupted upgrade left, as " + myTable);
-        change(myStore.renameTable(myFresh, myTable));
+        begin("putting " + myCopy + ", which an interrupted upgrade left, back as " + myTable);
+        if (aTable) change("DROP TABLE " + myTable);
+        if (anUnused) change("DROP TABLE " + myFresh);
+        change(myStore.renameTable(myCopy, myTable));
+        renameIndices(myTable, false);
+        recordRowsAside(false);
         return Source::Table;
     }
 
@@ -144,15 +184,6 @@ private:
     bool isThere(const String& aTable) {
         begin("finding out whether " + aTable + " is there");
         return myStore.exists(aTable);
-    }
-
-    // Whether <t>_kovn holds more rows than <t>.  Where the store renames
-    // nothing, both stand together while the rows are copied out (the copy
-    // has no more rows than the table) and while they are copied back (the
-    // table made anew has no more rows than the copy).
-    bool freshHoldsMoreRows() {
-        begin("counting the rows of " + myTable + " and " + myFresh);
-        return myStore.countRows(myFresh, "1 = 1") > myStore.countRows(myTable, "1 = 1");
     }
 
     // The new table beside the old one, with the rows.
@@ -169,6 +200,8 @@ private:
 
     // Renames the complete new table into the old one's place.
     void swapIn() {
+        begin("recording that the rows of " + myTable + " are aside in " + myOld);
+        recordRowsAside(true);
         begin("putting " + myTable + " aside as " + myOld);
         change(myStore.renameTable(myTable, myOld));
         myOldAside = true;
@@ -179,11 +212,18 @@ private:
         makeIndices();
         begin("dropping " + myOld);
         change("DROP TABLE " + myOld);
+        myOldAside = false;
+        myNewNamed = false;
+        myNewMade = false;
+        begin("clearing the record that the rows of " + myTable + " are aside");
+        recordRowsAside(false);
     }
 
     // Makes the old table anew and copies the rows back (a store that
     // cannot rename tables).
     void copyBack() {
+        begin("recording that the rows of " + myTable + " are aside in " + myFresh);
+        recordRowsAside(true);
         begin("dropping the old " + myTable);
         change("DROP TABLE " + myTable);
         fillFromFresh(sameColumns(), myRowsCopied);
@@ -196,7 +236,8 @@ private:
     }
 
     // Makes the table and its indices, with the rows of <t>_kovn (whose
-    // columns someFresh describes) when aWithRows, and drops <t>_kovn.
+    // columns someFresh describes) when aWithRows, drops <t>_kovn and
+    // forgets that the rows were aside.
     void fillFromFresh(const std::vector<SqlStoredColumn>& someFresh, bool aWithRows) {
         begin("making " + myTable + " anew");
         change(myLayout.createTable);
@@ -207,6 +248,8 @@ private:
         makeIndices();
         begin("dropping " + myFresh);
         change("DROP TABLE " + myFresh);
+        begin("clearing the record that the rows of " + myTable + " are aside");
+        recordRowsAside(false);
     }
 
     std::vector<SqlStoredColumn> sameColumns() const {
@@ -235,8 +278,9 @@ private:
 
     // Undoes this replacement in a store that commits its schema changes:
     // the new table goes, the old one and its indices take their names
-    // back.  Answers the failure's text when the store refuses (the next
-    // replacement settles what is left), empty when it is undone.
+    // back, and the record that the rows were aside goes.  Answers the
+    // failure's text when the store refuses (the record stays, and the
+    // next replacement settles what is left), empty when it is undone.
     String undo() {
         try {
             if (myNewNamed) {
@@ -248,6 +292,7 @@ private:
                 change(myStore.renameTable(myOld, myTable));
                 renameIndices(myTable, false);
             }
+            if (myAsideRecorded) recordRowsAside(false);
             return String();
         } catch (...) {
             return myStore.failureText();
@@ -260,21 +305,31 @@ private:
     const String myFresh;
     const String myOld;
     const bool myRenames;
+    // The copy that holds the rows while they are aside: <t>_kovo where
+    // the store renames tables, <t>_kovn where it does not.
+    const String myCopy;
     String myStep;
+    String myRefusal;
     bool myNewMade = false;
     bool myOldAside = false;
     bool myNewNamed = false;
     bool myRowsCopied = false;
     bool myChanging = false;
+    bool myAsideRecorded = false;
 };
 
 }  // namespace
 
+const char* const sqlRowsAsideKind = "ROWSASIDE";
+
+String sqlMarkStep(Model* aModel) {
+    return "recording that the model " + aModel->getName() + " is being upgraded to version " +
+           String(aModel->getVersion());
+}
+
 SqlTableStore::~SqlTableStore() = default;
 
 std::vector<String> SqlTableStore::indicesOf(const String&) { return {}; }
-
-void SqlTableStore::beforeChange(String&) {}
 
 String SqlTableStore::renameIndex(const String&, const String&) const { return ""; }
 

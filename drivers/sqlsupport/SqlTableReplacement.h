@@ -27,18 +27,33 @@
 // change (Oracle) undoes a failed replacement at once (the new table
 // dropped, the old one and its indices back under their names).
 //
-// Before a replacement, whatever the store, it settles what an interrupted
-// one left (a store that does not roll back schema changes, a copy made by
-// hand, a database that lost its connection half-way):
-//   - <t>_kovo means the new table never got complete: a <t>_kovn and a
-//     <t> beside it go, and <t>_kovo and its indices take their names back;
-//   - a <t>_kovn beside <t> is a copy that never got in: it goes, unless
-//     the store renames nothing and <t>_kovn holds more rows than <t>: then
-//     the rows were being copied back into <t> made anew, and <t> goes
-//     (and <t>_kovn is taken as below);
-//   - a <t>_kovn alone holds the only rows there are: it is taken as the
-//     stored table (renamed <t>, or, where the store renames nothing, its
-//     rows copied into the new <t>).
+// The store records what an interrupted upgrade leaves, in its version
+// table, and every later upgrade settles that from the records alone:
+//   R1. Before the upgrade's first change (after its checks) the upgrade
+//       is recorded as under way (DBDriver::UpgradeKind), so that an older
+//       program is refused while anything of it stands.
+//   R2. Before the step that leaves the rows of <t> in its copy alone (the
+//       old table put aside as <t>_kovo where the store renames tables;
+//       <t> dropped to be made anew from <t>_kovn where it does not), the
+//       store records that the rows of <t> are aside (sqlRowsAsideKind);
+//       the record goes once the copy is dropped.
+//   R3. Each record is written inside the upgrade's transaction before the
+//       change it covers, so it stands whenever the change does: undone
+//       with it by a rollback, committed with it where the store commits
+//       schema changes (Oracle commits it at once).
+// Before a replacement, it settles what an interrupted one left:
+//   - a record that the rows are aside, with the copy there: the copy holds
+//     them.  <t>_kovo is put back as <t> (whatever stands in its place and
+//     a <t>_kovn go); a <t>_kovn is taken as the stored table (a <t> made
+//     anew beside it goes), its rows copied into the new <t>;
+//   - such a record without the copy: the step had ended but for the
+//     record, which goes; <t> is the table;
+//   - no such record: <t> holds the rows, and a <t>_kovn or <t>_kovo beside
+//     it is a copy that never got in: it goes.  A copy without <t> beside
+//     it, or a record naming rows that neither holds, is refused (nothing
+//     is dropped or made): no upgrade of this library leaves that.
+// No rule reads the rows' number.  A probe that cannot tell whether a
+// table is there fails its step (SqlTableStore::exists).
 // Without a table of the name the new one is simply made with its indices.
 //
 // Failures: a refusal of the type check, and any failure of a step, are
@@ -64,6 +79,7 @@ namespace Kov {
 
 class Association;
 class Class;
+class Model;
 
 // A table in the layout it is to have.
 struct SqlTableLayout {
@@ -78,6 +94,8 @@ struct SqlTableLayout {
     String refusalHead;
     // Whether the stored values were checked already (sqlCheckValues).
     bool valuesChecked = false;
+    // The model being upgraded, whose upgrade and steps the store records.
+    Model* model = nullptr;
 };
 
 // What a store plugs into the replacement: how it runs statements, reads
@@ -108,13 +126,17 @@ public:
     // (inside its catch block): its text as the store reports failures of
     // its statements, on one line.
     virtual String failureText() const = 0;
-    // Runs once before a replacement's first change, after its checks:
-    // what a store that commits its schema changes as it makes them must
-    // record first (Oracle: the upgrade under way).  aStep receives the
-    // name of the step, for the text of its failure, before the work
-    // starts; failures are thrown as run() throws them.  Nothing by
-    // default.
-    virtual void beforeChange(String& aStep);
+    // Runs before a replacement's first change, after its checks: records
+    // aModel's upgrade as under way (R1), once per upgrade.  aStep receives
+    // the name of that step (sqlMarkStep), for the text of its failure,
+    // before the work starts; failures are thrown as run() throws them.
+    virtual void beforeChange(Model* aModel, String& aStep) = 0;
+    // Whether the store records the rows of aTable as aside (R2); failures
+    // are thrown.
+    virtual bool rowsAside(const String& aTable) = 0;
+    // Records the rows of aTable as aside in aModel's upgrade, or forgets
+    // that (R2, R3); failures are thrown.
+    virtual void setRowsAside(Model* aModel, const String& aTable, bool anAside) = 0;
 
     // The statement that renames a table; empty for a store that cannot.
     virtual String renameTable(const String& aFrom, const String& aTo) const = 0;
@@ -141,6 +163,14 @@ public:
 
 // Makes aLayout's table, or gives the existing one aLayout (see above).
 void sqlReplaceTable(SqlTableStore& aStore, const SqlTableLayout& aLayout);
+
+// The version kind of the record that the rows of a table are aside (R2),
+// with the table's name.
+extern const char* const sqlRowsAsideKind;
+
+// The name of the step that records aModel's upgrade as under way: "recording
+// that the model Archive is being upgraded to version 2".
+String sqlMarkStep(Model* aModel);
 
 // What a refused or failed upgrade names first: "the class Car can not be
 // upgraded to version 2", "the view Vehicle_C of the class Vehicle can not

@@ -6,6 +6,7 @@
 #include "tests/drivers/files/FieldAccess.h"
 #include "tests/drivers/files/RenamingModel.h"
 
+#include <drivers/sqlsupport/SqlTableReplacement.h>
 #include <drivers/sqlsupport/SqlValueLoss.h>
 
 #include <algorithm>
@@ -98,9 +99,18 @@ TEST_F(AccessTest, TheLibrarysStorageIsMadeByTheseTexts) {
     library.close();
     std::vector<std::string> storage;
     std::vector<std::string> versions;
-    for (const std::string& text : traced()) {
+    const std::vector<std::string> all = traced();
+    for (const std::string& text : all) {
         (text.find(" kovmodel") == std::string::npos ? storage : versions).push_back(text);
     }
+    // The upgrade is recorded as under way before its first change, and the
+    // record goes with the model's new version.
+    const auto marked =
+        std::find(all.begin(), all.end(),
+                  "INSERT INTO kovmodel(name,object,version) VALUES('Library','UPGRADE',1)");
+    EXPECT_LT(marked, std::find(all.begin(), all.end(), "CREATE TABLE Shelf(KovObjectID INTEGER "
+                                                        "NOT NULL,KovVersion INTEGER NOT NULL,"
+                                                        "Label VARCHAR(10) NULL)"));
     // The trace reaches the driver before it opens: the bootstrap of the
     // new file comes first (its kovmodel texts are among the versions).
     EXPECT_EQ(joined(storage), std::string("select distinct 1 from kovobjectid\n"
@@ -112,8 +122,10 @@ TEST_F(AccessTest, TheLibrarysStorageIsMadeByTheseTexts) {
     // Every class, then the model, recorded at its version.
     EXPECT_TRUE(contains(
         versions, "INSERT INTO kovmodel(name,object,version) VALUES('Item','CLASS',1)"));
-    EXPECT_EQ(versions.back(),
+    ASSERT_GE(versions.size(), 2u);
+    EXPECT_EQ(versions[versions.size() - 2],
               "INSERT INTO kovmodel(name,object,version) VALUES('Library','MODEL',1)");
+    EXPECT_EQ(versions.back(), "DELETE FROM kovmodel WHERE name = 'Library' AND object = 'UPGRADE'");
 }
 
 TEST_F(AccessTest, TextsUpTo255AreVarcharAndModelIndicesAreNumberedUpTheSuperclasses) {
@@ -265,15 +277,16 @@ TEST_F(AccessTest, AnUpgradeKeepsTheStoredObjectsAndLinks) {
 }
 
 // A ware of the first declaration of Pricing, stored in aModel (open), the
-// store's first object.
-void storeWare(Pricing& aModel, double aPrice, const char* aLabel, long aStock) {
+// store's object anID.
+void storeWare(Pricing& aModel, double aPrice, const char* aLabel, long aStock,
+               unsigned long anID = 1) {
     aModel.startTransaction();
     Ware* ware = static_cast<Ware*>(aModel.myWareClass->newInstance());
     ware->setPrice(aPrice);
     ware->setLabel(aLabel);
     ware->setStock(aStock);
     aModel.commit();
-    ASSERT_EQ(ware->getObjectID(), 1u);
+    ASSERT_EQ(ware->getObjectID(), anID);
 }
 
 // The one ware stored, as aModel (open) reads it.
@@ -346,27 +359,69 @@ TEST_F(AccessTest, ATypeChangeConvertsTheValuesThatSurviveAndRefusesTheOthers) {
     }
 }
 
-// A table an interrupted upgrade left (Access renames no table: only the
-// copy <t>_kovn) no longer stops every later upgrade: beside the table it
-// goes; alone, it holds the only rows there are, and the table is made
-// anew from it; beside a table made anew that the rows never got back into,
-// it is taken the same way, and the empty table goes.
-TEST_F(AccessTest, ACopyAnInterruptedUpgradeLeftIsClearedOrTakenBack) {
+// The wares the store holds, as aModel (open, either declaration) reads
+// them: "<id> <label>" each, in the order of their ids.
+std::vector<std::string> waresIn(Pricing& aModel) {
+    std::vector<std::pair<unsigned long, std::string>> found;
+    Selection wares(aModel.myWareClass);
+    while (wares.next()) {
+        const Ware* ware = static_cast<Ware*>(wares.value());
+        found.emplace_back(ware->getObjectID(), static_cast<const char*>(ware->getLabel()));
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> texts;
+    for (const auto& each : found) texts.push_back(std::to_string(each.first) + " " + each.second);
+    return texts;
+}
+
+// What an upgrade that stopped half-way left is settled from the records
+// the store keeps of it, never from the number of rows.  Access renames no
+// table: the rows go into Ware_kovn, Ware is made anew and they come back;
+// the upgrade is recorded as under way before its first change, and the
+// rows as aside in Ware_kovn before Ware is dropped.  Each state is made
+// on the store of the first declaration (wares 1 to 4), as a database that
+// keeps schema changes past a failure leaves it:
+//   - unrecorded, a copy beside the table never got in, and the table is
+//     the truth: an older program is not refused, and what it changes
+//     meanwhile (wares 2 and 3 removed, 1 relabelled, 5 added) is what the
+//     new program finds, however many rows the copy holds;
+//   - with the records, the copy holds the rows: the older program is
+//     refused, and the new one takes them from the copy (a table made anew
+//     beside it, empty or not, goes);
+//   - a copy alone that no record explains is refused and left as it is.
+TEST_F(AccessTest, WhatAnInterruptedUpgradeLeftIsSettledByTheRecordsAlone) {
     const char* const columns =
         "(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,Price "
         "DOUBLE NOT NULL,Label VARCHAR(20) NULL,Stock INTEGER NOT NULL)";
     const std::string copy = std::string("CREATE TABLE Ware_kovn") + columns;
-    const std::string copiedOut[] = {copy, "INSERT INTO Ware_kovn SELECT * FROM Ware",
-                                     "DROP TABLE Ware"};
+    const std::string fill = "INSERT INTO Ware_kovn SELECT * FROM Ware";
+    const std::string anew = std::string("CREATE TABLE Ware") + columns;
+    const std::vector<std::string> records = {
+        "INSERT INTO kovmodel(name,object,version) VALUES('Pricing','UPGRADE',2)",
+        "INSERT INTO kovmodel(name,object,version) VALUES('Ware','ROWSASIDE',2)"};
+    const std::vector<std::string> stored = {"1 w1", "2 w2", "3 w3", "4 w4"};
+    const std::vector<std::string> changed = {"1 new", "4 w4", "5 w5"};
     const struct {
         const char* state;
-        std::vector<std::string> leave;  // what the interrupted upgrade left
+        std::vector<std::string> leave;  // what the stopped upgrade left
+        bool recorded;
+        // What the second declaration finds; empty: its upgrade is refused.
+        std::vector<std::string> found;
     } cases[] = {
-        {"a copy beside the table", {copy}},
-        {"a full copy beside the table", {copy, copiedOut[1]}},
-        {"the copy alone", {std::begin(copiedOut), std::end(copiedOut)}},
+        {"an empty copy beside the table", {copy}, false, changed},
+        {"a full copy beside the table", {copy, fill}, false, changed},
+        {"the copy alone", {copy, fill, "DROP TABLE Ware"}, true, stored},
         {"the copy beside the table made anew, empty",
-         {copiedOut[0], copiedOut[1], copiedOut[2], std::string("CREATE TABLE Ware") + columns}},
+         {copy, fill, "DROP TABLE Ware", anew}, true, stored},
+        {"the copy beside the table made anew with a row",
+         {copy, fill, "DROP TABLE Ware", anew,
+          "INSERT INTO Ware SELECT * FROM Ware_kovn WHERE KovObjectID = 1"},
+         true, stored},
+        {"the table made anew with its rows, the copy dropped",
+         {copy, fill, "DROP TABLE Ware", anew, "INSERT INTO Ware SELECT * FROM Ware_kovn",
+          "DROP TABLE Ware_kovn"},
+         true, stored},
+        {"the copy alone, unrecorded", {copy, fill, "DROP TABLE Ware"}, false, {}},
     };
     int file = 0;
     for (const auto& c : cases) {
@@ -375,24 +430,61 @@ TEST_F(AccessTest, ACopyAnInterruptedUpgradeLeftIsClearedOrTakenBack) {
         {
             Pricing first(1);
             openModel(first, false);
-            ASSERT_NO_FATAL_FAILURE(storeWare(first, 12, "kept", 4));
+            for (int i = 1; i <= 4; ++i) {
+                const std::string label = "w" + std::to_string(i);
+                ASSERT_NO_FATAL_FAILURE(storeWare(first, i, label.c_str(), i, i));
+            }
             first.close();
         }
         {
             Kov::MsxsDriver& driver = openDriver();
             for (const std::string& text : c.leave) driver.execute(text.c_str(), false);
+            if (c.recorded) {
+                for (const std::string& text : records) driver.execute(text.c_str(), false);
+            }
             ASSERT_TRUE(driver.commit());
             driver.close();
         }
+        // (A store without Ware is no store the older program can read.)
+        if (!c.found.empty()) {
+            Pricing older(1);
+            try {
+                openModel(older, false);
+                EXPECT_FALSE(c.recorded) << "the older program opened the store";
+                EXPECT_EQ(waresIn(older), stored);
+                older.startTransaction();
+                Selection wares(older.myWareClass);
+                while (wares.next()) {
+                    Ware* ware = static_cast<Ware*>(wares.value());
+                    if (ware->getObjectID() == 1) ware->setLabel("new");
+                    if (ware->getObjectID() == 2 || ware->getObjectID() == 3) ware->remove();
+                }
+                older.commit();
+                ASSERT_NO_FATAL_FAILURE(storeWare(older, 5, "w5", 5, 5));
+            } catch (const Kov::Exception& refused) {
+                EXPECT_TRUE(c.recorded) << refused.asString();
+                EXPECT_STREQ(refused.getCode(), "DBOPENERR");
+            }
+            older.close();
+        }
         Pricing second(2);
-        openModel(second, false);
-        Ware* ware = theWare(second);
-        ASSERT_NE(ware, nullptr);
-        EXPECT_EQ(ware->getWholePrice(), 12);
-        EXPECT_EQ(ware->getLabel(), String("kept"));
-        EXPECT_EQ(ware->getUnsignedStock(), 4u);
+        try {
+            openModel(second, false);
+            EXPECT_FALSE(c.found.empty()) << "the upgrade went through";
+            EXPECT_EQ(waresIn(second), c.found);
+        } catch (const Kov::Exception& refused) {
+            EXPECT_TRUE(c.found.empty()) << refused.asString();
+            EXPECT_EQ(std::string(refused.getMessage()),
+                      "MSACCESS DRIVER: the class Ware can not be upgraded to version 2: "
+                      "Ware_kovn is there without Ware, and the store records no upgrade that "
+                      "left it; it is left as it is");
+        }
         second.close();
-        EXPECT_FALSE(openDriver().tableExists("Ware_kovn"));
+        Kov::MsxsDriver& driver = openDriver();
+        EXPECT_EQ(driver.tableExists("Ware_kovn"), c.found.empty());
+        EXPECT_EQ(driver.getVersion("Ware", Kov::sqlRowsAsideKind), c.found.empty() && c.recorded ? 2 : 0);
+        EXPECT_EQ(driver.getVersion("Pricing", Kov::DBDriver::UpgradeKind), 0);
+        driver.close();
     }
 }
 

@@ -31,7 +31,8 @@ protected:
                 each.rfind("SELECT view_name FROM user_views", 0) != 0 &&
                 each.find("kovmodel WHERE name = 'ArchiveModel' AND object = 'UPGRADE'") ==
                     std::string::npos &&
-                each.find("VALUES('ArchiveModel','UPGRADE',") == std::string::npos) {
+                each.find("VALUES('ArchiveModel','UPGRADE',") == std::string::npos &&
+                each.find("'ROWSASIDE'") == std::string::npos) {
                 texts.push_back(each);
             }
         }
@@ -289,7 +290,9 @@ TEST_F(OraStorageTest, AFailedRebuildLeavesTheOldTableAsItWasIndicesIncluded) {
 }
 
 // What each left-over state of an interrupted rebuild makes the next one do
-// first: the old table, with its indices, takes its name back.
+// first, by the record that the rows of Desk are aside: with it, the old
+// table, with its indices, takes its name back; without it, Desk holds the
+// rows and what stands beside it goes.
 TEST_F(OraStorageTest, TheNextRebuildSettlesWhatAnInterruptedOneLeft) {
     const std::string indices =
         "SELECT index_name FROM user_indexes WHERE table_name = 'DESK' AND index_type <> 'LOB'";
@@ -299,16 +302,19 @@ TEST_F(OraStorageTest, TheNextRebuildSettlesWhatAnInterruptedOneLeft) {
         bool table;
         bool old;
         bool fresh;
+        bool recorded;
         std::vector<std::string> first;
     } cases[] = {
-        {"stopped after the old table moved aside", false, true, true,
+        {"stopped after the old table moved aside", false, true, true, true,
          {"DROP TABLE Desk_kovn", "ALTER TABLE Desk_kovo RENAME TO Desk", indices,
           "ALTER INDEX DESK_PK$O RENAME TO DESK_PK", columns, "CREATE TABLE Desk_kovn("}},
-        {"stopped before the copy moved in", true, false, true,
+        {"stopped before the copy moved in", true, false, true, false,
          {"DROP TABLE Desk_kovn", columns, "CREATE TABLE Desk_kovn("}},
-        {"stopped before the new table was complete", true, true, false,
+        {"stopped before the new table was complete", true, true, false, true,
          {"DROP TABLE Desk", "ALTER TABLE Desk_kovo RENAME TO Desk", indices,
           "ALTER INDEX DESK_PK$O RENAME TO DESK_PK", columns, "CREATE TABLE Desk_kovn("}},
+        {"a copy of the old table beside it, unrecorded", true, true, false, false,
+         {"DROP TABLE Desk_kovo", columns, "CREATE TABLE Desk_kovn("}},
     };
     for (const Case& each : cases) {
         ScriptedBackend own;
@@ -320,9 +326,13 @@ TEST_F(OraStorageTest, TheNextRebuildSettlesWhatAnInterruptedOneLeft) {
         for (const auto& table : tables) {
             if (!table.second) own.fails(std::string("=select 1 from ") + table.first, 942, "ORA-00942");
         }
+        if (each.recorded) {
+            own.rows("=SELECT version FROM kovmodel WHERE name = 'Desk' AND object = 'ROWSASIDE'",
+                     {{integerValue(1)}}, 1);
+        }
         own.rows("table_name = 'DESK' AND index_type",
                  {{textValue("DESK_PK$O")}, {textValue("DESK_SEATING")}});
-        ASSERT_TRUE(other.createClass(model.desk)) << each.state;
+        ASSERT_TRUE(other.createClass(model.desk)) << each.state << ": " << other.getErrorMessage();
         const std::vector<std::string> texts = withoutProbes(own.texts());
         for (std::size_t i = 0; i < each.first.size(); ++i) {
             EXPECT_EQ(texts.at(i).rfind(each.first[i], 0), 0u) << each.state << ": " << texts.at(i);

@@ -13,6 +13,7 @@
 
 #include "tests/sqlgrammar/SqlGrammar.h"
 
+#include <cctype>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,6 +22,11 @@ namespace oratest {
 namespace {
 
 using Archive::ArchiveModel;
+
+std::string upperCase(std::string aText) {
+    for (char& c : aText) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return aText;
+}
 
 class OraUpgradeTest : public ::testing::Test {
 protected:
@@ -113,6 +119,9 @@ TEST_F(OraUpgradeTest, AnUpgradeStoppedAtAnyStatementIsRefusedByTheOldProgramAnd
     }
     ASSERT_EQ(complete.versions.count({"ArchiveModel", "UPGRADE"}), 0u)
         << "the record of the upgrade goes with it";
+    for (const auto& version : complete.versions) {
+        ASSERT_NE(version.first.second, "ROWSASIDE") << complete.describe();
+    }
     ASSERT_EQ(complete.versions.at({"Desk", "CLASS"}), 2);
     ASSERT_GT(steps, 50);
     for (long at = 0; at < steps; ++at) {
@@ -130,6 +139,18 @@ TEST_F(OraUpgradeTest, AnUpgradeStoppedAtAnyStatementIsRefusedByTheOldProgramAnd
         } else if (code == "CREVW") {
             EXPECT_EQ(message.rfind("ORACLE DRIVER: the view ", 0), 0u) << message;
             EXPECT_NE(message.find(" can not be made: "), std::string::npos) << message;
+        }
+        // An old table left aside is recorded as holding the rows.
+        for (const auto& table : store.tables) {
+            const std::string& name = table.first;
+            if (name.size() < 5 || name.substr(name.size() - 5) != "_KOVO") continue;
+            bool recorded = false;
+            for (const auto& version : store.versions) {
+                recorded = recorded || (version.first.second == "ROWSASIDE" &&
+                                        upperCase(version.first.first) ==
+                                            name.substr(0, name.size() - 5));
+            }
+            EXPECT_TRUE(recorded) << store.describe();
         }
         expectRefusedAndFinished(store, made, complete);
     }

@@ -196,7 +196,7 @@ TEST_F(MsqlSchemaTextsTest, LinksOfAnotherLayoutAreNotCopied) {
     openExisting();
     catalogue("Parking", {numeric("Garages_Car"), numeric("Vehicles_Garage")});
     ASSERT_TRUE(driver->createAssociation(model.getAssociation("Parking")));
-    EXPECT_TRUE(sentWith("INSERT INTO").empty()) << lines(odbc.statements());
+    EXPECT_TRUE(sentWith("INSERT INTO Parking").empty()) << lines(odbc.statements());
     EXPECT_EQ(sentWith("sp_rename").size(), 2u);
 }
 
@@ -306,7 +306,7 @@ TEST_F(MsqlSchemaTextsTest, AClassNamedLikeTheCopyOfAnotherIsRefusedBeforeAnythi
 // runs again from the start.
 TEST_F(MsqlSchemaTextsTest, AnUpgradeWhoseVersionCannotBeRecordedIsRolledBackWhole) {
     openExisting();
-    odbc.answer("SELECT version FROM kovmodel", scripted::rows({Row{1LL}}));
+    storedVersions(odbc, 1);
     catalogue("Car", {numeric("KovObjectID"), numeric("KovVersion"), typed("Make", "varchar", 255)});
     catalogue("Parking", {numeric("Garages_Vehicle"), numeric("Vehicles_Garage")});
     odbc.answer("UPDATE kovmodel SET version = 2 WHERE name = 'Fleet'",
@@ -338,7 +338,7 @@ TEST_F(MsqlSchemaTextsTest, AnUpgradeWhoseVersionCannotBeRecordedIsRolledBackWho
 TEST_F(MsqlSchemaTextsTest, AnUpgradeStoppedAtAnyStatementCommitsNothingAndNamesItsStep) {
     const auto script = [](scripted::ScriptedOdbc& anOdbc) {
         noLeftOvers(anOdbc);
-        anOdbc.answer("SELECT version FROM kovmodel", scripted::rows({Row{1LL}}));
+        storedVersions(anOdbc, 1);
         anOdbc.answer("INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'Car'",
                       scripted::rows({numeric("KovObjectID"), numeric("KovVersion"),
                                       typed("Make", "varchar", 255)}));
@@ -373,6 +373,28 @@ TEST_F(MsqlSchemaTextsTest, AnUpgradeStoppedAtAnyStatementCommitsNothingAndNames
     ASSERT_GT(statements, 20);
     EXPECT_TRUE(
         sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, whole.statementTexts(), true));
+    // The upgrade is recorded as under way before its first change, the
+    // rows of a table as aside before the table is put aside, and both
+    // records go with the upgrade.
+    std::vector<std::string> changes;
+    for (const std::string& statement : done) {
+        if (Kov::String(statement.c_str()).toUpper().indexOf("SELECT") != 0) {
+            changes.push_back(statement);
+        }
+    }
+    const std::vector<std::string> recordsOfCar = {
+        "INSERT INTO kovmodel(name,object,version) VALUES('Car','ROWSASIDE',2)",
+        "EXEC sp_rename 'Car', 'Car_kovo'",
+        "DELETE FROM kovmodel WHERE name = 'Car' AND object = 'ROWSASIDE'",
+        "DELETE FROM kovmodel WHERE name = 'Fleet' AND object = 'UPGRADE'"};
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.front(),
+              "INSERT INTO kovmodel(name,object,version) VALUES('Fleet','UPGRADE',2)");
+    auto at = changes.begin();
+    for (const std::string& record : recordsOfCar) {
+        at = std::find(at, changes.end(), record);
+        EXPECT_NE(at, changes.end()) << record << "\n" << lines(changes);
+    }
     for (long failing = 0; failing < statements; ++failing) {
         SCOPED_TRACE("statement " + std::to_string(failing) + ": " + whole.statements(1)[failing]);
         scripted::ScriptedOdbc stopped;
@@ -401,30 +423,42 @@ TEST_F(MsqlSchemaTextsTest, AnUpgradeStoppedAtAnyStatementCommitsNothingAndNames
     }
 }
 
-// What an interrupted upgrade left is settled first: a copy that never got
-// in goes, an old table put aside comes back (whatever stands in its
-// place goes), and a copy that is all there is of the rows is taken as
-// the table; the replacement then runs as ever.
-TEST_F(MsqlSchemaTextsTest, TablesAnInterruptedUpgradeLeftAreClearedOrTakenBack) {
+// What an interrupted upgrade left is settled first, from the store's
+// records alone: where the store records the rows of Car as aside, the old
+// table put aside comes back (whatever stands in its place goes, and so
+// does a copy that never got in), or, without it, the record of a step
+// that had ended goes; without such a record the table holds the rows and
+// a copy beside it goes.  A copy without the table, which no upgrade of
+// this library leaves, is refused with nothing changed.  The replacement
+// then runs as ever.
+TEST_F(MsqlSchemaTextsTest, TablesAnInterruptedUpgradeLeftAreSettledByTheRecords) {
+    const char* const cleared = "DELETE FROM kovmodel WHERE name = 'Car' AND object = 'ROWSASIDE'";
+    const std::vector<std::string> replaced = {"SELECT COLUMN_NAME", "SELECT COUNT(*) FROM Car",
+                                               "CREATE TABLE Car_kovn("};
     const struct {
         const char* state;
         bool table;
         bool old;
         bool fresh;
-        std::vector<std::string> first;
+        bool recorded;  // the rows of Car recorded as aside
+        std::vector<std::string> first;  // empty: refused with the refusal below
     } cases[] = {
-        {"a copy beside the table", true, false, true,
-         {"DROP TABLE Car_kovn", "SELECT COLUMN_NAME", "SELECT COUNT(*) FROM Car",
-          "CREATE TABLE Car_kovn("}},
-        {"the old table aside, the new one in its place", true, true, false,
-         {"DROP TABLE Car", "EXEC sp_rename 'Car_kovo', 'Car'", "SELECT COLUMN_NAME",
-          "SELECT COUNT(*) FROM Car", "CREATE TABLE Car_kovn("}},
-        {"the old table aside and the copy", false, true, true,
-         {"DROP TABLE Car_kovn", "EXEC sp_rename 'Car_kovo', 'Car'", "SELECT COLUMN_NAME",
-          "SELECT COUNT(*) FROM Car", "CREATE TABLE Car_kovn("}},
-        {"the copy alone", false, false, true,
-         {"EXEC sp_rename 'Car_kovn', 'Car'", "SELECT COLUMN_NAME", "SELECT COUNT(*) FROM Car",
-          "CREATE TABLE Car_kovn("}},
+        {"a copy beside the table", true, false, true, false, {"DROP TABLE Car_kovn"}},
+        {"the old table aside, the new one in its place", true, true, false, true,
+         {"DROP TABLE Car", "EXEC sp_rename 'Car_kovo', 'Car'", cleared}},
+        {"the old table aside and the copy", false, true, true, true,
+         {"DROP TABLE Car_kovn", "EXEC sp_rename 'Car_kovo', 'Car'", cleared}},
+        {"all three", true, true, true, true,
+         {"DROP TABLE Car", "DROP TABLE Car_kovn", "EXEC sp_rename 'Car_kovo', 'Car'", cleared}},
+        {"the old table aside and the new one in its place, unrecorded", true, true, false, false,
+         {"DROP TABLE Car_kovo"}},
+        {"all three, unrecorded", true, true, true, false,
+         {"DROP TABLE Car_kovo", "DROP TABLE Car_kovn"}},
+        {"the table, its step recorded but ended", true, false, false, true, {cleared}},
+        {"the old table aside and the copy, unrecorded", false, true, true, false, {}},
+        {"the copy alone", false, false, true, false, {}},
+        {"the copy alone, recorded", false, false, true, true, {}},
+        {"nothing, recorded", false, false, false, true, {}},
     };
     openExisting();
     std::vector<std::string> texts;
@@ -432,6 +466,9 @@ TEST_F(MsqlSchemaTextsTest, TablesAnInterruptedUpgradeLeftAreClearedOrTakenBack)
         SCOPED_TRACE(each.state);
         odbc.clearAnswers();
         odbc.clearEvents();
+        if (each.recorded) {
+            odbc.answer("name = 'Car' AND object = 'ROWSASIDE'", scripted::rows({Row{2LL}}));
+        }
         const std::pair<const char*, bool> tables[] = {
             {"Car", each.table}, {"Car_kovo", each.old}, {"Car_kovn", each.fresh}};
         for (const auto& table : tables) {
@@ -441,15 +478,38 @@ TEST_F(MsqlSchemaTextsTest, TablesAnInterruptedUpgradeLeftAreClearedOrTakenBack)
             }
         }
         catalogue("Car", {numeric("KovObjectID"), numeric("KovVersion"), typed("Doors", "float")});
-        ASSERT_TRUE(driver->createClass(model.myCarClass)) << driver->getErrorMessage();
+        const bool done = driver->createClass(model.myCarClass);
         std::vector<std::string> sent;
         for (const std::string& statement : odbc.statements(1)) {
-            if (statement.rfind("select distinct 1 from", 0) != 0) sent.push_back(statement);
+            if (statement.rfind("select distinct 1 from", 0) != 0 &&
+                statement.rfind("SELECT version FROM kovmodel", 0) != 0 &&
+                statement.find("'UPGRADE'") == std::string::npos) {
+                sent.push_back(statement);
+            }
         }
-        ASSERT_GE(sent.size(), each.first.size()) << lines(sent);
-        for (std::size_t i = 0; i < each.first.size(); ++i) {
-            EXPECT_EQ(sent[i].rfind(each.first[i], 0), 0u) << lines(sent);
+        if (each.first.empty()) {
+            const std::string head =
+                "MSSQLSERVER DRIVER: the class Car can not be upgraded to version 1: ";
+            EXPECT_FALSE(done);
+            EXPECT_EQ(std::string(driver->getErrorMessage()),
+                      head + (each.recorded
+                                  ? "the store records the rows of Car as held by Car_kovo, "
+                                    "but neither table is there; nothing is made in their place"
+                                  : std::string(each.old ? "Car_kovo" : "Car_kovn") +
+                                        " is there without Car, and the store records no "
+                                        "upgrade that left it; it is left as it is"));
+            EXPECT_TRUE(sent.empty()) << lines(sent);
+            ASSERT_TRUE(driver->rollback());
+            continue;
         }
+        ASSERT_TRUE(done) << driver->getErrorMessage();
+        std::vector<std::string> expected = each.first;
+        expected.insert(expected.end(), replaced.begin(), replaced.end());
+        ASSERT_GE(sent.size(), expected.size()) << lines(sent);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(sent[i].rfind(expected[i], 0), 0u) << i << "\n" << lines(sent);
+        }
+        ASSERT_TRUE(driver->rollback());
         for (const std::string& text : odbc.statementTexts()) texts.push_back(text);
     }
     EXPECT_TRUE(sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, texts, true));
@@ -486,8 +546,9 @@ TEST_F(MsqlSchemaTextsTest, AProbeThatFailsOtherwiseFailsTheStepAndSendsNothingM
                 SCOPED_TRACE(std::string("Car ") + (table ? "there" : "missing") + ", Car_kovo " +
                              (old ? "there" : "missing") + ", Car_kovn " +
                              (fresh ? "there" : "missing"));
+                // A copy without the table is refused after the probes.
                 script("");
-                ASSERT_TRUE(driver->createClass(model.myCarClass)) << driver->getErrorMessage();
+                driver->createClass(model.myCarClass);
                 ASSERT_TRUE(driver->rollback());
                 std::vector<std::string> probes;
                 for (const std::string& statement : odbc.statements(1)) {
@@ -524,9 +585,11 @@ TEST_F(MsqlSchemaTextsTest, AViewThatNoLongerReadsIsReplaced) {
                 true);
     ASSERT_TRUE(driver->createView(model.myVehicleClass)) << driver->getErrorMessage();
     const std::vector<std::string> sent = odbc.transcript(1);
-    ASSERT_EQ(sent.size(), 2u) << lines(sent);
-    EXPECT_EQ(sent[0], "IF OBJECT_ID('Vehicle_C', 'V') IS NOT NULL DROP VIEW Vehicle_C");
-    EXPECT_EQ(sent[1].rfind("CREATE VIEW Vehicle_C AS SELECT ", 0), 0u) << sent[1];
+    ASSERT_EQ(sent.size(), 4u) << lines(sent);
+    EXPECT_EQ(sent[0], "SELECT version FROM kovmodel WHERE name = 'Fleet' AND object = 'UPGRADE'");
+    EXPECT_EQ(sent[1], "INSERT INTO kovmodel(name,object,version) VALUES('Fleet','UPGRADE',1)");
+    EXPECT_EQ(sent[2], "IF OBJECT_ID('Vehicle_C', 'V') IS NOT NULL DROP VIEW Vehicle_C");
+    EXPECT_EQ(sent[3].rfind("CREATE VIEW Vehicle_C AS SELECT ", 0), 0u) << sent[3];
 }
 
 // Drops of what is not there are no failure: procedures of a class stored
@@ -563,6 +626,7 @@ TEST_F(MsqlSchemaTextsTest, ModelNamesThatAreNoIdentifiersAreRefused) {
 }
 
 // The version record's texts keep names and kinds inside their literals.
+// The model's new version ends the upgrade under way: its record goes.
 TEST_F(MsqlSchemaTextsTest, VersionTextsQuoteTheirValues) {
     openExisting();
     odbc.answer("SELECT version", scripted::rows({}));
@@ -578,10 +642,12 @@ TEST_F(MsqlSchemaTextsTest, VersionTextsQuoteTheirValues) {
                   "SELECT version FROM kovmodel WHERE name = 'O''Neil' AND object = 'MODEL'",
                   "SELECT version FROM kovmodel WHERE name = 'O''Neil' AND object = 'MODEL'",
                   "INSERT INTO kovmodel(name,object,version) VALUES('O''Neil','MODEL',2)",
+                  "DELETE FROM kovmodel WHERE name = 'O''Neil' AND object = 'UPGRADE'",
                   "SELECT version FROM kovmodel WHERE name = 'O''Neil' AND object = 'MODEL'",
                   "SELECT version FROM kovmodel WHERE name = 'O''Neil' AND object = 'MODEL'",
                   "SELECT version FROM kovmodel WHERE name = 'O''Neil' AND object = 'MODEL'",
-                  "UPDATE kovmodel SET version = 3 WHERE name = 'O''Neil' AND object = 'MODEL'"}));
+                  "UPDATE kovmodel SET version = 3 WHERE name = 'O''Neil' AND object = 'MODEL'",
+                  "DELETE FROM kovmodel WHERE name = 'O''Neil' AND object = 'UPGRADE'"}));
 }
 
 // Versions keep the failure's full text, open its message alone; a

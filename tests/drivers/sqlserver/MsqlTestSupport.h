@@ -108,6 +108,15 @@ protected:
         }
     }
 
+    // The store records aVersion for the model and every class, and no
+    // upgrade under way and no rows aside.
+    static void storedVersions(scripted::ScriptedOdbc& anOdbc, long long aVersion) {
+        for (const char* kind : {"UPGRADE", "ROWSASIDE"}) {
+            anOdbc.answer(std::string("AND object = '") + kind + "'", scripted::rows({}));
+        }
+        anOdbc.answer("SELECT version FROM kovmodel", scripted::rows({Row{aVersion}}));
+    }
+
     // Opens the driver on a store whose bookkeeping tables exist, then
     // forgets what the opening did.
     void openExisting() {

@@ -34,6 +34,9 @@ public:
         throw std::runtime_error(std::string(aMessage));
     }
     String failureText() const override { return "the failure"; }
+    void beforeChange(Model*, String&) override {}
+    bool rowsAside(const String&) override { return false; }
+    void setRowsAside(Model*, const String&, bool) override {}
     String renameTable(const String&, const String&) const override { return ""; }
     bool rollsBackSchemaChanges() const override { return true; }
     String changesAsSingle(const String& aColumn, const SqlValueType&) const override {

@@ -24,6 +24,10 @@ SELECT @id
 GO
 COMMIT
 GO
+SELECT version FROM kovmodel WHERE name = 'Fleet' AND object = 'UPGRADE'
+GO
+INSERT INTO kovmodel(name,object,version) VALUES('Fleet','UPGRADE',1)
+GO
 DROP PROCEDURE Car_insert
 GO
 DROP PROCEDURE Car_update
@@ -78,6 +82,8 @@ select distinct 1 from Car_kovo
 GO
 select distinct 1 from Car_kovn
 GO
+SELECT version FROM kovmodel WHERE name = 'Car' AND object = 'ROWSASIDE'
+GO
 CREATE TABLE Car(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Make VARCHAR(255) NULL,Built DATETIME NOT NULL,Owner_Ownership NUMERIC(10) NOT NULL,Doors NUMERIC(10) NOT NULL,Seats NUMERIC(10) NOT NULL,Mileage NUMERIC(10) NOT NULL,Offset NUMERIC(10) NOT NULL,Electric BIT NOT NULL,Consumption REAL NOT NULL,Price FLOAT NOT NULL,Photo IMAGE NULL,Notes TEXT NULL,Plate VARCHAR(8000) NULL)
 GO
 CREATE UNIQUE INDEX Car_pk ON Car(KovObjectID)
@@ -94,6 +100,8 @@ select distinct 1 from Truck_kovo
 GO
 select distinct 1 from Truck_kovn
 GO
+SELECT version FROM kovmodel WHERE name = 'Truck' AND object = 'ROWSASIDE'
+GO
 CREATE TABLE Truck(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Make VARCHAR(255) NULL,Built DATETIME NOT NULL,Owner_Ownership NUMERIC(10) NOT NULL,Code VARCHAR(256) NULL,Remarks TEXT NULL,Payload FLOAT NOT NULL)
 GO
 CREATE UNIQUE INDEX Truck_pk ON Truck(KovObjectID)
@@ -107,6 +115,8 @@ GO
 select distinct 1 from Person_kovo
 GO
 select distinct 1 from Person_kovn
+GO
+SELECT version FROM kovmodel WHERE name = 'Person' AND object = 'ROWSASIDE'
 GO
 CREATE TABLE Person(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Name VARCHAR(255) NULL,Mentor_Mentoring NUMERIC(10) NOT NULL,Husband_Marriage NUMERIC(10) NOT NULL,Wife_Marriage NUMERIC(10) NOT NULL)
 GO
@@ -125,6 +135,8 @@ GO
 select distinct 1 from Garage_kovo
 GO
 select distinct 1 from Garage_kovn
+GO
+SELECT version FROM kovmodel WHERE name = 'Garage' AND object = 'ROWSASIDE'
 GO
 CREATE TABLE Garage(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Name VARCHAR(30) NULL)
 GO
@@ -328,6 +340,8 @@ select distinct 1 from Parking_kovo
 GO
 select distinct 1 from Parking_kovn
 GO
+SELECT version FROM kovmodel WHERE name = 'Parking' AND object = 'ROWSASIDE'
+GO
 CREATE TABLE Parking(Garages_Vehicle NUMERIC(10) NOT NULL, Vehicles_Garage NUMERIC(10) NOT NULL)
 GO
 CREATE UNIQUE INDEX Parking_pk ON Parking (Garages_Vehicle,Vehicles_Garage)
@@ -343,6 +357,8 @@ GO
 SELECT version FROM kovmodel WHERE name = 'Fleet' AND object = 'MODEL'
 GO
 INSERT INTO kovmodel(name,object,version) VALUES('Fleet','MODEL',1)
+GO
+DELETE FROM kovmodel WHERE name = 'Fleet' AND object = 'UPGRADE'
 GO
 COMMIT
 GO
