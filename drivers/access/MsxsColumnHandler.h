@@ -5,6 +5,7 @@
 #ifndef KOV_DRIVERS_ACCESS_MSXS_COLUMN_HANDLER_H
 #define KOV_DRIVERS_ACCESS_MSXS_COLUMN_HANDLER_H
 
+#include <drivers/access/MsxsReservedWords.h>
 #include <drivers/sqlsupport/SqlColumnHandler.h>
 
 namespace Kov {
@@ -13,7 +14,7 @@ class MsxsColumnHandler : public SqlColumnHandler {
 public:
     // aPrefix goes before every name ("t." for a selection's select list).
     explicit MsxsColumnHandler(const char* aPrefix = "")
-        : SqlColumnHandler(aPrefix, "MSXSNAME", "MsxsColumnHandler") {}
+        : SqlColumnHandler(aPrefix, msxsReservedWords(), "MSXSNAME", "MsxsColumnHandler") {}
 };
 
 }  // namespace Kov

@@ -3,6 +3,7 @@
 
 #include <drivers/access/MsxsReservedWords.h>
 
+#include <db/StoreNames.h>
 #include <db/Timestamp.h>
 
 namespace Kov {
@@ -36,7 +37,7 @@ SqlColumnTypes accessTypes() {
 MsxsCreateHandler::MsxsCreateHandler(Class* aClass)
     : SqlCreateHandler(aClass, accessTypes(), msxsReservedWords(), "CRECLS",
                        "MsxsDriver::createClass") {
-    myDropView = "DROP TABLE " + myClassName + "_C";
+    myDropView = "DROP TABLE " + written(StoreNames::view(myClassName));
 }
 
 MsxsCreateHandler::~MsxsCreateHandler() = default;

@@ -85,17 +85,17 @@ void MsxsDriver::beforeWrite() {
 }
 
 std::vector<String> MsxsDriver::columnsOf(const String& aName) {
-    SQLStatement statement = query("SELECT * FROM " + aName + " WHERE 1 = 0");
+    SQLStatement statement = query("SELECT * FROM " + written(aName) + " WHERE 1 = 0");
     return statement.getColumnNames();
 }
 
 void MsxsDriver::drop(const String& aName) {
     try {
-        execute("DROP TABLE " + aName, false);
+        execute("DROP TABLE " + written(aName), false);
     } catch (const Exception& first) {
         // A view: databases that keep views apart from tables drop it so.
         try {
-            execute("DROP VIEW " + aName, false);
+            execute("DROP VIEW " + written(aName), false);
         } catch (const Exception&) {
             // Unless the name is known to be free, the first failure is the
             // one to tell.

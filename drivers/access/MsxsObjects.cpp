@@ -42,7 +42,8 @@ const char* const restrictedText =
     "MSACCESS DRIVER: There are still associated objects stored, that restrict the removal of "
     "this object. The transaction will be aborted";
 
-// The name of an instance's class, checked to be a plain identifier.
+// The name of an instance's class, checked to be a plain identifier (the
+// texts write its table as written(name)).
 const String& tableOf(Instance* anInstance) {
     const String& name = anInstance->getClass()->getName();
     requireSqlIdentifier(name, "MSXSNAME", "MsxsDriver");
@@ -114,7 +115,7 @@ bool MsxsDriver::add(Instance* anInstance) {
             MsxsParameterHandler markers;
             anInstance->handle(&columns);
             anInstance->handle(&markers);
-            return "INSERT INTO " + name + "(" + columns.getColumns() + ") VALUES(" +
+            return "INSERT INTO " + written(name) + "(" + columns.getColumns() + ") VALUES(" +
                    markers.getParameters() + ")";
         });
         use(myInsertStatements, name, statement, [&] {
@@ -135,7 +136,7 @@ bool MsxsDriver::update(Instance* anInstance) {
         SQLStatement statement = cached(myUpdateStatements, name, [&] {
             MsxsUpdateHandler assignments;
             anInstance->handle(&assignments);
-            return "UPDATE " + name + " SET " + assignments.getAssignments() +
+            return "UPDATE " + written(name) + " SET " + assignments.getAssignments() +
                    " WHERE kovobjectid = ?unsigned? AND kovversion <= ?unsigned?";
         });
         if (!writeOneRow(myUpdateStatements, name, statement, [&] {
@@ -159,7 +160,7 @@ bool MsxsDriver::remove(Instance* anInstance) {
         anInstance->handle(&restriction);
         if (restriction.isRestricted()) {
             SQLStatement check = cached(myRestrictStatements, name, [&] {
-                return "SELECT 1 FROM " + name + " WHERE kovobjectid = ?unsigned? " + " AND (" +
+                return "SELECT 1 FROM " + written(name) + " WHERE kovobjectid = ?unsigned? " + " AND (" +
                        restriction.getCondition() + ")";
             });
             const bool restricted = use(myRestrictStatements, name, check, [&] {
@@ -174,7 +175,7 @@ bool MsxsDriver::remove(Instance* anInstance) {
             }
         }
         SQLStatement statement = cached(myDeleteStatements, name, [&] {
-            return "DELETE FROM " + name +
+            return "DELETE FROM " + written(name) +
                    " WHERE kovobjectid = ?unsigned? AND kovversion <= ?unsigned?";
         });
         return writeOneRow(myDeleteStatements, name, statement, [&] {
@@ -192,7 +193,7 @@ bool MsxsDriver::refresh(Instance* anInstance) {
         SQLStatement statement = cached(myRefreshStatements, name, [&] {
             MsxsColumnHandler columns;
             anInstance->handle(&columns);
-            return "SELECT " + columns.getColumns() + " FROM " + name +
+            return "SELECT " + columns.getColumns() + " FROM " + written(name) +
                    " WHERE kovobjectid = ?unsigned?";
         });
         return use(myRefreshStatements, name, statement, [&] {
@@ -221,7 +222,7 @@ bool MsxsDriver::lock(Instance* anInstance) {
         beforeWrite();
         const String& name = tableOf(anInstance);
         SQLStatement statement = cached(myLockStatements, name, [&] {
-            return "UPDATE " + name + " SET kovversion = kovversion" +
+            return "UPDATE " + written(name) + " SET kovversion = kovversion" +
                    " WHERE kovobjectid = ?unsigned? AND kovversion = ?unsigned?";
         });
         return writeOneRow(myLockStatements, name, statement, [&] {
@@ -235,7 +236,7 @@ bool MsxsDriver::lockRow(Instance* anInstance) {
     beforeWrite();
     const String& name = tableOf(anInstance);
     SQLStatement statement = cached(myLockRowStatements, name, [&] {
-        return "UPDATE " + name + " SET kovobjectid = ?unsigned?" +
+        return "UPDATE " + written(name) + " SET kovobjectid = ?unsigned?" +
                " WHERE kovobjectid = ?unsigned?";
     });
     return writeOneRow(myLockRowStatements, name, statement, [&] {

@@ -1,5 +1,5 @@
-// MsxsReservedWords.h: the reserved words of Access SQL, which no name of
-// the model may be (SqlReservedWords.h).
+// MsxsReservedWords.h: the reserved words of Access SQL, which the driver
+// writes between brackets (SqlReservedWords.h).
 //
 // Thread-safety: the table is made once, on first use.
 #ifndef KOV_DRIVERS_ACCESS_MSXS_RESERVED_WORDS_H

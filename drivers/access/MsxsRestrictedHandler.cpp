@@ -2,6 +2,7 @@
 // restricting one-link to the object.
 #include <drivers/access/MsxsRestrictedHandler.h>
 
+#include <drivers/access/MsxsReservedWords.h>
 #include <drivers/sqlsupport/SqlNames.h>
 #include <drivers/sqlsupport/SqlRestrictingLink.h>
 
@@ -26,8 +27,9 @@ void MsxsRestrictedHandler::onManyAssociated(const String& anAssociation, const 
     requireSqlIdentifier(anAssociation, "MSXSNAME", "MsxsRestrictedHandler");
     for (Class* partner : link->partnerTables) {
         requireSqlIdentifier(partner->getName(), "MSXSNAME", "MsxsRestrictedHandler");
-        myCondition += "kovobjectid IN (SELECT " + link->column + " FROM " + partner->getName() +
-                       ") OR ";
+        const SqlReservedWords& words = msxsReservedWords();
+        myCondition += "kovobjectid IN (SELECT " + words.written(link->column) + " FROM " +
+                       words.written(partner->getName()) + ") OR ";
         myRestricted = true;
     }
 }

@@ -10,6 +10,7 @@
 #include <db/Class.h>
 #include <db/Exception.h>
 #include <db/Model.h>
+#include <db/StoreNames.h>
 
 #include <memory>
 
@@ -22,7 +23,7 @@ std::unique_ptr<SqlCreateTexts> MsxsDriver::describeClass(Class* aClass) {
 bool MsxsDriver::createView(Class* aClass) {
     return attempt([&] {
         std::unique_ptr<MsxsCreateHandler> texts = sqlDescribeClass<MsxsCreateHandler>(aClass);
-        const String view = aClass->getName() + "_C";
+        const String view = StoreNames::view(aClass->getName());
         Model* model = aClass->getModel();
         sqlUpgradeStep(tables(), sqlViewHead(aClass), sqlMarkStep(model),
                        [&] { markUpgrade(model); });
@@ -39,7 +40,7 @@ bool MsxsDriver::createView(Class* aClass) {
         if (readable) {
             drop(view);
         } else {
-            execute("DROP VIEW " + view, true);
+            execute("DROP VIEW " + written(view), true);
         }
         sqlUpgradeStep(tables(), sqlViewHead(aClass), "making it",
                        [&] { execute(texts->getCreateView(), false); });

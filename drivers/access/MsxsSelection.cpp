@@ -2,6 +2,7 @@
 #include <drivers/access/MsxsSelection.h>
 
 #include <drivers/access/MsxsDriver.h>
+#include <drivers/access/MsxsReservedWords.h>
 #include <drivers/sqlsupport/SQLConnection.h>
 #include <drivers/sqlsupport/SqlNames.h>
 #include <drivers/sqlsupport/SqlRowObject.h>
@@ -15,7 +16,8 @@
 
 namespace Kov {
 
-MsxsTranslator::MsxsTranslator(AssociatedClass* anAssociated) : GenSqlTranslator(anAssociated) {}
+MsxsTranslator::MsxsTranslator(AssociatedClass* anAssociated)
+    : GenSqlTranslator(anAssociated, msxsReservedWords()) {}
 
 MsxsTranslator::~MsxsTranslator() = default;
 
@@ -24,7 +26,7 @@ void MsxsTranslator::appendValue(const Timestamp& aValue) {
 }
 
 MsxsSelectionDefinition::MsxsSelectionDefinition(AssociatedClass* anAssociated)
-    : GenSqlSelectionDefinition(anAssociated) {}
+    : GenSqlSelectionDefinition(anAssociated, msxsReservedWords()) {}
 
 MsxsSelectionDefinition::~MsxsSelectionDefinition() = default;
 
@@ -65,8 +67,8 @@ void MsxsDriverSelection::raiseSelfail(const String& aMessage) {
 }
 
 String MsxsDriverSelection::selectText(Class* aClass, MsxsSelectionDefinition* aDefinition) {
-    const String& name = aClass->getName();
-    requireSqlIdentifier(name, "SELFAIL", "Selection::next");
+    requireSqlIdentifier(aClass->getName(), "SELFAIL", "Selection::next");
+    const String name = msxsReservedWords().written(aClass->getName());
     MsxsSelectClauseHandler columns;
     std::unique_ptr<Instance> instance(aClass->getDummy());
     instance->handle(&columns);

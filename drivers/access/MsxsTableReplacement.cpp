@@ -55,7 +55,7 @@ MsxsTables::MsxsTables(SqlDriver& aDriver)
     : SqlDriverTables(aDriver, "MSACCESS DRIVER: ", "CRECLS", "MsxsDriver::createClass") {}
 
 std::vector<SqlStoredColumn> MsxsTables::storedColumns(const String& aTable) {
-    SQLStatement statement = myDriver.query("SELECT * FROM " + aTable + " WHERE 1 = 0");
+    SQLStatement statement = myDriver.query("SELECT * FROM " + written(aTable) + " WHERE 1 = 0");
     std::vector<SqlStoredColumn> columns;
     for (const SQLStatement::ColumnDescription& column : statement.describeColumns()) {
         columns.push_back({column.name, typeOf(column)});

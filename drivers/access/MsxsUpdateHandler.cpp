@@ -1,7 +1,10 @@
 // MsxsUpdateHandler.cpp: "<column> = <marker>" per column, in report order.
 #include <drivers/access/MsxsUpdateHandler.h>
 
+#include <drivers/access/MsxsReservedWords.h>
 #include <drivers/sqlsupport/SqlNames.h>
+
+#include <db/StoreNames.h>
 
 namespace Kov {
 
@@ -15,7 +18,7 @@ String MsxsUpdateHandler::getAssignments() const {
 
 void MsxsUpdateHandler::assign(const String& aName, const String& anAssignment) {
     requireSqlIdentifier(aName, "MSXSNAME", "MsxsUpdateHandler");
-    myAssignments += aName + anAssignment + ", ";
+    myAssignments += msxsReservedWords().written(aName) + anAssignment + ", ";
 }
 
 void MsxsUpdateHandler::onString(const String& aName, String&, int aMaxLength) {
@@ -25,7 +28,7 @@ void MsxsUpdateHandler::onString(const String& aName, String&, int aMaxLength) {
 void MsxsUpdateHandler::onOneAssociated(const String& anAssociation, const String& aRole,
                                         OneAssociatedInstance*, Association::ConsistencyRule) {
     requireSqlIdentifier(aRole, "MSXSNAME", "MsxsUpdateHandler");
-    assign(aRole + "_" + anAssociation, " = ?unsigned?");
+    assign(StoreNames::oneLinkColumn(aRole, anAssociation), " = ?unsigned?");
 }
 
 }  // namespace Kov

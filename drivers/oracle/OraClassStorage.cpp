@@ -8,6 +8,7 @@
 #include <drivers/oracle/OraDriver.h>
 #include <drivers/oracle/OraManyToManyAssociationHandler.h>
 #include <drivers/oracle/OraNames.h>
+#include <drivers/oracle/OraReservedWords.h>
 #include <drivers/oracle/OraStream.h>
 #include <drivers/oracle/OraTableReplacement.h>
 #include <drivers/sqlsupport/SqlTableReplacement.h>
@@ -19,6 +20,7 @@
 #include <db/Index.h>
 #include <db/Instance.h>
 #include <db/Model.h>
+#include <db/StoreNames.h>
 
 #include <algorithm>
 #include <memory>
@@ -38,6 +40,7 @@ void buildTexts(Class* aClass, OraCreateHandler& aHandler) {
 // The model's declared indices of the class and its superclasses, all
 // named after the class, numbered on across the superclasses.
 ValList<String> declaredIndices(Class* aClass) {
+    const SqlReservedWords& words = oraReservedWords();
     ValList<String> texts;
     int counter = 0;
     for (Class* each = aClass; each != nullptr; each = each->getSuperClass()) {
@@ -46,8 +49,9 @@ ValList<String> declaredIndices(Class* aClass) {
             requireOraFieldList(index.value().getFields());
             ++counter;
             texts.add(String(index.value().isUnique() ? "create unique index " : "create index ") +
-                      aClass->getName() + String(counter) + " on " + aClass->getName() + "(" +
-                      index.value().getFields() + ")");
+                      words.written(StoreNames::declaredIndex(aClass->getName(), counter)) +
+                      " on " + words.written(aClass->getName()) + "(" +
+                      words.writtenFields(index.value().getFields()) + ")");
         }
     }
     return texts;
@@ -170,7 +174,7 @@ bool OraDriver::createClass(Class* aClass) {
         OraTables tables(*this);
         const String head = sqlClassHead(aClass);
         sqlReplaceTable(tables, classLayout(aClass, handler));
-        const String package = aClass->getName() + "_pkg";
+        const String package = StoreNames::package(aClass->getName());
         sqlUpgradeStep(tables, head, "making the package " + package,
                        [&] { createPackage(handler.getPackageSpec(), package, "PACKAGE"); });
         sqlUpgradeStep(tables, head, "making the package body " + package, [&] {
@@ -200,7 +204,7 @@ bool OraDriver::createView(Class* aClass) {
         buildTexts(aClass, handler);
         if (!handler.getRefusal().empty()) throw OraRefusal(handler.getRefusal());
         OraTables tables(*this);
-        const String view = aClass->getName() + "_C";
+        const String view = StoreNames::view(aClass->getName());
         const String head = sqlViewHead(aClass);
         Model* model = aClass->getModel();
         sqlUpgradeStep(tables, head, sqlMarkStep(model), [&] { markUpgrade(model); });
@@ -210,7 +214,7 @@ bool OraDriver::createView(Class* aClass) {
         sqlUpgradeStep(tables, head, "dropping the old view", [&] {
             if (hasRow("SELECT view_name FROM user_views WHERE view_name = " +
                        oraDictionaryName(view))) {
-                execute("DROP VIEW " + view);
+                execute("DROP VIEW " + oraReservedWords().written(view));
             }
         });
         sqlUpgradeStep(tables, head, "making it", [&] { execute(handler.getCreateView()); });
@@ -240,7 +244,7 @@ void OraDriver::makeLinkTable(Association* anAssociation, const String& aHead) {
                           aHead};
     layout.model = anAssociation->getOneClass()->getModel();
     sqlReplaceTable(tables, layout);
-    const String package = anAssociation->getName() + "_pkg";
+    const String package = StoreNames::package(anAssociation->getName());
     sqlUpgradeStep(tables, aHead, "making the package " + package,
                    [&] { createPackage(handler.getPackageSpec(), package, "PACKAGE"); });
     sqlUpgradeStep(tables, aHead, "making the package body " + package,

@@ -1,8 +1,10 @@
 // OraCmdHandler.cpp: one named parameter per reported member.
 #include <drivers/oracle/OraCmdHandler.h>
 #include <drivers/oracle/OraNames.h>
+#include <drivers/oracle/OraReservedWords.h>
 
 #include <db/Class.h>
+#include <db/StoreNames.h>
 
 namespace Kov {
 
@@ -14,7 +16,8 @@ OraCmdHandler::OraCmdHandler(Class* aClass, const String& anOperation)
     }
     myStatement = "BEGIN ";
     if (anOperation != "add") myStatement += ":r<int,out> := ";
-    myStatement += aClass->getName() + "_pkg." + anOperation + "(";
+    myStatement +=
+        oraReservedWords().written(StoreNames::package(aClass->getName())) + "." + anOperation + "(";
 }
 
 void OraCmdHandler::append(const String& aBase, const char* aType, bool anOutput) {
@@ -25,7 +28,9 @@ void OraCmdHandler::append(const String& aBase, const char* aType, bool anOutput
         }
         return;
     }
-    myStatement += aBase + "_p => :" + aBase + "_v<" + aType + (anOutput ? ",out>, " : ",in>, ");
+    // The bind variable's name is the statement stream's, never SQL's.
+    myStatement += oraReservedWords().written(StoreNames::parameter(aBase)) + " => :" + aBase +
+                   "_v<" + aType + (anOutput ? ",out>, " : ",in>, ");
 }
 
 void OraCmdHandler::onString(const String& aName, String&, int aMaxLength) {
@@ -38,7 +43,7 @@ void OraCmdHandler::onString(const String& aName, String&, int aMaxLength) {
 
 void OraCmdHandler::onOneAssociated(const String& anAssociation, const String& aRole,
                                     OneAssociatedInstance*, Association::ConsistencyRule) {
-    append(aRole + "_" + anAssociation, "unsigned", myRefresh);
+    append(StoreNames::oneLinkColumn(aRole, anAssociation), "unsigned", myRefresh);
 }
 
 String OraCmdHandler::getStatement() {

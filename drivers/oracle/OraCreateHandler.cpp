@@ -8,6 +8,7 @@
 #include <db/Association.h>
 #include <db/Class.h>
 #include <db/Model.h>
+#include <db/StoreNames.h>
 
 #include <algorithm>
 
@@ -19,30 +20,40 @@ const char* const kDateMask = ",'DD-MM-YYYY HH24:MI:SS')";
 
 bool isLobLength(int aMaxLength) { return aMaxLength == 0 || aMaxLength > 2000; }
 
+// The parameter of a column, as the texts write it.
+String parameterOf(const String& aColumn) {
+    return oraReservedWords().written(StoreNames::parameter(aColumn));
+}
+
 }  // namespace
 
 OraCreateHandler::OraCreateHandler(Class* aClass)
     : myClassName(aClass->getName()), myClass(aClass),
       myHasSubclasses(aClass->getSubClasses().size() > 0) {
-    checkName(myClassName, "class");
-    myCreateTable = "CREATE TABLE " + myClassName + "(";
-    myDropTable = "DROP TABLE " + myClassName;
-    myPrimaryKeyIndex =
-        "CREATE UNIQUE INDEX " + myClassName + "_pk ON " + myClassName + "(kovobjectid)";
+    checkIdentifier(myClassName, "class");
+    const String table = written(myClassName);
+    myCreateTable = "CREATE TABLE " + table + "(";
+    myDropTable = "DROP TABLE " + table;
+    myPrimaryKeyIndex = "CREATE UNIQUE INDEX " +
+                        written(StoreNames::primaryKeyIndex(myClassName)) + " ON " + table +
+                        "(kovobjectid)";
     myAddParameters = "(";
     myRefreshParameters = "(";
     myInsertValues = "(";
-    myCreateView = "CREATE VIEW " + myClassName + "_C AS\n";
+    myCreateView = "CREATE VIEW " + written(StoreNames::view(myClassName)) + " AS\n";
 }
 
 OraCreateHandler::~OraCreateHandler() = default;
 
-bool OraCreateHandler::checkName(const String& aName, const char* aWhat) {
-    if (!checkIdentifier(aName, aWhat)) return false;
-    const std::string reserved = oraReservedWords().refusal(aName);
-    if (reserved.empty()) return true;
-    if (myRefusal.empty()) myRefusal = reserved;
-    return false;
+String OraCreateHandler::written(const String& aName) { return oraReservedWords().written(aName); }
+
+void OraCreateHandler::checkColumn(const String& aName) {
+    checkIdentifier(aName, "attribute");
+    if (myRefusal.empty() && aName.toUpper() == "ROWID") {
+        myRefusal = std::string("The column name \"") + static_cast<const char*>(aName) +
+                    "\" is one Oracle takes for no column, not even quoted: rename it in the "
+                    "model";
+    }
 }
 
 bool OraCreateHandler::checkIdentifier(const String& aName, const char* aWhat) {
@@ -55,39 +66,43 @@ bool OraCreateHandler::checkIdentifier(const String& aName, const char* aWhat) {
 }
 
 void OraCreateHandler::addColumn(const SqlNewColumn& aColumn, const String& aDefinition) {
-    myCreateTable += aColumn.name + aDefinition;
-    myColumns += aColumn.name + ", ";
+    checkColumn(aColumn.name);
+    const String column = written(aColumn.name);
+    myCreateTable += column + aDefinition;
+    myColumns += column + ", ";
     myColumnList.push_back(aColumn);
 }
 
 // The id stays an input of refresh and is not selected.
 void OraCreateHandler::addNumber(const SqlNewColumn& aColumn, const char* aType) {
     const String& aName = aColumn.name;
-    checkName(aName, "attribute");
     addColumn(aColumn, String(" ") + aType + " NOT NULL,");
+    const String column = written(aName);
+    const String parameter = parameterOf(aName);
     const bool objectID = aName == "KovObjectID";
-    myAddParameters += aName + "_p IN NUMBER, ";
-    myRefreshParameters += aName + (objectID ? "_p IN NUMBER, " : "_p OUT NUMBER, ");
-    myInsertValues += aName + "_p, ";
-    myUpdateAssignments += aName + " = " + aName + "_p, ";
+    myAddParameters += parameter + " IN NUMBER, ";
+    myRefreshParameters += parameter + (objectID ? " IN NUMBER, " : " OUT NUMBER, ");
+    myInsertValues += parameter + ", ";
+    myUpdateAssignments += column + " = " + parameter + ", ";
     if (objectID) return;
-    myRefreshColumns += aName + ", ";
-    myRefreshInto += aName + "_p, ";
+    myRefreshColumns += column + ", ";
+    myRefreshInto += parameter + ", ";
 }
 
 void OraCreateHandler::addLob(const SqlNewColumn& aColumn, const char* aType,
                               const char* anEmpty) {
     const String& aName = aColumn.name;
-    checkName(aName, "attribute");
     addColumn(aColumn, String(" ") + aType + " NULL,");
-    myAddParameters += aName + "_p OUT " + aType + ", ";
-    myRefreshParameters += aName + "_p OUT " + aType + ", ";
+    const String column = written(aName);
+    const String parameter = parameterOf(aName);
+    myAddParameters += parameter + " OUT " + aType + ", ";
+    myRefreshParameters += parameter + " OUT " + aType + ", ";
     myInsertValues += String(anEmpty) + ", ";
-    myUpdateAssignments += aName + " = " + anEmpty + ", ";
-    myRefreshColumns += aName + ", ";
-    myRefreshInto += aName + "_p, ";
-    myLobColumns += aName + ", ";
-    myLobParameters += aName + "_p, ";
+    myUpdateAssignments += column + " = " + anEmpty + ", ";
+    myRefreshColumns += column + ", ";
+    myRefreshInto += parameter + ", ";
+    myLobColumns += column + ", ";
+    myLobParameters += parameter + ", ";
 }
 
 void OraCreateHandler::onString(const String& aName, String&, int aMaxLength) {
@@ -96,45 +111,45 @@ void OraCreateHandler::onString(const String& aName, String&, int aMaxLength) {
         addLob(column, "CLOB", "empty_clob()");
         return;
     }
-    checkName(aName, "attribute");
     addColumn(column, " VARCHAR2(" + String(aMaxLength) + ") " + "NULL,");
-    myAddParameters += aName + "_p IN VARCHAR2, ";
-    myRefreshParameters += aName + "_p OUT VARCHAR2, ";
-    myInsertValues += aName + "_p, ";
-    myUpdateAssignments += aName + " = " + aName + "_p, ";
-    myRefreshColumns += aName + ", ";
-    myRefreshInto += aName + "_p, ";
+    const String name = written(aName);
+    const String parameter = parameterOf(aName);
+    myAddParameters += parameter + " IN VARCHAR2, ";
+    myRefreshParameters += parameter + " OUT VARCHAR2, ";
+    myInsertValues += parameter + ", ";
+    myUpdateAssignments += name + " = " + parameter + ", ";
+    myRefreshColumns += name + ", ";
+    myRefreshInto += parameter + ", ";
 }
 
 void OraCreateHandler::onAttribute(const String& aName, Timestamp&) {
-    checkName(aName, "attribute");
     addColumn(sqlAttributeColumn<Timestamp>(aName, "SYSDATE"), " DATE NOT NULL,");
-    myAddParameters += aName + "_p IN VARCHAR2, ";
-    myRefreshParameters += aName + "_p OUT VARCHAR2, ";
-    myInsertValues += "TO_DATE(" + aName + "_p" + kDateMask + ", ";
-    myUpdateAssignments += aName + " = TO_DATE(" + aName + "_p" + kDateMask + ", ";
-    myRefreshColumns += "TO_CHAR(" + aName + kDateMask + " AS " + aName + ", ";
-    myRefreshInto += aName + "_p, ";
+    const String name = written(aName);
+    const String parameter = parameterOf(aName);
+    myAddParameters += parameter + " IN VARCHAR2, ";
+    myRefreshParameters += parameter + " OUT VARCHAR2, ";
+    myInsertValues += "TO_DATE(" + parameter + kDateMask + ", ";
+    myUpdateAssignments += name + " = TO_DATE(" + parameter + kDateMask + ", ";
+    myRefreshColumns += "TO_CHAR(" + name + kDateMask + " AS " + name + ", ";
+    myRefreshInto += parameter + ", ";
 }
 
 void OraCreateHandler::onOneAssociated(const String& anAssociation, const String& aRole,
                                        OneAssociatedInstance*, Association::ConsistencyRule) {
-    // The association and the role stand in the texts only as parts of the
-    // column's and the index's names, which are checked for reserved words.
     checkIdentifier(anAssociation, "association");
     checkIdentifier(aRole, "role");
-    String column = aRole + "_" + anAssociation;
+    const String column = StoreNames::oneLinkColumn(aRole, anAssociation);
     addNumber(sqlIdColumn(column, "0"), "NUMBER(10)");
     // A class holding both ends of a one-to-one association of its own
     // would get one index name twice: the second is told apart by its role.
-    String index = myClassName + "_" + anAssociation;
+    String index = StoreNames::oneLinkIndex(myClassName, anAssociation);
     if (std::find(myIndexNames.begin(), myIndexNames.end(), static_cast<const char*>(index)) !=
         myIndexNames.end()) {
-        index = index + "_" + aRole;
+        index = StoreNames::secondOneLinkIndex(myClassName, anAssociation, aRole);
     }
-    checkName(index, "index");
     myIndexNames.push_back(static_cast<const char*>(index));
-    myIndexStatements.add("CREATE INDEX " + index + " ON " + myClassName + " (" + column + ")");
+    myIndexStatements.add("CREATE INDEX " + written(index) + " ON " + written(myClassName) + " (" +
+                          written(column) + ")");
 }
 
 void OraCreateHandler::onManyAssociated(const String& anAssociation, const String& aRole,
@@ -146,7 +161,7 @@ void OraCreateHandler::onManyAssociated(const String& anAssociation, const Strin
     checkIdentifier(link->partnerRole, "role");
     for (Class* partner : link->partnerTables) {
         myReferenceCounts += "SELECT retval + count(kovobjectid)\nINTO retval FROM " +
-                             partner->getName() + "\nWHERE " + link->column +
+                             written(partner->getName()) + "\nWHERE " + written(link->column) +
                              " = kovobjectid_p;\n";
     }
 }
@@ -168,7 +183,8 @@ void OraCreateHandler::buildStatements() {
 }
 
 void OraCreateHandler::buildPackageSpec() {
-    myPackageSpec = "CREATE OR REPLACE PACKAGE " + myClassName + "_pkg AS\n" +
+    const String package = written(StoreNames::package(myClassName));
+    myPackageSpec = "CREATE OR REPLACE PACKAGE " + package + " AS\n" +
                     "  PROCEDURE add " + myAddParameters + ";\n" + "  FUNCTION change " +
                     myAddParameters + " RETURN NUMBER;\n" +
                     "  FUNCTION remove (kovobjectid_p IN NUMBER, kovversion_p IN NUMBER) RETURN "
@@ -177,13 +193,14 @@ void OraCreateHandler::buildPackageSpec() {
                     "  FUNCTION reserve (kovobjectid_p IN NUMBER,kovversion_p IN NUMBER) RETURN "
                     "NUMBER;\n" +
                     "  FUNCTION find (kovobjectid_p IN NUMBER) RETURN NUMBER;\n" + "END " +
-                    myClassName + "_pkg;";
+                    package + ";";
 }
 
 void OraCreateHandler::buildPackageBody() {
-    const String& c = myClassName;
+    const String c = written(myClassName);
+    const String package = written(StoreNames::package(myClassName));
     const bool lobs = myLobColumns.size() > 0;
-    String body = "CREATE OR REPLACE PACKAGE BODY " + c + "_pkg AS\n  PROCEDURE add " +
+    String body = "CREATE OR REPLACE PACKAGE BODY " + package + " AS\n  PROCEDURE add " +
                   myAddParameters + " AS \n  BEGIN \n    INSERT INTO " + c + "(" + myColumns +
                   ")\n    VALUES " + myInsertValues;
     if (lobs) body += "\n    RETURNING " + myLobColumns + "\n    INTO " + myLobParameters;
@@ -209,18 +226,32 @@ void OraCreateHandler::buildPackageBody() {
     body += "  FUNCTION find (kovobjectid_p IN NUMBER) RETURN NUMBER AS\n  BEGIN\n    UPDATE " + c +
             "\n    SET kovobjectid = kovobjectid_p\n    WHERE kovobjectid = kovobjectid_p;\n"
             "    RETURN SQL%ROWCOUNT;\n  END find;\n";
-    body += "END " + c + "_pkg;";
+    body += "END " + package + ";";
     myPackageBody = body;
 }
 
 // UNION ALL: the tables hold different objects anyway, and a UNION, which
 // compares rows, is refused over CLOB and BLOB columns.
+//
+// With no concrete class below, no table holds an object of the class: the
+// view is of its columns and holds no row (each column's value for a row
+// copied from a layout without it), so that a condition on its objects
+// finds none.
 void OraCreateHandler::buildView() {
     PtrList<Class> concrete = myClass->getConcreteClasses();
+    if (concrete.size() == 0) {
+        String values;
+        for (const SqlNewColumn& column : myColumnList) {
+            values += column.emptyValue + " AS " + written(column.name) + ", ";
+        }
+        myCreateView += "SELECT " + values.replaceLast(", ", "") + "\nFROM dual WHERE 1 = 0";
+        return;
+    }
     PtrListIterator<Class> each(concrete);
     while (each.next()) {
-        checkName(each.value()->getName(), "class");
-        myCreateView += "SELECT " + myColumns + "\nFROM " + each.value()->getName() + "\nUNION ALL\n";
+        checkIdentifier(each.value()->getName(), "class");
+        myCreateView += "SELECT " + myColumns + "\nFROM " + written(each.value()->getName()) +
+                        "\nUNION ALL\n";
     }
     myCreateView = myCreateView.replaceLast("\nUNION ALL\n", "");
 }

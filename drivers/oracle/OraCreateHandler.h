@@ -16,9 +16,12 @@
 // restricted association, remove counts the partner's referring rows and
 // refuses with 3.
 //
-// Names that are no SQL identifiers, and names the texts write (tables,
-// columns, indices) that are reserved words of Oracle, are not built into
-// texts: getRefusal() tells the first one.
+// Names are composed as StoreNames.h says and written as Oracle writes
+// them: a reserved word of its SQL or PL/SQL in double quotes and capitals
+// ("ORDER"), any other name as it is (OraReservedWords.h).  Names that are
+// no SQL identifiers, and a column named ROWID, which Oracle takes under no
+// name, not even quoted, are not built into texts: getRefusal() tells the
+// first one.
 //
 // Thread-safety: lives inside one driver operation.
 #ifndef KOV_DRIVERS_ORACLE_ORA_CREATE_HANDLER_H
@@ -93,12 +96,12 @@ private:
     // The pieces of a CLOB or BLOB column.
     void addLob(const SqlNewColumn& aColumn, const char* aType, const char* anEmpty);
     void addColumn(const SqlNewColumn& aColumn, const String& aDefinition);
-    // A name the texts write: an identifier and no reserved word of Oracle;
-    // the first refusal is kept.
-    bool checkName(const String& aName, const char* aWhat);
-    // A name that stands in the texts only as part of another: an
-    // identifier.
+    // A name of the model: an identifier; the first refusal is kept.
     bool checkIdentifier(const String& aName, const char* aWhat);
+    // A column's name: no ROWID either.
+    void checkColumn(const String& aName);
+    // aName as the texts write it.
+    static String written(const String& aName);
     void buildPackageSpec();
     void buildPackageBody();
     void buildView();

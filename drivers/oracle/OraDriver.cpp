@@ -6,6 +6,7 @@
 #include <drivers/oracle/OciBackend.h>
 #include <drivers/oracle/OraDriver.h>
 #include <drivers/oracle/OraNames.h>
+#include <drivers/oracle/OraReservedWords.h>
 #include <drivers/sqlsupport/SqlNames.h>
 #include <drivers/oracle/OraStream.h>
 
@@ -170,7 +171,8 @@ void OraDriver::execute(const String& aText, bool anIgnoreErrors) {
 
 bool OraDriver::tableExists(const String& aName) {
     try {
-        OraStream probe(this, 1, "select 1 from " + aName, *myConnection);
+        OraStream probe(this, 1, "select 1 from " + oraReservedWords().written(aName),
+                        *myConnection);
         if (!probe.eof()) {
             int one = 0;
             probe >> one;

@@ -9,6 +9,7 @@
 #include <drivers/oracle/OraCmdHandler.h>
 #include <drivers/oracle/OraDriver.h>
 #include <drivers/oracle/OraNames.h>
+#include <drivers/oracle/OraReservedWords.h>
 #include <drivers/oracle/OraStream.h>
 #include <drivers/oracle/OraValueHandlers.h>
 #include <drivers/sqlsupport/SqlLinkRefusals.h>
@@ -19,6 +20,7 @@
 #include <db/Association.h>
 #include <db/Class.h>
 #include <db/Instance.h>
+#include <db/StoreNames.h>
 
 namespace Kov {
 
@@ -83,7 +85,8 @@ bool OraDriver::update(Instance* anInstance) { return runCall(anInstance, "chang
 bool OraDriver::callWithID(Instance* anInstance, const char* aFunction, bool aWithVersion) {
     const String& className = anInstance->getClass()->getName();
     requireOraIdentifier(className, "class");
-    String text = "BEGIN :r<int,out> := " + className + "_pkg." + aFunction +
+    String text = "BEGIN :r<int,out> := " +
+                  oraReservedWords().written(StoreNames::package(className)) + "." + aFunction +
                   (aWithVersion ? "(:id<unsigned,in>,:v<unsigned,in>); end; "
                                 : "(:id<unsigned,in>); end; ");
     OraStream call(this, 1, text, *myConnection);
@@ -174,7 +177,8 @@ bool OraDriver::noLinkRemains(Instance* anInstance) {
             if (query.eof()) return false;
             query >> anID;
             return true;
-        }};
+        },
+        [](const String& aName) { return oraReservedWords().written(aName); }};
     const SqlRemainingLink left = sqlFindRemainingLink(anInstance, store);
     if (!left.found) return true;
     if (left.restricted) {
@@ -226,7 +230,8 @@ bool OraDriver::writePartnerEnd(bool aMaking, const SqlLink& aLink) {
                 int changed = 0;
                 call >> changed;
                 return static_cast<long>(changed);
-            }};
+            },
+            [](const String& aName) { return oraReservedWords().written(aName); }};
         String refusal;
         return sqlWritePartnerEnd(aMaking, aLink, myLedger, store, refusal) ||
                refuseLink(refusal);
@@ -244,10 +249,14 @@ bool OraDriver::changeLinkRow(bool aMaking, const SqlLink& aLink) {
         requireOraIdentifier(aLink.association->getName(), "association");
         requireOraIdentifier(aLink.aRole, "role");
         requireOraIdentifier(aLink.bRole, "role");
+        const SqlReservedWords& words = oraReservedWords();
         OraStream call(this, 1,
-                       "BEGIN :r<int,out> := " + aLink.association->getName() + "_pkg." +
-                           (aMaking ? "add" : "remove") + "(" + aLink.aRole + "_p => " +
-                           String(aLink.a->getObjectID()) + "," + aLink.bRole + "_p => " +
+                       "BEGIN :r<int,out> := " +
+                           words.written(StoreNames::package(aLink.association->getName())) + "." +
+                           (aMaking ? "add" : "remove") + "(" +
+                           words.written(StoreNames::parameter(aLink.aRole)) + " => " +
+                           String(aLink.a->getObjectID()) + "," +
+                           words.written(StoreNames::parameter(aLink.bRole)) + " => " +
                            String(aLink.b->getObjectID()) + "); END;",
                        *myConnection);
         int changed = 0;

@@ -5,6 +5,7 @@
 
 #include <db/Association.h>
 #include <db/Class.h>
+#include <db/StoreNames.h>
 
 namespace Kov {
 
@@ -25,38 +26,48 @@ void OraManyToManyAssociationHandler::readAssociation(Association* anAssociation
                         static_cast<const char*>(each.name) + "\" is not an SQL identifier";
         }
     }
-    for (const String& name : myEnds.writtenNames()) {
-        if (myRefusal.empty()) myRefusal = oraReservedWords().refusal(name);
-    }
 }
 
+namespace {
+
+String written(const String& aName) { return oraReservedWords().written(aName); }
+
+}  // namespace
+
 void OraManyToManyAssociationHandler::buildTable() {
-    myTexts = sqlLinkTable(myEnds, "NUMBER(10)");
+    myTexts = sqlLinkTable(myEnds, "NUMBER(10)", oraReservedWords());
 }
 
 void OraManyToManyAssociationHandler::buildParameters() {
-    myParameters = "(" + myEnds.oneRole + "_p IN NUMBER, " + myEnds.otherRole + "_p IN NUMBER)";
+    myParameters = "(" + written(StoreNames::parameter(myEnds.oneRole)) + " IN NUMBER, " +
+                   written(StoreNames::parameter(myEnds.otherRole)) + " IN NUMBER)";
 }
 
 void OraManyToManyAssociationHandler::buildPackageSpec() {
-    const String& name = myEnds.table;
-    myPackageSpec = "CREATE OR REPLACE PACKAGE " + name + "_pkg AS \nFUNCTION add" +
+    const String package = written(StoreNames::package(myEnds.table));
+    myPackageSpec = "CREATE OR REPLACE PACKAGE " + package + " AS \nFUNCTION add" +
                     myParameters + " RETURN NUMBER; \nFUNCTION remove" + myParameters +
-                    " RETURN NUMBER; \nEND " + name + "_pkg; \n";
+                    " RETURN NUMBER; \nEND " + package + "; \n";
 }
 
 void OraManyToManyAssociationHandler::buildPackageBody() {
     const SqlLinkEnds& e = myEnds;
-    myInsert = "INSERT INTO " + e.table + "(" + e.oneColumn + ", " + e.otherColumn +
-               ")\nVALUES(" + e.oneRole + "_p, " + e.otherRole + "_p);\n";
-    myDelete = "DELETE FROM " + e.table + "\nWHERE " + e.oneColumn + " = " + e.oneRole +
-               "_p\nAND " + e.otherColumn + " = " + e.otherRole + "_p;\n";
-    myPackageBody = "CREATE OR REPLACE PACKAGE BODY " + e.table + "_pkg AS \n" +
-                    "FUNCTION add" + myParameters + " RETURN NUMBER AS \nBEGIN \n" + myInsert +
+    const String table = written(e.table);
+    const String oneColumn = written(e.oneColumn);
+    const String otherColumn = written(e.otherColumn);
+    const String oneParameter = written(StoreNames::parameter(e.oneRole));
+    const String otherParameter = written(StoreNames::parameter(e.otherRole));
+    const String package = written(StoreNames::package(e.table));
+    myInsert = "INSERT INTO " + table + "(" + oneColumn + ", " + otherColumn + ")\nVALUES(" +
+               oneParameter + ", " + otherParameter + ");\n";
+    myDelete = "DELETE FROM " + table + "\nWHERE " + oneColumn + " = " + oneParameter +
+               "\nAND " + otherColumn + " = " + otherParameter + ";\n";
+    myPackageBody = "CREATE OR REPLACE PACKAGE BODY " + package + " AS \n" + "FUNCTION add" +
+                    myParameters + " RETURN NUMBER AS \nBEGIN \n" + myInsert +
                     "RETURN 1;\nEXCEPTION\n  WHEN dup_val_on_index THEN\n    RETURN 0;\n" +
                     "END add; \n" + "FUNCTION remove" + myParameters +
                     " RETURN NUMBER AS \nBEGIN \n" + myDelete +
-                    "RETURN SQL%ROWCOUNT;\nEND remove; \nEND " + e.table + "_pkg; \n";
+                    "RETURN SQL%ROWCOUNT;\nEND remove; \nEND " + package + "; \n";
 }
 
 // A row is kept only where both of its ends are found by name: no empty

@@ -6,8 +6,10 @@
 // rows they changed: add inserts a row only where there is none (0 for a
 // duplicate), remove deletes the row there is (0 for a missing one).
 //
-// Names that are no SQL identifiers are not built into texts: getRefusal()
-// tells the first one.
+// The names are composed as StoreNames.h says and written as Oracle writes
+// them (a reserved word in double quotes and capitals).  Names that are no
+// SQL identifiers are not built into texts: getRefusal() tells the first
+// one.
 //
 // Thread-safety: lives inside one driver operation.
 #ifndef KOV_DRIVERS_ORACLE_ORA_MANY_TO_MANY_ASSOCIATION_HANDLER_H

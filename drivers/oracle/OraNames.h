@@ -1,13 +1,13 @@
 // OraNames.h: what the Oracle driver lets into its SQL texts.
 //
 // Names from the model (classes, attributes, roles, associations, index
-// field lists) go into the texts unquoted, so each must be a plain SQL
-// identifier (SqlNames.h) that starts with a letter, as Oracle's unquoted
-// names do.  Anything else is refused before a text is built, as a driver
-// failure with the driver's own text; so is a reserved word of Oracle's SQL
-// or PL/SQL (OraReservedWords.h), when a class's or a link table's storage
-// is made.  String values go into the texts
-// only as literals (sqlStringLiteral), so no value can end its literal.
+// field lists) must be plain SQL identifiers (SqlNames.h) that start with a
+// letter, as Oracle's unquoted names do; a reserved word of Oracle's SQL or
+// PL/SQL goes into the texts in double quotes and capitals
+// (OraReservedWords.h).  Anything else is refused before a text is built,
+// as a driver failure with the driver's own text.  String values go into
+// the texts only as literals (sqlStringLiteral), so no value can end its
+// literal.
 //
 // Thread-safety: pure functions.
 #ifndef KOV_DRIVERS_ORACLE_ORA_NAMES_H

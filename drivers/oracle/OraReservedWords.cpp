@@ -8,7 +8,7 @@ namespace Kov {
 
 const SqlReservedWords& oraReservedWords() {
     static const SqlReservedWords theWords(
-        "Oracle",
+        SqlReservedWords::Quotes::CapitalsInQuotes,
         {// SQL
          "ACCESS", "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "AUDIT", "BETWEEN", "BY",
          "CHAR", "CHECK", "CLUSTER", "COLUMN", "COLUMN_VALUE", "COMMENT", "COMPRESS", "CONNECT",

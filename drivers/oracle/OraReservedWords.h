@@ -1,5 +1,5 @@
 // OraReservedWords.h: the reserved words of Oracle's SQL and PL/SQL, which
-// no name of the model may be (SqlReservedWords.h).
+// the driver writes in double quotes and capitals (SqlReservedWords.h).
 //
 // Thread-safety: the table is made once, on first use.
 #ifndef KOV_DRIVERS_ORACLE_ORA_RESERVED_WORDS_H

@@ -1,6 +1,7 @@
 // OraSelection.cpp: the select list, the SELECT text and the cursor.
 #include <drivers/oracle/OraDriver.h>
 #include <drivers/oracle/OraNames.h>
+#include <drivers/oracle/OraReservedWords.h>
 #include <drivers/oracle/OraSelection.h>
 #include <drivers/oracle/OraTranslator.h>
 #include <drivers/sqlsupport/SqlRowObject.h>
@@ -16,12 +17,13 @@ namespace Kov {
 
 void OraSelectClauseHandler::add(const String& aColumn) {
     requireOraIdentifier(aColumn, "attribute");
-    mySelectList += "t." + aColumn + ", ";
+    mySelectList += "t." + oraReservedWords().written(aColumn) + ", ";
 }
 
 void OraSelectClauseHandler::onAttribute(const String& aName, Timestamp&) {
     requireOraIdentifier(aName, "attribute");
-    mySelectList += "TO_CHAR(t." + aName + ",'DD-MM-YYYY HH24:MI:SS'), ";
+    mySelectList +=
+        "TO_CHAR(t." + oraReservedWords().written(aName) + ",'DD-MM-YYYY HH24:MI:SS'), ";
 }
 
 String OraSelectClauseHandler::getSelectList() const { return mySelectList.replaceLast(",", ""); }
@@ -33,7 +35,7 @@ String oraSelectText(Class* aClass, OraSelectionDefinition* aDefinition) {
         std::unique_ptr<Instance> dummy(aClass->getDummy());
         dummy->handle(&columns);
     }
-    const String& name = aClass->getName();
+    const String name = oraReservedWords().written(aClass->getName());
     String sql = "SELECT " + columns.getSelectList() + " FROM " + name + " t";
     if (!aDefinition->isJoined()) {
         return sql + aDefinition->getFrom() + aDefinition->getWhere() + " " +

@@ -31,6 +31,7 @@
 
 #include <db/DBDriverSelection.h>
 #include <db/Pointer.h>
+#include <db/StoreNames.h>
 #include <db/TypedHandler.h>
 
 namespace Kov {
@@ -55,7 +56,7 @@ private:
     void onAttribute(const String& aName, Timestamp&);
     void onOneAssociated(const String& anAssociation, const String& aRole,
                          OneAssociatedInstance*, Association::ConsistencyRule) {
-        add(aRole + "_" + anAssociation);
+        add(StoreNames::oneLinkColumn(aRole, anAssociation));
     }
 
     void add(const String& aColumn);

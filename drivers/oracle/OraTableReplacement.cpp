@@ -4,6 +4,7 @@
 
 #include <drivers/oracle/OraDriver.h>
 #include <drivers/oracle/OraNames.h>
+#include <drivers/oracle/OraReservedWords.h>
 #include <drivers/oracle/OraStream.h>
 #include <drivers/sqlsupport/SqlValueLoss.h>
 
@@ -60,6 +61,8 @@ bool isUnquotedName(const std::string& aName) {
 
 void OraTables::run(const String& aText) { myDriver.execute(aText); }
 
+const SqlReservedWords& OraTables::reservedWords() const { return oraReservedWords(); }
+
 bool OraTables::exists(const String& aTable) { return myDriver.tableExists(aTable); }
 
 std::vector<SqlStoredColumn> OraTables::storedColumns(const String& aTable) {
@@ -82,7 +85,8 @@ std::vector<SqlStoredColumn> OraTables::storedColumns(const String& aTable) {
 }
 
 long long OraTables::countRows(const String& aTable, const String& aCondition) {
-    OraStream query(&myDriver, 1, "SELECT COUNT(*) FROM " + aTable + " WHERE " + aCondition,
+    OraStream query(&myDriver, 1,
+                    "SELECT COUNT(*) FROM " + written(aTable) + " WHERE " + aCondition,
                     myDriver.getConnection());
     long count = 0;
     if (!query.eof()) query >> count;
@@ -91,7 +95,7 @@ long long OraTables::countRows(const String& aTable, const String& aCondition) {
 
 bool OraTables::exampleRow(const String& aTable, const String& aCondition,
                            const SqlStoredColumn& aColumn, unsigned long& anID, String& aValue) {
-    const String& column = aColumn.name;
+    const String column = written(aColumn.name);
     const bool clob = aColumn.type.kind == SqlValueKind::Text && aColumn.type.maxLength == 0;
     String shown = column;
     if (aColumn.type.kind == SqlValueKind::Time) {
@@ -102,7 +106,8 @@ bool OraTables::exampleRow(const String& aTable, const String& aCondition,
         shown = "DBMS_LOB.SUBSTR(" + column + ", 41, 1)";
     }
     OraStream query(&myDriver, 1,
-                    "SELECT kovobjectid, " + shown + " FROM " + aTable + " WHERE (" + aCondition +
+                    "SELECT kovobjectid, " + shown + " FROM " + written(aTable) + " WHERE (" +
+                        aCondition +
                         ") AND ROWNUM = 1",
                     myDriver.getConnection());
     if (query.eof()) return false;
@@ -164,7 +169,7 @@ String OraTables::failureText() const {
 }
 
 String OraTables::renameTable(const String& aFrom, const String& aTo) const {
-    return "ALTER TABLE " + aFrom + " RENAME TO " + aTo;
+    return "ALTER TABLE " + written(aFrom) + " RENAME TO " + written(aTo);
 }
 
 bool OraTables::rollsBackSchemaChanges() const { return false; }
@@ -185,7 +190,7 @@ std::vector<String> OraTables::indicesOf(const String& aTable) {
 }
 
 String OraTables::renameIndex(const String& aFrom, const String& aTo) const {
-    return "ALTER INDEX " + aFrom + " RENAME TO " + aTo;
+    return "ALTER INDEX " + written(aFrom) + " RENAME TO " + written(aTo);
 }
 
 String OraTables::changesAsSingle(const String& aColumn, const SqlValueType&) const {

@@ -29,6 +29,7 @@ public:
     explicit OraTables(OraDriver& aDriver) : myDriver(aDriver) {}
 
     void run(const String& aText) override;
+    const SqlReservedWords& reservedWords() const override;
     bool exists(const String& aTable) override;
     std::vector<SqlStoredColumn> storedColumns(const String& aTable) override;
     long long countRows(const String& aTable, const String& aCondition) override;

@@ -1,7 +1,8 @@
 // OraTranslator.cpp: literals, the empty-string comparisons and the name
 // checks of Oracle selections.
-#include <drivers/sqlsupport/SqlNames.h>
+#include <drivers/oracle/OraReservedWords.h>
 #include <drivers/oracle/OraTranslator.h>
+#include <drivers/sqlsupport/SqlNames.h>
 
 #include <db/AssociatedClass.h>
 #include <db/Association.h>
@@ -19,7 +20,8 @@ void raiseSelectionFailure(const String& aMessage) {
     error.handle();
 }
 
-OraTranslator::OraTranslator(AssociatedClass* anAssociated) : GenSqlTranslator(anAssociated) {}
+OraTranslator::OraTranslator(AssociatedClass* anAssociated)
+    : GenSqlTranslator(anAssociated, oraReservedWords()) {}
 
 void OraTranslator::translate(Attribute* anAttribute, Condition::AttributeOperator anOperator,
                               const String& aValue) {
@@ -68,7 +70,7 @@ void OraTranslator::appendAttribute(Attribute* anAttribute) {
 }
 
 OraSelectionDefinition::OraSelectionDefinition(AssociatedClass* anAssociated)
-    : GenSqlSelectionDefinition(anAssociated) {}
+    : GenSqlSelectionDefinition(anAssociated, oraReservedWords()) {}
 
 GenSqlTranslator* OraSelectionDefinition::createTranslator(AssociatedClass* anAssociated) {
     return new OraTranslator(anAssociated);

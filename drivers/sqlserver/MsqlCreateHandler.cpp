@@ -5,6 +5,8 @@
 #include <drivers/sqlserver/MsqlReservedWords.h>
 #include <drivers/sqlsupport/SqlNames.h>
 
+#include <db/StoreNames.h>
+
 namespace Kov {
 
 namespace {
@@ -27,25 +29,29 @@ const SqlColumnTypes theTypes{
 
 MsqlCreateHandler::MsqlCreateHandler(Class* aClass)
     : SqlCreateHandler(aClass, theTypes, msqlReservedWords(), "BADNAME", "MsqlCreateHandler") {
-    const String& c = myClassName;
+    const String view = StoreNames::view(myClassName);
     // Asks the catalogue, not the view: a view whose table lost a column it
     // names no longer reads, yet it is there and must go.
-    myDropView = "IF OBJECT_ID(" + sqlStringLiteral(c + "_C") + ", 'V') IS NOT NULL DROP VIEW " +
-                 c + "_C";
+    myDropView = "IF OBJECT_ID(" + sqlStringLiteral(view) + ", 'V') IS NOT NULL DROP VIEW " +
+                 written(view);
     // NOCOUNT: the caller reads the procedure's result row, which the
     // DELETE's row count would otherwise stand before.
-    myDeleteProcedure = "CREATE PROCEDURE " + c +
-                        "_delete(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10))\nAS\n"
+    myDeleteProcedure = "CREATE PROCEDURE " +
+                        written(StoreNames::procedure(myClassName, StoreNames::Delete)) +
+                        "(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10))\nAS\n"
                         "SET NOCOUNT ON\nDECLARE @dummy NUMERIC(10)\nSELECT @dummy = 0\n";
 }
 
 MsqlCreateHandler::~MsqlCreateHandler() = default;
 
+// The parameters are named after the columns with "@", which needs no
+// quotes whatever the name.
 void MsqlCreateHandler::onColumn(const String& aName, const SqlColumnType& aType) {
+    const String column = written(aName);
     myParameterDeclarations += "@" + aName + aType.parameter;
-    myProcedureColumns += aName + ",";
+    myProcedureColumns += column + ",";
     myInsertValues += "@" + aName + ",";
-    myUpdateAssignments += aName + " = @" + aName + ",";
+    myUpdateAssignments += column + " = @" + aName + ",";
 }
 
 void MsqlCreateHandler::buildStatements() {

@@ -36,6 +36,7 @@
 #include <drivers/sqlsupport/SqlDriver.h>
 
 #include <db/Hashtables.h>
+#include <db/StoreNames.h>
 #include <db/String.h>
 
 #include <initializer_list>
@@ -115,7 +116,7 @@ private:
     bool changeLink(bool aMaking, const SqlLink& aLink, bool aWritten);
     // The insert or update call of the object's class, built once.
     String callText(ValValHashtable<String, String>& aCache, Instance* anInstance,
-                    const char* aSuffix);
+                    StoreNames::Procedure aProcedure);
     // Traces and runs a procedure call with every value anInstance reports
     // (or with someValues: object id, version); the statement comes back.
     SQLStatement call(const String& aText, Instance* anInstance);

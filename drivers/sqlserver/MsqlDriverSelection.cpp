@@ -62,8 +62,8 @@ bool MsqlDriverSelection::fail(const String& aMessage) {
 
 void MsqlDriverSelection::buildSQL(Class* aClass, SelectionDefinition* aDefinition) {
     auto* definition = static_cast<GenSqlSelectionDefinition*>(aDefinition);
-    const String& name = aClass->getName();
-    requireSqlIdentifier(name, "BADNAME", "MsqlDriverSelection");
+    requireSqlIdentifier(aClass->getName(), "BADNAME", "MsqlDriverSelection");
+    const String name = msqlReservedWords().written(aClass->getName());
     MsqlSelectClauseHandler columns;
     std::unique_ptr<Instance> dummy(aClass->getDummy());
     dummy->handle(&columns);

@@ -11,6 +11,7 @@
 // has inserted, updated, locked or checked need no further check before a
 // new link to them.
 #include <drivers/sqlserver/MsqlDriver.h>
+#include <drivers/sqlserver/MsqlReservedWords.h>
 
 #include <drivers/sqlsupport/SqlGetHandler.h>
 #include <drivers/sqlsupport/SqlLinkRefusals.h>
@@ -51,20 +52,26 @@ String classNameOf(Instance* anInstance) {
     return name;
 }
 
-String procedureCall(Instance* anInstance, const char* aProcedure) {
-    return "{ CALL " + classNameOf(anInstance) + aProcedure + " }";
+// "{ CALL C_delete(?unsigned?,?unsigned?) }": the procedure of an object's
+// class with its markers.
+String procedureCall(Instance* anInstance, StoreNames::Procedure aProcedure,
+                     const char* aMarkers) {
+    return "{ CALL " +
+           msqlReservedWords().written(StoreNames::procedure(classNameOf(anInstance), aProcedure)) +
+           aMarkers + " }";
 }
 
 }  // namespace
 
 String MsqlDriver::callText(ValValHashtable<String, String>& aCache, Instance* anInstance,
-                            const char* aSuffix) {
+                            StoreNames::Procedure aProcedure) {
     const String name = classNameOf(anInstance);
     String text;
     if (aCache.get(name, text)) return text;
     MsqlParameterHandler markers;
     anInstance->handle(&markers);
-    text = "{ CALL " + name + aSuffix + "(" + markers.getParameters() + ") }";
+    text = "{ CALL " + written(StoreNames::procedure(name, aProcedure)) + "(" +
+           markers.getParameters() + ") }";
     aCache.set(name, text);
     return text;
 }
@@ -89,7 +96,7 @@ SQLStatement MsqlDriver::call(const String& aText,
 
 bool MsqlDriver::add(Instance* anInstance) {
     return attempt([&] {
-        SQLStatement statement = call(callText(myInsertCalls, anInstance, "_insert"), anInstance);
+        SQLStatement statement = call(callText(myInsertCalls, anInstance, StoreNames::Insert), anInstance);
         statement.close(false);
         myVerifiedIDs.set(anInstance->getObjectID(), 0);
         myLedger.writesWhole(anInstance->getObjectID());
@@ -98,7 +105,7 @@ bool MsqlDriver::add(Instance* anInstance) {
 
 bool MsqlDriver::update(Instance* anInstance) {
     return attempt([&] {
-        SQLStatement statement = call(callText(myUpdateCalls, anInstance, "_update"), anInstance);
+        SQLStatement statement = call(callText(myUpdateCalls, anInstance, StoreNames::Update), anInstance);
         const long count = statement.getRowCount();
         statement.close(false);
         if (count != 1) return failed(theChangedText);
@@ -111,7 +118,7 @@ bool MsqlDriver::update(Instance* anInstance) {
 bool MsqlDriver::remove(Instance* anInstance) {
     return attempt([&] {
         SQLStatement statement =
-            call(procedureCall(anInstance, "_delete(?unsigned?,?unsigned?)"),
+            call(procedureCall(anInstance, StoreNames::Delete, "(?unsigned?,?unsigned?)"),
                  {anInstance->getObjectID(), anInstance->getVersion()});
         if (!statement.fetch()) return failed(theNoDataText);
         unsigned int answer = 0;
@@ -137,7 +144,8 @@ bool MsqlDriver::refresh(Instance* anInstance) {
     return attempt([&] {
         myStatus = StatusNone;
         SQLStatement statement =
-            call(procedureCall(anInstance, "_refresh(?unsigned?)"), {anInstance->getObjectID()});
+            call(procedureCall(anInstance, StoreNames::Refresh, "(?unsigned?)"),
+                 {anInstance->getObjectID()});
         const bool found = statement.fetch();
         const unsigned long before = anInstance->getVersion();
         if (found) {
@@ -161,9 +169,9 @@ bool MsqlDriver::refresh(Instance* anInstance) {
 bool MsqlDriver::lockRow(Instance* anInstance, bool aWithVersion, const char* aMissingText) {
     return attempt([&] {
         SQLStatement statement =
-            aWithVersion ? call(procedureCall(anInstance, "_lock(?unsigned?,?unsigned?)"),
+            aWithVersion ? call(procedureCall(anInstance, StoreNames::Lock, "(?unsigned?,?unsigned?)"),
                                 {anInstance->getObjectID(), anInstance->getVersion()})
-                         : call(procedureCall(anInstance, "_check(?unsigned?)"),
+                         : call(procedureCall(anInstance, StoreNames::Check, "(?unsigned?)"),
                                 {anInstance->getObjectID()});
         const bool found = statement.fetch();
         statement.close(false);

@@ -22,6 +22,7 @@
 #include <drivers/sqlsupport/SqlRestrictingLink.h>
 
 #include <db/Model.h>
+#include <db/StoreNames.h>
 
 namespace Kov {
 
@@ -33,17 +34,20 @@ void MsqlCreateHandler::onManyAssociated(const String& anAssociation, const Stri
     checked(link->partnerRole);
     for (Class* partner : link->partnerTables) {
         myDeleteProcedure += "SELECT @dummy = @dummy + count(KovObjectID) FROM " +
-                             checked(partner->getName()) + "\nWHERE " + link->column +
+                             checked(partner->getName()) + "\nWHERE " + written(link->column) +
                              " = @KovObjectID\n";
     }
 }
 
 void MsqlCreateHandler::buildProcedures() {
-    const String& c = myClassName;
-    myInsertProcedure = "CREATE PROCEDURE " + c + "_insert(" + myParameterDeclarations +
+    const String c = written(myClassName);
+    const auto procedure = [&](StoreNames::Procedure aProcedure) {
+        return "CREATE PROCEDURE " + written(StoreNames::procedure(myClassName, aProcedure));
+    };
+    myInsertProcedure = procedure(StoreNames::Insert) + "(" + myParameterDeclarations +
                         ")\n AS INSERT INTO " + c + "(" + myProcedureColumns + ")\n VALUES(" +
                         myInsertValues + ")";
-    myUpdateProcedure = "CREATE PROCEDURE " + c + "_update(" + myParameterDeclarations +
+    myUpdateProcedure = procedure(StoreNames::Update) + "(" + myParameterDeclarations +
                         ")\n AS UPDATE " + c + "\nSET " + myUpdateAssignments +
                         "\nWHERE KovObjectID = @KovObjectID\nAND KovVersion = @KovVersion - 1";
     myDeleteProcedure += "IF @dummy = 0\nBEGIN\n  DELETE FROM " + c +
@@ -51,13 +55,14 @@ void MsqlCreateHandler::buildProcedures() {
                          "  AND KovVersion = @KovVersion - 1\n"
                          "  IF @@rowcount = 0\n    SELECT @dummy = 0\n  ELSE\n"
                          "    SELECT @dummy = 1\nEND\nELSE\n  SELECT @dummy = 3\nSELECT @dummy";
-    myRefreshProcedure = "CREATE PROCEDURE " + c + "_refresh(@KovObjectID NUMERIC(10))\nAS\nSELECT " +
-                         myProcedureColumns + " FROM " + c + " WHERE KovObjectID = @KovObjectID";
-    myLockProcedure = "CREATE PROCEDURE " + c +
-                      "_lock(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10))\nAS\n"
+    myRefreshProcedure = procedure(StoreNames::Refresh) +
+                         "(@KovObjectID NUMERIC(10))\nAS\nSELECT " + myProcedureColumns +
+                         " FROM " + c + " WHERE KovObjectID = @KovObjectID";
+    myLockProcedure = procedure(StoreNames::Lock) +
+                      "(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10))\nAS\n"
                       "SELECT KovObjectID\nFROM " +
                       c + " (UPDLOCK) \nWHERE KovObjectID = @KovObjectID\nAND KovVersion = @KovVersion";
-    myCheckProcedure = "CREATE PROCEDURE " + c + "_check(@KovObjectID NUMERIC(10))\nAS\n"
+    myCheckProcedure = procedure(StoreNames::Check) + "(@KovObjectID NUMERIC(10))\nAS\n"
                        "SELECT KovObjectID\nFROM " +
                        c + " (UPDLOCK) \nWHERE KovObjectID = @KovObjectID";
 }

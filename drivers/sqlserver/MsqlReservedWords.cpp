@@ -1,13 +1,13 @@
 // MsqlReservedWords.cpp: the reserved keywords of Transact-SQL, as SQL
 // Server's documentation lists them (the words it refuses as unquoted
-// names; its "future" and ODBC keyword lists are not enforced).
+// names; it takes the words of its "future" and ODBC keyword lists).
 #include <drivers/sqlserver/MsqlReservedWords.h>
 
 namespace Kov {
 
 const SqlReservedWords& msqlReservedWords() {
     static const SqlReservedWords theWords(
-        "SQL Server",
+        SqlReservedWords::Quotes::Brackets,
         {"ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "AUTHORIZATION", "BACKUP", "BEGIN",
          "BETWEEN", "BREAK", "BROWSE", "BULK", "BY", "CASCADE", "CASE", "CHECK", "CHECKPOINT",
          "CLOSE", "CLUSTERED", "COALESCE", "COLLATE", "COLUMN", "COMMIT", "COMPUTE",

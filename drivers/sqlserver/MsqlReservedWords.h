@@ -1,5 +1,5 @@
-// MsqlReservedWords.h: SQL Server's reserved keywords, which no name of the
-// model may be (SqlReservedWords.h).
+// MsqlReservedWords.h: SQL Server's reserved keywords, which the driver
+// writes between brackets (SqlReservedWords.h).
 //
 // Thread-safety: the table is made once, on first use.
 #ifndef KOV_DRIVERS_SQLSERVER_MSQL_RESERVED_WORDS_H

@@ -20,19 +20,13 @@
 #include <db/Class.h>
 #include <db/Exception.h>
 #include <db/Model.h>
+#include <db/StoreNames.h>
 
 #include <iterator>
 #include <memory>
 #include <vector>
 
 namespace Kov {
-
-namespace {
-
-const char* const theProcedureSuffixes[] = {"_insert", "_update", "_delete",
-                                            "_refresh", "_lock",  "_check"};
-
-}  // namespace
 
 std::unique_ptr<SqlCreateTexts> MsqlDriver::describeClass(Class* aClass) {
     return sqlDescribeClass<MsqlCreateHandler>(aClass);
@@ -62,8 +56,11 @@ bool MsqlDriver::dropClassProcedures(Class* aClass) {
                        [&] { markUpgrade(model); });
         // A procedure that is not there fails its statement alone; the
         // transaction goes on.
-        for (const char* suffix : theProcedureSuffixes) {
-            execute("DROP PROCEDURE " + aClass->getName() + suffix, true);
+        for (int procedure = 0; procedure < StoreNames::ProcedureCount; ++procedure) {
+            execute("DROP PROCEDURE " +
+                        written(StoreNames::procedure(
+                            aClass->getName(), static_cast<StoreNames::Procedure>(procedure))),
+                    true);
         }
     });
 }
@@ -79,8 +76,9 @@ bool MsqlDriver::createClassProcedures(Class* aClass) {
         sqlUpgradeStep(tables(), sqlClassHead(aClass), sqlMarkStep(model),
                        [&] { markUpgrade(model); });
         for (std::size_t i = 0; i < std::size(procedures); ++i) {
-            sqlUpgradeStep(tables(), sqlClassHead(aClass),
-                           "making the procedure " + aClass->getName() + theProcedureSuffixes[i],
+            const String name = StoreNames::procedure(aClass->getName(),
+                                                      static_cast<StoreNames::Procedure>(i));
+            sqlUpgradeStep(tables(), sqlClassHead(aClass), "making the procedure " + name,
                            [&] { execute(procedures[i], false); });
         }
     });

@@ -10,13 +10,15 @@
 #ifndef KOV_DRIVERS_SQLSERVER_MSQL_SELECT_CLAUSE_HANDLER_H
 #define KOV_DRIVERS_SQLSERVER_MSQL_SELECT_CLAUSE_HANDLER_H
 
+#include <drivers/sqlserver/MsqlReservedWords.h>
 #include <drivers/sqlsupport/SqlColumnHandler.h>
 
 namespace Kov {
 
 class MsqlSelectClauseHandler : public SqlColumnHandler {
 public:
-    MsqlSelectClauseHandler() : SqlColumnHandler("t.", "BADNAME", "MsqlSelectClauseHandler") {}
+    MsqlSelectClauseHandler()
+        : SqlColumnHandler("t.", msqlReservedWords(), "BADNAME", "MsqlSelectClauseHandler") {}
 
     // The list and its closing blank.
     String getSelectList() const { return getColumns() + " "; }

@@ -1,6 +1,7 @@
 // MsqlTranslator.cpp: SQL Server's literals and its empty texts.
 #include <drivers/sqlserver/MsqlTranslator.h>
 
+#include <drivers/sqlserver/MsqlReservedWords.h>
 #include <drivers/sqlsupport/SQLDialect.h>
 
 namespace Kov {
@@ -27,6 +28,9 @@ bool emptyTextHolds(Condition::AttributeOperator anOperator, const String& aValu
 }
 
 }  // namespace
+
+MsqlTranslator::MsqlTranslator(AssociatedClass* anAssociated)
+    : GenSqlTranslator(anAssociated, msqlReservedWords()) {}
 
 MsqlTranslator::~MsqlTranslator() = default;
 
@@ -59,6 +63,9 @@ void MsqlTranslator::appendValue(bool aValue) { myCondition += aValue ? "1" : "0
 void MsqlTranslator::appendValue(const String& aValue) {
     myCondition += SQLDialect::sqlServer().stringLiteral(aValue);
 }
+
+MsqlSelectionDefinition::MsqlSelectionDefinition(AssociatedClass* anAssociated)
+    : GenSqlSelectionDefinition(anAssociated, msqlReservedWords()) {}
 
 MsqlSelectionDefinition::~MsqlSelectionDefinition() = default;
 

@@ -28,7 +28,7 @@ namespace Kov {
 
 class MsqlTranslator : public GenSqlTranslator {
 public:
-    using GenSqlTranslator::GenSqlTranslator;
+    explicit MsqlTranslator(AssociatedClass* anAssociated);
     using GenSqlTranslator::appendValue;
     using GenSqlTranslator::translate;
     ~MsqlTranslator() override;
@@ -42,7 +42,7 @@ public:
 
 class MsqlSelectionDefinition : public GenSqlSelectionDefinition {
 public:
-    using GenSqlSelectionDefinition::GenSqlSelectionDefinition;
+    explicit MsqlSelectionDefinition(AssociatedClass* anAssociated);
     ~MsqlSelectionDefinition() override;
 
     GenSqlTranslator* createTranslator(AssociatedClass* anAssociated) override;

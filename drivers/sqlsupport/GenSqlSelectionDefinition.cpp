@@ -4,6 +4,7 @@
 #include <drivers/sqlsupport/GenSqlSelectionDefinition.h>
 #include <drivers/sqlsupport/GenSqlTranslator.h>
 #include <drivers/sqlsupport/SqlNames.h>
+#include <drivers/sqlsupport/SqlReservedWords.h>
 
 #include <db/AssociatedClass.h>
 #include <db/Attribute.h>
@@ -48,8 +49,9 @@ String renameOuterAlias(const String& aText, const String& anAlias) {
 
 }  // namespace
 
-GenSqlSelectionDefinition::GenSqlSelectionDefinition(AssociatedClass* anAssociated)
-    : myAssociatedClass(anAssociated), myJoined(false) {}
+GenSqlSelectionDefinition::GenSqlSelectionDefinition(AssociatedClass* anAssociated,
+                                                     const SqlReservedWords& aReserved)
+    : myAssociatedClass(anAssociated), myReserved(aReserved), myJoined(false) {}
 
 GenSqlSelectionDefinition::~GenSqlSelectionDefinition() = default;
 
@@ -74,7 +76,7 @@ void GenSqlSelectionDefinition::buildOrderBy() {
     PtrListIterator<SortOrder> each(sortOrders);
     while (each.next()) {
         requireSqlIdentifier(each.value()->getAttribute().getName(), "SELFAIL", "Selection::next");
-        myOrderBy += "t." + each.value()->getAttribute().getName();
+        myOrderBy += "t." + myReserved.written(each.value()->getAttribute().getName());
         myOrderBy += each.value()->isAscending() ? ", " : " DESC, ";
     }
 }

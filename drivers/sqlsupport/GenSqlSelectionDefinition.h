@@ -28,11 +28,13 @@ namespace Kov {
 
 class AssociatedClass;
 class GenSqlTranslator;
+class SqlReservedWords;
 
 class GenSqlSelectionDefinition : public SelectionDefinition {
 public:
-    // Not owned; the snapshot outlives the definition.
-    explicit GenSqlSelectionDefinition(AssociatedClass* anAssociated);
+    // Not owned; the snapshot outlives the definition.  aReserved are the
+    // database's reserved words, which its texts quote.
+    GenSqlSelectionDefinition(AssociatedClass* anAssociated, const SqlReservedWords& aReserved);
     ~GenSqlSelectionDefinition() override;
 
     // A new translator of the driver's kind for anAssociated, owned by the
@@ -56,6 +58,7 @@ public:
 
 protected:
     AssociatedClass* myAssociatedClass;
+    const SqlReservedWords& myReserved;
     String myFrom;
     String myOrderBy;
     String myWhere;

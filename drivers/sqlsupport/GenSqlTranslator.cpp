@@ -5,6 +5,7 @@
 
 #include <drivers/sqlsupport/SqlFloatLiteral.h>
 #include <drivers/sqlsupport/SqlNames.h>
+#include <drivers/sqlsupport/SqlReservedWords.h>
 
 #include <db/AssociatedClass.h>
 #include <db/Attribute.h>
@@ -12,10 +13,13 @@
 
 namespace Kov {
 
-GenSqlTranslator::GenSqlTranslator(AssociatedClass* anAssociated)
-    : myAssociatedClass(anAssociated), myJoined(false) {
+GenSqlTranslator::GenSqlTranslator(AssociatedClass* anAssociated,
+                                   const SqlReservedWords& aReserved)
+    : myAssociatedClass(anAssociated), myJoined(false), myReserved(aReserved) {
     myAssociatedClass->setAlias("t");
 }
+
+String GenSqlTranslator::written(const String& aName) const { return myReserved.written(aName); }
 
 GenSqlTranslator::~GenSqlTranslator() = default;
 
@@ -73,7 +77,7 @@ void GenSqlTranslator::appendValue(unsigned long aValue) { myCondition += String
 
 void GenSqlTranslator::appendAttribute(Attribute* anAttribute) {
     requireSqlIdentifier(anAttribute->getName(), "SELFAIL", "Selection::next");
-    myCondition += myAssociatedClass->getAlias() + "." + anAttribute->getName();
+    myCondition += myAssociatedClass->getAlias() + "." + written(anAttribute->getName());
 }
 
 void GenSqlTranslator::appendOperator(Condition::AttributeOperator anOperator) {

@@ -2,12 +2,13 @@
 // condition and the extra FROM entries of an SQL select.
 //
 // The selected class's table is read under the alias "t".  Storage names
-// follow the database drivers' schema: a class's table is named after the
-// class and holds the object id in KovObjectID; a class with subclasses
-// also has the view class + "_C"; a one-link is the column role + "_" +
-// association in the table of the class that holds it; a many-to-many link
-// table is named after the association with the columns role + "_" +
-// class, one per end.
+// follow the database drivers' schema (StoreNames.h): a class's table is
+// named after the class and holds the object id in KovObjectID; a class
+// with subclasses also has the view class + "_C"; a one-link is the column
+// role + "_" + association in the table of the class that holds it; a
+// many-to-many link table is named after the association with the columns
+// role + "_" + class, one per end.  Every name is written as the database
+// writes it (a reserved word quoted, SqlReservedWords.h).
 //
 // An association condition that the selected row's own link column cannot
 // answer is an EXISTS (or, for "!=", NOT EXISTS) subquery correlated with
@@ -51,6 +52,7 @@ namespace Kov {
 
 class Association;
 class AssociatedClass;
+class SqlReservedWords;
 class Attribute;
 class Class;
 class Instance;
@@ -58,8 +60,9 @@ class Role;
 
 class GenSqlTranslator : public TypedConditionTranslator<GenSqlTranslator> {
 public:
-    // Gives anAssociated the alias "t".
-    explicit GenSqlTranslator(AssociatedClass* anAssociated);
+    // Gives anAssociated the alias "t"; aReserved are the database's
+    // reserved words.
+    GenSqlTranslator(AssociatedClass* anAssociated, const SqlReservedWords& aReserved);
     ~GenSqlTranslator() override;
 
     // Attribute comparisons: TypedConditionTranslator's, through onComparison
@@ -86,7 +89,7 @@ public:
     virtual void appendValue(int aValue);
     virtual void appendValue(long aValue);
     virtual void appendValue(unsigned long aValue);
-    // The current class's alias, "." and the attribute's name.
+    // The current class's alias, "." and the attribute's name as written.
     virtual void appendAttribute(Attribute* anAttribute);
     // " = ", " <> ", " > ", " < ", " >= ", " <= ", " LIKE "; nothing for
     // any other value.
@@ -105,8 +108,11 @@ protected:
     // or an inner selection's while its condition is translated.
     AssociatedClass* myAssociatedClass;
     bool myJoined;
+    const SqlReservedWords& myReserved;
 
 private:
+    // aName as the database writes it.
+    String written(const String& aName) const;
     friend class TypedConditionTranslator<GenSqlTranslator>;
 
     // An attribute comparison of any type: column reference, operator text

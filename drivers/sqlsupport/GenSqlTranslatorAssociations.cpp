@@ -14,6 +14,9 @@
 // condition, so conditions under OR and NOT select the right objects and
 // every object comes once.  "!=" is the exact negation of "==" (NOT
 // EXISTS): no link to that partner, no partner in the inner selection.
+// A class of which no object can be stored (abstract, with no concrete
+// class below) has no table to read, and maybe no view: a condition on
+// such partners is written as what it always is, "1 = 0" or "1 = 1".
 #include <drivers/sqlsupport/GenSqlTranslator.h>
 #include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
@@ -24,6 +27,7 @@
 #include <db/Exception.h>
 #include <db/Instance.h>
 #include <db/Role.h>
+#include <db/StoreNames.h>
 
 namespace Kov {
 
@@ -41,15 +45,26 @@ const char* existsFor(Condition::AssociationOperator anOperator) {
 // The table that holds every object of aClass: its "_C" view when it has
 // subclasses.
 String tableOf(Class* aClass) {
-    if (aClass->getSubClasses().size() > 0) return aClass->getName() + "_C";
+    if (aClass->getSubClasses().size() > 0) return StoreNames::view(aClass->getName());
     return aClass->getName();
 }
 
 // The link table's column of aRole's end: role + "_" + the association's
 // class at that end (which an inner selection's class may derive from).
 String linkColumn(Association* anAssociation, const String& aRole) {
-    return aRole + "_" + anAssociation->getClassFor(aRole)->getName();
+    return StoreNames::linkColumn(aRole, anAssociation->getClassFor(aRole)->getName());
 }
+
+// The column of aRole's one-end in the table of its class.
+String oneLinkColumn(Association* anAssociation, const String& aRole) {
+    return StoreNames::oneLinkColumn(aRole, anAssociation->getName());
+}
+
+// Whether no object of aClass can be stored: no table or view holds one.
+bool holdsNoObject(Class* aClass) { return aClass->getConcreteClasses().size() == 0; }
+
+// The condition that holds for every row (aHolds) or for none.
+const char* always(bool aHolds) { return aHolds ? "1 = 1" : "1 = 0"; }
 
 // Makes anInner the class that column references use until the scope ends.
 class CurrentClassScope {
@@ -98,23 +113,30 @@ void GenSqlTranslator::translate(Role* aRole, Condition::AssociationOperator anO
     const String x = myAssociatedClass->getAlias();
     // The inner selection is named first, a link table after it.
     requireSqlIdentifier(anInner->getClass()->getName(), "SELFAIL", "Selection::next");
+    if (holdsNoObject(anInner->getClass())) {
+        // No partner is among objects that cannot be.
+        myCondition += always(anOperator != Condition::Equal);
+        return;
+    }
     const String inner = getNewAlias();
     anInner->setAlias(inner);
-    const String innerTable = tableOf(anInner->getClass()) + " " + inner;
+    const String innerTable = written(tableOf(anInner->getClass())) + " " + inner;
 
     myCondition += existsFor(anOperator);
     if (sqlHasLinkTable(association)) {
         const String link = getNewAlias();
-        myCondition += association->getName() + " " + link + ", " + innerTable + " WHERE " + link +
-                       "." + linkColumn(association, role) + " = " + x + ".KovObjectID AND " +
-                       link + "." + linkColumn(association, partnerRole) + " = " + inner +
+        myCondition += written(association->getName()) + " " + link + ", " + innerTable +
+                       " WHERE " + link + "." + written(linkColumn(association, role)) + " = " +
+                       x + ".KovObjectID AND " + link + "." +
+                       written(linkColumn(association, partnerRole)) + " = " + inner +
                        ".KovObjectID";
     } else if (association->getPluralityFor(role) == Association::One) {
-        myCondition += innerTable + " WHERE " + inner + ".KovObjectID = " + x + "." + role + "_" +
-                       association->getName();
+        myCondition += innerTable + " WHERE " + inner + ".KovObjectID = " + x + "." +
+                       written(oneLinkColumn(association, role));
     } else {
-        myCondition += innerTable + " WHERE " + inner + "." + partnerRole + "_" +
-                       association->getName() + " = " + x + ".KovObjectID";
+        myCondition += innerTable + " WHERE " + inner + "." +
+                       written(oneLinkColumn(association, partnerRole)) + " = " + x +
+                       ".KovObjectID";
     }
     Condition* innerCondition = anInner->getCondition();
     if (innerCondition != nullptr) {
@@ -139,21 +161,24 @@ void GenSqlTranslator::translate(Role* aRole, Condition::AssociationOperator anO
     const String id(aPartner->getObjectID());
 
     if (association->getPluralityFor(role) == Association::One) {
-        myCondition += x + "." + role + "_" + association->getName() + comparison(anOperator) + id;
+        myCondition += x + "." + written(oneLinkColumn(association, role)) +
+                       comparison(anOperator) + id;
         return;
     }
     requireSqlIdentifier(aPartner->getClass()->getName(), "SELFAIL", "Selection::next");
     const String link = getNewAlias();
     myCondition += existsFor(anOperator);
     if (sqlHasLinkTable(association)) {
-        myCondition += association->getName() + " " + link + " WHERE " + link + "." +
-                       linkColumn(association, role) + " = " + x + ".KovObjectID AND " + link +
-                       "." + linkColumn(association, partnerRole) + " = " + id + ")";
+        myCondition += written(association->getName()) + " " + link + " WHERE " + link + "." +
+                       written(linkColumn(association, role)) + " = " + x +
+                       ".KovObjectID AND " + link + "." +
+                       written(linkColumn(association, partnerRole)) + " = " + id + ")";
     } else {
         // The partner's own row holds the link.
-        myCondition += aPartner->getClass()->getName() + " " + link + " WHERE " + link +
-                       ".KovObjectID = " + id + " AND " + link + "." + partnerRole + "_" +
-                       association->getName() + " = " + x + ".KovObjectID)";
+        myCondition += written(aPartner->getClass()->getName()) + " " + link + " WHERE " + link +
+                       ".KovObjectID = " + id + " AND " + link + "." +
+                       written(oneLinkColumn(association, partnerRole)) + " = " + x +
+                       ".KovObjectID)";
     }
 }
 
@@ -165,21 +190,27 @@ void GenSqlTranslator::translateMissingPartner(Role* aRole, Association* anAssoc
 
     if (anAssociation->getPluralityFor(role) == Association::One) {
         // The stores keep 0 in a one-link column without a partner.
-        myCondition += x + "." + role + "_" + anAssociation->getName() +
+        myCondition += x + "." + written(oneLinkColumn(anAssociation, role)) +
                        comparison(anOperator) + "0";
         return;
     }
     // Many partners: the object has none when no link names it, so "=="
     // none is the subquery that must not hold.
+    if (!sqlHasLinkTable(anAssociation) &&
+        holdsNoObject(anAssociation->getClassFor(partnerRole))) {
+        myCondition += always(anOperator == Condition::Equal);
+        return;
+    }
     const String links = getNewAlias();
     myCondition += existsFor(anOperator == Condition::Equal ? Condition::NotEqual
                                                             : Condition::Equal);
     if (sqlHasLinkTable(anAssociation)) {
-        myCondition += anAssociation->getName() + " " + links + " WHERE " + links + "." +
-                       linkColumn(anAssociation, role) + " = " + x + ".KovObjectID)";
+        myCondition += written(anAssociation->getName()) + " " + links + " WHERE " + links + "." +
+                       written(linkColumn(anAssociation, role)) + " = " + x + ".KovObjectID)";
     } else {
-        myCondition += tableOf(anAssociation->getClassFor(partnerRole)) + " " + links + " WHERE " +
-                       links + "." + partnerRole + "_" + anAssociation->getName() + " = " + x +
+        myCondition += written(tableOf(anAssociation->getClassFor(partnerRole))) + " " + links +
+                       " WHERE " + links + "." +
+                       written(oneLinkColumn(anAssociation, partnerRole)) + " = " + x +
                        ".KovObjectID)";
     }
 }

@@ -2,11 +2,15 @@
 #include <drivers/sqlsupport/SqlColumnHandler.h>
 
 #include <drivers/sqlsupport/SqlNames.h>
+#include <drivers/sqlsupport/SqlReservedWords.h>
+
+#include <db/StoreNames.h>
 
 namespace Kov {
 
-SqlColumnHandler::SqlColumnHandler(const char* aPrefix, const char* aCode, const char* aContext)
-    : myPrefix(aPrefix), myCode(aCode), myContext(aContext) {}
+SqlColumnHandler::SqlColumnHandler(const char* aPrefix, const SqlReservedWords& aReserved,
+                                   const char* aCode, const char* aContext)
+    : myPrefix(aPrefix), myReserved(aReserved), myCode(aCode), myContext(aContext) {}
 
 SqlColumnHandler::~SqlColumnHandler() = default;
 
@@ -16,13 +20,13 @@ String SqlColumnHandler::getColumns() const {
 
 void SqlColumnHandler::add(const String& aName) {
     requireSqlIdentifier(aName, myCode, myContext);
-    myColumns += myPrefix + aName + ", ";
+    myColumns += myPrefix + myReserved.written(aName) + ", ";
 }
 
 void SqlColumnHandler::onOneAssociated(const String& anAssociation, const String& aRole,
                                        OneAssociatedInstance*, Association::ConsistencyRule) {
     requireSqlIdentifier(aRole, myCode, myContext);
-    add(aRole + "_" + anAssociation);
+    add(StoreNames::oneLinkColumn(aRole, anAssociation));
 }
 
 }  // namespace Kov

@@ -2,8 +2,10 @@
 // which an instance reports its fields.
 //
 // Every attribute adds its name, a one-link member role + "_" +
-// association, a many-link member nothing, each after a prefix ("t." for a
-// selection's select list); getColumns gives them separated by ", ".  The
+// association, a many-link member nothing, each written as the database
+// writes it (a reserved word quoted, SqlReservedWords.h) after a prefix
+// ("t." for a selection's select list); getColumns gives them separated by
+// ", ".  The
 // order is that of the table's columns and of the parameter markers and
 // values of the shared handlers, so an INSERT, a SELECT and their values
 // always agree.  Every name must be a plain SQL identifier; another raises
@@ -18,10 +20,14 @@
 
 namespace Kov {
 
+class SqlReservedWords;
+
 class SqlColumnHandler : public TypedHandler<SqlColumnHandler> {
 public:
-    // aCode and aContext are those of the error a bad name raises.
-    SqlColumnHandler(const char* aPrefix, const char* aCode, const char* aContext);
+    // aCode and aContext are those of the error a bad name raises;
+    // aReserved the database's reserved words.
+    SqlColumnHandler(const char* aPrefix, const SqlReservedWords& aReserved, const char* aCode,
+                     const char* aContext);
     ~SqlColumnHandler() override;
 
     // The names, separated by ", ".
@@ -40,6 +46,7 @@ private:
     void add(const String& aName);
 
     String myPrefix;
+    const SqlReservedWords& myReserved;
     const char* myCode;
     const char* myContext;
     String myColumns;

@@ -5,6 +5,7 @@
 
 #include <db/Index.h>
 #include <db/Lists.h>
+#include <db/StoreNames.h>
 
 namespace Kov {
 
@@ -18,20 +19,22 @@ SqlCreateTexts::SqlCreateTexts(Class* aClass, const SqlColumnTypes& aTypes,
       myCode(aCode),
       myContext(aContext),
       myHasSubclasses(aClass->getSubClasses().size() > 0) {
-    const String& c = checked(myClassName);
+    const String c = checked(myClassName);
     myCreateTable = "CREATE TABLE " + c + "(";
     myDropTable = "DROP TABLE " + c;
-    myPrimaryKeyIndex = "CREATE UNIQUE INDEX " + c + "_pk ON " + c + "(KovObjectID)";
-    myCreateView = "CREATE VIEW " + c + "_C AS ";
+    myPrimaryKeyIndex = "CREATE UNIQUE INDEX " + written(StoreNames::primaryKeyIndex(myClassName)) +
+                        " ON " + c + "(KovObjectID)";
+    myCreateView = "CREATE VIEW " + written(StoreNames::view(myClassName)) + " AS ";
 }
 
 SqlCreateTexts::~SqlCreateTexts() = default;
 
-const String& SqlCreateTexts::checked(const String& aName) const {
+String SqlCreateTexts::checked(const String& aName) const {
     requireSqlIdentifier(aName, myCode, myContext);
-    requireUnreservedName(myReserved, aName, myCode, myContext);
-    return aName;
+    return written(aName);
 }
+
+String SqlCreateTexts::written(const String& aName) const { return myReserved.written(aName); }
 
 SqlColumnType SqlCreateTexts::textType(int aMaxLength) const {
     if (aMaxLength == 0 || aMaxLength > myTypes.longestVarchar) return myTypes.longText;
@@ -40,25 +43,23 @@ SqlColumnType SqlCreateTexts::textType(int aMaxLength) const {
 }
 
 void SqlCreateTexts::addColumn(const SqlNewColumn& aColumn, const SqlColumnType& aType) {
-    myCreateTable += checked(aColumn.name) + aType.column;
-    myColumns += aColumn.name + ", ";
+    const String column = checked(aColumn.name);
+    myCreateTable += column + aType.column;
+    myColumns += column + ", ";
     myNewColumns.push_back(aColumn);
 }
 
 String SqlCreateTexts::addLinkIndex(const String& anAssociation, const String& aRole) {
-    // The association and the role stand in the SQL only as parts of the
-    // column's and the index's names, which are the ones checked for
-    // reserved words.
     requireSqlIdentifier(anAssociation, myCode, myContext);
     requireSqlIdentifier(aRole, myCode, myContext);
-    const String column = aRole + "_" + anAssociation;
-    String index = myClassName + "_" + anAssociation;
-    if (!myIndexedAssociations.insert(static_cast<const char*>(anAssociation)).second) {
-        index += "_" + aRole;
-    }
-    checked(index);
-    myIndexStatements.push_back("CREATE INDEX " + index + " ON " + myClassName + " (" + column +
-                                ")");
+    const String column = StoreNames::oneLinkColumn(aRole, anAssociation);
+    const bool second =
+        !myIndexedAssociations.insert(static_cast<const char*>(anAssociation)).second;
+    const String index = second
+                             ? StoreNames::secondOneLinkIndex(myClassName, anAssociation, aRole)
+                             : StoreNames::oneLinkIndex(myClassName, anAssociation);
+    myIndexStatements.push_back("CREATE INDEX " + written(index) + " ON " + written(myClassName) +
+                                " (" + written(column) + ")");
     return column;
 }
 
@@ -68,8 +69,18 @@ void SqlCreateTexts::buildStatements() {
 }
 
 void SqlCreateTexts::buildView() {
-    const String select = "SELECT " + myColumns.replaceLast(", ", " FROM ");
     const PtrList<Class> concrete = myClass->getConcreteClasses();
+    if (concrete.size() == 0) {
+        // No table holds an object of the class: the view holds no row.
+        String values;
+        for (const SqlNewColumn& column : myNewColumns) {
+            values += column.emptyValue + " AS " + written(column.name) + ", ";
+        }
+        myCreateView +=
+            "SELECT " + values.replaceLast(", ", "") + " FROM kovmodel WHERE 1 = 0";
+        return;
+    }
+    const String select = "SELECT " + myColumns.replaceLast(", ", " FROM ");
     PtrListIterator<Class> each(concrete);
     while (each.next()) {
         myCreateView += select + checked(each.value()->getName()) + " UNION ALL ";
@@ -77,7 +88,8 @@ void SqlCreateTexts::buildView() {
     myCreateView = myCreateView.replaceLast(" UNION ALL ", "");
 }
 
-std::vector<String> sqlDeclaredIndices(Class* aClass, const char* aCode, const char* aContext) {
+std::vector<String> sqlDeclaredIndices(Class* aClass, const SqlReservedWords& aReserved,
+                                       const char* aCode, const char* aContext) {
     std::vector<String> statements;
     const String& name = aClass->getName();
     int number = 0;
@@ -86,10 +98,10 @@ std::vector<String> sqlDeclaredIndices(Class* aClass, const char* aCode, const c
         while (each.next()) {
             const Index& index = each.value();
             requireSqlFieldList(index.getFields(), aCode, aContext);
-            statements.push_back(String(index.isUnique() ? "create unique index "
-                                                         : "create index ") +
-                                 name + String(++number) + " on " + name + "(" +
-                                 index.getFields() + ")");
+            statements.push_back(
+                String(index.isUnique() ? "create unique index " : "create index ") +
+                aReserved.written(StoreNames::declaredIndex(name, ++number)) + " on " +
+                aReserved.written(name) + "(" + aReserved.writtenFields(index.getFields()) + ")");
         }
     }
     return statements;

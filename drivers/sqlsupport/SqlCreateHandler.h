@@ -3,7 +3,10 @@
 // classes live in plain tables (each adds what its database needs beyond).
 //
 // Run over a fresh instance's handle() (Class::getDummy, sqlDescribeClass),
-// then buildStatements():
+// then buildStatements(); the names the texts write are composed as
+// StoreNames.h says and written as the database writes them
+// (SqlReservedWords.h: a reserved word quoted, "CREATE TABLE [Order](...",
+// any other name as it is):
 //   getCreateTable      "CREATE TABLE C(<column><type>,...)", one column per
 //                       attribute and per one-link member in report order
 //                       (KovObjectID and KovVersion first), typed from the
@@ -24,18 +27,18 @@
 //                       joined by " UNION ALL " (object ids are unique across
 //                       the tables, so there is nothing to merge, and the
 //                       database need not compare long texts and binary
-//                       values, which some refuse in a UNION);
+//                       values, which some refuse in a UNION); with no
+//                       concrete class below C, a view of C's columns that
+//                       holds no row, "SELECT 0 AS KovObjectID, ... FROM
+//                       kovmodel WHERE 1 = 0" (each column's value for a row
+//                       copied from a layout without it), so that a
+//                       condition on C's objects finds none;
 //   getDropView         the driver's text that drops that view;
 //   getNewColumns       the new layout's columns with the value a row copied
 //                       from an older layout gets for a column it lacked,
 //                       and the values each holds (SqlAttributeTypes.h).
 // Every name is checked to be a plain SQL identifier before it goes into a
-// text, and every name the texts write (the table's, the columns', the
-// one-link indices') to be no reserved word of the driver's database
-// (SqlReservedWords.h); another raises the driver's error code.  A role or
-// an association is written only inside a column's or an index's name
-// ("System" + "_" + "User" is a reserved word of SQL Server, "From" alone
-// is none of Access's names).
+// text; another raises the driver's error code.
 //
 // A driver's handler derives from SqlCreateHandler<ItsClass> (see
 // TypedHandler.h for the hooks), gives its column types to the constructor,
@@ -96,7 +99,7 @@ struct SqlColumnTypes {
 class SqlCreateTexts : public Handler {
 public:
     // aCode and aContext are those of the error a bad name raises;
-    // aReserved the database's reserved words.
+    // aReserved the database's reserved words, which it writes quoted.
     SqlCreateTexts(Class* aClass, const SqlColumnTypes& aTypes, const SqlReservedWords& aReserved,
                    const char* aCode, const char* aContext);
     ~SqlCreateTexts() override;
@@ -114,9 +117,11 @@ public:
     const std::vector<SqlNewColumn>& getNewColumns() const { return myNewColumns; }
 
 protected:
-    // aName, a name the texts write, raising the driver's error when it is
-    // no plain SQL identifier or a reserved word.
-    const String& checked(const String& aName) const;
+    // aName, checked to be a plain SQL identifier (the driver's error
+    // otherwise), as the texts write it.
+    String checked(const String& aName) const;
+    // aName as the texts write it: a reserved word quoted.
+    String written(const String& aName) const;
     // Adds aColumn of aType to the table and the view's column list.
     void addColumn(const SqlNewColumn& aColumn, const SqlColumnType& aType);
     // The one-link's column name, and its index.
@@ -212,10 +217,11 @@ std::unique_ptr<H> sqlDescribeClass(Class* aClass) {
 
 // The "create [unique] index" texts of the indices the model declares for
 // aClass and its superclasses, all on aClass's table, named after it and
-// numbered from 1 along the chain (the class's own first).  Every field
-// list is checked (requireSqlFieldList with aCode and aContext) before a
-// text is given.
-std::vector<String> sqlDeclaredIndices(Class* aClass, const char* aCode, const char* aContext);
+// numbered from 1 along the chain (the class's own first), every name
+// written as aReserved says.  Every field list is checked
+// (requireSqlFieldList with aCode and aContext) before a text is given.
+std::vector<String> sqlDeclaredIndices(Class* aClass, const SqlReservedWords& aReserved,
+                                       const char* aCode, const char* aContext);
 
 }  // namespace Kov
 

@@ -75,7 +75,8 @@ bool SqlDriver::writePartnerEnd(bool aMaking, const SqlLink& aLink, const char* 
             [&](const String& aName, const char*) {
                 requireSqlIdentifier(aName, myRefusals.objectCode, myRefusals.objectContext);
             },
-            [&](const String& aText) { return executeCounting(aText); }};
+            [&](const String& aText) { return executeCounting(aText); },
+            [&](const String& aName) { return written(aName); }};
         String refusal;
         return sqlWritePartnerEnd(aMaking, aLink, myLedger, store, refusal) ||
                refuseLink(aPrefix, refusal);
@@ -86,7 +87,8 @@ bool SqlDriver::changeLinkRow(bool aMaking, const SqlLink& aLink, const char* aP
     return attempt([&] {
         if (myLedger.didAlready(aLink, aMaking)) return true;
         auto text = [&](SqlLinkRow aText) {
-            return sqlLinkRowText(aText, aLink, myRefusals.objectCode, myRefusals.objectContext);
+            return sqlLinkRowText(aText, aLink, reservedWords(), myRefusals.objectCode,
+                                  myRefusals.objectContext);
         };
         bool done = false;
         if (aMaking) {
@@ -115,7 +117,8 @@ bool SqlDriver::noLinkRemains(Instance* anObject, const char* aRestrictedText,
                 statement.get(id);
                 anID = id;
                 return true;
-            }};
+            },
+            [&](const String& aName) { return written(aName); }};
         const SqlRemainingLink left = sqlFindRemainingLink(anObject, store);
         if (!left.found) return true;
         if (!left.restricted) return refuseLink(aPrefix, left.refusal);
@@ -135,9 +138,13 @@ bool sqlIsNoSuchTable(const Exception& aFailure) {
     return String(aFailure.getCode()) == "ODBCLib" && (state == "42S02" || state == "S0002");
 }
 
+String SqlDriver::written(const String& aName) const {
+    return myRefusals.reservedWords->written(aName);
+}
+
 bool SqlDriver::tableExists(const String& aName) {
     try {
-        query("select distinct 1 from " + aName);
+        query("select distinct 1 from " + written(aName));
         return true;
     } catch (const Exception& failure) {
         if (sqlIsNoSuchTable(failure)) return false;
@@ -234,8 +241,8 @@ bool SqlDriver::createClass(Class* aClass) {
     return attempt([&] {
         const std::unique_ptr<SqlCreateTexts> texts = describeClass(aClass);
         // Every field list is checked before any statement runs.
-        const std::vector<String> declared =
-            sqlDeclaredIndices(aClass, myRefusals.classCode, myRefusals.classContext);
+        const std::vector<String> declared = sqlDeclaredIndices(
+            aClass, *myRefusals.reservedWords, myRefusals.classCode, myRefusals.classContext);
         PtrListIterator<Association> associations(aClass->getAssociations());
         while (associations.next()) {
             if (sqlHasLinkTable(associations.value())) {

@@ -47,7 +47,7 @@ class Model;
 class SqlDriver : public DBDriver {
 public:
     // The names a driver's own refusals carry, and the words its database
-    // reserves.
+    // reserves, which it writes quoted (SqlReservedWords.h).
     struct Refusals {
         const char* classCode;    // a bad name in a class's table or indices
         const char* classContext;
@@ -87,7 +87,7 @@ public:
     // and one-link indices and the indices the model declares.
     // Every name is checked first, also those of the link tables of the
     // class's many-to-many associations (made later, by createAssociation),
-    // so that a name the database cannot take is refused with the class.
+    // so that a name that is no identifier is refused with the class.
     bool createClass(Class* aClass) override;
     // The link table of a many-to-many association; nothing for another.
     bool createAssociation(Association* anAssociation) override;
@@ -108,6 +108,9 @@ public:
     // (sqlIsNoSuchTable); any other failure (a lost connection, a view that
     // no longer reads) is thrown, since it tells nothing of the name.
     bool tableExists(const String& aName);
+    // aName as the database's SQL writes it: a reserved word quoted.
+    String written(const String& aName) const;
+    const SqlReservedWords& reservedWords() const { return *myRefusals.reservedWords; }
     // Runs a text without markers that writes rows on the main connection,
     // traced first, and answers how many it changed; failures are thrown.
     long executeCounting(const String& aSql);

@@ -20,11 +20,15 @@ SqlDriverTables::SqlDriverTables(SqlDriver& aDriver, const char* aPrefix, const 
 
 void SqlDriverTables::run(const String& aText) { myDriver.execute(aText, false); }
 
+const SqlReservedWords& SqlDriverTables::reservedWords() const {
+    return myDriver.reservedWords();
+}
+
 bool SqlDriverTables::exists(const String& aTable) { return myDriver.tableExists(aTable); }
 
 long long SqlDriverTables::countRows(const String& aTable, const String& aCondition) {
     SQLStatement statement =
-        myDriver.query("SELECT COUNT(*) FROM " + aTable + " WHERE " + aCondition);
+        myDriver.query("SELECT COUNT(*) FROM " + written(aTable) + " WHERE " + aCondition);
     int count = 0;
     if (statement.fetch()) statement.get(count);
     return count;
@@ -33,8 +37,8 @@ long long SqlDriverTables::countRows(const String& aTable, const String& aCondit
 bool SqlDriverTables::exampleRow(const String& aTable, const String& aCondition,
                                  const SqlStoredColumn& aColumn, unsigned long& anID,
                                  String& aValue) {
-    SQLStatement statement = myDriver.query("SELECT KovObjectID, " + aColumn.name + " FROM " +
-                                            aTable + " WHERE " + aCondition);
+    SQLStatement statement = myDriver.query("SELECT KovObjectID, " + written(aColumn.name) +
+                                            " FROM " + written(aTable) + " WHERE " + aCondition);
     if (!statement.fetch()) return false;
     unsigned int id = 0;
     statement.get(id);

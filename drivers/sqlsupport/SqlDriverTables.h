@@ -27,6 +27,7 @@ public:
                     const char* aContext);
 
     void run(const String& aText) override;
+    const SqlReservedWords& reservedWords() const override;
     bool exists(const String& aTable) override;
     long long countRows(const String& aTable, const String& aCondition) override;
     bool exampleRow(const String& aTable, const String& aCondition,

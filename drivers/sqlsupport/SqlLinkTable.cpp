@@ -8,6 +8,7 @@
 #include <db/Association.h>
 #include <db/Class.h>
 #include <db/Instance.h>
+#include <db/StoreNames.h>
 
 namespace Kov {
 
@@ -24,11 +25,6 @@ std::vector<SqlLinkEnds::Named> SqlLinkEnds::names() const {
             {otherClass, "class"}};
 }
 
-std::vector<String> SqlLinkEnds::writtenNames() const {
-    return {table, oneColumn, otherColumn, table + "_pk", table + "_" + oneRole,
-            table + "_" + otherRole};
-}
-
 SqlLinkEnds sqlLinkEnds(Association* anAssociation) {
     SqlLinkEnds ends;
     ends.table = anAssociation->getName();
@@ -36,27 +32,30 @@ SqlLinkEnds sqlLinkEnds(Association* anAssociation) {
     ends.otherRole = anAssociation->getOtherRole();
     ends.oneClass = anAssociation->getOneClass()->getName();
     ends.otherClass = anAssociation->getOtherClass()->getName();
-    ends.oneColumn = ends.oneRole + "_" + ends.oneClass;
-    ends.otherColumn = ends.otherRole + "_" + ends.otherClass;
+    ends.oneColumn = StoreNames::linkColumn(ends.oneRole, ends.oneClass);
+    ends.otherColumn = StoreNames::linkColumn(ends.otherRole, ends.otherClass);
     return ends;
 }
 
-SqlLinkTable sqlLinkTable(const SqlLinkEnds& someEnds, const char* anIdType) {
-    const String& table = someEnds.table;
-    const String& one = someEnds.oneColumn;
-    const String& other = someEnds.otherColumn;
+SqlLinkTable sqlLinkTable(const SqlLinkEnds& someEnds, const char* anIdType,
+                          const SqlReservedWords& aReserved) {
+    const auto w = [&](const String& aName) { return aReserved.written(aName); };
+    const String table = w(someEnds.table);
+    const String one = w(someEnds.oneColumn);
+    const String other = w(someEnds.otherColumn);
     const String id = String(" ") + anIdType + " NOT NULL";
     SqlLinkTable texts;
-    texts.name = table;
+    texts.name = someEnds.table;
     texts.dropTable = "DROP TABLE " + table;
     texts.createTable = "CREATE TABLE " + table + "(" + one + id + ", " + other + id + ")";
-    texts.primaryKeyIndex =
-        "CREATE UNIQUE INDEX " + table + "_pk ON " + table + " (" + one + "," + other + ")";
-    texts.oneIndex =
-        "CREATE INDEX " + table + "_" + someEnds.oneRole + " ON " + table + " (" + one + ")";
-    texts.otherIndex =
-        "CREATE INDEX " + table + "_" + someEnds.otherRole + " ON " + table + " (" + other + ")";
-    texts.newColumns = {sqlIdColumn(one, ""), sqlIdColumn(other, "")};
+    texts.primaryKeyIndex = "CREATE UNIQUE INDEX " + w(StoreNames::primaryKeyIndex(someEnds.table)) +
+                            " ON " + table + " (" + one + "," + other + ")";
+    texts.oneIndex = "CREATE INDEX " + w(StoreNames::linkIndex(someEnds.table, someEnds.oneRole)) +
+                     " ON " + table + " (" + one + ")";
+    texts.otherIndex = "CREATE INDEX " +
+                       w(StoreNames::linkIndex(someEnds.table, someEnds.otherRole)) + " ON " +
+                       table + " (" + other + ")";
+    texts.newColumns = {sqlIdColumn(someEnds.oneColumn, ""), sqlIdColumn(someEnds.otherColumn, "")};
     return texts;
 }
 
@@ -67,17 +66,19 @@ SqlLinkTable sqlCheckedLinkTable(Association* anAssociation, const char* anIdTyp
     for (const SqlLinkEnds::Named& each : ends.names()) {
         requireSqlIdentifier(each.name, aCode, aContext);
     }
-    for (const String& name : ends.writtenNames()) {
-        requireUnreservedName(aReserved, name, aCode, aContext);
-    }
-    return sqlLinkTable(ends, anIdType);
+    return sqlLinkTable(ends, anIdType, aReserved);
 }
 
-String sqlLinkRowText(SqlLinkRow aText, const SqlLink& aLink, const char* aCode,
-                      const char* aContext) {
+String sqlLinkRowText(SqlLinkRow aText, const SqlLink& aLink, const SqlReservedWords& aReserved,
+                      const char* aCode, const char* aContext) {
     Association* association = aLink.association;
-    const bool aAtOne = aLink.a->getClass()->isA(association->getOneClass()) &&
-                        aLink.b->getClass()->isA(association->getOtherClass());
+    // The role tells the ends apart, also when both classes fit both
+    // (an association of a class with its own subclass).
+    const String& oneRole = association->getOneRole();
+    const bool aAtOne = oneRole != association->getOtherRole()
+                            ? aLink.aRole == oneRole
+                            : aLink.a->getClass()->isA(association->getOneClass()) &&
+                                  aLink.b->getClass()->isA(association->getOtherClass());
     Class* aClass = aAtOne ? association->getOneClass() : association->getOtherClass();
     Class* bClass = aAtOne ? association->getOtherClass() : association->getOneClass();
     const String& table = association->getName();
@@ -85,21 +86,23 @@ String sqlLinkRowText(SqlLinkRow aText, const SqlLink& aLink, const char* aCode,
          {&table, &aLink.aRole, &aLink.bRole, &aClass->getName(), &bClass->getName()}) {
         requireSqlIdentifier(*name, aCode, aContext);
     }
-    const String first = aLink.aRole + "_" + aClass->getName();
-    const String second = aLink.bRole + "_" + bClass->getName();
+    const String first = aReserved.written(StoreNames::linkColumn(aLink.aRole, aClass->getName()));
+    const String second =
+        aReserved.written(StoreNames::linkColumn(aLink.bRole, bClass->getName()));
+    const String written = aReserved.written(table);
     const String aID(aLink.a->getObjectID());
     const String bID(aLink.b->getObjectID());
     const String where = " WHERE " + first + " = " + aID + " AND " + second + " = " + bID;
     switch (aText) {
         case SqlLinkRow::Insert:
-            return "INSERT INTO " + table + "(" + first + ", " + second + ") VALUES(" + aID + "," +
-                   bID + ")";
+            return "INSERT INTO " + written + "(" + first + ", " + second + ") VALUES(" + aID +
+                   "," + bID + ")";
         case SqlLinkRow::Delete:
-            return "DELETE FROM " + table + where;
+            return "DELETE FROM " + written + where;
         case SqlLinkRow::Find:
             break;
     }
-    return "SELECT " + first + " FROM " + table + where;
+    return "SELECT " + first + " FROM " + written + where;
 }
 
 }  // namespace Kov

@@ -10,8 +10,10 @@
 //   CREATE INDEX A_<other role> ON A (C2)
 // C1 and C2 are the columns of the association's one and other side (the
 // sides as the association names them, not pluralities), <id> the
-// database's column type for object ids.  The names go in as given: the
-// caller has checked them to be identifiers.
+// database's column type for object ids; the names are composed as
+// StoreNames.h says and written as the database writes them (a reserved
+// word quoted, SqlReservedWords.h).  The caller has checked the names of
+// the model to be identifiers.
 //
 // Thread-safety: a pure function.
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_LINK_TABLE_H
@@ -43,17 +45,13 @@ struct SqlLinkEnds {
     String oneColumn;    // oneRole + "_" + oneClass
     String otherColumn;  // otherRole + "_" + otherClass
 
-    // Each name that goes into a text, with what it names ("association",
-    // "role", "class"), for the driver's check.
+    // Each name of the model that goes into a text, with what it names
+    // ("association", "role", "class"), for the driver's check.
     struct Named {
         const String& name;
         const char* what;
     };
     std::vector<Named> names() const;
-    // The names the link table's texts write: the table's, the two
-    // columns' and the three indices' (the roles and classes stand in
-    // them only as parts).
-    std::vector<String> writtenNames() const;
 };
 
 SqlLinkEnds sqlLinkEnds(Association* anAssociation);
@@ -71,13 +69,13 @@ struct SqlLinkTable {
 };
 
 // The texts of the link table of someEnds; anIdType is the database's type
-// of object ids.
-SqlLinkTable sqlLinkTable(const SqlLinkEnds& someEnds, const char* anIdType);
+// of object ids, aReserved its reserved words.
+SqlLinkTable sqlLinkTable(const SqlLinkEnds& someEnds, const char* anIdType,
+                          const SqlReservedWords& aReserved);
 
 // The same for anAssociation, every name (the association's, the roles',
-// the classes') checked first to be a plain SQL identifier and every name
-// written none of aReserved (requireSqlIdentifier and requireUnreservedName
-// with aCode and aContext).
+// the classes') checked first to be a plain SQL identifier
+// (requireSqlIdentifier with aCode and aContext).
 SqlLinkTable sqlCheckedLinkTable(Association* anAssociation, const char* anIdType,
                                  const SqlReservedWords& aReserved, const char* aCode,
                                  const char* aContext);
@@ -91,13 +89,16 @@ enum class SqlLinkRow {
     Find     // "SELECT C1 FROM A WHERE C1 = id1 AND C2 = id2"
 };
 
-// aText for the link table row of aLink: a at its role, b at its.  a
-// stands at the association's one side when the two classes fit that way
-// round; the columns name the association's classes, not the objects'
-// subclasses.  Every name is checked first (requireSqlIdentifier with aCode
-// and aContext).
-String sqlLinkRowText(SqlLinkRow aText, const SqlLink& aLink, const char* aCode,
-                      const char* aContext);
+// aText for the link table row of aLink: a at its role, b at its.  a's
+// column is that of the end its role names (when the two ends have one
+// role, of the side whose classes fit a and b that way round); the columns
+// name the association's classes, not the objects' subclasses, so a
+// subclass's object linked at its superclass's end of an association with
+// the subclass finds its column.  Every name is checked first
+// (requireSqlIdentifier with aCode and aContext) and written as aReserved
+// says.
+String sqlLinkRowText(SqlLinkRow aText, const SqlLink& aLink, const SqlReservedWords& aReserved,
+                      const char* aCode, const char* aContext);
 
 }  // namespace Kov
 

@@ -1,14 +1,15 @@
 // SqlNames.h: the names a model gives its classes, attributes, roles and
 // associations, checked before they go into an SQL text.
 //
-// The database drivers write these names into their SQL unquoted, as the
-// stores' schemas name their tables and columns.  A name is accepted when
-// it is a plain identifier: an ASCII letter or "_" first, then ASCII
-// letters, digits and "_".  Anything else (a blank, a quote, a
-// semicolon, a comment dash) could change what a statement does, so it is
-// refused before any text is built; how long a name may be and which words
-// are reserved is left to the database, which refuses such a statement in
-// its usual way.
+// The database drivers write these names into their SQL as the stores'
+// schemas name their tables and columns, quoting only a reserved word
+// (SqlReservedWords.h).  A name is accepted when it is a plain identifier:
+// an ASCII letter or "_" first, then ASCII letters, digits and "_".
+// Anything else (a blank, a quote, a semicolon, a comment dash) could
+// change what a statement does, so it is refused before any text is built;
+// how long a name may be is left to the database, which refuses such a
+// statement in its usual way (the design tool refuses names longer than a
+// store takes, StoreNames.h).
 //
 // Thread-safety: pure functions, but for the report, which goes through
 // Exception::handle.

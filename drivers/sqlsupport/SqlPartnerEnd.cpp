@@ -4,6 +4,7 @@
 #include <db/Association.h>
 #include <db/Class.h>
 #include <db/Instance.h>
+#include <db/StoreNames.h>
 
 namespace Kov {
 
@@ -12,15 +13,17 @@ namespace {
 String partnerEndText(bool aMaking, const SqlLink& aLink, const SqlCommitLedger& aLedger,
                       const SqlPartnerEndStore& aStore) {
     Instance* partner = aLink.b;
-    const String& table = partner->getClass()->getName();
-    aStore.requireName(table, "class");
+    const String& className = partner->getClass()->getName();
+    aStore.requireName(className, "class");
+    const String table = aStore.written(className);
     const String step = "UPDATE " + table + " SET ";
     const String where = "KovVersion = KovVersion + 1 WHERE KovObjectID = " +
                          String(partner->getObjectID());
     if (aLedger.isWrittenWhole(partner->getObjectID())) return step + where;
     aStore.requireName(aLink.bRole, "role");
     aStore.requireName(aLink.association->getName(), "association");
-    const String column = aLink.bRole + "_" + aLink.association->getName();
+    const String column =
+        aStore.written(StoreNames::oneLinkColumn(aLink.bRole, aLink.association->getName()));
     const String id(aLink.a->getObjectID());
     const String set = aMaking ? id : String("0");
     // A repeat finds what the commit set; otherwise what the transaction

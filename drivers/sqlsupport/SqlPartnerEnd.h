@@ -13,7 +13,9 @@
 //   UPDATE <P> SET <r>_<A> = <a's id, or 0 to unlink>,
 //       KovVersion = KovVersion + 1
 //   WHERE KovObjectID = <p's id> AND <r>_<A> = <0 to link, a's id to unlink>
-// P is the table of p's own class, r p's role, A the association.  When
+// P is the table of p's own class, r p's role, A the association (the
+// column's name composed as StoreNames.h says, every name written as the
+// store writes it).  When
 // another program has linked p elsewhere (or unlinked or removed it) since
 // it was read, no row changes and the link is refused naming both objects,
 // so that the commit fails and the other program's link stays.
@@ -62,6 +64,9 @@ struct SqlPartnerEndStore {
     // Runs the text on the store's connection and answers how many rows it
     // changed; failures are thrown.
     std::function<long(const String& aText)> rowsChanged;
+    // A name as the store's SQL writes it (a reserved word quoted,
+    // SqlReservedWords.h).
+    std::function<String(const String& aName)> written;
 };
 
 // Writes the partner's end (b's) of a one-to-one link queued as aLink, as

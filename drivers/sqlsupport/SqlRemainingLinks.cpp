@@ -8,6 +8,7 @@
 #include <db/Instance.h>
 #include <db/Lists.h>
 #include <db/Model.h>
+#include <db/StoreNames.h>
 #include <db/TypedHandler.h>
 
 #include <utility>
@@ -51,8 +52,9 @@ std::vector<Search> searchesOf(Association* anAssociation, const String& aRole,
         while (each.next()) {
             const String& table = each.value()->getName();
             aStore.requireName(table, "class");
-            searches.push_back({"SELECT KovObjectID FROM " + table + " WHERE " + partnerRole +
-                                    "_" + name + " = " + id,
+            searches.push_back({"SELECT KovObjectID FROM " + aStore.written(table) + " WHERE " +
+                                    aStore.written(StoreNames::oneLinkColumn(partnerRole, name)) +
+                                    " = " + id,
                                 table});
         }
         return searches;
@@ -61,9 +63,12 @@ std::vector<Search> searchesOf(Association* anAssociation, const String& aRole,
     aStore.requireName(aRole, "role");
     aStore.requireName(ownClass->getName(), "class");
     aStore.requireName(partnerClass->getName(), "class");
-    searches.push_back({"SELECT " + partnerRole + "_" + partnerClass->getName() + " FROM " + name +
-                            " WHERE " + aRole + "_" + ownClass->getName() + " = " + id,
-                        partnerClass->getName()});
+    searches.push_back(
+        {"SELECT " +
+             aStore.written(StoreNames::linkColumn(partnerRole, partnerClass->getName())) +
+             " FROM " + aStore.written(name) + " WHERE " +
+             aStore.written(StoreNames::linkColumn(aRole, ownClass->getName())) + " = " + id,
+         partnerClass->getName()});
     return searches;
 }
 

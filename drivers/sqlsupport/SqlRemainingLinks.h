@@ -41,6 +41,9 @@ struct SqlRemainingLinksStore {
     // its first row in anID when it gives a row, false when it gives none;
     // failures are thrown.
     std::function<bool(const String& aQuery, unsigned long& anID)> firstID;
+    // A name as the store's SQL writes it (a reserved word quoted,
+    // SqlReservedWords.h).
+    std::function<String(const String& aName)> written;
 };
 
 // What the search found.

@@ -1,8 +1,6 @@
-// SqlReservedWords.cpp: looking names up in a database's reserved words.
+// SqlReservedWords.cpp: looking names up in a database's reserved words,
+// and writing them quoted.
 #include <drivers/sqlsupport/SqlReservedWords.h>
-
-#include <db/Exception.h>
-#include <db/String.h>
 
 namespace Kov {
 
@@ -12,10 +10,15 @@ std::string upper(const char* aText) {
     return static_cast<const char*>(String(aText).toUpper());
 }
 
+bool isNamePart(char aCharacter) {
+    return (aCharacter >= 'a' && aCharacter <= 'z') || (aCharacter >= 'A' && aCharacter <= 'Z') ||
+           (aCharacter >= '0' && aCharacter <= '9') || aCharacter == '_';
+}
+
 }  // namespace
 
-SqlReservedWords::SqlReservedWords(const char* aStore, std::initializer_list<const char*> someWords)
-    : myStore(aStore) {
+SqlReservedWords::SqlReservedWords(Quotes aQuotes, std::initializer_list<const char*> someWords)
+    : myQuotes(aQuotes) {
     for (const char* word : someWords) myWords.insert(upper(word));
 }
 
@@ -23,19 +26,35 @@ bool SqlReservedWords::isReserved(const char* aName) const {
     return myWords.count(upper(aName)) > 0;
 }
 
-std::string SqlReservedWords::refusal(const char* aName) const {
-    if (!isReserved(aName)) return std::string();
-    return std::string("The name '") + aName + "' is a reserved word of " + myStore +
-           ": the store cannot name a table, column or index so; rename it in the model";
+String SqlReservedWords::written(const String& aName) const {
+    if (!isReserved(aName)) return aName;
+    if (myQuotes == Quotes::Brackets) return "[" + aName + "]";
+    return "\"" + aName.toUpper() + "\"";
 }
 
-void requireUnreservedName(const SqlReservedWords& someWords, const char* aName,
-                           const char* aCode, const char* aContext) {
-    const std::string refusal = someWords.refusal(aName);
-    if (refusal.empty()) return;
-    Exception report(Exception::Error, aCode, aContext, refusal.c_str());
-    report.handle();
-    throw report;
+// Each run of name characters that starts a field (after the start or a
+// comma and its blanks) is a name; what follows it in the field (ASC,
+// DESC) is not.
+String SqlReservedWords::writtenFields(const String& someFields) const {
+    const std::string fields = static_cast<const char*>(someFields);
+    std::string result;
+    bool atFieldStart = true;
+    std::size_t at = 0;
+    while (at < fields.size()) {
+        const char c = fields[at];
+        if (atFieldStart && isNamePart(c)) {
+            std::size_t end = at;
+            while (end < fields.size() && isNamePart(fields[end])) ++end;
+            result += static_cast<const char*>(written(fields.substr(at, end - at).c_str()));
+            at = end;
+            atFieldStart = false;
+            continue;
+        }
+        if (c == ',') atFieldStart = true;
+        result += c;
+        ++at;
+    }
+    return String(result.c_str());
 }
 
 }  // namespace Kov

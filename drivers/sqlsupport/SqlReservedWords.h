@@ -1,22 +1,31 @@
-// SqlReservedWords.h: the words a database reserves, which the model's
-// names must not be.
+// SqlReservedWords.h: the words a database reserves, and how its SQL writes
+// a name that is one.
 //
-// The database drivers write the model's names into their SQL unquoted
-// (SqlNames.h): a table, column or index named like a reserved word (a Blob
-// attribute "Plan" on SQL Server, "Number" on Access, "LEVEL" on Oracle)
-// would break every text that names it, at the server, long after the
-// class was created.  Each driver keeps its database's documented reserved
-// words as a table of its own (MsqlReservedWords, MsxsReservedWords,
-// OraReservedWords) and refuses such a name when the class's storage is
-// made, naming the word and the store.  Only the names the texts write
-// count: a role or an association that stands only inside a column's or an
-// index's name (role + "_" + association) may be any word.  Words compare
-// without regard to letter case, as the databases read unquoted names.
+// The database drivers write the model's names into their SQL as the model
+// gives them, and compose further names from them (StoreNames.h).  A name
+// that is a reserved word of the database (a class "Order", an attribute
+// "Date", an association "User" on Oracle) would break every text that
+// names it, so each driver writes every name through written(): a reserved
+// word goes between the database's quotes, any other name stays as it is,
+// so that the texts of a model without such names are those the stores
+// have always had.  Each database quotes in its own way and as it folds
+// unquoted names:
+//   - Access and SQL Server between brackets, "[Order]"; both compare names
+//     without regard to letter case, quoted or not;
+//   - Oracle between double quotes and in capitals, "ORDER": Oracle folds
+//     an unquoted name into capitals and takes a quoted one as written, so
+//     the quoted name is the one an unquoted Order would be (and
+//     Order_pkg, ORDER_PK, the data dictionary's 'ORDER' all agree).
+// Words compare without regard to letter case.  Each driver keeps its
+// database's documented reserved words as a table of its own
+// (MsqlReservedWords, MsxsReservedWords, OraReservedWords).
 //
 // Thread-safety: a table is immutable once made; the accessors make theirs
 // on first use (a function-local static).
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_RESERVED_WORDS_H
 #define KOV_DRIVERS_SQLSUPPORT_SQL_RESERVED_WORDS_H
+
+#include <db/String.h>
 
 #include <initializer_list>
 #include <set>
@@ -26,25 +35,30 @@ namespace Kov {
 
 class SqlReservedWords {
 public:
-    // aStore names the database in messages ("SQL Server"); someWords are
-    // its reserved words, in any letter case.
-    SqlReservedWords(const char* aStore, std::initializer_list<const char*> someWords);
+    // How the database quotes a name.
+    enum class Quotes {
+        Brackets,           // [Name]
+        CapitalsInQuotes    // "NAME"
+    };
+
+    // aQuotes are the database's, someWords its reserved words, in any
+    // letter case.
+    SqlReservedWords(Quotes aQuotes, std::initializer_list<const char*> someWords);
 
     bool isReserved(const char* aName) const;
-    // Why aName cannot be used: "The name 'Plan' is a reserved word of SQL
-    // Server ..."; empty when it can.
-    std::string refusal(const char* aName) const;
+
+    // aName as the database's SQL writes it (see above).
+    String written(const String& aName) const;
+    // An index's field list as the model declares it ("Plate, Doors",
+    // "Filed DESC"), every field's name written; blanks around the commas
+    // and an ASC or DESC after a name stay as they are.  The list has been
+    // checked to be names separated by commas.
+    String writtenFields(const String& someFields) const;
 
 private:
-    const char* myStore;
+    Quotes myQuotes;
     std::set<std::string> myWords;  // upper case
 };
-
-// Raises an error (severity error, aCode, aContext, the refusal text) when
-// aName is one of someWords.  As requireSqlIdentifier, the error ends the
-// operation also when an installed handler returns.
-void requireUnreservedName(const SqlReservedWords& someWords, const char* aName,
-                           const char* aCode, const char* aContext);
 
 }  // namespace Kov
 

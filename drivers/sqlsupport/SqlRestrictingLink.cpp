@@ -5,6 +5,7 @@
 #include <db/Class.h>
 #include <db/Lists.h>
 #include <db/Model.h>
+#include <db/StoreNames.h>
 
 namespace Kov {
 
@@ -17,7 +18,8 @@ std::optional<SqlRestrictingLink> sqlRestrictingLink(Model* aModel, const String
         association->getConsistencyRule() != Association::Restricted) {
         return std::nullopt;
     }
-    SqlRestrictingLink link{partnerRole, partnerRole + "_" + anAssociation, {}};
+    SqlRestrictingLink link{partnerRole, StoreNames::oneLinkColumn(partnerRole, anAssociation),
+                            {}};
     const PtrList<Class> partners = association->getClassFor(partnerRole)->getConcreteClasses();
     PtrListIterator<Class> each(partners);
     while (each.next()) link.partnerTables.push_back(each.value());

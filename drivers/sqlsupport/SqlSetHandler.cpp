@@ -5,6 +5,7 @@
 #include <drivers/sqlsupport/SQLDialect.h>
 
 #include <db/AssociationMembers.h>
+#include <db/StoreNames.h>
 
 #include <algorithm>
 #include <climits>
@@ -43,7 +44,7 @@ void SqlSetHandler::onAttribute(const String& aName, long& aValue) {
 void SqlSetHandler::onOneAssociated(const String& anAssociation, const String& aRole,
                                     OneAssociatedInstance* aMember,
                                     Association::ConsistencyRule) {
-    setUnsigned(aRole + "_" + anAssociation, aMember->getObjectID());
+    setUnsigned(StoreNames::oneLinkColumn(aRole, anAssociation), aMember->getObjectID());
 }
 
 }  // namespace Kov

@@ -1,6 +1,8 @@
 // SqlTableCopy.cpp: column types and the copy statement of a layout change.
 #include <drivers/sqlsupport/SqlTableCopy.h>
 
+#include <drivers/sqlsupport/SqlReservedWords.h>
+
 #include <cstdint>
 #include <limits>
 #include <strings.h>
@@ -75,18 +77,21 @@ bool sqlRowsCopyable(const std::vector<SqlNewColumn>& aNewColumns,
 
 String sqlCopyStatement(const String& aSource, const String& aTarget,
                         const std::vector<SqlNewColumn>& aNewColumns,
-                        const std::vector<SqlStoredColumn>& someStored) {
+                        const std::vector<SqlStoredColumn>& someStored,
+                        const SqlReservedWords& aReserved) {
     String columns;
     String values;
     for (const SqlNewColumn& column : aNewColumns) {
         const char* separator = columns.size() > 0 ? ", " : "";
-        columns += separator + column.name;
+        const String name = aReserved.written(column.name);
+        columns += separator + name;
         values += separator;
         const SqlStoredColumn* stored = sqlStoredColumn(someStored, column.name);
         const bool carried = stored != nullptr && sqlSameFamily(stored->type, column.type);
-        values += carried ? column.name : column.emptyValue;
+        values += carried ? name : column.emptyValue;
     }
-    return "INSERT INTO " + aTarget + "(" + columns + ") SELECT " + values + " FROM " + aSource;
+    return "INSERT INTO " + aReserved.written(aTarget) + "(" + columns + ") SELECT " + values +
+           " FROM " + aReserved.written(aSource);
 }
 
 }  // namespace Kov

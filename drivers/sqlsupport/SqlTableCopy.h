@@ -22,6 +22,8 @@
 
 namespace Kov {
 
+class SqlReservedWords;
+
 // What a column's values are, as far as an upgrade asks.
 enum class SqlValueKind {
     Whole,   // whole numbers (and object ids, links)
@@ -82,11 +84,13 @@ SqlValueType sqlTextType(int aMaxLength);
 bool sqlSameFamily(const SqlValueType& aFrom, const SqlValueType& aTo);
 
 // "INSERT INTO <target>(<c1>, <c2>, ...) SELECT <c1 or its empty value>,
-// ... FROM <source>", the columns in the new layout's order; a column of
-// someStored is carried when its values stay in their family.
+// ... FROM <source>", the columns in the new layout's order, every name
+// written as aReserved says; a column of someStored is carried when its
+// values stay in their family.
 String sqlCopyStatement(const String& aSource, const String& aTarget,
                         const std::vector<SqlNewColumn>& aNewColumns,
-                        const std::vector<SqlStoredColumn>& someStored);
+                        const std::vector<SqlStoredColumn>& someStored,
+                        const SqlReservedWords& aReserved);
 
 // Whether the rows of a table of someStored can be carried into the
 // layout of aNewColumns: every new column without an empty value (the two

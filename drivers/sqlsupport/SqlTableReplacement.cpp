@@ -7,6 +7,7 @@
 #include <db/Association.h>
 #include <db/Class.h>
 #include <db/Model.h>
+#include <db/StoreNames.h>
 
 namespace Kov {
 
@@ -153,7 +154,7 @@ private:
         for (const String& leftOver : {copy ? myCopy : String(), unused ? myFresh : String()}) {
             if (leftOver.size() == 0) continue;
             begin("dropping " + leftOver + ", which an interrupted upgrade left beside " + myTable);
-            change("DROP TABLE " + leftOver);
+            change(dropTable(leftOver));
         }
         return table ? Source::Table : Source::None;
     }
@@ -165,13 +166,13 @@ private:
             if (aTable) {
                 begin("dropping " + myTable + ", which an interrupted upgrade made anew "
                       "without all the rows of " + myCopy);
-                change("DROP TABLE " + myTable);
+                change(dropTable(myTable));
             }
             return Source::LeftOver;
         }
         begin("putting " + myCopy + ", which an interrupted upgrade left, back as " + myTable);
-        if (aTable) change("DROP TABLE " + myTable);
-        if (anUnused) change("DROP TABLE " + myFresh);
+        if (aTable) change(dropTable(myTable));
+        if (anUnused) change(dropTable(myFresh));
         change(myStore.renameTable(myCopy, myTable));
         renameIndices(myTable, false);
         recordRowsAside(false);
@@ -189,12 +190,14 @@ private:
     // The new table beside the old one, with the rows.
     void copyAside(const std::vector<SqlStoredColumn>& someStored) {
         begin("making " + myFresh);
-        const String head = "CREATE TABLE " + myTable + "(";
-        change("CREATE TABLE " + myFresh + "(" + myLayout.createTable.after(head));
+        const String head = "CREATE TABLE " + myStore.written(myTable) + "(";
+        change("CREATE TABLE " + myStore.written(myFresh) + "(" +
+               myLayout.createTable.after(head));
         myNewMade = true;
         if (!sqlRowsCopyable(myLayout.columns, someStored)) return;
         begin("copying the rows of " + myTable + " into " + myFresh);
-        change(sqlCopyStatement(myTable, myFresh, myLayout.columns, someStored));
+        change(sqlCopyStatement(myTable, myFresh, myLayout.columns, someStored,
+                                myStore.reservedWords()));
         myRowsCopied = true;
     }
 
@@ -211,7 +214,7 @@ private:
         myNewNamed = true;
         makeIndices();
         begin("dropping " + myOld);
-        change("DROP TABLE " + myOld);
+        change(dropTable(myOld));
         myOldAside = false;
         myNewNamed = false;
         myNewMade = false;
@@ -225,7 +228,7 @@ private:
         begin("recording that the rows of " + myTable + " are aside in " + myFresh);
         recordRowsAside(true);
         begin("dropping the old " + myTable);
-        change("DROP TABLE " + myTable);
+        change(dropTable(myTable));
         fillFromFresh(sameColumns(), myRowsCopied);
     }
 
@@ -243,11 +246,12 @@ private:
         change(myLayout.createTable);
         if (aWithRows) {
             begin("copying the rows of " + myFresh + " into " + myTable);
-            change(sqlCopyStatement(myFresh, myTable, myLayout.columns, someFresh));
+            change(sqlCopyStatement(myFresh, myTable, myLayout.columns, someFresh,
+                                    myStore.reservedWords()));
         }
         makeIndices();
         begin("dropping " + myFresh);
-        change("DROP TABLE " + myFresh);
+        change(dropTable(myFresh));
         begin("clearing the record that the rows of " + myTable + " are aside");
         recordRowsAside(false);
     }
@@ -284,9 +288,9 @@ private:
     String undo() {
         try {
             if (myNewNamed) {
-                change("DROP TABLE " + myTable);
+                change(dropTable(myTable));
             } else if (myNewMade) {
-                change("DROP TABLE " + myFresh);
+                change(dropTable(myFresh));
             }
             if (myOldAside) {
                 change(myStore.renameTable(myOld, myTable));
@@ -298,6 +302,8 @@ private:
             return myStore.failureText();
         }
     }
+
+    String dropTable(const String& aTable) const { return "DROP TABLE " + myStore.written(aTable); }
 
     SqlTableStore& myStore;
     const SqlTableLayout& myLayout;
@@ -329,6 +335,8 @@ String sqlMarkStep(Model* aModel) {
 
 SqlTableStore::~SqlTableStore() = default;
 
+String SqlTableStore::written(const String& aName) const { return reservedWords().written(aName); }
+
 std::vector<String> SqlTableStore::indicesOf(const String&) { return {}; }
 
 String SqlTableStore::renameIndex(const String&, const String&) const { return ""; }
@@ -337,9 +345,9 @@ String SqlTableStore::hasFraction(const String& aColumn) const {
     return aColumn + " <> ROUND(" + aColumn + ", 0)";
 }
 
-String sqlNewTableName(const String& aTable) { return aTable + "_kovn"; }
+String sqlNewTableName(const String& aTable) { return StoreNames::newTable(aTable); }
 
-String sqlOldTableName(const String& aTable) { return aTable + "_kovo"; }
+String sqlOldTableName(const String& aTable) { return StoreNames::oldTable(aTable); }
 
 String sqlAsideIndexName(const String& anIndex) { return anIndex + theAsideMark; }
 
@@ -369,8 +377,8 @@ String sqlClassHead(Class* aClass) {
 }
 
 String sqlViewHead(Class* aClass) {
-    return "the view " + aClass->getName() + "_C of the class " + aClass->getName() +
-           " can not be made";
+    return "the view " + StoreNames::view(aClass->getName()) + " of the class " +
+           aClass->getName() + " can not be made";
 }
 
 String sqlAssociationHead(Association* anAssociation) {

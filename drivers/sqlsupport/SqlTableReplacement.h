@@ -69,6 +69,7 @@
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_TABLE_REPLACEMENT_H
 #define KOV_DRIVERS_SQLSUPPORT_SQL_TABLE_REPLACEMENT_H
 
+#include <drivers/sqlsupport/SqlReservedWords.h>
 #include <drivers/sqlsupport/SqlTableCopy.h>
 
 #include <db/String.h>
@@ -106,6 +107,10 @@ public:
 
     // Runs a statement (traced as the store traces); failures are thrown.
     virtual void run(const String& aText) = 0;
+    // The store's reserved words: every name its statements write goes
+    // through written() (a reserved word quoted, SqlReservedWords.h).
+    virtual const SqlReservedWords& reservedWords() const = 0;
+    String written(const String& aName) const;
     // Whether a table of that name is there: false only when the store
     // answers that there is none (its own code for a missing table); any
     // other failure is thrown, and fails the step that asked.
@@ -150,7 +155,8 @@ public:
     virtual String renameIndex(const String& aFrom, const String& aTo) const;
 
     // The conditions with which the type check finds values that a new type
-    // cannot keep (aColumn names the column).  A number with a fraction
+    // cannot keep (aColumn names the column, as the statements write it).  A
+    // number with a fraction
     // ("c <> ROUND(c, 0)" by default):
     virtual String hasFraction(const String& aColumn) const;
     // A number (of the stored type aFrom) that a float does not keep

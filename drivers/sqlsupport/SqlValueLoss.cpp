@@ -65,7 +65,7 @@ String countText(long long aCount) {
 
 String sqlLossCondition(const SqlTableStore& aStore, const SqlStoredColumn& aFrom,
                         const SqlNewColumn& aTo) {
-    const String& column = aTo.name;
+    const String column = aStore.written(aTo.name);
     const SqlValueKind from = aFrom.type.kind;
     const SqlValueKind to = aTo.type.kind;
     if (!sqlSameFamily(aFrom.type, aTo.type)) return column + " IS NOT NULL";

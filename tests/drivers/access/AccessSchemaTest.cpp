@@ -15,15 +15,8 @@ namespace {
 
 using accesstest::AccessTest;
 
-bool contains(const std::vector<std::string>& someTexts, const std::string& aText) {
-    return std::find(someTexts.begin(), someTexts.end(), aText) != someTexts.end();
-}
-
-std::string joined(const std::vector<std::string>& someTexts) {
-    std::string text;
-    for (const std::string& each : someTexts) text += each + "\n";
-    return text;
-}
+using accesstest::contains;
+using accesstest::joined;
 
 // The storage texts of the first open of the library, in order (the
 // reads and writes of kovmodel left out): a table per concrete class with
@@ -135,14 +128,14 @@ TEST_F(AccessTest, TextsUpTo255AreVarcharAndModelIndicesAreNumberedUpTheSupercla
     const std::vector<std::string> texts = traced();
     for (const char* text : {
              "CREATE TABLE Note(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,Brief "
-             "VARCHAR(255) NULL,Lengthy LONGTEXT NULL,Open LONGTEXT NULL,Tiny VARCHAR(1) NULL)",
+             "VARCHAR(255) NULL,Lengthy LONGTEXT NULL,[Open] LONGTEXT NULL,Tiny VARCHAR(1) NULL)",
              "create unique index Note1 on Note(Tiny)",
              "create index Note2 on Note(Brief, Tiny)",
              "create index Reminder1 on Reminder(Priority)",
              "create unique index Reminder2 on Reminder(Tiny)",
              "create index Reminder3 on Reminder(Brief, Tiny)",
-             "CREATE VIEW Note_C AS SELECT KovObjectID, KovVersion, Brief, Lengthy, Open, Tiny "
-             "FROM Note UNION ALL SELECT KovObjectID, KovVersion, Brief, Lengthy, Open, Tiny "
+             "CREATE VIEW Note_C AS SELECT KovObjectID, KovVersion, Brief, Lengthy, [Open], Tiny "
+             "FROM Note UNION ALL SELECT KovObjectID, KovVersion, Brief, Lengthy, [Open], Tiny "
              "FROM Reminder",
          }) {
         EXPECT_TRUE(contains(texts, text)) << text << "\nnot in\n" << joined(texts);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -39,6 +40,17 @@ inline std::vector<std::string> tracedTexts(const std::string& aTrace) {
         at = end + 2;
     }
     return texts;
+}
+
+inline bool contains(const std::vector<std::string>& someTexts, const std::string& aText) {
+    return std::find(someTexts.begin(), someTexts.end(), aText) != someTexts.end();
+}
+
+// The texts, one a line.
+inline std::string joined(const std::vector<std::string>& someTexts) {
+    std::string text;
+    for (const std::string& each : someTexts) text += each + "\n";
+    return text;
 }
 
 // A test with its own directory and a driver whose statements are traced.

@@ -16,6 +16,8 @@
 namespace {
 
 using accesstest::AccessTest;
+using accesstest::contains;
+using accesstest::joined;
 
 // While alive, records the code of every exception raised and throws it on
 // as the default handler does.
@@ -204,42 +206,137 @@ TEST_F(AccessTest, TheOpeningsStatementsShowInTheTrace) {
     library.close();
 }
 
-// A name the texts would write that is a reserved word of Access is
-// refused when the class is created, naming the word and the store, and
-// nothing of the model is made.  A role stands in the texts only inside
-// other names: the designer's own model, whose roles are "From" and "Of",
-// is stored here.
-TEST_F(AccessTest, ReservedWordsAreRefusedWhenTheClassIsCreated) {
-    const ReservedNameCase cases[] = {
-        {"a class", {{&ModelNames::depot, "Number"}}, "Number", false},
-        {"an attribute", {{&ModelNames::weight, "Text"}}, "Text", false},
-        {"an attribute in lower case", {{&ModelNames::weight, "date"}}, "date", false},
-        {"a link table", {{&ModelNames::shipping, "Memo"}}, "Memo", true},
-        {"a one-link's role alone", {{&ModelNames::stock, "From"}}, nullptr, false},
-        {"a one-link's association alone", {{&ModelNames::storage, "Value"}}, nullptr, false},
+// Names that are reserved words of Access (or keywords ODBC reserves) are
+// written between brackets wherever a text names them (a table, a column,
+// a view's column and table, an index's name and field, a link table and
+// its columns), and the model stores and reads back as any other: objects
+// with their values, a subclass's objects through the superclass's view, a
+// one-link and a link-table link from both ends, conditions on an
+// attribute and on both kinds of link, the order by an attribute, a
+// change.  The names that need no quotes keep their texts as they were.
+TEST_F(AccessTest, ReservedWordsAreQuotedAndTheModelStoresAndReadsBack) {
+    const struct {
+        NamedCase names;
+        std::vector<std::string> texts;  // among those the opening and the selection send
+    } cases[] = {
+        {{"Order with an attribute Date",
+          {{&ModelNames::depot, "Order"}, {&ModelNames::weight, "Date"}}},
+         {"CREATE TABLE [Order](KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,[Date] "
+          "INTEGER NOT NULL,Label VARCHAR(20) NULL,Stock_Storage INTEGER NOT NULL)",
+          "CREATE UNIQUE INDEX Order_pk ON [Order](KovObjectID)",
+          "CREATE INDEX Order_Storage ON [Order] (Stock_Storage)",
+          "create index Order1 on [Order]([Date], Label)",
+          "create index Outlet1 on Outlet([Date], Label)",
+          "CREATE VIEW Order_C AS SELECT KovObjectID, KovVersion, [Date], Label, Stock_Storage "
+          "FROM [Order] UNION ALL SELECT KovObjectID, KovVersion, [Date], Label, Stock_Storage "
+          "FROM Outlet",
+          "SELECT t.KovObjectID, t.KovVersion, t.[Date], t.Label, t.Stock_Storage FROM [Order] t "
+          "WHERE t.[Date] > 5 ORDER BY t.Label DESC "}},
+        {{"every name a reserved word",
+          {{&ModelNames::depot, "Table"}, {&ModelNames::weight, "Select"},
+           {&ModelNames::label, "Value"}, {&ModelNames::outlet, "Option"},
+           {&ModelNames::rank, "Level"}, {&ModelNames::crate, "User"},
+           {&ModelNames::storage, "Group"}, {&ModelNames::stock, "Key"},
+           {&ModelNames::depots, "Count"}, {&ModelNames::shipping, "Set"},
+           {&ModelNames::senders, "Time"}, {&ModelNames::receivers, "Text"}}},
+         {"CREATE TABLE [Table](KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,[Select] "
+          "INTEGER NOT NULL,[Value] VARCHAR(20) NULL,Key_Group INTEGER NOT NULL)",
+          "CREATE TABLE [Option](KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,"
+          "[Select] INTEGER NOT NULL,[Value] VARCHAR(20) NULL,Key_Group INTEGER NOT NULL,[Level] "
+          "INTEGER NOT NULL)",
+          "CREATE TABLE [User](KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL)",
+          "CREATE TABLE [Set](Time_Table INTEGER NOT NULL, Text_User INTEGER NOT NULL)",
+          "CREATE UNIQUE INDEX Set_pk ON [Set] (Time_Table,Text_User)",
+          "SELECT t.KovObjectID, t.KovVersion, t.[Select], t.[Value], t.Key_Group FROM [Table] t "
+          "WHERE t.[Select] > 5 ORDER BY t.[Value] DESC "}},
+        {{"composed names that are reserved words",
+          {{&ModelNames::stock, "Current"}, {&ModelNames::storage, "User"},
+           {&ModelNames::senders, "Session"}, {&ModelNames::crate, "User"},
+           {&ModelNames::shipping, "Order"}}},
+         {"CREATE TABLE Depot(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,Weight "
+          "INTEGER NOT NULL,Label VARCHAR(20) NULL,[Current_User] INTEGER NOT NULL)",
+          "CREATE INDEX Depot_User ON Depot ([Current_User])",
+          "CREATE TABLE [Order](Session_Depot INTEGER NOT NULL, Receivers_User INTEGER NOT NULL)"}},
+        {{"no reserved word", {}},
+         {"CREATE TABLE Depot(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,Weight "
+          "INTEGER NOT NULL,Label VARCHAR(20) NULL,Stock_Storage INTEGER NOT NULL)",
+          "CREATE VIEW Depot_C AS SELECT KovObjectID, KovVersion, Weight, Label, Stock_Storage "
+          "FROM Depot UNION ALL SELECT KovObjectID, KovVersion, Weight, Label, Stock_Storage "
+          "FROM Outlet",
+          "CREATE TABLE Shipping(Senders_Depot INTEGER NOT NULL, Receivers_Crate INTEGER NOT NULL)"}},
     };
     int store = 0;
-    for (const ReservedNameCase& each : cases) {
-        SCOPED_TRACE(each.label);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.names.label);
         myFile = myDirectory.file("named" + std::to_string(++store) + ".mdb");
-        useModelNames(each);
-        Named model;
-        if (each.refused == nullptr) {
+        useModelNames(each.names);
+        const ModelNames& n = theModelNames;
+        {
+            Named model;
             openModel(model);
-            EXPECT_TRUE(anyStartsWith(traced(), "CREATE TABLE Depot"));
+            model.startTransaction();
+            auto* depot = static_cast<Depot*>(model.myDepotClass->newInstance());
+            auto* outlet = static_cast<Outlet*>(model.myOutletClass->newInstance());
+            Instance* crate = model.myCrateClass->newInstance();
+            depot->setWeight(7);
+            depot->setLabel("seven");
+            outlet->setWeight(9);
+            outlet->setLabel("nine");
+            outlet->setRank(2);
+            depot->setStock(crate);
+            depot->addSender(crate);
+            outlet->addSender(crate);
+            model.commit();
             model.close();
-            continue;
         }
-        try {
-            openModel(model);
-            ADD_FAILURE() << "opened";
-        } catch (const Kov::Exception& refusal) {
-            EXPECT_STREQ(refusal.getCode(), "CRECLS");
-            EXPECT_EQ(std::string(refusal.getMessage()),
-                      reservedWordRefusal(each.refused, "Access"));
+
+        Named reader;
+        openModel(reader);
+        Selection depots(reader.myDepotClass);
+        depots.where(depots[n.weight.c_str()] > 5);
+        depots.orderBy(depots[n.label.c_str()], false);
+        std::vector<std::string> labels;
+        Depot* stocked = nullptr;
+        while (depots.next()) {
+            auto* read = static_cast<Depot*>(depots.value());
+            labels.push_back(static_cast<const char*>(read->myLabel));
+            if (read->getStock() != nullptr) stocked = read;
+            EXPECT_EQ(read->getSenders().size(), 1);
         }
-        EXPECT_FALSE(anyStartsWith(traced(), "CREATE TABLE Depot"));
-        model.close();
+        const std::vector<std::string> texts = traced();
+        for (const std::string& text : each.texts) {
+            EXPECT_TRUE(contains(texts, text)) << text << "\nnot in\n" << joined(texts);
+        }
+        EXPECT_EQ(labels, (std::vector<std::string>{"seven", "nine"}));
+        ASSERT_NE(stocked, nullptr);
+        EXPECT_EQ(stocked->myWeight, 7);
+        auto* crate = static_cast<Crate*>(stocked->getStock());
+        EXPECT_EQ(crate->getDepots().size(), 1);
+        EXPECT_EQ(crate->getReceivers().size(), 2);
+
+        Selection byStock(reader.myDepotClass);
+        byStock.where(byStock(n.storage.c_str(), n.stock.c_str()) == crate);
+        ASSERT_TRUE(byStock.next());
+        EXPECT_EQ(byStock.value(), stocked);
+        EXPECT_FALSE(byStock.next());
+        Selection outlets(reader.myOutletClass);
+        outlets.where(outlets[n.rank.c_str()] == 2);
+        Selection crates(reader.myCrateClass);
+        crates.where(crates(n.shipping.c_str(), n.receivers.c_str()) == outlets);
+        ASSERT_TRUE(crates.next());
+        EXPECT_EQ(crates.value(), crate);
+
+        reader.startTransaction();
+        stocked->setLabel("changed");
+        reader.commit();
+        reader.close();
+        Named again;
+        openModel(again, false);
+        Selection changed(again.myDepotClass);
+        changed.where(changed[n.label.c_str()] == "changed");
+        ASSERT_TRUE(changed.next());
+        EXPECT_EQ(static_cast<Depot*>(changed.value())->myWeight, 7);
+        again.close();
     }
     theModelNames = ModelNames();
 }

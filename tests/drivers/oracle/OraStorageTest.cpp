@@ -2,10 +2,14 @@
 // runs on a new and on an existing schema, how a table is rebuilt without
 // losing its rows, and what is refused.
 #include "OraTestSupport.h"
+#include "OraTexts.h"
 
+#include "tests/conformance/WorkshopModel.h"
 #include "tests/drivers/sqlsupport/NamedModel.h"
+#include "tests/sqlgrammar/SqlGrammar.h"
 
 #include <cctype>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -537,48 +541,129 @@ TEST_F(OraStorageTest, NamesThatAreNoIdentifiersAreRefusedBeforeAnyStatement) {
     badModel.close();
 }
 
-// A name the texts would write that is a reserved word of Oracle's SQL or
-// PL/SQL is refused when the class is created, naming the word and the
-// store, before any statement; so is one of a link table of the class.  A
-// role or an association stands in the texts only inside other names.
-TEST_F(OraStorageTest, ReservedWordsAreRefusedWhenTheClassIsCreated) {
-    const ReservedNameCase cases[] = {
-        {"a class", {{&ModelNames::depot, "Number"}}, "Number", false},
-        {"an attribute", {{&ModelNames::weight, "LEVEL"}}, "LEVEL", false},
-        {"an attribute in lower case", {{&ModelNames::weight, "date"}}, "date", false},
-        {"a word of PL/SQL", {{&ModelNames::weight, "Exception"}}, "Exception", false},
-        {"a one-link's column",
-         {{&ModelNames::stock, "Column"}, {&ModelNames::storage, "Value"}}, "Column_Value",
-         false},
-        {"a link table", {{&ModelNames::shipping, "Session"}}, "Session", true},
-        {"a link table's column",
-         {{&ModelNames::receivers, "Nested"}, {&ModelNames::crate, "Table_Id"}},
-         "Nested_Table_Id", true},
-        {"a one-link's role alone", {{&ModelNames::stock, "Size"}}, nullptr, false},
-        {"a one-link's association alone", {{&ModelNames::storage, "Comment"}}, nullptr, false},
+// Designs the store once could not take: the view of an abstract class
+// whose subclasses are all abstract holds no row (it was "CREATE VIEW
+// Shape_C AS" alone), a condition on such a class's objects is what it
+// always is, and a link between a class and its own subclass passes each
+// id to the parameter of its end, whichever end is named first.
+TEST_F(OraStorageTest, AViewOverNoTableAndALinkOfAClassWithItsSubclass) {
+    Workshop workshop;
+    workshop.defineModel();
+    auto k1 = make<Kit>(workshop.myKitClass, 1, 1);
+    auto k2 = make<Kit>(workshop.myKitClass, 2, 1);
+    auto k3 = make<Kit>(workshop.myKitClass, 3, 1);
+    Association* containing = workshop.getAssociation("Containing");
+    Selection polygons(workshop.myPolygonClass);
+    Selection framing(workshop.myCanvasClass);
+    framing.where(framing("Framing", "Shapes") == polygons);
+    const struct {
+        const char* label;
+        std::function<std::string()> run;
+        std::string text;
+    } cases[] = {
+        {"the view of an abstract class whose subclasses are all abstract",
+         [&] {
+             EXPECT_TRUE(driver.createView(workshop.myShapeClass)) << error();
+             return takeTrace(traceStream);
+         },
+         "CREATE VIEW Shape_C AS\nSELECT 0 AS KovObjectID, 0 AS KovVersion, NULL AS Name, 0 AS "
+         "Canvas_Framing\nFROM dual WHERE 1 = 0"},
+        {"a kit linked as a part of a kit",
+         [&] {
+             EXPECT_TRUE(driver.add(k1.get(), "Parts", k3.get(), "Kits", containing, false));
+             return takeTrace(traceStream);
+         },
+         "Containing_pkg.add(Parts_p => 1,Kits_p => 3); END;"},
+        {"another kit linked from the part's end",
+         [&] {
+             EXPECT_TRUE(driver.add(k2.get(), "Kits", k1.get(), "Parts", containing, false));
+             return takeTrace(traceStream);
+         },
+         "Containing_pkg.add(Kits_p => 2,Parts_p => 1); END;"},
+        {"canvases framing objects of a class without objects",
+         [&] { return selectTexts(driver, framing); },
+         "SELECT t.KovObjectID, t.KovVersion, t.Title  FROM Canvas t WHERE 1 = 0 "},
     };
-    for (const ReservedNameCase& each : cases) {
+    for (const auto& each : cases) {
         SCOPED_TRACE(each.label);
-        useModelNames(each);
-        Named named;
-        named.defineModel();
         clearTrace();
-        Association* shipping = named.getAssociation(theModelNames.shipping.c_str());
-        ASSERT_NE(shipping, nullptr);
-        if (each.refused == nullptr) {
-            EXPECT_TRUE(driver.createClass(named.myDepotClass)) << error();
-            continue;
-        }
-        const std::string refusal =
-            "ORACLE DRIVER: " + reservedWordRefusal(each.refused, "Oracle");
-        EXPECT_FALSE(driver.createClass(named.myDepotClass));
-        EXPECT_EQ(error(), refusal);
-        if (each.linkTable) {
-            EXPECT_FALSE(driver.createAssociation(shipping));
-            EXPECT_EQ(error(), refusal);
-        }
-        EXPECT_TRUE(backend.runs.empty());
+        const std::string texts = each.run();
+        EXPECT_NE(texts.find(each.text), std::string::npos) << texts;
+        std::vector<std::string> sent;
+        for (const ScriptedRun& run : backend.runs) sent.push_back(serverText(run.text) + ";");
+        if (sent.empty()) sent.push_back(each.text);
+        EXPECT_TRUE(sqlgrammar::everyTextParses(sqlgrammar::Dialect::PlSql, sent));
     }
+}
+
+// Names that are reserved words of Oracle's SQL or PL/SQL are written in
+// double quotes and capitals, as Oracle folds an unquoted name, in every
+// text that names them: tables, columns, views, indices and their fields,
+// the packages' statements and parameters, link tables and their
+// packages, the calls and the selections; a name composed of two that is
+// one ("Column" + "_" + "Value") too, and every other name stays as it is
+// (Order_pkg is the package of the table "ORDER").  The texts are read by
+// hand in the golden file and parse as PL/SQL.  A column named ROWID, which
+// Oracle takes under no name, is refused before anything is sent.
+TEST_F(OraStorageTest, ReservedWordsAreQuotedInEveryText) {
+    useModelNames({"reserved words of Oracle",
+                   {{&ModelNames::depot, "Order"}, {&ModelNames::weight, "Date"},
+                    {&ModelNames::label, "Comment"}, {&ModelNames::outlet, "Level"},
+                    {&ModelNames::rank, "Size"}, {&ModelNames::crate, "User"},
+                    {&ModelNames::storage, "Value"}, {&ModelNames::stock, "Column"},
+                    {&ModelNames::shipping, "Group"}, {&ModelNames::senders, "Exception"},
+                    {&ModelNames::receivers, "Type"}}});
+    Named named;
+    named.defineModel();
+    NamedTexts texts;
+    backend.fails("select 1 from", 942, "ORA-00942: table or view does not exist");
+    for (Class* each : {named.myDepotClass, named.myOutletClass, named.myCrateClass}) {
+        ASSERT_TRUE(driver.dropClassProcedures(each));
+        ASSERT_TRUE(driver.createClass(each)) << error();
+        texts.emplace_back(std::string("create class ") + static_cast<const char*>(each->getName()),
+                           takeTrace(traceStream));
+    }
+    ASSERT_TRUE(driver.createView(named.myDepotClass)) << error();
+    texts.emplace_back("create view Order", takeTrace(traceStream));
+    ASSERT_TRUE(driver.createAssociation(named.getAssociation("Group"))) << error();
+    texts.emplace_back("create association Group", takeTrace(traceStream));
+    for (Class* each : {named.myDepotClass, named.myCrateClass}) {
+        texts.emplace_back(std::string("calls ") + static_cast<const char*>(each->getName()),
+                           callTexts(each));
+    }
+    auto order = make<Depot>(named.myDepotClass, 11, 1);
+    auto user = make<Crate>(named.myCrateClass, 12, 1);
+    driver.add(order.get(), "Exception", user.get(), "Type", named.getAssociation("Group"), false);
+    driver.remove(order.get(), "Exception", user.get(), "Type", named.getAssociation("Group"),
+                  false);
+    texts.emplace_back("link calls", takeTrace(traceStream));
+    Selection orders(named.myDepotClass);
+    orders.where(orders["Date"] > 5 && orders("Value", "Column") == user.get() &&
+                 orders("Group", "Exception") == user.get());
+    orders.orderBy(orders["Comment"], false);
+    texts.emplace_back("select", selectTexts(driver, orders));
+    EXPECT_TRUE(matchesGoldenFile("reserved-names.txt", texts));
+
+    std::vector<std::string> sent;
+    for (const ScriptedRun& run : backend.runs) {
+        std::string text = serverText(run.text);
+        const std::size_t end = text.find_last_not_of(" \n");
+        if (end != std::string::npos && text[end] != ';') text = text.substr(0, end + 1) + ";";
+        sent.push_back(text);
+    }
+    std::istringstream selects(texts.back().second);
+    for (std::string line; std::getline(selects, line);) sent.push_back(line);
+    EXPECT_TRUE(sqlgrammar::everyTextParses(sqlgrammar::Dialect::PlSql, sent));
+
+    useModelNames({"a column ROWID", {{&ModelNames::weight, "RowId"}}});
+    Named rowid;
+    rowid.defineModel();
+    clearTrace();
+    EXPECT_FALSE(driver.createClass(rowid.myDepotClass));
+    EXPECT_EQ(error(),
+              "ORACLE DRIVER: The column name \"RowId\" is one Oracle takes for no column, not "
+              "even quoted: rename it in the model");
+    EXPECT_TRUE(backend.runs.empty());
     theModelNames = ModelNames();
 }
 

@@ -10,11 +10,11 @@
 #include <db/AssociatedClass.h>
 #include <db/Selection.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 
 namespace oratest {
-
-namespace {
 
 std::string takeTrace(std::ostringstream& aTrace) {
     std::string text = aTrace.str();
@@ -47,7 +47,38 @@ std::string selectTexts(OraDriver& aDriver, Selection& aSelection) {
     return texts;
 }
 
-}  // namespace
+::testing::AssertionResult matchesGoldenFile(const char* aFile, const NamedTexts& someTexts) {
+    const std::string path = std::string(KOV_TEST_ORACLE_GOLDEN_DIR) + "/" + aFile;
+    std::string actual;
+    for (const auto& each : someTexts) actual += "==== " + each.first + "\n" + each.second + "\n";
+    if (std::getenv("KOV_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(path) << actual;
+        return ::testing::AssertionSuccess() << "rewrote " << path;
+    }
+    std::ifstream file(path);
+    if (!file) return ::testing::AssertionFailure() << "no file " << path;
+    std::stringstream expected;
+    expected << file.rdbuf();
+    std::istringstream want(expected.str()), got(actual);
+    std::string wantLine, gotLine, section;
+    int line = 0;
+    while (std::getline(want, wantLine)) {
+        ++line;
+        if (wantLine.rfind("==== ", 0) == 0) section = wantLine;
+        if (!std::getline(got, gotLine)) {
+            return ::testing::AssertionFailure() << "missing from line " << line << " on";
+        }
+        if (gotLine != wantLine) {
+            return ::testing::AssertionFailure() << "line " << line << " in " << section
+                                                 << "\n  expected: " << wantLine
+                                                 << "\n  actual:   " << gotLine;
+        }
+    }
+    if (std::getline(got, gotLine)) {
+        return ::testing::AssertionFailure() << "more text than the golden file holds";
+    }
+    return ::testing::AssertionSuccess();
+}
 
 NamedTexts archiveTexts(ScriptedBackend& aBackend, OraDriver& aDriver,
                         Archive::ArchiveModel& aModel, std::ostringstream& aTrace) {

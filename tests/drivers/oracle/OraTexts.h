@@ -25,6 +25,19 @@ NamedTexts archiveTexts(ScriptedBackend& aBackend, OraDriver& aDriver,
 // A text with its bind declarations taken out, as the database gets it.
 std::string serverText(const std::string& aText);
 
+// The texts compared with the reviewed golden file aFile (in the golden
+// folder) section by section, so that a difference names its text;
+// KOV_UPDATE_GOLDEN=1 rewrites the file instead (then read the difference
+// before committing it).
+::testing::AssertionResult matchesGoldenFile(const char* aFile, const NamedTexts& someTexts);
+
+// The traced texts of a store's operations since the last call.
+std::string takeTrace(std::ostringstream& aTrace);
+// The add, change and refresh calls of aClass's package.
+std::string callTexts(Class* aClass);
+// The SELECT of aSelection for each concrete class.
+std::string selectTexts(OraDriver& aDriver, Selection& aSelection);
+
 }  // namespace oratest
 
 #endif

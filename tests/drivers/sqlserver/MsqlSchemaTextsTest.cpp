@@ -5,15 +5,22 @@
 // faults of the schema texts that are mended.
 #include "MsqlTestSupport.h"
 
+#include "tests/conformance/WorkshopModel.h"
 #include "tests/drivers/sqlsupport/NamedModel.h"
 #include "tests/support/DrivenModel.h"
 
 #include "tests/sqlgrammar/SqlGrammar.h"
 
+#include <db/AssociatedClass.h>
+#include <db/DBDriverSelection.h>
+#include <db/SelectionDefinition.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <set>
@@ -260,6 +267,74 @@ TEST_F(MsqlSchemaTextsTest, ATypeChangeThatAValueDoesNotSurviveIsRefused) {
         EXPECT_EQ(Kov::String(statement.c_str()).toUpper().indexOf("SELECT"), 0) << statement;
     }
     EXPECT_TRUE(sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, odbc.statementTexts(), true));
+}
+
+// Designs the store once could not take: the view of an abstract class
+// whose subclasses are all abstract holds no row (it was "CREATE VIEW
+// Shape_C AS " alone), a condition on such a class's objects is what it
+// always is, and a link between a class and its own subclass names the
+// column of the end its role names, also for a subclass's object at the
+// superclass's end (it named a column "Parts_Part" the table lacks).
+TEST_F(MsqlSchemaTextsTest, AViewOverNoTableAndALinkOfAClassWithItsSubclass) {
+    noTablesYet();
+    ASSERT_TRUE(driver->open("fleet", "s3cret", "fleetdb", "dbhost"));
+    Workshop workshop;
+    workshop.defineModel();
+    odbc.answer("_check(", scripted::rows({Row{1LL}}));
+    odbc.answer("SELECT Kits_Part FROM", scripted::rows({}));
+    odbc.answer("SELECT Parts_Kit FROM", scripted::rows({}));
+    odbc.answer("DELETE FROM Containing", scripted::rowCount(1));
+    std::vector<std::unique_ptr<Kov::Instance>> kits;
+    for (unsigned long id : {1UL, 2UL, 3UL}) {
+        kits.emplace_back(workshop.myKitClass->getDummy());
+        kits.back()->setObjectID(id);
+    }
+    Kov::Instance* k1 = kits[0].get();
+    Kov::Instance* k2 = kits[1].get();
+    Kov::Instance* k3 = kits[2].get();
+    Kov::Association* containing = workshop.getAssociation("Containing");
+    Kov::Selection polygons(workshop.myPolygonClass);
+    Kov::Selection framing(workshop.myCanvasClass);
+    framing.where(framing("Framing", "Shapes") == polygons);
+    Kov::AssociatedClass snapshot(framing);
+    const struct {
+        const char* label;
+        std::function<bool()> run;
+        std::string text;
+    } cases[] = {
+        {"the view of an abstract class whose subclasses are all abstract",
+         [&] { return driver->createView(workshop.myShapeClass); },
+         "CREATE VIEW Shape_C AS SELECT 0 AS KovObjectID, 0 AS KovVersion, NULL AS Name, 0 AS "
+         "Canvas_Framing FROM kovmodel WHERE 1 = 0"},
+        {"a kit linked as a part of a kit",
+         [&] { return driver->add(k1, "Parts", k3, "Kits", containing, false); },
+         "INSERT INTO Containing(Parts_Kit, Kits_Part) VALUES(1,3)"},
+        {"another kit linked from the part's end",
+         [&] { return driver->add(k2, "Kits", k1, "Parts", containing, false); },
+         "INSERT INTO Containing(Kits_Part, Parts_Kit) VALUES(2,1)"},
+        {"the first link removed from the part's end",
+         [&] { return driver->remove(k3, "Kits", k1, "Parts", containing, false); },
+         "DELETE FROM Containing WHERE Kits_Part = 3 AND Parts_Kit = 1"},
+        {"canvases framing objects of a class without objects",
+         [&] {
+             std::unique_ptr<Kov::SelectionDefinition> definition(
+                 driver->defineSelection(&snapshot));
+             std::unique_ptr<Kov::DBDriverSelection>(
+                 driver->fetch(workshop.myCanvasClass, definition.get()))
+                 .reset();
+             return true;
+         },
+         "SELECT t.KovObjectID, t.KovVersion, t.Title  FROM Canvas t WHERE 1 = 0 "},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.label);
+        odbc.clearEvents();
+        EXPECT_TRUE(each.run()) << driver->getErrorMessage();
+        EXPECT_EQ(sentWith(each.text), std::vector<std::string>{each.text})
+            << lines(odbc.statementTexts());
+        EXPECT_TRUE(
+            sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, odbc.statementTexts(), true));
+    }
 }
 
 // The fleet with a class named like the copy an upgrade of Car makes.
@@ -682,50 +757,74 @@ TEST_F(MsqlSchemaTextsTest, FailuresLeaveTheirTexts) {
     EXPECT_EQ(other.getStatus(), 0);
 }
 
-// A name the texts would write that is a reserved word of SQL Server (a
-// Blob attribute "Plan" broke 13 texts at the server) is refused when the
-// class is created, naming the word and the store, before anything is
-// sent; so is one of a link table of the class.  A role or an association
-// stands in the texts only inside the names of columns and indices.
-TEST_F(MsqlSchemaTextsTest, ReservedWordsAreRefusedWhenTheClassIsCreated) {
-    openExisting();
-    const ReservedNameCase cases[] = {
-        {"a class", {{&ModelNames::depot, "Plan"}}, "Plan", false},
-        {"an attribute", {{&ModelNames::weight, "Plan"}}, "Plan", false},
-        {"an attribute in lower case", {{&ModelNames::weight, "plan"}}, "plan", false},
-        {"a one-link's column",
-         {{&ModelNames::stock, "System"}, {&ModelNames::storage, "User"}}, "System_User", false},
-        {"a one-link's index",
-         {{&ModelNames::depot, "System"}, {&ModelNames::storage, "User"}}, "System_User", false},
-        {"a link table", {{&ModelNames::shipping, "Transaction"}}, "Transaction", true},
-        {"a link table's column",
-         {{&ModelNames::receivers, "System"}, {&ModelNames::crate, "User"}}, "System_User", true},
-        {"a one-link's role alone", {{&ModelNames::stock, "Key"}}, nullptr, false},
-        {"a one-link's association alone", {{&ModelNames::storage, "Rule"}}, nullptr, false},
-        {"a link table's role alone", {{&ModelNames::senders, "Public"}}, nullptr, true},
-    };
-    for (const ReservedNameCase& each : cases) {
-        SCOPED_TRACE(each.label);
-        useModelNames(each);
-        Named named;
-        named.defineModel();
-        odbc.clearEvents();
-        Kov::Association* shipping = named.getAssociation(theModelNames.shipping.c_str());
-        ASSERT_NE(shipping, nullptr);
-        if (each.refused == nullptr) {
-            EXPECT_TRUE(driver->createClass(named.myDepotClass)) << driver->getErrorMessage();
-            EXPECT_TRUE(driver->createAssociation(shipping)) << driver->getErrorMessage();
-            continue;
-        }
-        const std::string refusal = reservedWordRefusal(each.refused, "SQL Server");
-        EXPECT_FALSE(driver->createClass(named.myDepotClass));
-        EXPECT_EQ(std::string(driver->getErrorMessage()), refusal);
-        if (each.linkTable) {
-            EXPECT_FALSE(driver->createAssociation(shipping));
-            EXPECT_EQ(std::string(driver->getErrorMessage()), refusal);
-        }
-        EXPECT_TRUE(odbc.statements().empty()) << lines(odbc.statements());
+// Names that are reserved words of SQL Server (a class "Order", a Blob
+// attribute "Plan" broke 13 texts at the server) are written between
+// brackets in every text that names them: tables, columns, views,
+// indices, the procedures' texts (their parameters are "@" + the name,
+// which needs no quotes), link tables and their rows, the calls and the
+// selections; a name composed of two that is one ("Current" + "_" + "User")
+// is quoted too, and every other name stays as it is.  An association
+// "User" beside a class "User" makes no table of its own.  The texts are read
+// by hand in the golden file and parse as T-SQL.
+TEST_F(MsqlSchemaTextsTest, ReservedWordsAreQuotedInEveryText) {
+    noTablesYet();
+    ASSERT_TRUE(driver->open("fleet", "s3cret", "fleetdb", "dbhost"));
+    useModelNames({"reserved words of SQL Server",
+                   {{&ModelNames::depot, "Order"}, {&ModelNames::weight, "Date"},
+                    {&ModelNames::label, "Percent"}, {&ModelNames::outlet, "Option"},
+                    {&ModelNames::crate, "User"}, {&ModelNames::storage, "User"},
+                    {&ModelNames::stock, "Current"}, {&ModelNames::shipping, "Table"},
+                    {&ModelNames::senders, "Key"}, {&ModelNames::receivers, "Select"}}});
+    Named named;
+    named.defineModel();
+    odbc.clearEvents();
+    Kov::Class* concrete[] = {named.myDepotClass, named.myOutletClass, named.myCrateClass};
+    for (Kov::Class* c : concrete) ASSERT_TRUE(driver->dropClassProcedures(c));
+    for (Kov::Class* c : concrete) {
+        ASSERT_TRUE(driver->createClass(c)) << driver->getErrorMessage();
     }
+    for (Kov::Class* c : concrete) {
+        ASSERT_TRUE(driver->createClassProcedures(c)) << driver->getErrorMessage();
+    }
+    ASSERT_TRUE(driver->createView(named.myDepotClass)) << driver->getErrorMessage();
+    Kov::Association* table = named.getAssociation("Table");
+    ASSERT_TRUE(driver->createAssociation(table)) << driver->getErrorMessage();
+
+    odbc.answer("_check(", scripted::rows({Row{1LL}}));
+    odbc.answer("_update(", scripted::rowCount(1));
+    odbc.answer("SELECT Key_Order FROM [Table]", scripted::rows({}));
+    odbc.answer("DELETE FROM [Table]", scripted::rowCount(1));
+    std::vector<std::unique_ptr<Kov::Instance>> made;
+    const auto object = [&](Kov::Class* aClass, unsigned long anID) {
+        made.emplace_back(aClass->getDummy());
+        made.back()->setObjectID(anID);
+        made.back()->nextVersion();
+        return static_cast<Kov::Instance*>(made.back().get());
+    };
+    auto* order = static_cast<Depot*>(object(named.myDepotClass, 11));
+    Kov::Instance* user = object(named.myCrateClass, 12);
+    order->myWeight = 7;
+    order->myLabel = "seven";
+    order->myStock.setObjectID(12);
+    ASSERT_TRUE(driver->add(order)) << driver->getErrorMessage();
+    ASSERT_TRUE(driver->add(user)) << driver->getErrorMessage();
+    order->nextVersion();
+    ASSERT_TRUE(driver->update(order)) << driver->getErrorMessage();
+    ASSERT_TRUE(driver->add(order, "Key", user, "Select", table, false))
+        << driver->getErrorMessage();
+    ASSERT_TRUE(driver->remove(order, "Key", user, "Select", table, false))
+        << driver->getErrorMessage();
+
+    Kov::Selection orders(named.myDepotClass);
+    orders.where(orders["Date"] > 5 && orders("User", "Current") == user &&
+                 orders("Table", "Key") == user);
+    orders.orderBy(orders["Percent"], false);
+    Kov::AssociatedClass snapshot(orders);
+    std::unique_ptr<Kov::SelectionDefinition> definition(driver->defineSelection(&snapshot));
+    std::unique_ptr<Kov::DBDriverSelection>(driver->fetch(named.myOutletClass, definition.get()))
+        .reset();
+    EXPECT_TRUE(matchesGolden("reserved-names.sql", odbc.transcript(1)));
+    EXPECT_TRUE(sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, odbc.statementTexts(), true));
     theModelNames = ModelNames();
 }
 

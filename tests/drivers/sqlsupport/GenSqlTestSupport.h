@@ -7,6 +7,7 @@
 
 #include <drivers/sqlsupport/GenSqlSelectionDefinition.h>
 #include <drivers/sqlsupport/GenSqlTranslator.h>
+#include <drivers/sqlsupport/SqlReservedWords.h>
 
 #include <memory>
 #include <ostream>
@@ -17,11 +18,20 @@
 
 namespace gensqltest {
 
+// The reserved words of the tests' database, which it writes in double
+// quotes and capitals: a few everyday words.
+inline const Kov::SqlReservedWords& isoReservedWords() {
+    static const Kov::SqlReservedWords theWords(Kov::SqlReservedWords::Quotes::CapitalsInQuotes,
+                                                {"ORDER", "DATE", "USER", "VALUE", "GROUP"});
+    return theWords;
+}
+
 // A driver's translator in miniature: the one literal without a generic
 // form.
 class IsoTranslator : public Kov::GenSqlTranslator {
 public:
-    using Kov::GenSqlTranslator::GenSqlTranslator;
+    explicit IsoTranslator(Kov::AssociatedClass* anAssociated)
+        : Kov::GenSqlTranslator(anAssociated, isoReservedWords()) {}
     using Kov::GenSqlTranslator::appendValue;
     void appendValue(const Kov::Timestamp& aValue) override {
         myCondition += aValue.asString("'%Y-%m-%d %H:%M:%S'");
@@ -30,7 +40,8 @@ public:
 
 class IsoDefinition : public Kov::GenSqlSelectionDefinition {
 public:
-    using Kov::GenSqlSelectionDefinition::GenSqlSelectionDefinition;
+    explicit IsoDefinition(Kov::AssociatedClass* anAssociated)
+        : Kov::GenSqlSelectionDefinition(anAssociated, isoReservedWords()) {}
     Kov::GenSqlTranslator* createTranslator(Kov::AssociatedClass* anAssociated) override {
         return new IsoTranslator(anAssociated);
     }

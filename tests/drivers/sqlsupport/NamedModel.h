@@ -1,8 +1,9 @@
 // NamedModel.h: a small model whose every name a test chooses, for the
 // database drivers' checks of the names they write into SQL.
 //
-//   Depot      Weight int, Stock (one) of Storage, Senders (many) of
-//              Shipping
+//   Depot      Weight int, Label String(20), Stock (one) of Storage,
+//              Senders (many) of Shipping
+//   Outlet     a Depot with Rank int
 //   Crate      Depots (many) of Storage, Receivers (many) of Shipping
 //
 //   Storage    Depot.Stock (one) <-> Crate.Depots (many): a one-link column
@@ -12,7 +13,7 @@
 // Each name above is the default of a field of ModelNames; a test changes
 // some of them (theModelNames) before it declares the model, so that those
 // are the names under test.  The defaults are no reserved word of any
-// store.
+// store.  The classes have accessors for the tests that store objects.
 #ifndef KOV_TESTS_DRIVERS_SQLSUPPORT_NAMED_MODEL_H
 #define KOV_TESTS_DRIVERS_SQLSUPPORT_NAMED_MODEL_H
 
@@ -26,6 +27,9 @@ struct ModelNames {
   std::string depot = "Depot";
   std::string crate = "Crate";
   std::string weight = "Weight";
+  std::string label = "Label";
+  std::string outlet = "Outlet";
+  std::string rank = "Rank";
   std::string storage = "Storage";
   std::string stock = "Stock";
   std::string depots = "Depots";
@@ -38,31 +42,23 @@ struct ModelNames {
 inline ModelNames theModelNames;
 
 // A case of a driver's table of names: some names of the model set to
-// words of the store, and the name the driver refuses (null when it takes
-// the model).
-struct ReservedNameCase {
+// words of the stores.
+struct NamedCase {
   const char* label;
   std::vector<std::pair<std::string ModelNames::*, const char*>> names;
-  const char* refused;
-  bool linkTable;  // the names are those of the link table of Shipping
 };
 
 // The names of aCase in their places, every other name its default.
-inline void useModelNames(const ReservedNameCase& aCase) {
+inline void useModelNames(const NamedCase& aCase) {
   theModelNames = ModelNames();
   for (const auto& [field, word] : aCase.names) theModelNames.*field = word;
-}
-
-// What a driver says of a reserved word of aStore.
-inline std::string reservedWordRefusal(const std::string& aWord, const std::string& aStore) {
-  return "The name '" + aWord + "' is a reserved word of " + aStore +
-         ": the store cannot name a table, column or index so; rename it in the model";
 }
 
 class Depot : public Instance
 {
 public:
   int myWeight = 0;
+  String myLabel;
   OneAssociated<Instance> myStock;
   AssociatedList<Instance> mySenders;
 
@@ -72,13 +68,40 @@ public:
     return NEW1(Depot,aClass);
   }
 
+  void setWeight(int aVal) { if (myWeight != aVal) { change(); myWeight = aVal; } }
+  void setLabel(const String& aVal) { if (myLabel != aVal) { change(); myLabel = aVal; } }
+  void setStock(Instance* i) { set(myStock,i); }
+  Instance* getStock() { get(myStock); return myStock; }
+  void addSender(Instance* i) { add(mySenders,i); }
+  const AssociatedList<Instance>& getSenders() { get(mySenders); return mySenders; }
+
   void handle(Handler* h) {
     Instance::handle(h);
     const ModelNames& n = theModelNames;
     h->handleInt(n.weight.c_str(),myWeight);
+    h->handleString(n.label.c_str(),myLabel,20);
     h->handleOneAssociated(n.storage.c_str(),n.stock.c_str(),&myStock,
                            Association::Restricted);
     h->handleManyAssociated(n.shipping.c_str(),n.senders.c_str(),&mySenders);
+  }
+};
+
+class Outlet : public Depot
+{
+public:
+  int myRank = 0;
+
+  Outlet(Class* aClass) : Depot(aClass) {;}
+
+  static Instance* getInstance(Class* aClass) {
+    return NEW1(Outlet,aClass);
+  }
+
+  void setRank(int aVal) { if (myRank != aVal) { change(); myRank = aVal; } }
+
+  void handle(Handler* h) {
+    Depot::handle(h);
+    h->handleInt(theModelNames.rank.c_str(),myRank);
   }
 };
 
@@ -94,6 +117,9 @@ public:
     return NEW1(Crate,aClass);
   }
 
+  const AssociatedList<Instance>& getDepots() { get(myDepots); return myDepots; }
+  const AssociatedList<Instance>& getReceivers() { get(myReceivers); return myReceivers; }
+
   void handle(Handler* h) {
     Instance::handle(h);
     const ModelNames& n = theModelNames;
@@ -106,6 +132,7 @@ class Named : public Model
 {
 public:
   Class* myDepotClass = nullptr;
+  Class* myOutletClass = nullptr;
   Class* myCrateClass = nullptr;
 
   Named() : Model("Named") {;}
@@ -113,7 +140,10 @@ public:
   void defineModel() {
     setVersion(1);
     myDepotClass = addClass(theModelNames.depot.c_str(),1,Depot::getInstance);
+    myOutletClass = addClass(theModelNames.outlet.c_str(),1,Outlet::getInstance);
     myCrateClass = addClass(theModelNames.crate.c_str(),1,Crate::getInstance);
+    myOutletClass->subclassOf(myDepotClass);
+    myDepotClass->addIndex((theModelNames.weight + ", " + theModelNames.label).c_str(),false);
   }
 };
 

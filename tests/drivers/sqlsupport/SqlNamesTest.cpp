@@ -1,6 +1,7 @@
-// Tests of the checks of model names and of the copy statement of a
-// layout change.
+// Tests of the checks of model names, of reserved words written quoted,
+// and of the copy statement of a layout change.
 #include <drivers/sqlsupport/SqlNames.h>
+#include <drivers/sqlsupport/SqlReservedWords.h>
 #include <drivers/sqlsupport/SqlTableCopy.h>
 
 #include <db/Exception.h>
@@ -10,6 +11,20 @@
 #include <string>
 
 namespace {
+
+using Kov::SqlReservedWords;
+
+const SqlReservedWords& bracketWords() {
+    static const SqlReservedWords theWords(SqlReservedWords::Quotes::Brackets,
+                                           {"order", "DATE", "Desc"});
+    return theWords;
+}
+
+const SqlReservedWords& capitalWords() {
+    static const SqlReservedWords theWords(SqlReservedWords::Quotes::CapitalsInQuotes,
+                                           {"ORDER", "DATE"});
+    return theWords;
+}
 
 TEST(SqlNamesTest, OnlyPlainIdentifiersPass) {
     const struct {
@@ -55,6 +70,32 @@ TEST(SqlNamesTest, StringLiteralsDoubleTheirQuotes) {
     EXPECT_EQ(std::string(Kov::sqlStringLiteral("x' OR '1'='1")), "'x'' OR ''1''=''1'");
 }
 
+// A reserved word, in any letter case, is written between the database's
+// quotes (Oracle's in capitals, as it folds names); any other name, a
+// longer one holding a reserved word included, stays as it is; in an
+// index's field list only the names are written, not ASC or DESC.
+TEST(SqlReservedWordsTest, AReservedWordIsWrittenQuotedAnyOtherNameAsItIs) {
+    const struct {
+        const char* name;
+        const char* bracketed;
+        const char* capitals;
+    } cases[] = {
+        {"Order", "[Order]", "\"ORDER\""},   {"date", "[date]", "\"DATE\""},
+        {"ORDER", "[ORDER]", "\"ORDER\""},   {"Orders", "Orders", "Orders"},
+        {"Order_pk", "Order_pk", "Order_pk"}, {"Desk", "Desk", "Desk"},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(std::string(bracketWords().written(each.name)), each.bracketed);
+        EXPECT_EQ(std::string(capitalWords().written(each.name)), each.capitals);
+    }
+    EXPECT_EQ(std::string(bracketWords().writtenFields("Plate, Date")), "Plate, [Date]");
+    EXPECT_EQ(std::string(bracketWords().writtenFields(" Order ,Date,Seats")),
+              " [Order] ,[Date],Seats");
+    EXPECT_EQ(std::string(bracketWords().writtenFields("Date DESC, Desc ASC")),
+              "[Date] DESC, [Desc] ASC");
+    EXPECT_EQ(std::string(capitalWords().writtenFields("Pages, Filed DESC")), "Pages, Filed DESC");
+}
+
 // Shared columns are copied whatever their letter case; new ones get
 // their empty value; columns only the old layout had stay behind.
 TEST(SqlTableCopyTest, TheCopyTakesSharedColumnsAndFillsNewOnes) {
@@ -65,11 +106,20 @@ TEST(SqlTableCopyTest, TheCopyTakesSharedColumnsAndFillsNewOnes) {
         {"Built", "CURRENT_TIMESTAMP", {}, {}}};
     const std::vector<Kov::SqlStoredColumn> old = {
         {"kovobjectid", {}}, {"KOVVERSION", {}}, {"Name", {}}, {"Gone", {}}};
-    EXPECT_EQ(std::string(Kov::sqlCopyStatement("Car", "Car_kovn", columns, old)),
+    EXPECT_EQ(std::string(Kov::sqlCopyStatement("Car", "Car_kovn", columns, old, bracketWords())),
               "INSERT INTO Car_kovn(KovObjectID, KovVersion, Name, Built) SELECT KovObjectID, "
               "KovVersion, Name, CURRENT_TIMESTAMP FROM Car");
     EXPECT_NE(Kov::sqlStoredColumn(old, "gone"), nullptr);
     EXPECT_EQ(Kov::sqlStoredColumn(old, "Built"), nullptr);
+    // Reserved words quoted, in the table's name and the columns'.
+    const std::vector<Kov::SqlNewColumn> ordered = {{"KovObjectID", "0", {}, {}},
+                                                    {"Date", "SYSDATE", {}, {}},
+                                                    {"Order", "0", {}, {}}};
+    EXPECT_EQ(std::string(Kov::sqlCopyStatement("Order_kovn", "Order", ordered,
+                                                {{"KOVOBJECTID", {}}, {"DATE", {}}},
+                                                capitalWords())),
+              "INSERT INTO \"ORDER\"(KovObjectID, \"DATE\", \"ORDER\") SELECT KovObjectID, "
+              "\"DATE\", 0 FROM Order_kovn");
 }
 
 }  // namespace

@@ -18,6 +18,10 @@ using namespace Kov;
 class PlainStore : public SqlTableStore {
 public:
     void run(const String& aText) override { ran.push_back(std::string(aText)); }
+    const SqlReservedWords& reservedWords() const override {
+        static const SqlReservedWords theWords(SqlReservedWords::Quotes::Brackets, {"DATE"});
+        return theWords;
+    }
     bool exists(const String&) override { return true; }
     std::vector<SqlStoredColumn> storedColumns(const String&) override { return {}; }
     long long countRows(const String& aTable, const String& aCondition) override {
@@ -110,6 +114,9 @@ TEST(SqlValueLossTest, EachChangeOfTypeIsCheckedForWhatItCanLose) {
         {"a type the driver does not know", kind(SqlValueKind::Other),
          sqlAttributeColumn<int>("C", "0"), ""},
         {"an object id, the driver's own", theNumeric10, sqlIdColumn("C", "0"), ""},
+        {"a column named as a reserved word, quoted", kind(SqlValueKind::Real),
+         sqlAttributeColumn<int>("Date", "0"),
+         "[Date] <> ROUND([Date], 0) OR [Date] < -2147483648 OR [Date] > 2147483647"},
     };
     PlainStore store;
     for (const auto& c : cases) {
