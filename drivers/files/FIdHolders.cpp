@@ -1,6 +1,8 @@
 // FIdHolders.cpp: the class of every id the loaded tables hold.
 #include <drivers/files/FIdHolders.h>
 
+#include <core/foundation/EnglishArticle.h>
+
 #include <algorithm>
 
 namespace Kov {
@@ -67,6 +69,12 @@ std::string heldByTwoClasses(uint32_t anID, const std::string& aHolder,
                              const std::string& anOther) {
     return "the store is damaged: the object id " + std::to_string(anID) +
            " is held by the classes " + aHolder + " and " + anOther;
+}
+
+std::string idTaken(uint32_t anID, const std::string& aNew, const std::string& aHolder) {
+    const std::string id = std::to_string(anID);
+    return "the object id " + id + " of a new " + aNew + " is taken: the store holds " +
+           englishArticle(aHolder) + " " + aHolder + " " + id + " already, which is kept";
 }
 
 }  // namespace Kov

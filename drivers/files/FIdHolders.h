@@ -66,6 +66,9 @@ private:
 // object id 7 is held by the classes Member and Book".
 std::string heldByTwoClasses(uint32_t anID, const std::string& aHolder,
                              const std::string& anOther);
+// Why a new object of aNew is refused its id: "the object id 7 of a new
+// Tag is taken: the store holds an Author 7 already, which is kept".
+std::string idTaken(uint32_t anID, const std::string& aNew, const std::string& aHolder);
 
 }  // namespace Kov
 

@@ -60,9 +60,9 @@ void FTable::insert(FObject&& aRecord) {
     }
 }
 
-bool FTable::erase(uint32_t anID) {
+uint32_t FTable::unlist(uint32_t anID) {
     const uint32_t cell = myIndex.find(anID);
-    if (cell == FIdIndex::kNone) return false;
+    if (cell == FIdIndex::kNone) return cell;
     ++myVersion;
     if (myOrdered) {
         auto place = std::lower_bound(
@@ -71,10 +71,28 @@ bool FTable::erase(uint32_t anID) {
         myOrder.erase(place);
     }
     myIndex.erase(anID);
-    cellAt(cell) = FObject();
-    myInUse[cell] = false;
-    myFreeCells.push_back(cell);
+    return cell;
+}
+
+void FTable::freeCell(uint32_t aCell) {
+    cellAt(aCell) = FObject();
+    myInUse[aCell] = false;
+    myFreeCells.push_back(aCell);
+}
+
+bool FTable::erase(uint32_t anID) {
+    const uint32_t cell = unlist(anID);
+    if (cell == FIdIndex::kNone) return false;
+    freeCell(cell);
     return true;
+}
+
+std::optional<FObject> FTable::extract(uint32_t anID) {
+    const uint32_t cell = unlist(anID);
+    if (cell == FIdIndex::kNone) return std::nullopt;
+    std::optional<FObject> taken(std::move(cellAt(cell)));
+    freeCell(cell);
+    return taken;
 }
 
 const std::optional<FObject>& FTable::Changes::at(uint32_t anID) const {
@@ -121,6 +139,12 @@ void FTable::Changes::note(uint32_t anID, const FObject* aBefore) {
     if (position != FIdIndex::kNone) return;
     append(anID, aBefore);
     position = static_cast<uint32_t>(myEntries.size() - 1);
+}
+
+FTable::Changes::Entries FTable::Changes::release() {
+    Entries taken = std::move(myEntries);
+    clear();
+    return taken;
 }
 
 void FTable::Changes::clear() {

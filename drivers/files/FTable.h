@@ -14,10 +14,12 @@
 //
 // A table also keeps what its transaction changed: the driver changes
 // records through change(), addRecord() and removeRecord(), which note each
-// record's state before its first change.  A commit that finds the class
-// file replaced by another program meanwhile puts exactly these changes onto
-// the new contents (FilesMerge.h).  insert() and erase() change nothing
-// that is noted: they fill a table that is being read.
+// record's state before its first change.  A commit writes exactly these
+// records (to the journal), and one that finds the class file replaced by
+// another program meanwhile takes them back out to replay its transaction
+// on the new contents (FilesDriverReplay.cpp).  insert(), erase() and
+// extract() change nothing that is noted: they fill a table that is being
+// read, or take one apart.
 //
 // Thread-safety: none; owned by one driver.
 #ifndef KOV_DRIVERS_FILES_F_TABLE_H
@@ -48,6 +50,8 @@ public:
     void insert(FObject&& aRecord);
     // Takes the record of an id out and deletes it; false when absent.
     bool erase(uint32_t anID);
+    // Takes the record of an id out and hands it over; none when absent.
+    std::optional<FObject> extract(uint32_t anID);
     size_t size() const { return myIndex.size(); }
     // Changes whenever a record is entered or erased, or room is made
     // (not when one is changed in place): a record pointer from find()
@@ -109,6 +113,8 @@ public:
         // Room for aCount more entries.
         void reserve(size_t aCount) { myEntries.reserve(myEntries.size() + aCount); }
         void clear();
+        // The entries, handed over; none are left.
+        Entries release();
 
     private:
         uint32_t positionOf(uint32_t anID) const;
@@ -129,6 +135,15 @@ public:
     // After a commit: the table as it is becomes the state changes count
     // from.
     void forgetChanges() { myChanges.clear(); }
+    // The noted changes, handed over (the table is left as it is, with
+    // none noted): a commit that puts them onto what another program
+    // committed takes them first.
+    Changes::Entries takeChanges() { return myChanges.release(); }
+    // Whether anID's record was added since the changes were last
+    // forgotten (it had no state before its first change).
+    bool isAdded(uint32_t anID) const {
+        return myChanges.contains(anID) && !myChanges.at(anID).has_value();
+    }
 
     // The records, by ascending id; valid until the next insert or erase.
     const std::vector<const FObject*>& records() const;
@@ -142,6 +157,11 @@ public:
 
 private:
     void note(uint32_t anID);
+    // Takes anID out of the index and the order; its cell, or
+    // FIdIndex::kNone when it is absent.
+    uint32_t unlist(uint32_t anID);
+    // Empties a cell taken out of the index, for use again.
+    void freeCell(uint32_t aCell);
 
     static constexpr size_t kChunkCells = 256;
     // A cell not in use holds an empty record (no block).

@@ -16,11 +16,15 @@
 // handed out, so none is handed out twice.  Ids are unique in the whole
 // store: adding an object under an id any class holds fails rather than
 // replace or shadow the object, and a class that holds an id another class
-// holds is refused as damage (FIdHolders.h).  A commit
-// runs under the lock: a class file that another
-// program replaced since this driver read it is read again and this
-// transaction's changes are put on top (FilesMerge.h); where the two
-// programs' changes collide the commit fails and changes nothing.
+// holds is refused as damage (FIdHolders.h).  The store referees every
+// change: each operation is applied to the tables only where they hold what
+// the transaction read (FilesReferee.h), and kept; a commit runs under the
+// lock, and when another program committed a class since its table was
+// read (or an operation found a table other than it expected), the
+// transaction's operations are applied again, in order, to the store as it
+// is then (FilesDriverReplay.cpp).  The first that finds the store other
+// than the transaction read it fails the commit, which then changes
+// nothing.
 //
 // Files that exist but cannot be read, or are damaged or cut short, are
 // never taken for empty: open fails on such a header, and a class whose
@@ -44,6 +48,8 @@
 #include <drivers/files/FTable.h>
 #include <drivers/files/FileSystem.h>
 #include <drivers/files/FilesHeaderView.h>
+#include <drivers/files/FilesOperation.h>
+#include <drivers/files/FilesReferee.h>
 #include <drivers/files/FilesStore.h>
 
 #include <cstdint>
@@ -88,14 +94,17 @@ public:
     bool createClass(Class* aClass) override;
 
     // Records, changed in the loaded tables until commit
-    // (FilesDriverObjects.cpp).
+    // (FilesDriverObjects.cpp).  refresh of an object the store no longer
+    // holds marks it removed.
     bool refresh(Instance* anInstance) override;
     bool lock(Instance* anInstance) override;
     bool add(Instance* anInstance) override;
     bool update(Instance* anInstance) override;
     bool remove(Instance* anInstance) override;
     // Links, kept in the link fields of the records at their ends
-    // (FilesDriverObjects.cpp).
+    // (FilesDriverObjects.cpp).  aWritten and the association's
+    // pluralities say whose stored version the link steps, as the engine
+    // stepped them (db/DBDriver.h).
     bool add(Instance* a, const String& aRole, Instance* b, const String& bRole,
              Association* anAssociation, bool aWritten) override;
     bool remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
@@ -244,15 +253,13 @@ private:
     bool journalHasRoom(uint64_t anEntryBytes);
     bool mergeVersions(FilesHeader& aHeader);
     void recordClassFiles(FilesHeader& aHeader);
-    // The files of one changed class, merged with another program's commit
-    // when there was one; aHeader gets the class file's next generation.
+    // The files of one changed class; aHeader gets the class file's next
+    // generation.
     struct PreparedClass {
         Class* aClass = nullptr;
         std::string name;
-        FTable* table = nullptr;                // this driver's, with its changes
-        std::unique_ptr<FTable> merged;         // theirs with these changes, if any
-        const FTable* written = nullptr;        // table or merged
-        bool existed = false;                   // the class file was there
+        FTable* table = nullptr;  // with this transaction's changes
+        bool existed = false;     // the class file was there
     };
     bool prepareClass(Class* aClass, FilesHeader& aHeader, PreparedClass& aPrepared);
     // Whether these changes can go to the journal (record changes of
@@ -264,13 +271,53 @@ private:
     bool wholeFilesOf(const std::vector<PreparedClass>& aPrepared, const FilesHeader& aHeader,
                       std::vector<FilesNewFile>& aFiles);
 
-    bool changeLink(Instance* anInstance, const String& aRole, Instance* aPartner,
-                    Association* anAssociation, bool anAdd);
+    // An operation that reached the driver: kept for the commit, or,
+    // refused (applied false), failed at once where the tables it read are
+    // what the store holds and nothing earlier was left to the commit; else
+    // left to the commit to decide.
+    bool keep(FilesOperation& anOp, bool anApplied, const FilesReferee::Refusal& aRefusal);
+    // Whether the table of anOp's classes are those the store holds now.
+    bool isCurrent(const FilesOperation& anOp);
+    // Makes or takes back a link (anAdd) between a and b.
+    bool changeLink(Instance* a, const String& aRole, Instance* b, const String& bRole,
+                    Association* anAssociation, bool aWritten, bool anAdd);
+    // An end of a link: its object's class, loaded, id and end of aRole;
+    // false, with the message, when the class cannot be used or has no
+    // such end, or the id does not fit the store.
+    bool endOf(Instance* anInstance, const String& aRole, Association* anAssociation,
+               FilesOperation::End& anEnd);
     // The instance's values through its handle(); false, with the message,
     // when they do not fit the table or the store.
     bool readValues(Instance* anInstance, FilesSetHandler& aHandler);
-    bool detachFormerPartner(Instance* anInstance, uint32_t aFormer, const String& aRole,
-                             Association* anAssociation);
+    // A new transaction: no operation kept.
+    void forgetOperations();
+
+    // Replaying (FilesDriverReplay.cpp), under the exclusive lock with the
+    // view current.
+    struct SetAside;
+    // The classes the transaction changed or names in an operation.
+    std::vector<Class*> involvedClasses() const;
+    // Whether the commit must apply the operations again to what the
+    // store holds now, rather than write the tables as they are.
+    bool mustReplay();
+    // The transaction's operations applied again to the store as it is now;
+    // false, with the message and status, at the first refused
+    // (refuseTransaction).
+    bool replayLocked();
+    // Takes what the transaction made of aClass out of its table, leaving
+    // the table as the store holds the class now (read again when another
+    // program committed it); false, with the message, when it cannot be
+    // read.
+    bool setAside(Class* aClass, SetAside& anAside);
+    // The objects the transaction added, back in: their values as it left
+    // them, their links made again by the operations.
+    bool addAgain(SetAside& anAside);
+    bool replayOperation(const FilesOperation& anOp, std::vector<SetAside>& anAsides,
+                         FilesReferee& aReferee);
+    // A commit refused: the tables of every class involved dropped, to be
+    // read again as the store holds them, and the transaction forgotten,
+    // as a rollback forgets it; false, with aRefusal's message and status.
+    bool refuseTransaction(const FilesReferee::Refusal& aRefusal);
 
     FileSystem& myFileSystem;
     std::unique_ptr<FilesStore> myStore;
@@ -319,6 +366,12 @@ private:
     // The values of the object being stored: one list serves every insert
     // and update (FilesSetHandler.h).
     std::vector<FValue> myStoredValues;
+    // The operations of the transaction, in the order they came
+    // (FilesOperation.h), and whether one of them was refused and left to
+    // the commit, which then applies them all again.
+    std::vector<FilesOperation> myOperations;
+    bool myLeftToCommit = false;
+    FilesReferee myReferee{myHolders};
     // Object ids reserved: myNextObjectID up to, not
     // including, myReservedEnd; the next reservation takes
     // myReservationSize, or more when the transaction has taken

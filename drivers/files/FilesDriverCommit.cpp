@@ -6,10 +6,12 @@
 //   1. the versions set since the last commit go onto the header's, unless
 //      another program recorded other versions meanwhile (two upgrades at
 //      once);
-//   2. each changed class whose file another program committed since its
-//      table was read (its generation in the header moved) is read again
-//      and this transaction's changes are put on top (FilesMerge.h); a
-//      collision fails the commit;
+//   2. when another program committed a class of the transaction since its
+//      table was read (its generation in the header moved), or an
+//      operation found a table other than it expected, the transaction's
+//      operations are applied again, in order, to the classes as the store
+//      holds them now (FilesDriverReplay.cpp); the first that finds the
+//      store other than the transaction read it fails the commit;
 //   3. a commit that only changes records of classes whose class and
 //      layout files exist appends one entry to the journal: the changed and
 //      new records, the removed ids and the header with each class's
@@ -34,7 +36,6 @@
 #include <drivers/files/FilesHeaderFormat.h>
 #include <drivers/files/FilesJournalApply.h>
 #include <drivers/files/FilesLayoutFormat.h>
-#include <drivers/files/FilesMerge.h>
 #include <drivers/files/FilesText.h>
 
 #include <algorithm>
@@ -90,31 +91,14 @@ bool FilesDriver::prepareClass(Class* aClass, FilesHeader& aHeader, PreparedClas
     aPrepared.aClass = aClass;
     aPrepared.name = name;
     aPrepared.table = table;
-    aPrepared.written = table;
     aPrepared.existed = onDisk.exists;
+    // A class rebuilt in a new layout is written whole, over the class file
+    // it was rebuilt from; any other table is the store's class with this
+    // transaction's changes (mustReplay() saw to it).
     if (!(onDisk == table->origin())) {
-        if (table->rebuilt()) {
-            return fail("FILES DRIVER: another program changed the store meanwhile: it "
-                        "committed the class " + name + " while this program upgraded it; "
-                        "the upgrade will be aborted");
-        }
-        // Read as the other program left it, then this transaction's
-        // changes on top.
-        StoredClass stored;
-        if (!readStoredClass(aClass, stored)) return false;
-        aPrepared.merged = tableOf(aClass, table->layout(), stored);
-        if (!aPrepared.merged) return false;
-        std::string error;
-        if (!mergeChanges(*table, name, *aPrepared.merged, error)) {
-            return fail("FILES DRIVER: " + error);
-        }
-        // The other program's new objects too hold ids no other class may.
-        FIdHolders::Clash clash;
-        if (myHolders.clashOf(name, *aPrepared.merged, clash)) {
-            return fail("FILES DRIVER: " + heldByTwoClasses(clash.id, clash.holder, name) +
-                        "; the transaction will be aborted");
-        }
-        aPrepared.written = aPrepared.merged.get();
+        return fail("FILES DRIVER: another program changed the store meanwhile: it "
+                    "committed the class " + name + " while this program upgraded it; "
+                    "the upgrade will be aborted");
     }
     aHeader.files[name] = nextGeneration(onDisk.exists ? onDisk.generation : 0);
     return true;
@@ -123,14 +107,14 @@ bool FilesDriver::prepareClass(Class* aClass, FilesHeader& aHeader, PreparedClas
 bool FilesDriver::canJournal(const std::vector<PreparedClass>& aPrepared) const {
     if (!myNewVersions.empty()) return false;  // an upgrade rewrites its classes
     for (const PreparedClass& prepared : aPrepared) {
-        if (!prepared.existed || prepared.table->rebuilt() || !prepared.written->layoutStored()) {
+        if (!prepared.existed || prepared.table->rebuilt() || !prepared.table->layoutStored()) {
             return false;
         }
         // Changing a large part of a class costs about what rewriting it
         // does, and would fill the journal at once: it is not encoded for
         // the journal only to find no room there.
         const size_t changed = prepared.table->changes().size();
-        if (changed > kJournalRecords && changed > prepared.written->size() / 4) return false;
+        if (changed > kJournalRecords && changed > prepared.table->size() / 4) return false;
     }
     return true;
 }
@@ -142,7 +126,7 @@ bool FilesDriver::journalEntryOf(const std::vector<PreparedClass>& aPrepared,
         changed.name = prepared.name;
         std::vector<const FObject*> records;
         for (const auto& [id, before] : prepared.table->changes()) {
-            if (const FObject* record = prepared.written->find(id)) {
+            if (const FObject* record = prepared.table->find(id)) {
                 records.push_back(record);
             } else {
                 changed.removed.push_back(id);
@@ -153,7 +137,7 @@ bool FilesDriver::journalEntryOf(const std::vector<PreparedClass>& aPrepared,
                   [](const FObject* a, const FObject* b) { return a->getID() < b->getID(); });
         std::sort(changed.removed.begin(), changed.removed.end());
         std::string error;
-        if (!encodeClassFile(prepared.written->layout(), records, changed.records, error)) {
+        if (!encodeClassFile(prepared.table->layout(), records, changed.records, error)) {
             return fail("FILES DRIVER: the class " + prepared.name + " can not be written: " +
                         error);
         }
@@ -171,11 +155,11 @@ bool FilesDriver::wholeFilesOf(const std::vector<PreparedClass>& aPrepared,
     auto header = std::make_shared<FilesHeader>(aHeader);
     std::vector<FilesNewFile> classes;
     for (const PreparedClass& prepared : aPrepared) {
-        if (!prepared.written->layoutStored()) {
+        if (!prepared.table->layoutStored()) {
             aFiles.emplace_back(prepared.name + kFilesLayoutSuffix,
-                                encodeLayout(prepared.written->layout()));
+                                encodeLayout(prepared.table->layout()));
         }
-        const FTable* table = prepared.written;
+        const FTable* table = prepared.table;
         const std::string name = prepared.name;
         classes.emplace_back(
             name + ".cls",
@@ -313,7 +297,7 @@ bool FilesDriver::foldJournal() {
 }
 
 bool FilesDriver::writeStore() {
-    if (myDirtyClasses.empty() && myNewVersions.empty() &&
+    if (myDirtyClasses.empty() && myOperations.empty() && myNewVersions.empty() &&
         myPasswordField == myOpenedPasswordField) {
         return true;  // nothing to write: no stored record holds a reserved id
     }
@@ -324,6 +308,16 @@ bool FilesDriver::writeStore() {
     }
     FilesHeader header = myDisk->header();
     if (!mergeVersions(header)) return false;
+    if (mustReplay()) {
+        if (!replayLocked()) return false;
+    } else if (FilesReferee::Refusal refusal; !myReferee.settle(refusal)) {
+        return refuseTransaction(refusal);
+    }
+    if (myDirtyClasses.empty() && myNewVersions.empty() &&
+        myPasswordField == myOpenedPasswordField) {
+        forgetOperations();
+        return true;  // what the transaction did came to nothing
+    }
     const bool generations = !header.files.empty();
     if (!generations) recordClassFiles(header);
     // A password kept as given becomes its verifier, unless the field was
@@ -365,21 +359,16 @@ bool FilesDriver::writeStore() {
 
     // The tables count from what the store now holds.
     for (PreparedClass& done : prepared) {
-        // A merged table was found clear of other classes' ids above.
-        FIdHolders::Clash clash;
-        if (done.merged && placeTable(done.name, std::move(done.merged), clash) == nullptr) {
-            continue;  // read again, and refused, at its next use
-        }
-        FTable* table = findTable(done.aClass);
-        table->setOrigin(FTable::Origin{true, header.files[done.name]});
-        table->setLayoutStored(true);
-        table->setRebuilt(false);
-        table->forgetChanges();
+        done.table->setOrigin(FTable::Origin{true, header.files[done.name]});
+        done.table->setLayoutStored(true);
+        done.table->setRebuilt(false);
+        done.table->forgetChanges();
     }
     myVersions = header.versions;
     myNewVersions.clear();
     myOpenedPasswordField = myPasswordField = header.passwordField;
     myDirtyClasses.clear();
+    forgetOperations();
     return true;
 }
 
@@ -393,6 +382,7 @@ bool FilesDriver::rollback() {
     myTransactionIDs = 0;
     for (Class* dirty : myDirtyClasses) dropTable(text(dirty->getName()));
     myDirtyClasses.clear();
+    forgetOperations();
     // Versions set by an upgrade that failed are never recorded; the
     // recorded ones are those of the header as last read (another
     // program's upgrade among them).

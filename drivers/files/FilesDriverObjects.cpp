@@ -1,11 +1,14 @@
 // FilesDriverObjects.cpp: the object and link operations of the flat-file
 // driver, on its in-memory tables.
 //
-// An operation first loads the table of the instance's own class; a class
-// whose file cannot be used makes the operation fail, so nothing is ever
-// written over such a file.  Adding under an id any class of the store
-// holds fails too: an object is never replaced, nor shadowed, by another.
-// A class is marked changed only once an operation has changed its table.
+// An operation first loads the table of the instance's own class (a link,
+// of both its objects' classes); a class whose file cannot be used makes
+// the operation fail, so nothing is ever written over such a file.  Adding
+// under an id any class of the store holds fails too: an object is never
+// replaced, nor shadowed, by another.  A change, a removal and a link go to
+// the referee (FilesReferee.h), which applies each where the tables hold
+// what the transaction read, and are kept for the commit (keep()).  A class
+// is marked changed only once an operation has changed its table.
 #include <drivers/files/FilesDriver.h>
 
 #include <db/Association.h>
@@ -16,10 +19,6 @@
 #include <drivers/files/FilesSetHandler.h>
 #include <drivers/files/FilesText.h>
 
-#include <core/foundation/EnglishArticle.h>
-
-#include <algorithm>
-
 namespace Kov {
 
 namespace {
@@ -29,26 +28,17 @@ std::string describe(Instance* anInstance) {
            std::to_string(anInstance->getObjectID());
 }
 
-// False when a restricting association still links the record: a many-end
-// of an association whose rule is Restricted that lists a partner.
-bool isRemovable(const FObject& aRecord, const FLayout& aLayout, Model* aModel) {
-    for (size_t i = 0; i < aLayout.ends().size(); ++i) {
-        const FEnd& end = aLayout.ends()[i];
-        if (end.oneEnd || aRecord.ends()[i].partners().empty()) continue;
-        const Association* association = aModel->getAssociation(end.association.c_str());
-        if (association != nullptr &&
-            association->getConsistencyRule() == Association::Restricted) {
-            return false;
-        }
+// The object of an operation, by its class and id; false, with the
+// message, when the id does not fit the store.
+bool objectOf(Instance* anInstance, FilesOperation::End& anEnd, std::string& anError) {
+    if (anInstance->getObjectID() > 0xFFFFFFFFu) {
+        anError = "FILES DRIVER: the object id of " + describe(anInstance) +
+                  " does not fit in 32 bits";
+        return false;
     }
+    anEnd.of = anInstance->getClass();
+    anEnd.id = static_cast<uint32_t>(anInstance->getObjectID());
     return true;
-}
-
-// The record of an instance in its class's table, or null; an id beyond 32
-// bits has no record.
-FObject* recordOf(FTable& aTable, Instance* anInstance) {
-    FObject* record = aTable.find(static_cast<uint32_t>(anInstance->getObjectID()));
-    return record != nullptr && record->getID() == anInstance->getObjectID() ? record : nullptr;
 }
 
 }  // namespace
@@ -78,11 +68,8 @@ bool FilesDriver::add(Instance* anInstance) {
     // under it, in its class or in any other: ids are unique in the store.
     const std::string name = text(anInstance->getClass()->getName());
     if (const std::string* holder = myHolders.holderOf(handler.id())) {
-        return fail("FILES DRIVER: the object id " + std::to_string(handler.id()) +
-                    " of a new " + name + " is taken: the store holds " +
-                    englishArticle(*holder) + " " + *holder + " " +
-                    std::to_string(handler.id()) + " already, which is kept; the "
-                    "transaction will be aborted");
+        return fail("FILES DRIVER: " + idTaken(handler.id(), name, *holder) +
+                    "; the transaction will be aborted");
     }
     FObject record(table->layout(), handler.values());
     record.setID(handler.id());
@@ -103,37 +90,73 @@ FTable* FilesDriver::startOn(Instance* anInstance, bool aFresh) {
     return aFresh ? getFreshTable(anInstance->getClass()) : getTable(anInstance->getClass());
 }
 
+bool FilesDriver::isCurrent(const FilesOperation& anOp) {
+    bool looked = false;
+    if (!lookAtStore(looked)) return false;
+    for (const FilesOperation::End* end : {&anOp.a, &anOp.b}) {
+        if (end->of == nullptr) continue;
+        const FTable* table = findTable(end->of);
+        if (table == nullptr ||
+            !(originOf(text(end->of->getName()), myDisk->header()) == table->origin())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FilesDriver::keep(FilesOperation& anOp, bool anApplied,
+                       const FilesReferee::Refusal& aRefusal) {
+    anOp.applied = anApplied;
+    if (!anApplied) {
+        // What the tables held when the transaction read them is what the
+        // store holds, unless another program committed them since: then
+        // only the commit can tell.
+        if (aRefusal.final || (!myLeftToCommit && isCurrent(anOp))) {
+            myStatus = aRefusal.status;
+            return fail(aRefusal.message);
+        }
+        myLeftToCommit = true;
+    }
+    myOperations.push_back(anOp);
+    return true;
+}
+
 bool FilesDriver::update(Instance* anInstance) {
     FTable* table = startOn(anInstance, false);
     if (table == nullptr) return false;
-    if (recordOf(*table, anInstance) == nullptr) {
-        return fail("FILES DRIVER: " + describe(anInstance) +
-                    " is not stored (it may have been removed); it can not be changed");
-    }
+    FilesOperation op;
+    op.kind = FilesOperation::Kind::Update;
+    std::string error;
+    if (!objectOf(anInstance, op.a, error)) return fail(error);
     FilesSetHandler handler(table->layout(), anInstance->getClass()->getName(),
                             myStoredValues);
     if (!readValues(anInstance, handler)) return false;
-    // Values in place; the link lists stay as they are.
-    table->change(static_cast<uint32_t>(anInstance->getObjectID()))
-        ->setValues(handler.values());
-    markDirty(anInstance->getClass());
-    return true;
+    // The handler filled myStoredValues, which the referee gives the
+    // stored version.
+    FilesReferee::Refusal refusal;
+    const bool applied = myReferee.update(*table, op, &myStoredValues, nullptr, refusal);
+    if (applied) markDirty(op.a.of);
+    return keep(op, applied, refusal);
 }
 
 bool FilesDriver::remove(Instance* anInstance) {
     FTable* table = startOn(anInstance, false);
     if (table == nullptr) return false;
-    const FObject* record = recordOf(*table, anInstance);
-    if (record == nullptr) return true;  // already gone
-    if (!isRemovable(*record, table->layout(), anInstance->getClass()->getModel())) {
-        myStatus = StatusRestricted;
-        return fail("FILES DRIVER: There are still associated objects stored, that restrict "
-                    "the removal of this object. The transaction will be aborted");
+    FilesOperation op;
+    op.kind = FilesOperation::Kind::Remove;
+    std::string error;
+    if (!objectOf(anInstance, op.a, error)) return fail(error);
+    FilesReferee::Refusal refusal;
+    const bool applied = myReferee.remove(*table, op, nullptr, refusal);
+    if (!keep(op, applied, refusal)) return false;
+    // Left to the commit (the object is stored, a refusal of anything else
+    // is never final): gone from this transaction's tables meanwhile, as
+    // the commit will take it, or refuse.
+    if (!applied) {
+        table->removeRecord(op.a.id);
+        myHolders.leave(op.a.id, text(op.a.of->getName()));
     }
-    const uint32_t id = record->getID();
-    table->removeRecord(id);
-    myHolders.leave(id, text(anInstance->getClass()->getName()));
-    markDirty(anInstance->getClass());
+    markDirty(op.a.of);
     return true;
 }
 
@@ -142,8 +165,13 @@ bool FilesDriver::refresh(Instance* anInstance) {
     // since the table was read.
     FTable* table = startOn(anInstance, true);
     if (table == nullptr) return false;
-    const FObject* record = recordOf(*table, anInstance);
+    const FObject* record = anInstance->getObjectID() > 0xFFFFFFFFu
+                                ? nullptr
+                                : storedRecord(*table, static_cast<uint32_t>(anInstance->getObjectID()));
     if (record == nullptr) {
+        // Gone from the store: gone for the application too, so that it is
+        // neither found nor linked as if it were stored.
+        anInstance->setRemoved(true);
         myStatus = StatusGone;
         return fail("FILES DRIVER: This object is removed, refreshing removed instance??");
     }
@@ -160,91 +188,69 @@ bool FilesDriver::refresh(Instance* anInstance) {
 
 bool FilesDriver::lock(Instance*) { return true; }  // the store has no locks
 
-bool FilesDriver::changeLink(Instance* anInstance, const String& aRole, Instance* aPartner,
-                             Association* anAssociation, bool anAdd) {
+bool FilesDriver::endOf(Instance* anInstance, const String& aRole, Association* anAssociation,
+                        FilesOperation::End& anEnd) {
+    std::string error;
+    if (!objectOf(anInstance, anEnd, error)) return fail(error);
     FTable* table = getTable(anInstance->getClass());
     if (table == nullptr) return false;
     const std::string association = text(anAssociation->getName());
     const std::string role = text(aRole);
-    const int end = table->layout().endIndex(association, role);
-    if (end < 0) {
+    anEnd.end = table->layout().endIndex(association, role);
+    if (anEnd.end < 0) {
         return fail("FILES DRIVER: " + text(anInstance->getClass()->getName()) +
                     " has no association end " + endName(association, role));
     }
-    if (aPartner->getObjectID() > 0xFFFFFFFFu) {
-        return fail("FILES DRIVER: the object id of " + describe(aPartner) +
-                    " does not fit in 32 bits");
-    }
-    // An object that is not stored (removed meanwhile) has no links to keep.
-    if (recordOf(*table, anInstance) == nullptr) return true;
-    const uint32_t partner = static_cast<uint32_t>(aPartner->getObjectID());
-    const FAssociation& held = recordOf(*table, anInstance)->ends()[end];
-    const uint32_t former = held.partner();
-    // A one-end that names another partner than the link taken back was
-    // linked elsewhere, by another program since this one read it: that
-    // link stays.
-    if (!anAdd && held.isOneEnd() && former != partner) return true;
-    if (anAdd && held.isOneEnd() && former != 0 &&
-        former != partner && !detachFormerPartner(anInstance, former, aRole, anAssociation)) {
-        return false;
-    }
-    // Found again: detaching may have loaded tables, and this one may be
-    // the same.
-    FObject* record = table->change(static_cast<uint32_t>(anInstance->getObjectID()));
-    if (anAdd) {
-        record->ends()[end].add(partner);
-    } else {
-        record->ends()[end].remove(partner);
-    }
-    markDirty(anInstance->getClass());
     return true;
 }
 
-bool FilesDriver::detachFormerPartner(Instance* anInstance, uint32_t aFormer,
-                                      const String& aRole, Association* anAssociation) {
-    // The engine queues only the new link when a one-member gets another
-    // partner; the former partner still lists this object at its end, and
-    // would keep delivering it (and, under a restricting association, could
-    // never be removed).  Its end lets go of this object here.
-    const String& partnerRole = anAssociation->getAssociatedRole(aRole);
-    const std::string association = text(anAssociation->getName());
-    const std::string role = text(partnerRole);
-    const uint32_t self = static_cast<uint32_t>(anInstance->getObjectID());
-    const PtrList<Class> concrete = anAssociation->getClassFor(partnerRole)->getConcreteClasses();
-    PtrListIterator<Class> classes(concrete);
-    while (classes.next()) {
-        FTable* table = getTable(classes.value());
-        if (table == nullptr) return false;
-        const FObject* record = table->find(aFormer);
-        if (record == nullptr) continue;
-        const int end = table->layout().endIndex(association, role);
-        if (end < 0) return true;
-        const FAssociation& links = record->ends()[end];
-        const bool holds = links.isOneEnd()
-                               ? links.partner() == self
-                               : std::find(links.partners().begin(), links.partners().end(),
-                                           self) != links.partners().end();
-        if (holds) {
-            table->change(aFormer)->ends()[end].remove(self);
-            markDirty(classes.value());
-        }
-        return true;
+bool FilesDriver::changeLink(Instance* a, const String& aRole, Instance* b, const String& bRole,
+                             Association* anAssociation, bool aWritten, bool anAdd) {
+    myStatus = StatusNone;
+    if (!requireOpen()) return false;
+    FilesOperation op;
+    op.kind = anAdd ? FilesOperation::Kind::Link : FilesOperation::Kind::Unlink;
+    if (!endOf(a, aRole, anAssociation, op.a) || !endOf(b, bRole, anAssociation, op.b)) {
+        return false;
     }
-    return true;
+    // The versions the engine stepped for the link (db/DBDriver.h): a's
+    // when the link lives in its record and nothing else writes it, b's
+    // too in a one-to-one association unless b goes in this commit.
+    const bool inA = anAssociation->getPluralityFor(aRole) == Association::One;
+    op.a.stepped = inA && !aWritten;
+    op.b.stepped = inA && anAssociation->getPluralityFor(bRole) == Association::One &&
+                   !b->isRemoved();
+    // Both found now: loading the second may have dropped the first.
+    FTable* aTable = findTable(op.a.of);
+    FTable* bTable = findTable(op.b.of);
+    FilesReferee::Refusal refusal;
+    const bool applied = myReferee.link(*aTable, *bTable, op, refusal);
+    if (applied) {
+        markDirty(op.a.of);
+        markDirty(op.b.of);
+    }
+    return keep(op, applied, refusal);
 }
 
 bool FilesDriver::add(Instance* a, const String& aRole, Instance* b, const String& bRole,
-                      Association* anAssociation, bool) {
-    myStatus = StatusNone;
-    return requireOpen() && changeLink(a, aRole, b, anAssociation, true) &&
-           changeLink(b, bRole, a, anAssociation, true);
+                      Association* anAssociation, bool aWritten) {
+    return changeLink(a, aRole, b, bRole, anAssociation, aWritten, true);
 }
 
 bool FilesDriver::remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
-                         Association* anAssociation, bool) {
-    myStatus = StatusNone;
-    return requireOpen() && changeLink(a, aRole, b, anAssociation, false) &&
-           changeLink(b, bRole, a, anAssociation, false);
+                         Association* anAssociation, bool aWritten) {
+    return changeLink(a, aRole, b, bRole, anAssociation, aWritten, false);
+}
+
+void FilesDriver::forgetOperations() {
+    // The list of a large transaction goes; a small one's serves the next.
+    if (myOperations.capacity() > 1024) {
+        std::vector<FilesOperation>().swap(myOperations);
+    } else {
+        myOperations.clear();
+    }
+    myLeftToCommit = false;
+    myReferee.forget();
 }
 
 }  // namespace Kov

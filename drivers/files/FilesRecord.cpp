@@ -187,6 +187,9 @@ void FLayout::addField(const std::string& aName, FKind aKind, int32_t aMaxLength
     if (myIDField < 0 && aKind == FKind::ULong && aName == "KovObjectID") {
         myIDField = static_cast<int>(myFields.size());
     }
+    if (myVersionField < 0 && aKind == FKind::ULong && aName == "KovVersion") {
+        myVersionField = static_cast<int>(myFields.size());
+    }
     myItems.push_back(Item{false, static_cast<uint32_t>(myFields.size())});
     myFields.push_back(FField{aName, aKind, aMaxLength, {}});
     myMinimalRecordSize += minimalSize(aKind);
@@ -529,10 +532,10 @@ FObject& FObject::operator=(FObject&& anOther) noexcept {
     return *this;
 }
 
-bool FObject::sameValues(const FObject& anOther) const {
+bool FObject::sameValues(const FObject& anOther, int anIgnored) const {
     if (valueCount() != anOther.valueCount()) return false;
     for (size_t i = 0; i < valueCount(); ++i) {
-        if (!sameValue(value(i), anOther.value(i))) return false;
+        if (static_cast<int>(i) != anIgnored && !sameValue(value(i), anOther.value(i))) return false;
     }
     return true;
 }

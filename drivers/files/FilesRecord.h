@@ -214,6 +214,9 @@ public:
     // Position of the first unsigned long field named KovObjectID, -1 when
     // there is none.
     int idField() const { return myIDField; }
+    // Position of the first unsigned long field named KovVersion, -1 when
+    // there is none.
+    int versionField() const { return myVersionField; }
     // Position of the field or end, -1 when absent.
     int fieldIndex(const std::string& aName) const;
     int endIndex(const std::string& anAssociation, const std::string& aRole) const;
@@ -228,6 +231,7 @@ private:
     std::vector<FField> myFields;
     std::vector<FEnd> myEnds;
     int myIDField = -1;
+    int myVersionField = -1;
     size_t myMinimalRecordSize = 0;
 };
 
@@ -305,7 +309,8 @@ public:
 
     // Same id, same values (sameValue) and same links.
     bool sameAs(const FObject& anOther) const;
-    bool sameValues(const FObject& anOther) const;
+    // Same values, but for the one at anIgnored (none when negative).
+    bool sameValues(const FObject& anOther, int anIgnored = -1) const;
 
 private:
     friend class FRecordMaker;

@@ -24,14 +24,6 @@ struct KnownFailure {
 };
 
 inline constexpr KnownFailure kKnownFailures[] = {
-    {"FlatFiles", "a new book met through a selection, unlinked from its end"},
-    {"FlatFiles", "a new book met through a selection, unlinked from the shelf's end"},
-    {"FlatFiles", "a desk given away, after looking up an id the store lacks"},
-    {"FlatFiles", "a desk given away, after a selection that finds nothing"},
-    {"FlatFiles", "a book linked to a shelf another program removed"},
-    {"FlatFiles", "a person linked to a desk another program removed"},
-    {"FlatFiles", "a desk given to a person a selection brought in"},
-    {"FlatFiles", "a book unlinked from a shelf whose commit was refused"},
     {"FlatFiles", "fuzz short run"},
     {"Access", "fuzz short run"},
 };

@@ -68,6 +68,14 @@ TEST(FTable, RecordsComeInAscendingIdOrderWhateverTheChanges) {
              t.erase(7);
          }, "3:C 5:e"},
         {"an erased id can come back", [](Kov::FTable& t) { put(t, 1, "A"); }, "1:A 3:C 5:e"},
+        {"an extracted record leaves, whole", [](Kov::FTable& t) {
+             std::optional<Kov::FObject> taken = t.extract(3);
+             ASSERT_TRUE(taken);
+             EXPECT_EQ(taken->getID(), 3u);
+             EXPECT_EQ(std::get<Kov::FText>(taken->values()[1]).view(), "C");
+             EXPECT_FALSE(t.extract(3));
+         }, "1:A 5:e"},
+        {"an extracted id can come back", [](Kov::FTable& t) { put(t, 3, "c"); }, "1:A 3:c 5:e"},
     };
     for (const Step& step : steps) {
         step.change(table);
@@ -189,13 +197,38 @@ TEST(FTable, NotedChangesKeepTheirOrderAndFirstStateInAnyIdOrder) {
          "4:old 10:- 2:old 12:- | 2:old 4:old 10:- 12:-"},
         {"a lower one between", [](Kov::FTable& t) { t.change(8); },
          "4:old 10:- 2:old 12:- 8:old | 2:old 4:old 8:old 10:- 12:-"},
-        {"all forgotten", [](Kov::FTable& t) { t.forgetChanges(); }, "|"},
+        {"taken", [](Kov::FTable& t) {
+             std::string taken;
+             for (const auto& [id, before] : t.takeChanges()) {
+                 taken += std::to_string(id) + ":" + stateOf(before) + " ";
+             }
+             EXPECT_EQ(taken, "4:old 10:- 2:old 12:- 8:old ");
+         }, "|"},
         {"noted again from the start", [](Kov::FTable& t) { t.change(4); }, "4:x | 4:x"},
+        {"all forgotten", [](Kov::FTable& t) { t.forgetChanges(); }, "|"},
     };
     for (const Step& step : steps) {
         step.change(table);
         EXPECT_EQ(notedChanges(table), step.expected) << step.what;
     }
+}
+
+// A record the table's changes name without a state before was added by
+// them; one they name with a state, or do not name, was not.
+TEST(FTable, AnAddedRecordIsOneWhoseFirstChangeFoundNone) {
+    Kov::FTable table(idAndName());
+    put(table, 1, "stored");
+    put(table, 2, "stored");
+    table.change(2);
+    add(table, 3);
+    EXPECT_FALSE(table.isAdded(1));
+    EXPECT_FALSE(table.isAdded(2));
+    EXPECT_TRUE(table.isAdded(3));
+    ASSERT_TRUE(table.removeRecord(3));
+    EXPECT_TRUE(table.isAdded(3));
+    EXPECT_FALSE(table.isAdded(4));
+    table.forgetChanges();
+    EXPECT_FALSE(table.isAdded(3));
 }
 
 }  // namespace

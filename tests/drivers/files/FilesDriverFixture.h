@@ -50,6 +50,14 @@ protected:
         return myObjects.back().get();
     }
 
+    // Reads what the store holds of anObject into it, as refresh does: true
+    // when it was read, whether or not the stored version was the object's
+    // (a driver's own updates count the stored version on, while these
+    // tests' objects keep the version they were given).
+    static bool readInto(Kov::FilesDriver& aDriver, Kov::Instance* anObject) {
+        return aDriver.refresh(anObject) || aDriver.getStatus() == Kov::DBDriver::StatusChanged;
+    }
+
     std::string errorOf(Kov::FilesDriver& aDriver) {
         return static_cast<const char*>(aDriver.getErrorMessage());
     }

@@ -64,9 +64,33 @@ protected:
         return ids;
     }
 
+    // As the engine's commit links a to b: aWritten when a is added, changed
+    // or removed by the same commit (a's own version step then is its
+    // action's).
     bool link(Kov::FilesDriver& aDriver, Kov::Instance* a, const char* aRole, Kov::Instance* b,
-              const char* bRole, const char* anAssociation) {
-        return aDriver.add(a, aRole, b, bRole, association(anAssociation), false);
+              const char* bRole, const char* anAssociation, bool aWritten = false) {
+        return aDriver.add(a, aRole, b, bRole, association(anAssociation), aWritten);
+    }
+
+    // The stored link of anAuthor's works and aWork's authors once more at
+    // each end, as an earlier version of this library stored a link made
+    // twice (the store makes none now): the classes rebuilt as they are
+    // stored, to be written whole by the next commit.
+    void storedTwice(Kov::FilesDriver& aDriver, Kov::Instance* anAuthor, Kov::Instance* aWork) {
+        auto holdAgain = [&](Kov::Instance* anObject, const char* aRole, Kov::Instance* aPartner) {
+            Kov::Class* of = anObject->getClass();
+            Kov::FTable* table = aDriver.findTable(of);
+            if (table == nullptr || !table->rebuilt()) {
+                ASSERT_TRUE(aDriver.createClass(of)) << errorOf(aDriver);
+                table = aDriver.findTable(of);
+            }
+            Kov::FObject* record = table->find(static_cast<uint32_t>(anObject->getObjectID()));
+            ASSERT_NE(record, nullptr);
+            record->ends()[static_cast<size_t>(table->layout().endIndex("Writes", aRole))].add(
+                static_cast<uint32_t>(aPartner->getObjectID()));
+        };
+        holdAgain(anAuthor, "works", aWork);
+        holdAgain(aWork, "authors", anAuthor);
     }
 
     // A second driver reads Anne (member 3) from what is stored, renames her
@@ -75,7 +99,7 @@ protected:
         anOther = openDriver();
         ASSERT_TRUE(anOther);
         Kov::Instance* ann = object(myModel.getMemberClass(), 3);
-        ASSERT_TRUE(anOther->refresh(ann)) << errorOf(*anOther);
+        ASSERT_TRUE(readInto(*anOther, ann)) << errorOf(*anOther);
         EXPECT_EQ(getField<String>(ann, "Name"), String("Anne"));
         setField<String>(ann, "Name", "Annie");
         ASSERT_TRUE(anOther->update(ann));
@@ -87,7 +111,7 @@ protected:
         auto fresh = openDriver();
         ASSERT_TRUE(fresh);
         Kov::Instance* member = object(myModel.getMemberClass(), 3);
-        ASSERT_TRUE(fresh->refresh(member)) << errorOf(*fresh);
+        ASSERT_TRUE(readInto(*fresh, member)) << errorOf(*fresh);
         EXPECT_EQ(getField<String>(member, "Name"), String(aName));
     }
 
@@ -102,7 +126,8 @@ protected:
     }
 
     // The small library of the golden files, added and linked as the
-    // engine's commit would, not yet committed.
+    // engine's commit would (every link written with its object), not yet
+    // committed.
     void fillLibrary(Kov::FilesDriver& aDriver) {
         for (int i = 0; i < 6; ++i) aDriver.newObjectID();
         myBook = object(myModel.getBookClass(), 1);
@@ -135,12 +160,12 @@ protected:
         for (Kov::Instance* o : {myBook, myRareBook, myAnn, myBob, myAuthor, myShelf}) {
             ASSERT_TRUE(aDriver.add(o)) << errorOf(aDriver);
         }
-        ASSERT_TRUE(link(aDriver, myBook, "borrower", myBob, "loans", "Loans"));
-        ASSERT_TRUE(link(aDriver, myBook, "shelf", myShelf, "items", "Holds"));
-        ASSERT_TRUE(link(aDriver, myRareBook, "shelf", myShelf, "items", "Holds"));
-        ASSERT_TRUE(link(aDriver, myAuthor, "works", myBook, "authors", "Writes"));
-        ASSERT_TRUE(link(aDriver, myAuthor, "works", myRareBook, "authors", "Writes"));
-        ASSERT_TRUE(link(aDriver, myBob, "mentor", myAnn, "mentees", "Mentoring"));
+        ASSERT_TRUE(link(aDriver, myBook, "borrower", myBob, "loans", "Loans", true));
+        ASSERT_TRUE(link(aDriver, myBook, "shelf", myShelf, "items", "Holds", true));
+        ASSERT_TRUE(link(aDriver, myRareBook, "shelf", myShelf, "items", "Holds", true));
+        ASSERT_TRUE(link(aDriver, myAuthor, "works", myBook, "authors", "Writes", true));
+        ASSERT_TRUE(link(aDriver, myAuthor, "works", myRareBook, "authors", "Writes", true));
+        ASSERT_TRUE(link(aDriver, myBob, "mentor", myAnn, "mentees", "Mentoring", true));
     }
 
     Kov::Instance* myBook = nullptr;
@@ -311,31 +336,81 @@ TEST_F(FilesDriverStoreTest, ARecordKeepsItsOwnTextsWhateverTheObjectDoesLater) 
     EXPECT_EQ(storedTitle(), std::string(40, 'x'));
 }
 
-TEST_F(FilesDriverStoreTest, RemovalIsRefusedOnlyWhileARestrictingManyEndHoldsPartners) {
+// The engine takes back an object's links before it removes the object,
+// but for those to objects the same commit removes too: a many-end of a
+// restricting association that holds partners refuses the removal at once;
+// any other link left refuses the commit unless its partner goes too (it
+// is a link this program did not read).
+TEST_F(FilesDriverStoreTest, ARemovalIsRefusedWhileTheStoreHoldsALinkOfTheObject) {
     auto driver = openDriver();
     ASSERT_TRUE(driver);
     fillLibrary(*driver);
     ASSERT_TRUE(driver->commit());
-    struct Case {
-        Kov::Instance* object;
-        bool removable;
-    };
+    const std::string linked = "FILES DRIVER: another program changed the store meanwhile: ";
     // Bob lends a book (Loans restricts), Ann mentors Bob (Mentoring
-    // restricts); the shelf's items and the author's works cascade.
-    const Case cases[] = {{myBob, false}, {myAnn, false}, {myShelf, true}, {myAuthor, true}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(driver->remove(c.object), c.removable) << c.object->getObjectID();
-        if (c.removable) {
-            EXPECT_EQ(driver->getStatus(), DBDriver::StatusNone);
-        } else {
-            EXPECT_EQ(driver->getStatus(), DBDriver::StatusRestricted);
-            EXPECT_EQ(errorOf(*driver), kRestricted);
-        }
+    // restricts); the shelf's items and the author's works cascade, and
+    // Bob's mentor is a one-end.
+    for (Kov::Instance* restricting : {myBob, myAnn}) {
+        EXPECT_FALSE(driver->remove(restricting));
+        EXPECT_EQ(driver->getStatus(), DBDriver::StatusRestricted);
+        EXPECT_EQ(errorOf(*driver), kRestricted);
+        ASSERT_TRUE(driver->rollback());
     }
-    // Unlinked, Bob goes; and a one-end never restricts (Bob's mentor).
-    ASSERT_TRUE(driver->remove(myBook, "borrower", myBob, "loans", association("Loans"), false));
-    EXPECT_TRUE(driver->remove(myBob));
-    EXPECT_EQ(driver->getStatus(), DBDriver::StatusNone);
+    const struct {
+        const char* what;
+        std::function<void()> transaction;
+        const char* refusal;  // null: committed
+    } cases[] = {
+        {"a shelf holding books",
+         [&] { EXPECT_TRUE(driver->remove(myShelf)) << errorOf(*driver); },
+         "Shelf 6 is linked to Book 1 at Holds_items"},
+        {"an author of books",
+         [&] { EXPECT_TRUE(driver->remove(myAuthor)) << errorOf(*driver); },
+         "Author 5 is linked to Book 1 at Writes_works"},
+        {"a member with a mentor, its loan taken back",
+         [&] {
+             ASSERT_TRUE(driver->remove(myBook, "borrower", myBob, "loans", association("Loans"),
+                                        false));
+             EXPECT_TRUE(driver->remove(myBob)) << errorOf(*driver);
+         },
+         "Member 4 is linked to Member 3 at Mentoring_mentor"},
+        {"an author and the books it wrote, each taken from its other partners",
+         [&] {
+             ASSERT_TRUE(driver->remove(myBook, "borrower", myBob, "loans", association("Loans"),
+                                        true));
+             for (Kov::Instance* book : {myBook, myRareBook}) {
+                 ASSERT_TRUE(driver->remove(book, "shelf", myShelf, "items", association("Holds"),
+                                            true));
+             }
+             for (Kov::Instance* removed : {myBook, myAuthor, myRareBook}) {
+                 EXPECT_TRUE(driver->remove(removed)) << errorOf(*driver);
+             }
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto stored = snapshot(myDirectory.path());
+        ASSERT_NO_FATAL_FAILURE(c.transaction());
+        const bool committed = driver->commit();
+        EXPECT_EQ(committed, c.refusal == nullptr) << errorOf(*driver);
+        if (committed) break;
+        EXPECT_EQ(driver->getStatus(), DBDriver::StatusChanged);
+        EXPECT_EQ(errorOf(*driver), linked + c.refusal +
+                                        ", which this program did not read; it can not be removed");
+        EXPECT_EQ(snapshot(myDirectory.path()), stored);
+        ASSERT_TRUE(driver->rollback());
+    }
+    auto reader = openDriver();
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->getTable(myModel.getBookClass())->size(), 0u);
+    EXPECT_EQ(reader->getTable(myModel.getRareBookClass())->size(), 0u);
+    EXPECT_EQ(reader->getTable(myModel.getAuthorClass())->size(), 0u);
+    const Kov::FObject* shelf = reader->getTable(myModel.getShelfClass())->find(6);
+    const Kov::FObject* bob = reader->getTable(myModel.getMemberClass())->find(4);
+    ASSERT_TRUE(shelf != nullptr && bob != nullptr);
+    EXPECT_TRUE(shelf->ends()[0].partners().empty());
+    EXPECT_TRUE(bob->ends()[0].partners().empty());
 }
 
 // An id handed out twice (as a store whose files were damaged could) never
@@ -416,27 +491,52 @@ TEST_F(FilesDriverStoreTest, AnIDIsTakenInEveryClassExactlyWhileAClassHoldsIt) {
     }
 }
 
-TEST_F(FilesDriverStoreTest, RefreshingARemovedObjectReportsItGone) {
+TEST_F(FilesDriverStoreTest, RefreshingARemovedObjectReportsItGoneAndMarksItRemoved) {
     auto driver = openDriver();
     ASSERT_TRUE(driver);
     fillLibrary(*driver);
     ASSERT_TRUE(driver->commit());
+    for (Kov::Instance* book : {myBook, myRareBook}) {
+        ASSERT_TRUE(driver->remove(myAuthor, "works", book, "authors", association("Writes"), true));
+    }
     ASSERT_TRUE(driver->remove(myAuthor));
     ASSERT_TRUE(driver->commit());
     Kov::Instance* author = object(myModel.getAuthorClass(), 5);
     EXPECT_FALSE(driver->refresh(author));
     EXPECT_EQ(driver->getStatus(), DBDriver::StatusGone);
     EXPECT_EQ(errorOf(*driver), "FILES DRIVER: This object is removed, refreshing removed instance??");
-    // A removal of what is already gone changes nothing.
-    EXPECT_TRUE(driver->remove(author));
+    EXPECT_TRUE(author->isRemoved());
+    // What is gone can be neither changed nor removed again.
+    const struct {
+        const char* what;
+        std::function<bool()> operation;
+    } refused[] = {
+        {"changed", [&] { return driver->update(author); }},
+        {"removed", [&] { return driver->remove(author); }},
+    };
+    for (const auto& r : refused) {
+        EXPECT_FALSE(r.operation());
+        EXPECT_EQ(driver->getStatus(), DBDriver::StatusGone);
+        EXPECT_EQ(errorOf(*driver), std::string("FILES DRIVER: another program changed the store "
+                                                "meanwhile: Author 5 is not stored (it may have "
+                                                "been removed); it can not be ") + r.what);
+    }
 }
 
-TEST_F(FilesDriverStoreTest, ANewPartnerOnAOneEndReleasesTheFormerPartner) {
+// The engine takes a one-end's former link back before it makes the new
+// one: a one-end that holds another partner refuses a new link, naming it.
+TEST_F(FilesDriverStoreTest, ANewPartnerOnAOneEndNeedsTheFormerLinkTakenBack) {
     auto driver = openDriver();
     ASSERT_TRUE(driver);
     fillLibrary(*driver);
     ASSERT_TRUE(driver->commit());
-    // The engine queues only the new link when the borrower changes.
+    EXPECT_FALSE(link(*driver, myBook, "borrower", myAnn, "loans", "Loans"));
+    EXPECT_EQ(errorOf(*driver),
+              "FILES DRIVER: another program changed the store meanwhile: the link Loans between "
+              "Book 1 (borrower) and Member 3 (loans) can not be made: Book 1 is linked to "
+              "Member 4 at Loans_borrower");
+    ASSERT_TRUE(driver->rollback());
+    ASSERT_TRUE(driver->remove(myBook, "borrower", myBob, "loans", association("Loans"), false));
     ASSERT_TRUE(link(*driver, myBook, "borrower", myAnn, "loans", "Loans"));
     ASSERT_TRUE(driver->commit());
     Kov::FTable* members = driver->getTable(myModel.getMemberClass());
@@ -460,7 +560,7 @@ TEST_F(FilesDriverStoreTest, ARefreshReadsWhatAnotherDriverCommittedUnlessTheCla
     ASSERT_TRUE(second->commit());
 
     Kov::Instance* mine = object(myModel.getMemberClass(), 3);
-    ASSERT_TRUE(first->refresh(mine));
+    ASSERT_TRUE(readInto(*first, mine));
     EXPECT_EQ(getField<String>(mine, "Name"), String("Annabel"));
 
     // A table with changes of this driver's own is not read again.
@@ -469,26 +569,48 @@ TEST_F(FilesDriverStoreTest, ARefreshReadsWhatAnotherDriverCommittedUnlessTheCla
     setField<String>(theirs, "Name", "Anne");
     ASSERT_TRUE(second->update(theirs));
     ASSERT_TRUE(second->commit());
-    ASSERT_TRUE(first->refresh(mine));
+    ASSERT_TRUE(readInto(*first, mine));
     EXPECT_EQ(getField<String>(mine, "Name"), String("Ann again"));
 
     // Removed by the other driver: gone for this one too.
     ASSERT_TRUE(first->rollback());
-    ASSERT_TRUE(second->remove(object(myModel.getAuthorClass(), 5)));
+    Kov::Instance* author = object(myModel.getAuthorClass(), 5);
+    for (Kov::Instance* book : {myBook, myRareBook}) {
+        ASSERT_TRUE(second->remove(author, "works", book, "authors", association("Writes"), true));
+    }
+    ASSERT_TRUE(second->remove(author));
     ASSERT_TRUE(second->commit());
     EXPECT_FALSE(first->refresh(object(myModel.getAuthorClass(), 5)));
     EXPECT_EQ(first->getStatus(), DBDriver::StatusGone);
 }
 
-TEST_F(FilesDriverStoreTest, ManyEndsKeepEveryLinkAndLoseTheFirstOccurrence) {
+// The engine queues each of two additions of one link: the second finds
+// the link as the first left it, and the store keeps it once.  A link an
+// earlier version of this library stored twice loses one of its two
+// places at each end when it is taken back.
+TEST_F(FilesDriverStoreTest, ALinkMadeTwiceIsKeptOnceAndOneStoredTwiceLosesItsFirstPlace) {
     auto driver = openDriver();
     ASSERT_TRUE(driver);
     fillLibrary(*driver);
-    ASSERT_TRUE(link(*driver, myAuthor, "works", myBook, "authors", "Writes"));
-    const Kov::FObject* author = driver->getTable(myModel.getAuthorClass())->find(5);
-    EXPECT_EQ(author->ends()[0].partners(), (std::vector<uint32_t>{1, 2, 1}));
+    ASSERT_TRUE(link(*driver, myAuthor, "works", myBook, "authors", "Writes", true));
+    ASSERT_TRUE(link(*driver, myBook, "authors", myAuthor, "works", "Writes", true));
+    const auto partners = [&](Kov::Class* aClass, uint32_t anID) {
+        return driver->getTable(aClass)->find(anID)->ends()[0].partners();
+    };
+    EXPECT_EQ(partners(myModel.getAuthorClass(), 5), (std::vector<uint32_t>{1, 2}));
+    ASSERT_TRUE(driver->commit()) << errorOf(*driver);
+
+    ASSERT_NO_FATAL_FAILURE(storedTwice(*driver, myAuthor, myBook));
+    ASSERT_TRUE(driver->commit()) << errorOf(*driver);
+    EXPECT_EQ(partners(myModel.getAuthorClass(), 5), (std::vector<uint32_t>{1, 2, 1}));
     ASSERT_TRUE(driver->remove(myAuthor, "works", myBook, "authors", association("Writes"), false));
-    EXPECT_EQ(author->ends()[0].partners(), (std::vector<uint32_t>{2, 1}));
+    ASSERT_TRUE(driver->commit()) << errorOf(*driver);
+    auto reader = openDriver();
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->getTable(myModel.getAuthorClass())->find(5)->ends()[0].partners(),
+              (std::vector<uint32_t>{2, 1}));
+    EXPECT_EQ(reader->getTable(myModel.getBookClass())->find(1)->ends()[2].partners(),
+              (std::vector<uint32_t>{5}));
 }
 
 TEST_F(FilesDriverStoreTest, AnObjectLinkedTwiceIsSelectedOnceThroughItsPartner) {
@@ -496,8 +618,10 @@ TEST_F(FilesDriverStoreTest, AnObjectLinkedTwiceIsSelectedOnceThroughItsPartner)
         auto driver = openDriver();
         ASSERT_TRUE(driver);
         fillLibrary(*driver);
-        ASSERT_TRUE(link(*driver, myAuthor, "works", myBook, "authors", "Writes"));
-        ASSERT_TRUE(link(*driver, myAuthor, "works", myRareBook, "authors", "Writes"));
+        ASSERT_TRUE(driver->commit()) << errorOf(*driver);
+        for (Kov::Instance* book : {myBook, myRareBook}) {
+            ASSERT_NO_FATAL_FAILURE(storedTwice(*driver, myAuthor, book));
+        }
         ASSERT_TRUE(driver->commit()) << errorOf(*driver);
         ASSERT_TRUE(driver->close());
     }
@@ -520,13 +644,14 @@ TEST_F(FilesDriverStoreTest, ManyObjectsLinkedTwiceAreSelectedOnceAtTheirFirstPl
         }
         // Linked from the last to the first, then each again.
         for (auto book = books.rbegin(); book != books.rend(); ++book) {
-            ASSERT_TRUE(link(*driver, myAuthor, "works", *book, "authors", "Writes"));
+            ASSERT_TRUE(link(*driver, myAuthor, "works", *book, "authors", "Writes", true));
             expected.push_back((*book)->getObjectID());
         }
+        ASSERT_TRUE(driver->commit()) << errorOf(*driver);
         for (Kov::Instance* book : books) {
-            ASSERT_TRUE(link(*driver, myAuthor, "works", book, "authors", "Writes"));
+            ASSERT_NO_FATAL_FAILURE(storedTwice(*driver, myAuthor, book));
         }
-        ASSERT_TRUE(link(*driver, myAuthor, "works", myBook, "authors", "Writes"));
+        ASSERT_NO_FATAL_FAILURE(storedTwice(*driver, myAuthor, myBook));
         ASSERT_TRUE(driver->commit()) << errorOf(*driver);
         ASSERT_TRUE(driver->close());
     }
@@ -886,8 +1011,8 @@ TEST_F(FilesDriverStoreTest, ACommitInterruptedAtAnyFileOperationKeepsTheStoreWh
         {"the fold at close", true, true, true},
     };
 
-    // One transaction of the engine: a change, a new object, a new link, a
-    // removal (after its unlinking).
+    // One transaction of the engine: a change, a new object, a link moved
+    // (the former one taken back first), a removal (after its unlinking).
     auto transaction = [this](Kov::FilesDriver& aDriver) {
         Kov::Instance* book = object(myModel.getBookClass(), 1);
         EXPECT_TRUE(aDriver.refresh(book));
@@ -897,7 +1022,9 @@ TEST_F(FilesDriverStoreTest, ACommitInterruptedAtAnyFileOperationKeepsTheStoreWh
         setField<String>(tag, "Name", "classic");
         EXPECT_TRUE(aDriver.add(tag));
         Kov::Instance* ann = object(myModel.getMemberClass(), 3);
-        EXPECT_TRUE(aDriver.add(book, "borrower", ann, "loans", association("Loans"), false));
+        Kov::Instance* bob = object(myModel.getMemberClass(), 4);
+        EXPECT_TRUE(aDriver.remove(book, "borrower", bob, "loans", association("Loans"), true));
+        EXPECT_TRUE(aDriver.add(book, "borrower", ann, "loans", association("Loans"), true));
         Kov::Instance* author = object(myModel.getAuthorClass(), 5);
         Kov::Instance* rare = object(myModel.getRareBookClass(), 2);
         EXPECT_TRUE(aDriver.remove(author, "works", book, "authors", association("Writes"), false));
@@ -1010,7 +1137,7 @@ TEST_F(FilesDriverStoreTest, ACommitInterruptedAtAnyFileOperationKeepsTheStoreWh
                             ASSERT_TRUE(driver.rollback());
                         }
                         Kov::Instance* book = object(myModel.getBookClass(), 1);
-                        ASSERT_TRUE(driver.refresh(book)) << errorOf(driver);
+                        ASSERT_TRUE(readInto(driver, book)) << errorOf(driver);
                         EXPECT_EQ(getField<String>(book, "Title"),
                                   String(committed ? "Children of Dune" : "Dune"));
                     }

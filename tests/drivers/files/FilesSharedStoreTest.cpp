@@ -423,12 +423,14 @@ TEST_F(FilesSharedStoreTest, CollidingChangesFailTheLaterCommitAndChangeNoFile) 
         {"both change one object", rename("first"), rename("second"),
          "Member 1 had its values changed by both"},
         {"one removes what the other changes", removeMember, rename("second"),
-         "Member 1 was removed by the other program and changed by this one"},
+         "Member 1 is not stored (it may have been removed); it can not be changed"},
         {"one changes what the other removes", rename("first"), removeMember,
          "Member 1 was changed by the other program and removed by this one"},
-        {"both remove one object", removeMember, removeMember, "Member 1 was removed by both"},
+        {"both remove one object", removeMember, removeMember,
+         "Member 1 is not stored (it may have been removed); it can not be removed"},
         {"one links to what the other removed", removeMember, mentor,
-         "Member 1 was removed by the other program and changed by this one"},
+         "the link Mentoring between Member 2 (mentor) and Member 1 (mentees) can not be made: "
+         "Member 1 is not stored (it may have been removed)"},
         {"both add an object under one id", addUnderOneID, addUnderOneID,
          "Member 99 is stored by the other program too"},
     };
