@@ -62,7 +62,7 @@ void lowerMemoryNextObjectID(const std::string& aDatabase, unsigned long anID) {
 const StoreBackend theFlatFiles = {
     "FlatFiles", "kovflsm13", "u1", "pw", "FILES DRIVER: ",
     /*refusesStaleChanges=*/true, /*refusesStaleLocks=*/false,
-    /*marksGoneObjectsRemoved=*/false, /*refereesLinks=*/false, /*comparesTimestamps=*/true,
+    /*marksGoneObjectsRemoved=*/true, /*refereesLinks=*/true, /*comparesTimestamps=*/true,
     /*outlivesTheProcess=*/true,
     "FILES DRIVER: another program changed the store meanwhile: Book 1 had its values changed "
     "by both",
