@@ -371,6 +371,9 @@ private:
     // the commit, which then applies them all again.
     std::vector<FilesOperation> myOperations;
     bool myLeftToCommit = false;
+    // The version steps of the operations left to the commit, by object id:
+    // the tables do not hold them, the program's objects do.
+    std::unordered_map<uint32_t, uint32_t> myStepsLeftToCommit;
     FilesReferee myReferee{myHolders};
     // Object ids reserved: myNextObjectID up to, not
     // including, myReservedEnd; the next reservation takes

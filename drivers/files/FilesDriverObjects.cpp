@@ -116,6 +116,9 @@ bool FilesDriver::keep(FilesOperation& anOp, bool anApplied,
             return fail(aRefusal.message);
         }
         myLeftToCommit = true;
+        for (const FilesOperation::End* end : {&anOp.a, &anOp.b}) {
+            if (end->stepped) ++myStepsLeftToCommit[end->id];
+        }
     }
     myOperations.push_back(anOp);
     return true;
@@ -133,8 +136,12 @@ bool FilesDriver::update(Instance* anInstance) {
     if (!readValues(anInstance, handler)) return false;
     // The handler filled myStoredValues, which the referee gives the
     // stored version.
+    auto elsewhere = myStepsLeftToCommit.find(op.a.id);
+    const FilesReferee::Copy copy{
+        anInstance->getVersion(),
+        elsewhere == myStepsLeftToCommit.end() ? 0u : elsewhere->second};
     FilesReferee::Refusal refusal;
-    const bool applied = myReferee.update(*table, op, &myStoredValues, nullptr, refusal);
+    const bool applied = myReferee.update(*table, op, &myStoredValues, nullptr, &copy, refusal);
     if (applied) markDirty(op.a.of);
     return keep(op, applied, refusal);
 }
@@ -250,6 +257,7 @@ void FilesDriver::forgetOperations() {
         myOperations.clear();
     }
     myLeftToCommit = false;
+    myStepsLeftToCommit.clear();
     myReferee.forget();
 }
 

@@ -171,7 +171,8 @@ bool FilesDriver::replayOperation(const FilesOperation& anOp, std::vector<SetAsi
         if (base != nullptr && made->after && aside->valuesGiven.insert(anOp.a.id).second) {
             values = made->after->valueList();
         }
-        applied = aReferee.update(table, anOp, values ? &*values : nullptr, base, refusal);
+        applied =
+            aReferee.update(table, anOp, values ? &*values : nullptr, base, nullptr, refusal);
         break;
     }
     case FilesOperation::Kind::Remove:

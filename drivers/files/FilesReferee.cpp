@@ -110,7 +110,7 @@ bool FilesReferee::steps(const FTable& aTable, const FilesOperation::End& anEnd,
 
 bool FilesReferee::update(FTable& aTable, const FilesOperation& anOp,
                           std::vector<FValue>* aValues, const FObject* aBase,
-                          Refusal& aRefusal) {
+                          const Copy* aCopy, Refusal& aRefusal) {
     const FObject* stored = storedRecord(aTable, anOp.a.id);
     if (stored == nullptr) return refuseGone(aRefusal, anOp.a, "changed");
     // An object this transaction added goes in again with its values.
@@ -119,6 +119,23 @@ bool FilesReferee::update(FTable& aTable, const FilesOperation& anOp,
         return true;
     }
     const int version = aTable.layout().versionField();
+    if (aCopy != nullptr && aValues != nullptr && version >= 0 && !aTable.isAdded(anOp.a.id)) {
+        // The record as this transaction found it first: the program's copy
+        // is older when another program changed the object and the table
+        // was read again since the program read the object, and then which
+        // of the values the program changed can not be told.
+        const FObject& first = aTable.changes().contains(anOp.a.id)
+                                   ? *aTable.changes().at(anOp.a.id)
+                                   : *stored;
+        const int64_t stepsHere = int64_t{versionOf(*stored, version)} - versionOf(first, version);
+        const int64_t read = int64_t(aCopy->version) - 1 - stepsHere - aCopy->stepsElsewhere;
+        if (read < int64_t{versionOf(first, version)} && !sameValues(*aValues, first, version)) {
+            return refuse(aRefusal,
+                          theChanged + describe(anOp.a) +
+                              " was changed by another program since this one read it",
+                          DBDriver::StatusChanged, true);
+        }
+    }
     const bool changesValues =
         aValues != nullptr && (aBase == nullptr || !sameValues(*aValues, *aBase, version));
     if (changesValues && aBase != nullptr && !stored->sameValues(*aBase, version)) {

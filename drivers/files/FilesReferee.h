@@ -31,7 +31,9 @@
 //      which only the end of the transaction tells (settle()).
 //   4. A change of values needs the object stored; given the record as the
 //      transaction first read it, values another program changed since
-//      collide with this transaction's own changes.
+//      collide with this transaction's own changes.  A copy of the object
+//      older than that record (its version says so) tells no such record:
+//      its values are refused where they differ from the table's.
 //   5. Versions count: each update steps the stored version by one, and a
 //      link steps the version of each object whose version the engine
 //      stepped for it (FilesOperation::End::stepped), so that the stored
@@ -78,13 +80,23 @@ public:
     explicit FilesReferee(FIdHolders& aHolders, bool aReplaying = false)
         : myHolders(aHolders), myReplaying(aReplaying) {}
 
+    // The program's copy of an object it changes: its version (the engine
+    // has counted this change and every earlier step of the transaction on
+    // it) and the steps of the transaction the table does not hold yet
+    // (operations left to the commit).
+    struct Copy {
+        uint64_t version;
+        uint32_t stepsElsewhere;
+    };
     // anOp (an update) on aTable, its object's class's table.  aValues, when
     // given, are the object's new values in layout order; the version among
     // them is set to the stored one plus one.  aBase, when given, is the
     // record as the transaction first read it: values another program
     // changed since, where the transaction changed them too, refuse.
+    // aCopy, when given, tells a copy read before the table's record: its
+    // values, where they differ from that record, refuse (for good).
     bool update(FTable& aTable, const FilesOperation& anOp, std::vector<FValue>* aValues,
-                const FObject* aBase, Refusal& aRefusal);
+                const FObject* aBase, const Copy* aCopy, Refusal& aRefusal);
     // anOp (a removal) on aTable; aBase as for update: values another
     // program changed since refuse the removal.
     bool remove(FTable& aTable, const FilesOperation& anOp, const FObject* aBase,

@@ -24,7 +24,6 @@ struct KnownFailure {
 };
 
 inline constexpr KnownFailure kKnownFailures[] = {
-    {"FlatFiles", "fuzz short run"},
     {"Access", "fuzz short run"},
 };
 

@@ -58,6 +58,13 @@ protected:
         return aDriver.refresh(anObject) || aDriver.getStatus() == Kov::DBDriver::StatusChanged;
     }
 
+    // Changes anObject in the store as the engine's commit does: its version
+    // stepped first, then the update.
+    static bool updateAsEngine(Kov::FilesDriver& aDriver, Kov::Instance* anObject) {
+        anObject->nextVersion();
+        return aDriver.update(anObject);
+    }
+
     std::string errorOf(Kov::FilesDriver& aDriver) {
         return static_cast<const char*>(aDriver.getErrorMessage());
     }

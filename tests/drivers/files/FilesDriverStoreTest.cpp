@@ -102,7 +102,7 @@ protected:
         ASSERT_TRUE(readInto(*anOther, ann)) << errorOf(*anOther);
         EXPECT_EQ(getField<String>(ann, "Name"), String("Anne"));
         setField<String>(ann, "Name", "Annie");
-        ASSERT_TRUE(anOther->update(ann));
+        ASSERT_TRUE(updateAsEngine(*anOther, ann));
         ASSERT_TRUE(anOther->commit()) << errorOf(*anOther);
     }
 
@@ -121,7 +121,7 @@ protected:
         fillLibrary(aDriver);
         ASSERT_TRUE(aDriver.commit());
         setField<String>(myAnn, "Name", "Anne");
-        ASSERT_TRUE(aDriver.update(myAnn));
+        ASSERT_TRUE(updateAsEngine(aDriver, myAnn));
         ASSERT_TRUE(aDriver.commit());
     }
 
@@ -289,8 +289,7 @@ TEST_F(FilesDriverStoreTest, AnUpdateReplacesValuesAndKeepsLinks) {
     fillLibrary(*driver);
     ASSERT_TRUE(driver->commit());
     setField<String>(myBook, "Title", "Dune Messiah");
-    setField<unsigned long>(myBook, "KovVersion", 1);
-    ASSERT_TRUE(driver->update(myBook)) << errorOf(*driver);
+    ASSERT_TRUE(updateAsEngine(*driver, myBook)) << errorOf(*driver);
     ASSERT_TRUE(driver->commit());
 
     Kov::Instance* fresh = object(myModel.getBookClass(), 1);
@@ -331,7 +330,7 @@ TEST_F(FilesDriverStoreTest, ARecordKeepsItsOwnTextsWhateverTheObjectDoesLater) 
     setField<String>(myBook, "Title", "Children of Dune");
     EXPECT_EQ(storedTitle(), "Dune");
     setField<String>(myBook, "Title", String(std::string(45, 'x').c_str()));
-    ASSERT_TRUE(driver->update(myBook)) << errorOf(*driver);
+    ASSERT_TRUE(updateAsEngine(*driver, myBook)) << errorOf(*driver);
     setField<String>(myBook, "Title", "Dune Messiah");
     EXPECT_EQ(storedTitle(), std::string(40, 'x'));
 }
@@ -511,7 +510,7 @@ TEST_F(FilesDriverStoreTest, RefreshingARemovedObjectReportsItGoneAndMarksItRemo
         const char* what;
         std::function<bool()> operation;
     } refused[] = {
-        {"changed", [&] { return driver->update(author); }},
+        {"changed", [&] { return updateAsEngine(*driver, author); }},
         {"removed", [&] { return driver->remove(author); }},
     };
     for (const auto& r : refused) {
@@ -556,7 +555,7 @@ TEST_F(FilesDriverStoreTest, ARefreshReadsWhatAnotherDriverCommittedUnlessTheCla
     Kov::Instance* theirs = object(myModel.getMemberClass(), 3);
     ASSERT_TRUE(second->refresh(theirs));
     setField<String>(theirs, "Name", "Annabel");
-    ASSERT_TRUE(second->update(theirs));
+    ASSERT_TRUE(updateAsEngine(*second, theirs));
     ASSERT_TRUE(second->commit());
 
     Kov::Instance* mine = object(myModel.getMemberClass(), 3);
@@ -565,9 +564,9 @@ TEST_F(FilesDriverStoreTest, ARefreshReadsWhatAnotherDriverCommittedUnlessTheCla
 
     // A table with changes of this driver's own is not read again.
     setField<String>(mine, "Name", "Ann again");
-    ASSERT_TRUE(first->update(mine));
+    ASSERT_TRUE(updateAsEngine(*first, mine));
     setField<String>(theirs, "Name", "Anne");
-    ASSERT_TRUE(second->update(theirs));
+    ASSERT_TRUE(updateAsEngine(*second, theirs));
     ASSERT_TRUE(second->commit());
     ASSERT_TRUE(readInto(*first, mine));
     EXPECT_EQ(getField<String>(mine, "Name"), String("Ann again"));
@@ -703,7 +702,7 @@ TEST_F(FilesDriverStoreTest, ACommitOfChangedRecordsOnlyAppendsToTheJournal) {
     EXPECT_EQ(inodeOf(database()), header);
     EXPECT_EQ(kovtest::readFile(journal), "");
     setField<String>(myAnn, "Name", "Anne");
-    ASSERT_TRUE(driver->update(myAnn));
+    ASSERT_TRUE(updateAsEngine(*driver, myAnn));
     ASSERT_TRUE(driver->commit());
     EXPECT_EQ(inodeOf(database()), header);
     EXPECT_EQ(inodeOf(myDirectory.file("Book.cls")), books);
@@ -892,7 +891,7 @@ TEST_F(FilesDriverStoreTest, AClassWhoseFileCannotBeUsedIsRefusedAndNeverRewritt
         EXPECT_NE(errorOf(*driver).find(c.message), std::string::npos) << errorOf(*driver);
         EXPECT_FALSE(driver->add(object(myModel.getTagClass(), driver->newObjectID())));
         Kov::Instance* existing = object(myModel.getTagClass(), 5);
-        EXPECT_FALSE(driver->update(existing));
+        EXPECT_FALSE(updateAsEngine(*driver, existing));
         EXPECT_FALSE(driver->remove(existing));
         EXPECT_FALSE(driver->refresh(existing));
         // The other classes work, and commits leave the file alone.
@@ -938,7 +937,7 @@ TEST_F(FilesDriverStoreTest, ValuesBeyond32BitsAreRefusedNotCut) {
             EXPECT_NE(errorOf(*driver).find("32 bits"), std::string::npos) << errorOf(*driver);
         }
         c.assign(stored);
-        EXPECT_EQ(driver->update(stored), c.stored);
+        EXPECT_EQ(updateAsEngine(*driver, stored), c.stored);
         ASSERT_TRUE(driver->rollback());
         EXPECT_EQ(kovtest::readFile(myDirectory.file("Book.cls")), before);
         ASSERT_TRUE(driver->close());
@@ -1017,7 +1016,7 @@ TEST_F(FilesDriverStoreTest, ACommitInterruptedAtAnyFileOperationKeepsTheStoreWh
         Kov::Instance* book = object(myModel.getBookClass(), 1);
         EXPECT_TRUE(aDriver.refresh(book));
         setField<String>(book, "Title", "Children of Dune");
-        EXPECT_TRUE(aDriver.update(book));
+        EXPECT_TRUE(updateAsEngine(aDriver, book));
         Kov::Instance* tag = object(myModel.getTagClass(), aDriver.newObjectID());
         setField<String>(tag, "Name", "classic");
         EXPECT_TRUE(aDriver.add(tag));
@@ -1049,7 +1048,7 @@ TEST_F(FilesDriverStoreTest, ACommitInterruptedAtAnyFileOperationKeepsTheStoreWh
             ASSERT_TRUE(driver.commit());
             if (scenario.journaled) {
                 setField<String>(myAnn, "Name", "Anne");
-                ASSERT_TRUE(driver.update(myAnn));
+                ASSERT_TRUE(updateAsEngine(driver, myAnn));
                 ASSERT_TRUE(driver.commit());
             }
             // Not closed: the journal stays.

@@ -95,7 +95,7 @@ protected:
     // One committed change of the tag's name.
     void rename(const std::string& aName) {
         setField<String>(myTag, "Name", aName.c_str());
-        ASSERT_TRUE(myWriter->update(myTag));
+        ASSERT_TRUE(updateAsEngine(*myWriter, myTag));
         ASSERT_TRUE(myWriter->commit()) << errorOf(*myWriter);
     }
 

@@ -542,6 +542,27 @@ TEST_F(FilesRefereeTest, StoredVersionsCountEveryChangeOfBothPrograms) {
                  EXPECT_EQ(getField<unsigned long>(t.held(*program, c), "shelf"), s2);
              }
          }},
+        {"A changes a book from a copy older than the books it read since",
+         [](T& t) { t.read(t.myA, "Book", c); },
+         [](T& t) {
+             setField<String>(t.read(t.myB, "Book", c), "Title", "Theirs");
+             ASSERT_TRUE(t.update(t.myB, c));
+             t.commit(t.myB);
+         },
+         [](T& t) {
+             // Reading another book reads the class again; A's copy of c
+             // keeps the title it read.
+             t.read(t.myA, "Book", b);
+             setField<unsigned long>(t.held(t.myA, c), "Code", 7);
+             return t.update(t.myA, c);
+         },
+         "Book 4 was changed by another program since this one read it",
+         [](T& t) {
+             EXPECT_EQ(t.versionOf("Book", c), 1u);
+             EXPECT_TRUE(t.myA.driver->refresh(t.held(t.myA, c)) ||
+                         t.myA.driver->getStatus() == Kov::DBDriver::StatusChanged);
+             EXPECT_EQ(getField<String>(t.held(t.myA, c), "Title"), String("Theirs"));
+         }},
         {"A and B change the title of one book",
          [](T& t) { t.read(t.myA, "Book", c); },
          [](T& t) {

@@ -397,7 +397,7 @@ TEST_F(FilesSharedStoreTest, CollidingChangesFailTheLaterCommitAndChangeNoFile) 
         return [aName](FilesSharedStoreTest&, Kov::FilesDriver& aDriver, Kov::Instance* aMember,
                        Kov::Instance*) {
             setField<String>(aMember, "Name", aName);
-            return aDriver.update(aMember);
+            return updateAsEngine(aDriver, aMember);
         };
     };
     auto removeMember = [](FilesSharedStoreTest&, Kov::FilesDriver& aDriver,
