@@ -61,6 +61,7 @@ bool MsxsDriver::close() {
         myLockStatements.clear();
         myLockRowStatements.clear();
         myRestrictStatements.clear();
+        myQueryStatements.clear();
         myConnection->disconnect();
         myWriting = false;
         myIDManager->close();
@@ -71,7 +72,7 @@ bool MsxsDriver::close() {
 int MsxsDriver::cachedStatements() const {
     return myInsertStatements.size() + myUpdateStatements.size() + myDeleteStatements.size() +
            myRefreshStatements.size() + myLockStatements.size() + myLockRowStatements.size() +
-           myRestrictStatements.size();
+           myRestrictStatements.size() + myQueryStatements.size();
 }
 
 unsigned long MsxsDriver::newObjectID() {

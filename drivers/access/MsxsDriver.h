@@ -21,7 +21,9 @@
 // its layout changes, and a type change that a stored value does not
 // survive is refused (MsxsTableReplacement.h).  Object and link operations
 // (MsxsObjects.cpp) run prepared statements that are kept per class in
-// seven caches; optimistic locking rests on the kovversion column.
+// seven caches (and the query for an id's holder by its text, before
+// every insert: a new object whose id a stored one holds is refused);
+// optimistic locking rests on the kovversion column.
 // Selections (MsxsSelection.h) run one SELECT per concrete class.
 //
 // Error texts: the message of the failure (or, for the version records, its
@@ -68,7 +70,7 @@ public:
     bool close() override;
     unsigned long newObjectID() override;
 
-    // The number of statements the seven caches hold (for tests).
+    // The number of statements the caches hold (for tests).
     int cachedStatements() const;
 
     // Views, made during the engine's upgrade (MsxsSchema.cpp; the class
@@ -115,6 +117,9 @@ protected:
     // The catalogue and the type checks of a table replacement
     // (MsxsTableReplacement.h).
     SqlTableStore& tables() override { return myTables; }
+    // Queries with markers are prepared once, by their text, and kept.
+    SQLStatement preparedQuery(const String& aText) override;
+    void forgetQuery(const String& aText) override;
     std::unique_ptr<SqlCreateTexts> describeClass(Class* aClass) override;
 
 private:
@@ -151,6 +156,8 @@ private:
     MsxsStatementCache myLockStatements;
     MsxsStatementCache myLockRowStatements;
     MsxsStatementCache myRestrictStatements;
+    // By their text: the query for an id's holder (SqlIdHolder.h).
+    MsxsStatementCache myQueryStatements;
     std::set<MsxsDriverSelection*> myCursors;
     MsxsTables myTables;
 };

@@ -106,9 +106,16 @@ bool MsxsDriver::changedOrRemoved() {
     return false;
 }
 
+SQLStatement MsxsDriver::preparedQuery(const String& aText) {
+    return cached(myQueryStatements, aText, [&] { return aText; });
+}
+
+void MsxsDriver::forgetQuery(const String& aText) { myQueryStatements.forget(aText); }
+
 bool MsxsDriver::add(Instance* anInstance) {
     return attempt([&] {
         beforeWrite();
+        if (!idIsFree(anInstance, prefix)) return false;
         const String& name = tableOf(anInstance);
         SQLStatement statement = cached(myInsertStatements, name, [&] {
             MsxsColumnHandler columns;

@@ -44,6 +44,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Kov {
 
@@ -158,6 +159,13 @@ private:
     void createObjectIDSequence();
     // A query with one text value per row: whether it returns a row.
     bool hasRow(const String& aQuery);
+    // Before anInstance's insert: true when no stored object of its model
+    // holds its id; otherwise false and the refusal naming the holder
+    // (SqlIdHolder.h).
+    bool idIsFree(Instance* anInstance);
+    // The class among someTables whose table holds anID; empty for none.
+    // Throws StreamError.
+    String idHolderAmong(const std::vector<String>& someTables, unsigned long anID);
     bool isReserved(Instance* anInstance) const;
     void reserve(Instance* anInstance);
     bool runCall(Instance* anInstance, const String& anOperation, bool aReadResult);

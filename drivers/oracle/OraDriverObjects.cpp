@@ -12,6 +12,7 @@
 #include <drivers/oracle/OraReservedWords.h>
 #include <drivers/oracle/OraStream.h>
 #include <drivers/oracle/OraValueHandlers.h>
+#include <drivers/sqlsupport/SqlIdHolder.h>
 #include <drivers/sqlsupport/SqlLinkRefusals.h>
 #include <drivers/sqlsupport/SqlPartnerEnd.h>
 #include <drivers/sqlsupport/SqlRemainingLinks.h>
@@ -76,7 +77,49 @@ bool OraDriver::runCall(Instance* anInstance, const String& anOperation, bool aR
     });
 }
 
-bool OraDriver::add(Instance* anInstance) { return runCall(anInstance, "add", false); }
+bool OraDriver::add(Instance* anInstance) {
+    return idIsFree(anInstance) && runCall(anInstance, "add", false);
+}
+
+String OraDriver::idHolderAmong(const std::vector<String>& someTables, unsigned long anID) {
+    if (someTables.empty()) return String();
+    OraStream query(this, 1, sqlIdHolderQuery(someTables, oraReservedWords(), [](int anIndex) {
+                        return ":id" + String(anIndex) + "<unsigned,in>";
+                    }),
+                    *myConnection);
+    for (std::size_t i = 0; i < someTables.size(); ++i) query << anID;
+    if (query.eof()) return String();
+    std::string holder;
+    query >> holder;
+    return holder.c_str();
+}
+
+// A class of the model whose table its upgrade never made (a class added
+// without a new model version) holds no object: when the query meets a
+// missing table, the tables are asked again without the missing ones.
+bool OraDriver::idIsFree(Instance* anInstance) {
+    return guarded([&] {
+        const std::vector<String> tables =
+            sqlObjectTables(anInstance->getClass()->getModel(),
+                            [](const String& aName) { requireOraIdentifier(aName, "class"); });
+        const unsigned long id = anInstance->getObjectID();
+        String holder;
+        try {
+            holder = idHolderAmong(tables, id);
+        } catch (const StreamError& error) {
+            if (error.getCode() != kNoSuchTable) throw;
+            std::vector<String> stored;
+            for (const String& table : tables) {
+                if (tableExists(table)) stored.push_back(table);
+            }
+            holder = idHolderAmong(stored, id);
+        }
+        if (holder.size() == 0) return true;
+        setRefusal(static_cast<const char*>(
+            sqlIdTakenRefusal(id, anInstance->getClass()->getName(), holder)));
+        return false;
+    });
+}
 
 bool OraDriver::update(Instance* anInstance) { return runCall(anInstance, "change", true); }
 

@@ -96,10 +96,12 @@ SQLStatement MsqlDriver::call(const String& aText,
 
 bool MsqlDriver::add(Instance* anInstance) {
     return attempt([&] {
+        if (!idIsFree(anInstance, thePrefix)) return false;
         SQLStatement statement = call(callText(myInsertCalls, anInstance, StoreNames::Insert), anInstance);
         statement.close(false);
         myVerifiedIDs.set(anInstance->getObjectID(), 0);
         myLedger.writesWhole(anInstance->getObjectID());
+        return true;
     });
 }
 

@@ -2,6 +2,7 @@
 // link tables and transactions of the ODBC drivers.
 #include <drivers/sqlsupport/SqlDriver.h>
 
+#include <drivers/sqlsupport/SqlIdHolder.h>
 #include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
 #include <drivers/sqlsupport/SqlPartnerEnd.h>
@@ -176,6 +177,64 @@ int SqlDriver::storedVersion(const String& aName, const String& aKind) {
     int version = 0;
     if (statement.fetch()) statement.get(version);
     return version;
+}
+
+String SqlDriver::idHolderAmong(const std::vector<String>& someTables, unsigned long anID) {
+    if (someTables.empty()) return String();
+    const String text = sqlIdHolderQuery(someTables, reservedWords(),
+                                         [](int) { return String("?unsigned?"); });
+    SQLStatement statement = preparedQuery(text);
+    try {
+        for (std::size_t i = 0; i < someTables.size(); ++i) {
+            statement.set(static_cast<unsigned int>(anID));
+        }
+        statement.execute();
+        String holder;
+        if (statement.fetch()) statement.get(holder);
+        statement.close(false);
+        return holder;
+    } catch (...) {
+        forgetQuery(text);
+        try {
+            statement.close(false);
+        } catch (...) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+}
+
+SQLStatement SqlDriver::preparedQuery(const String& aText) {
+    trace(aText);
+    return myConnection->prepare(aText);
+}
+
+void SqlDriver::forgetQuery(const String&) {}
+
+// A class of the model whose table its upgrade never made (a class added
+// without a new model version) holds no object: when the query meets a
+// missing table, the tables are asked again without the missing ones.
+bool SqlDriver::idIsFree(Instance* anInstance, const char* aPrefix) {
+    const std::vector<String> tables =
+        sqlObjectTables(anInstance->getClass()->getModel(), [&](const String& aName) {
+            requireSqlIdentifier(aName, myRefusals.objectCode, myRefusals.objectContext);
+        });
+    const unsigned long id = anInstance->getObjectID();
+    String holder;
+    try {
+        holder = idHolderAmong(tables, id);
+    } catch (const Exception& failure) {
+        if (!sqlIsNoSuchTable(failure)) throw;
+        std::vector<String> stored;
+        for (const String& table : tables) {
+            if (tableExists(table)) stored.push_back(table);
+        }
+        holder = idHolderAmong(stored, id);
+    }
+    if (holder.size() == 0) return true;
+    myLastError =
+        aPrefix + sqlIdTakenRefusal(id, anInstance->getClass()->getName(), holder);
+    return false;
 }
 
 bool SqlDriver::readVersion(const String& aName, const String& aKind, int& aVersion) {

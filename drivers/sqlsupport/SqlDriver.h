@@ -154,6 +154,17 @@ protected:
                         const char* aChangedText, const char* aPrefix);
     // A link the commit refuses: false, status 1, aRefusal after aPrefix.
     bool refuseLink(const char* aPrefix, const String& aRefusal);
+    // Before anInstance's insert: true when no stored object of its model
+    // holds its id; otherwise false and the refusal naming the holder after
+    // aPrefix (SqlIdHolder.h).  Failures are thrown.
+    bool idIsFree(Instance* anInstance, const char* aPrefix);
+    // The statement that runs aText, a query with markers, on the main
+    // connection: prepared and traced anew by default; a driver that keeps
+    // its prepared statements gives the one it keeps.  forgetQuery drops a
+    // kept one whose use failed (its values and cursor are in no known
+    // state).
+    virtual SQLStatement preparedQuery(const String& aText);
+    virtual void forgetQuery(const String& aText);
 
     // Keeps a failure's message as the last error; false.
     bool failed(const Exception& aFailure);
@@ -176,6 +187,8 @@ private:
     // The stored version in aVersion (0 without a row); false when it could
     // not be read, with the failure's full text as the last error.
     bool readVersion(const String& aName, const String& aKind, int& aVersion);
+    // The class among someTables whose table holds anID; empty for none.
+    String idHolderAmong(const std::vector<String>& someTables, unsigned long anID);
 
     const char* myIdType;
     Refusals myRefusals;

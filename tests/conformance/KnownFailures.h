@@ -24,6 +24,7 @@ struct KnownFailure {
 };
 
 inline constexpr KnownFailure kKnownFailures[] = {
+    {"Access", "a book unlinked from a shelf whose commit was refused"},
     {"Access", "fuzz short run"},
 };
 

@@ -15,6 +15,9 @@
 #include "tests/plugins/memory/MemoryDriverControl.h"
 
 #include <drivers/files/FilesHeaderFormat.h>
+#ifdef KOV_TEST_ACCESS_ODBCSYSINI
+#include <drivers/access/MsxsDriver.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -87,6 +90,16 @@ std::string newAccessStore(const std::string& aDirectory) {
     return aDirectory + "/store.mdb";
 }
 
+// The counter is a table of the database, written through the Access
+// driver's own connection.
+void lowerAccessNextObjectID(const std::string& aDatabase, unsigned long anID) {
+    Kov::MsxsDriver driver;
+    ASSERT_TRUE(driver.open("admin", "", aDatabase.c_str(), "")) << driver.getErrorMessage();
+    driver.execute("UPDATE kovobjectid SET id = " + Kov::String(anID), false);
+    ASSERT_TRUE(driver.commit()) << driver.getErrorMessage();
+    ASSERT_TRUE(driver.close()) << driver.getErrorMessage();
+}
+
 const StoreBackend theAccess = {
     "Access", "kovmxsm13", "admin", "", "MSACCESS DRIVER: ",
     /*refusesStaleChanges=*/true, /*refusesStaleLocks=*/true,
@@ -94,10 +107,7 @@ const StoreBackend theAccess = {
     /*outlivesTheProcess=*/true,
     "MSACCESS DRIVER: Someone else has changed or removed this object since you have read it. "
     "The transaction will be aborted",
-    prepareAccess, newAccessStore,
-    // Its id counter is a table of the database, which the suite does not
-    // write.
-    nullptr};
+    prepareAccess, newAccessStore, lowerAccessNextObjectID};
 #endif
 
 }  // namespace

@@ -89,7 +89,8 @@ TEST_P(StoreTransactionTest, UndoAndRedoGiveBackWhatTheStoreHeldBeforeAndAfter) 
 // A store whose next object id went back below the ids it holds (its
 // header put back from an older copy) hands a new object the id of a
 // stored one, of the new object's class or of another.  The commit is
-// refused, and the refused object then stands for nothing stored: it has
+// refused, naming the object the store keeps, with the same text in
+// every store, and the refused object then stands for nothing stored: it has
 // no id; the lookups, selections and lazy fetches of that id give the
 // stored object, none refused as damage; and a change of the refused
 // object writes nothing.
@@ -112,6 +113,12 @@ TEST_P(StoreTransactionTest, ARefusedNewObjectLeavesItsIDToTheStoredObject) {
         {"a Member handed the id of a stored Shelf", 7, &Library::getShelfClass,
          [](Book* aDune) { return aDune->getshelf(); }},
     };
+    const auto refusal = [&](unsigned long anID, const char* aHolder) {
+        const std::string id = std::to_string(anID);
+        return std::string(backend().messagePrefix) + "the object id " + id +
+               " of a new Member is taken: the store holds a " + aHolder + " " + id +
+               " already, which is kept; the transaction will be aborted";
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         backend().lowerNextObjectID(myDatabase, c.id);
@@ -122,7 +129,13 @@ TEST_P(StoreTransactionTest, ARefusedNewObjectLeavesItsIDToTheStoredObject) {
         Pointer<Member> refused = make<Member>(library.getMemberClass());
         refused->setName("Refused");
         ASSERT_EQ(refused->getObjectID(), c.id);
-        EXPECT_THROW(library.commit(), Kov::Exception);
+        try {
+            library.commit();
+            ADD_FAILURE() << "the commit went through";
+        } catch (const Kov::Exception& failure) {
+            EXPECT_EQ(std::string(failure.getMessage()),
+                      refusal(c.id, static_cast<const char*>(storedClass->getName())));
+        }
 
         EXPECT_EQ(refused->getObjectID(), 0u);
         EXPECT_TRUE(refused->isRemoved());

@@ -29,6 +29,13 @@ T* make(Class* aClass) {
 const char* const tagInsert =
     "INSERT INTO Tag(KovObjectID, KovVersion, Name, Active) VALUES(?unsigned?, ?unsigned?, "
     "?char[30]?, ?bool?)";
+// Before every insert: which class's table holds the new object's id.
+const char* const libraryIdHolder =
+    "SELECT 'Author' FROM Author WHERE KovObjectID = ?unsigned? UNION ALL SELECT 'Book' FROM "
+    "Book WHERE KovObjectID = ?unsigned? UNION ALL SELECT 'Member' FROM Member WHERE "
+    "KovObjectID = ?unsigned? UNION ALL SELECT 'RareBook' FROM RareBook WHERE KovObjectID = "
+    "?unsigned? UNION ALL SELECT 'Shelf' FROM Shelf WHERE KovObjectID = ?unsigned? UNION ALL "
+    "SELECT 'Tag' FROM Tag WHERE KovObjectID = ?unsigned?";
 
 TEST_F(AccessTest, AClassesInsertIsPreparedAndTracedOnceThenReused) {
     Library library;
@@ -41,7 +48,7 @@ TEST_F(AccessTest, AClassesInsertIsPreparedAndTracedOnceThenReused) {
     library.startTransaction();
     make<Tag>(library.getTagClass())->setName("t3");
     library.commit();
-    EXPECT_EQ(traced(), std::vector<std::string>{tagInsert});
+    EXPECT_EQ(traced(), (std::vector<std::string>{libraryIdHolder, tagInsert}));
     library.close();
 }
 

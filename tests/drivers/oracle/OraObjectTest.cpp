@@ -48,9 +48,16 @@ TEST_F(OraObjectTest, AddWritesEveryValueThenTheLobContentsInPieces) {
     added->sender = "O'Brien";
     added->keeper.setObjectID(7);
     ASSERT_TRUE(driver.add(added.get())) << error();
-    ASSERT_EQ(backend.runs.size(), 1u);
-    EXPECT_EQ(backend.runs[0].text.rfind("BEGIN Letter_pkg.add(KovObjectID_p => ", 0), 0u);
-    EXPECT_EQ(backend.runs[0].values,
+    // First: which class's table holds the id (none here).
+    ASSERT_EQ(backend.runs.size(), 2u);
+    EXPECT_EQ(backend.runs[0].text.rfind("SELECT 'Clerk' FROM Clerk WHERE KovObjectID = "
+                                         ":id0<unsigned,in> UNION ALL SELECT 'Desk' FROM Desk ",
+                                         0),
+              0u)
+        << backend.runs[0].text;
+    EXPECT_EQ(backend.runs[0].values, std::vector<std::string>(backend.runs[0].values.size(), "40"));
+    EXPECT_EQ(backend.runs[1].text.rfind("BEGIN Letter_pkg.add(KovObjectID_p => ", 0), 0u);
+    EXPECT_EQ(backend.runs[1].values,
               (std::vector<std::string>{"40", "1", "'A title'", "NULL", "12",
                                         "'03-02-2001 04:05:06'", "NULL", "7", "'O'Brien'",
                                         "NULL"}));
@@ -58,7 +65,38 @@ TEST_F(OraObjectTest, AddWritesEveryValueThenTheLobContentsInPieces) {
     EXPECT_EQ(lob("Notes_v").content, std::string(12000, 'n'));
     EXPECT_EQ(lob("Scan_v").pieces, (std::vector<std::size_t>{5000, 1}));
     EXPECT_TRUE(lob("Essay_v").pieces.empty()) << "an empty value writes no piece";
-    EXPECT_EQ(traced().size(), 1u);
+    EXPECT_EQ(traced().size(), 2u);
+    EXPECT_EQ(backend.openStatements, 0);
+}
+
+// A new object whose id a stored one holds (a store whose id counter went
+// back) is refused, naming the object kept, with the text every store
+// gives, and its package is not called.  A class of the model that has no
+// table (its upgrade never made one) holds no object: the query is asked
+// again without it.
+TEST_F(OraObjectTest, ANewObjectWhoseIDAStoredObjectHoldsIsRefused) {
+    auto added = letter(40);
+    backend.rows("SELECT 'Clerk' FROM Clerk WHERE KovObjectID", {{textValue("Desk")}}, 1);
+    EXPECT_FALSE(driver.add(added.get()));
+    EXPECT_EQ(error(),
+              "ORACLE DRIVER: the object id 40 of a new Letter is taken: the store holds a Desk 40 "
+              "already, which is kept; the transaction will be aborted");
+    EXPECT_EQ(backend.count("Letter_pkg.add"), 0);
+
+    backend.runs.clear();
+    backend.fails("UNION ALL SELECT 'Desk' FROM Desk", 942, "ORA-00942: table or view does not exist",
+                  1);
+    backend.fails("=select 1 from Desk", 942, "ORA-00942: table or view does not exist");
+    EXPECT_TRUE(driver.add(added.get())) << error();
+    const std::vector<std::string> texts = backend.texts();
+    std::vector<std::string> queries;
+    for (const std::string& text : texts) {
+        if (text.rfind("SELECT 'Clerk' FROM Clerk", 0) == 0) queries.push_back(text);
+    }
+    ASSERT_EQ(queries.size(), 2u);
+    EXPECT_EQ(queries[1].find("'Desk'"), std::string::npos) << queries[1];
+    EXPECT_NE(queries[1].find("'Letter'"), std::string::npos) << queries[1];
+    EXPECT_EQ(backend.count("Letter_pkg.add"), 1);
     EXPECT_EQ(backend.openStatements, 0);
 }
 
@@ -119,7 +157,7 @@ TEST_F(OraObjectTest, ATextLongerThanItsColumnIsRefusedBeforeTheCallRuns) {
     EXPECT_FALSE(driver.add(added.get()));
     EXPECT_EQ(error(), "Ora[32005]: Input string value is too large to fit into the buffer");
     EXPECT_EQ(driver.getStatus(), DBDriver::StatusNone);
-    EXPECT_EQ(backend.runs.size(), 1u);
+    EXPECT_EQ(backend.count("Letter_pkg.add"), 1);
     EXPECT_EQ(backend.openStatements, 0);
 }
 

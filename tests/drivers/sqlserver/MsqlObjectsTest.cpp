@@ -72,6 +72,42 @@ TEST_F(MsqlObjectsTest, CallsCarryEveryValueInReportOrder) {
     EXPECT_EQ(odbc.liveStatements(), 0);
 }
 
+// A new object whose id a stored one holds (a store whose id counter went
+// back) is refused, naming the object kept, with the text every store
+// gives, and its insert is not sent.  A class of the model that has no
+// table (its upgrade never made one) holds no object: the query is asked
+// again without it.
+TEST_F(MsqlObjectsTest, ANewObjectWhoseIDAStoredObjectHoldsIsRefused) {
+    const auto sent = [&](const std::string& aPart) {
+        std::vector<std::string> found;
+        for (const std::string& statement : odbc.statements(1)) {
+            if (statement.find(aPart) != std::string::npos) found.push_back(statement);
+        }
+        return found;
+    };
+    odbc.answer("SELECT 'Car' FROM Car WHERE KovObjectID", scripted::rows({Row{std::string("Truck")}}),
+                true);
+    EXPECT_FALSE(driver->add(newCar(41)));
+    EXPECT_EQ(lastError(),
+              "MSSQLSERVER DRIVER: the object id 41 of a new Car is taken: the store holds a Truck "
+              "41 already, which is kept; the transaction will be aborted");
+    EXPECT_TRUE(sent("Car_insert").empty());
+
+    odbc.clearEvents();
+    odbc.answer("UNION ALL SELECT 'Garage' FROM Garage",
+                scripted::failure("42S02", "Invalid object name 'Garage'"));
+    odbc.answer("=select distinct 1 from Garage", scripted::failure("42S02", "Invalid object name"));
+    EXPECT_TRUE(driver->add(newCar(42))) << lastError();
+    const std::vector<std::string> queries = sent("SELECT 'Car' FROM Car");
+    ASSERT_EQ(queries.size(), 2u) << lines(odbc.statements(1));
+    EXPECT_EQ(queries[1],
+              "SELECT 'Car' FROM Car WHERE KovObjectID = ? UNION ALL SELECT 'Person' FROM Person "
+              "WHERE KovObjectID = ? UNION ALL SELECT 'Truck' FROM Truck WHERE KovObjectID = ? <- "
+              "42, 42, 42");
+    EXPECT_EQ(sent("Car_insert").size(), 1u);
+    EXPECT_EQ(odbc.liveStatements(), 0);
+}
+
 TEST_F(MsqlObjectsTest, UpdateAndLockAnswerTheVersionCheck) {
     odbc.answer("_update(", scripted::rowCount(0));
     Car* car = newCar(41, 2);

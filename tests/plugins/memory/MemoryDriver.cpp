@@ -15,6 +15,8 @@
 #include <db/Instance.h>
 #include <db/Model.h>
 
+#include <core/foundation/EnglishArticle.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <tuple>
@@ -201,8 +203,17 @@ bool MemoryDriver::rollback() {
 bool MemoryDriver::add(Kov::Instance* anInstance) {
     if (!proceed("add", describe(anInstance)) || !isOpen()) return false;
     MemoryStore& store = work();
-    if (store.objects.count(anInstance->getObjectID()) != 0) {
-        return fail("MEMORY DRIVER: an object with this id is stored already", StatusNone);
+    const auto held = store.objects.find(anInstance->getObjectID());
+    if (held != store.objects.end()) {
+        // The text every store gives.
+        const std::string id = std::to_string(anInstance->getObjectID());
+        const std::string holder = held->second.className;
+        return fail("MEMORY DRIVER: the object id " + id + " of a new " +
+                        static_cast<const char*>(anInstance->getClass()->getName()) +
+                        " is taken: the store holds " + Kov::englishArticle(holder) + " " +
+                        holder + " " + id + " already, which is kept; the transaction will be "
+                        "aborted",
+                    StatusNone);
     }
     MemoryObject& stored = store.objects[anInstance->getObjectID()];
     stored.className = anInstance->getClass()->getName();

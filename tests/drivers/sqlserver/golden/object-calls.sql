@@ -1,4 +1,8 @@
+SELECT 'Car' FROM Car WHERE KovObjectID = ? UNION ALL SELECT 'Garage' FROM Garage WHERE KovObjectID = ? UNION ALL SELECT 'Person' FROM Person WHERE KovObjectID = ? UNION ALL SELECT 'Truck' FROM Truck WHERE KovObjectID = ? <- 41, 41, 41, 41
+GO
 { CALL Car_insert(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) } <- 41, 1, 'O'Brien', 2024-02-29 13:05:09, 7, 5, 4, 120000, -2, 1, 1.5, 19999.5, x'', NULL, 'K-OV 13'
+GO
+SELECT 'Car' FROM Car WHERE KovObjectID = ? UNION ALL SELECT 'Garage' FROM Garage WHERE KovObjectID = ? UNION ALL SELECT 'Person' FROM Person WHERE KovObjectID = ? UNION ALL SELECT 'Truck' FROM Truck WHERE KovObjectID = ? <- 42, 42, 42, 42
 GO
 { CALL Car_insert(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) } <- 42, 1, NULL, 2020-01-01 00:00:00, 0, 0, 0, 0, 0, 0, 0, 0, x'', NULL, NULL
 GO

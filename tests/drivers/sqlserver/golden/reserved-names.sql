@@ -244,7 +244,11 @@ CREATE INDEX Table_Key ON [Table] (Key_Order)
 GO
 CREATE INDEX Table_Select ON [Table] (Select_User)
 GO
+SELECT 'Option' FROM [Option] WHERE KovObjectID = ? UNION ALL SELECT 'Order' FROM [Order] WHERE KovObjectID = ? UNION ALL SELECT 'User' FROM [User] WHERE KovObjectID = ? <- 11, 11, 11
+GO
 { CALL Order_insert(?, ?, ?, ?, ?) } <- 11, 1, 7, 'seven', 12
+GO
+SELECT 'Option' FROM [Option] WHERE KovObjectID = ? UNION ALL SELECT 'Order' FROM [Order] WHERE KovObjectID = ? UNION ALL SELECT 'User' FROM [User] WHERE KovObjectID = ? <- 12, 12, 12
 GO
 { CALL User_insert(?, ?) } <- 12, 1
 GO
