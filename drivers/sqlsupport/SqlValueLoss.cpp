@@ -61,6 +61,16 @@ String countText(long long aCount) {
     return String(std::to_string(aCount).c_str());
 }
 
+// The family of types a stored value belongs to, as a refusal names it.
+const char* familyOf(SqlValueKind aKind) {
+    switch (aKind) {
+        case SqlValueKind::Time: return "time";
+        case SqlValueKind::Binary: return "blob";
+        case SqlValueKind::Text: return "text";
+        default: return "number";
+    }
+}
+
 }  // namespace
 
 String sqlLossCondition(const SqlTableStore& aStore, const SqlStoredColumn& aFrom,
@@ -134,9 +144,20 @@ String sqlLossRefusal(SqlTableStore& aStore, const SqlTableLayout& aLayout,
         String objects;
         if (count > 1) objects = " (" + countText(count) + " objects hold such values)";
         const char* article = englishArticle(static_cast<const char*>(typeName));
-        return aLayout.refusalHead + ": the field " + check.column->name + " of object " +
-               String(id) + " holds " + value + ", which " + article + " " + typeName +
-               " can not keep" + objects + "; the store is left as it is";
+        const String field =
+            aLayout.refusalHead + ": the field " + check.column->name + " of object " +
+            String(id) + " holds " + value;
+        if (!sqlSameFamily(check.stored->type, check.column->type)) {
+            // Not a value out of the new type's range: no value of this
+            // family becomes one of another.
+            const char* family = familyOf(check.stored->type.kind);
+            return field + ", " + englishArticle(family) + " " + family +
+                   ", and no value is converted from one family of types into another (" +
+                   englishArticle(family) + " " + family + " into " + article + " " + typeName +
+                   ")" + objects + "; the store is left as it is";
+        }
+        return field + ", which " + article + " " + typeName + " can not keep" + objects +
+               "; the store is left as it is";
     }
     // The rows went between the two counts: another program changed them.
     return aLayout.refusalHead + ": values of the table " + aLayout.table +

@@ -37,8 +37,9 @@ String sqlLossCondition(const SqlTableStore& aStore, const SqlStoredColumn& aFro
 
 // Counts, with one statement, the rows of aLayout's stored table whose
 // values the new layout cannot keep; with any, the text that refuses the
-// upgrade, naming the first such column, an object and its value (empty
-// when every value survives).  Runs nothing when no shared column needs a
+// upgrade, naming the first such column, an object and its value, and the
+// rule it breaks (a value the new type can not keep, or a change of the
+// family of types) (empty when every value survives).  Runs nothing when no shared column needs a
 // check.  The statements' failures are thrown as the store throws them.
 String sqlLossRefusal(SqlTableStore& aStore, const SqlTableLayout& aLayout,
                       const std::vector<SqlStoredColumn>& someStored);

@@ -79,14 +79,16 @@ String unfinishedUpgradeText(const String& aName, int aTarget, int aDeclared) {
 String refusalOf(DBDriver* aDriver, const String& aModelName, int aModelVersion,
                  const ValPtrHashtable<String, Class>& aClasses, int& aStoredModelVersion) {
     if (!readStoredVersion(aDriver, aModelName, "MODEL", aStoredModelVersion)) {
-        return unreadableVersionText(aDriver, "model", aModelName);
+        return unreadableVersionText(aDriver, "version of the model " + aModelName);
     }
     if (aStoredModelVersion > aModelVersion) {
         return newerVersionText("model", aModelName, aStoredModelVersion, aModelVersion);
     }
     int underWay = 0;
     if (!readStoredVersion(aDriver, aModelName, DBDriver::UpgradeKind, underWay)) {
-        return unreadableVersionText(aDriver, "model", aModelName);
+        return unreadableVersionText(aDriver,
+                                     "record of an upgrade of the model " + aModelName +
+                                         " under way");
     }
     if (underWay > aModelVersion) return unfinishedUpgradeText(aModelName, underWay, aModelVersion);
     ValPtrHashtableIterator<String, Class> classes(aClasses);
@@ -94,7 +96,7 @@ String refusalOf(DBDriver* aDriver, const String& aModelName, int aModelVersion,
         Class* aClass = classes.value();
         int stored = 0;
         if (!readStoredVersion(aDriver, aClass->getName(), "CLASS", stored)) {
-            return unreadableVersionText(aDriver, "class", aClass->getName());
+            return unreadableVersionText(aDriver, "version of the class " + aClass->getName());
         }
         if (stored > aClass->getVersion()) {
             return newerVersionText("class", aClass->getName(), stored, aClass->getVersion());

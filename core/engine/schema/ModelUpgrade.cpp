@@ -41,7 +41,8 @@ public:
         if (aClass == nullptr || myVersions.count(key(aClass)) > 0) return true;
         int version = 0;
         if (!readStoredVersion(myDriver, aClass->getName(), "CLASS", version)) {
-            myFailure = unreadableVersionText(myDriver, "class", aClass->getName());
+            myFailure =
+                unreadableVersionText(myDriver, "version of the class " + aClass->getName());
             return false;
         }
         myVersions[key(aClass)] = version;
@@ -80,7 +81,7 @@ bool record(DBDriver* aDriver, const String& aName, const char* aKind, const cha
     if (aDriver->setVersion(aName, aKind, aVersion)) return true;
     Exception(Exception::Error, "VERSFAIL", theContext,
               String("The version ") + String(aVersion) + " of the " + aWhat + " " + aName +
-                  " could not be recorded: " + aDriver->getErrorMessage())
+                  " could not be recorded: " + driverCause(aDriver->getErrorMessage()))
         .handle();
     return false;
 }

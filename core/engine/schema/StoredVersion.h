@@ -27,14 +27,18 @@ inline bool readStoredVersion(DBDriver* aDriver, const String& aName, const char
 }
 
 // Why readStoredVersion() answered false, for the error that refuses the
-// store: the driver's text, or one naming the version (aKind "model" or
-// "class") where the driver gave none, so that the refusal never reads as
-// no refusal at all.
-inline String unreadableVersionText(DBDriver* aDriver, const char* aKind, const String& aName) {
-    const String& text = aDriver->getErrorMessage();
-    if (text.size() > 0) return text;
-    return String("The store's version of the ") + aKind + " " + aName + " could not be read";
-}
+// store: the record that could not be read (aRecord, "the version of the
+// class Book"), and the driver's text as its cause (driverCause) where it
+// gave one.
+String unreadableVersionText(DBDriver* aDriver, const String& aRecord);
+
+// A driver's text as the cause in a message of the engine's own.  Where the
+// driver kept the full text of an exception ("ERROR IN 42S02 [ODBCLib]
+// Invalid object name 'kovmodel'", as the SQL stores keep a failed read or
+// write of their versions), its message comes first and its code and
+// context after it in parentheses, so that the engine's error holds one
+// severity prefix, its own; line ends at the end go.
+String driverCause(const String& aText);
 
 }  // namespace Kov
 

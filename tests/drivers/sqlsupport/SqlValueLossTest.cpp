@@ -159,6 +159,39 @@ TEST(SqlValueLossTest, OneCountChecksTheTableAndARefusalNamesTheFirstColumnThatL
     EXPECT_TRUE(lossy.ran.empty());
 }
 
+// A value that changes its family of types is refused by that rule, not as
+// one the new type can not keep.
+TEST(SqlValueLossTest, ARefusalOfAnotherFamilyNamesThatRule) {
+    const struct {
+        const char* what;
+        SqlValueType stored;
+        SqlNewColumn declared;
+        const char* refusal;
+    } cases[] = {
+        {"a number into a text", theInteger, sqlTextColumn("C", "NULL", 10),
+         "holds 9.99, a number, and no value is converted from one family of types into "
+         "another (a number into a String(10))"},
+        {"a text into a date", sqlTextType(20), sqlAttributeColumn<Timestamp>("C", "NOW"),
+         "holds 9.99, a text, and no value is converted from one family of types into another "
+         "(a text into a Timestamp)"},
+        {"a date into a number", kind(SqlValueKind::Time), sqlAttributeColumn<int>("C", "0"),
+         "holds 9.99, a time, and no value is converted from one family of types into another "
+         "(a time into an int)"},
+        {"a number into an int", kind(SqlValueKind::Real), sqlAttributeColumn<int>("C", "0"),
+         "holds 9.99, which an int can not keep"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SqlTableLayout layout{"Car", "CREATE TABLE Car(...)", {c.declared}, {},
+                                    "the class Car can not be upgraded to version 2"};
+        PlainStore store;
+        store.counts = {1};
+        EXPECT_EQ(std::string(sqlLossRefusal(store, layout, {{"C", c.stored}})),
+                  "the class Car can not be upgraded to version 2: the field C of object 7 " +
+                      std::string(c.refusal) + "; the store is left as it is");
+    }
+}
+
 TEST(SqlValueLossTest, ExamplesShowNumbersShortAndTextsQuotedAndCut) {
     EXPECT_EQ(std::string(sqlExampleOf(9.99, false)), "9.99");
     EXPECT_EQ(std::string(sqlExampleOf(0.1, true)), "0.1");

@@ -244,17 +244,24 @@ TEST_F(UpgradeTest, AClassAheadOfAnUnraisedModelIsNotLookedAt) {
 
 // A version that cannot be read is no missing record: taken for 0 it would
 // make the store look new (every class rebuilt, the check for a newer
-// store skipped).  The open is refused with the driver's text (one naming
-// the version where the driver gave none) and the store keeps what it had.
+// store skipped).  The open is refused naming the record that could not be
+// read, with the driver's text as its cause (one exception's full text, as
+// the SQL stores keep it, without a second severity prefix), and the store
+// keeps what it had.
 TEST_F(UpgradeTest, AVersionThatCannotBeReadIsRefusedAndChangesNothing) {
     Library declared;
     declared.defineModel();
     const std::vector<std::string> classes =
         inTableOrder(declared, {"Item", "Book", "Magazine", "Author", "Shelf"});
     const std::string driverText = "MEMORY DRIVER: kovmodel is unreadable";
-    auto unreadable = [](const std::string& aClass) {
-        return "The store's version of the class " + aClass + " could not be read";
+    const std::string fullText = "ERROR IN 42S02 [ODBCLib] Invalid object name 'kovmodel'\n";
+    const auto unreadable = [](const std::string& aRecord, const std::string& aCause) {
+        return "The store's " + aRecord + " could not be read" +
+               (aCause.empty() ? "" : ": " + aCause);
     };
+    const std::string model = "version of the model Library";
+    const std::string underWay = "record of an upgrade of the model Library under way";
+    const auto ofClass = [](const std::string& aClass) { return "version of the class " + aClass; };
     struct Case {
         const char* title;
         bool existing;            // a store at version 1 is there
@@ -269,21 +276,23 @@ TEST_F(UpgradeTest, AVersionThatCannotBeReadIsRefusedAndChangesNothing) {
     // classes'; the upgrade reads the classes' again before its first pass.
     const Case cases[] = {
         {"the model's, of a new store", false, {}, 0, "Model::open", false, driverText,
-         driverText},
+         unreadable(model, driverText)},
         {"the model's, of a store at the declared version", true, {}, 0, "Model::open", false,
-         driverText, driverText},
+         driverText, unreadable(model, driverText)},
+        {"the model's, an exception's full text", true, {}, 0, "Model::open", false, fullText,
+         unreadable(model, "Invalid object name 'kovmodel' (ODBCLib 42S02)")},
         {"the upgrade under way", true, {.model = 2}, 1, "Model::open", false, driverText,
-         driverText},
+         unreadable(underWay, driverText)},
         {"the upgrade under way without the driver's text", true, {.model = 2}, 1,
-         "Model::open", false, "", "The store's version of the model Library could not be read"},
+         "Model::open", false, "", unreadable(underWay, "")},
         {"a class's, while opening", true, {.model = 2, .book = 2}, 4, "Model::open", false,
-         driverText, driverText},
+         driverText, unreadable(ofClass(classes[2]), driverText)},
         {"a class's, while upgrading", true, {.model = 2, .book = 2}, 7, "Model::updateModel",
-         true, driverText, driverText},
+         true, driverText, unreadable(ofClass(classes[0]), driverText)},
         {"a class's without the driver's text, while opening", true, {.model = 2, .book = 2}, 4,
-         "Model::open", false, "", unreadable(classes[2])},
+         "Model::open", false, "", unreadable(ofClass(classes[2]), "")},
         {"a class's without the driver's text, while upgrading", true, {.model = 2, .book = 2}, 7,
-         "Model::updateModel", true, "", unreadable(classes[0])},
+         "Model::updateModel", true, "", unreadable(ofClass(classes[0]), "")},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.title);
@@ -326,21 +335,27 @@ TEST_F(UpgradeTest, AVersionThatCannotBeRecordedFailsTheUpgrade) {
     struct Case {
         const char* title;
         int skip;
+        std::string driverText;
         std::string message;
     };
-    const std::string refusal = " could not be recorded: MEMORY DRIVER: value too large for column";
+    const std::string tooLarge = "MEMORY DRIVER: value too large for column";
+    const std::string refusal = " could not be recorded: " + tooLarge;
+    // An exception's full text, as the SQL stores keep it, without a second
+    // severity prefix.
+    const std::string fullText = "ERROR IN 23000 [ODBCLib] Cannot insert duplicate key\n";
     const Case cases[] = {
-        {"a class's", 0, "The version 1 of the class " + firstClass + refusal},
-        {"the model's", 5, "The version 1 of the model Library" + refusal},
+        {"a class's", 0, tooLarge, "The version 1 of the class " + firstClass + refusal},
+        {"the model's", 5, tooLarge, "The version 1 of the model Library" + refusal},
+        {"the model's, an exception's full text", 5, fullText,
+         "The version 1 of the model Library could not be recorded: Cannot insert duplicate key "
+         "(ODBCLib 23000)"},
     };
     for (const Case& each : cases) {
         for (bool returning : {false, true}) {
             SCOPED_TRACE(std::string(each.title) + (returning ? ", handler returns" : ""));
             driver().reset();
             driver().recording = true;
-            driver().failOn("setVersion",
-                            {.skip = each.skip,
-                             .message = "MEMORY DRIVER: value too large for column"});
+            driver().failOn("setVersion", {.skip = each.skip, .message = each.driverText});
             Library model;
             if (returning) {
                 RaisedLog log(true);
