@@ -19,8 +19,8 @@
 //      ("madvise"): with "never" there are none, with "always" the heap
 //      gets them without being asked, and a process that turned them off
 //      for itself (prctl) keeps them off.
-// Any other value of KOV_HUGE_PAGES counts as unset (HeapPages.cpp warns
-// of it on standard error); so does an empty one.
+// Any other value of KOV_HUGE_PAGES, an empty one included, counts as unset
+// (HeapPages.cpp warns of it on standard error).
 //
 // Header-only and free of system calls: HeapPages.cpp gathers the facts
 // (OsHeap.h), and the tests give the choice facts of their own.
@@ -92,7 +92,7 @@ inline bool isWord(std::string_view aText, std::string_view aWord) {
 }
 
 inline HugePageSetting hugePageSetting(const char* aValue) {
-    if (aValue == nullptr || *aValue == '\0') return HugePageSetting::Unset;
+    if (aValue == nullptr) return HugePageSetting::Unset;
     const std::string_view value(aValue);
     for (std::string_view word : {"on", "1", "yes", "true"}) {
         if (isWord(value, word)) return HugePageSetting::On;

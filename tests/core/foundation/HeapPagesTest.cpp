@@ -236,7 +236,7 @@ void runCases(const std::vector<Case>& aCases) {
 TEST(HeapPagesDeathTest, TheHeapIsLeftAloneUnlessTheSwitchOrTheApplicationAsks) {
     runCases({
         {"nothing set", nullptr, Call::Never, false},
-        {"an empty setting", "", Call::Never, false},
+        {"an empty setting: warned of, left out", "", Call::Never, false, true},
         {"the switch on", "on", Call::Never, true},
         {"the switch on, capitalised", "On", Call::Never, true},
         {"the switch on, in capitals", "ON", Call::Never, true},
@@ -296,7 +296,7 @@ TEST(HeapAdviceTest, TheSettingIsOnOrOffInAnyCaseAndNothingElse) {
         HugePageSetting expected;
     };
     const Case cases[] = {
-        {nullptr, HugePageSetting::Unset},     {"", HugePageSetting::Unset},
+        {nullptr, HugePageSetting::Unset},     {"", HugePageSetting::NotUnderstood},
         {"on", HugePageSetting::On},           {"On", HugePageSetting::On},
         {"ON", HugePageSetting::On},           {"1", HugePageSetting::On},
         {"Yes", HugePageSetting::On},          {"TRUE", HugePageSetting::On},
