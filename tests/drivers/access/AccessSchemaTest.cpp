@@ -246,6 +246,42 @@ TEST_F(AccessTest, AnUpgradeKeepsTheStoredObjectsAndLinks) {
     LibraryV2 upgraded;
     openModel(upgraded);
     const std::vector<std::string> texts = traced();
+    // The upgrade is recorded as under way before its first change, and the
+    // rows of every table made anew as aside in its copy from before the
+    // table is dropped until the copy is; both records go with it.
+    const auto at = [&](const std::string& aText) {
+        return std::find(texts.begin(), texts.end(), aText) - texts.begin();
+    };
+    const long marked =
+        at("INSERT INTO kovmodel(name,object,version) VALUES('Library','UPGRADE',2)");
+    ASSERT_LT(marked, static_cast<long>(texts.size())) << joined(texts);
+    int remade = 0;
+    for (long i = 0; i < static_cast<long>(texts.size()); ++i) {
+        const std::string& text = texts[i];
+        if (text.rfind("SELECT", 0) == 0 || text.rfind("select", 0) == 0) continue;
+        EXPECT_GE(i, marked) << text;
+        const std::string drop = "DROP TABLE ";
+        if (text.rfind(drop, 0) != 0 || text.find("_kovn") != std::string::npos) continue;
+        const std::string table = text.substr(drop.size());
+        // Only a table made anew has a copy (a view goes by DROP TABLE
+        // first, too).
+        const bool copied = std::any_of(texts.begin(), texts.end(), [&](const std::string& each) {
+            return each.rfind("CREATE TABLE " + table + "_kovn(", 0) == 0;
+        });
+        if (!copied) continue;
+        ++remade;
+        EXPECT_LT(at("INSERT INTO kovmodel(name,object,version) VALUES('" + table +
+                     "','ROWSASIDE',2)"),
+                  i)
+            << table;
+        const long copyDropped = at(drop + table + "_kovn");
+        EXPECT_GT(copyDropped, i) << table;
+        EXPECT_GT(at("DELETE FROM kovmodel WHERE name = '" + table + "' AND object = 'ROWSASIDE'"),
+                  copyDropped)
+            << table;
+    }
+    EXPECT_GT(remade, 0) << joined(texts);
+    EXPECT_EQ(texts.back(), "DELETE FROM kovmodel WHERE name = 'Library' AND object = 'UPGRADE'");
     // SQLite keeps views apart from tables: the view goes by DROP VIEW.
     EXPECT_TRUE(contains(texts, "DROP VIEW Item_C")) << joined(texts);
     EXPECT_TRUE(contains(texts, "CREATE TABLE Tag_kovn(KovObjectID INTEGER NOT NULL,"
