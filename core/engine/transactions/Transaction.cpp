@@ -387,25 +387,36 @@ void Transaction::revertQueued(DBDriver* aDriver, bool aDetachInserted) {
         if (action->getPosition() < myRunSlots) action->unstep();
     }
     myRunSlots = 0;
+    if (aDetachInserted) {
+        // A new object whose insert went back stands for nothing stored.
+        // Left under its id, it would be what every lookup of that id finds
+        // (the repair's own reads included), and a change of it would be
+        // written as a change of the stored object: a store whose next id
+        // went back (put back from an older copy) may have handed it a
+        // stored object's id, which the refused commit was about.  The
+        // object leaves its id; the cache keeps it while it is held.
+        for (Instance* instance : inserted) {
+            instance->getClass()->getHome()->getCache().detach(instance);
+        }
+    }
     for (auto newest = actions.rbegin(); newest != actions.rend(); ++newest) {
         (*newest)->revert(context);
-    }
-    if (!aDetachInserted) return;
-    // A new object whose insert went back stands for nothing stored.  Left
-    // under its id, it would be what every lookup of that id finds, and a
-    // change of it would be written as a change of the stored object: a
-    // store whose next id went back (put back from an older copy) may have
-    // handed it a stored object's id, which the refused commit was about.
-    // The object leaves its id; the cache keeps it while it is held.
-    for (Instance* instance : inserted) {
-        instance->getClass()->getHome()->getCache().detach(instance);
     }
 }
 
 void Transaction::rollback(DBDriver* aDriver) {
-    revertQueued(aDriver, true);
-    for (Action* action : queued()) takeUndo(action);
-    dropEmptyNewestGroup();
+    // The undo steps go however the repair ends.
+    auto dropSteps = [this] {
+        for (Action* action : queued()) takeUndo(action);
+        dropEmptyNewestGroup();
+    };
+    try {
+        revertQueued(aDriver, true);
+    } catch (...) {
+        dropSteps();
+        throw;
+    }
+    dropSteps();
 }
 
 void Transaction::dropEmptyNewestGroup() {
@@ -449,7 +460,12 @@ void Transaction::rollBackOn(DBDriver* aDriver) {
         end(false);
         raiseFatal("ROLLFAIL", "Model::rollback", failure);
     }
-    rollback(aDriver);
+    try {
+        rollback(aDriver);
+    } catch (...) {
+        end(false);
+        throw;
+    }
     end(false);
 }
 

@@ -65,11 +65,11 @@ public:
     // Runs the queue on the driver; false at the first refusal.
     bool commit(DBDriver* aDriver);
     // Repairs memory after the driver rolled back, without events (the
-    // versions a failed commit stepped go back first, then the objects are
-    // read again, and the new objects, marked removed, leave their ids);
-    // takes the undo steps of the queued actions out of the history, and
-    // the transaction's own undo group with them.  A committed
-    // transaction's group is never touched.
+    // versions a failed commit stepped go back first, and the new objects
+    // leave their ids, before any object is read again; the new objects
+    // are marked removed); takes the undo steps of the queued actions out
+    // of the history, and the transaction's own undo group with them.  A
+    // committed transaction's group is never touched.
     void rollback(DBDriver* aDriver);
     // Ends the transaction; tells the listeners when committed.
     void end(bool aCommitted);
@@ -78,8 +78,10 @@ public:
     // (rollBackOn) and raises COMFAIL in "Model::commit" with that text.
     void commitOn(DBDriver* aDriver);
     // Rolls back on aDriver: the driver first, then memory (rollback), then
-    // the end.  A driver that refuses ends the transaction and raises the
-    // FATAL ROLLFAIL in "Model::rollback": memory and store may differ.
+    // the end, which comes also when repairing memory throws (a driver's
+    // read failing with an exception).  A driver that refuses ends the
+    // transaction and raises the FATAL ROLLFAIL in "Model::rollback":
+    // memory and store may differ.
     void rollBackOn(DBDriver* aDriver);
     // Ends a transaction without running or reverting anything: discards
     // the queued actions and their undo steps (used when a model closes in
@@ -199,7 +201,8 @@ private:
     void reclaim(Instance* anInstance);
     // Reverts every queued action in memory, newest first.  After the
     // store rolled back (aDetachInserted), the new objects of the queue
-    // leave their ids (Cache::detach).
+    // leave their ids first (Cache::detach): no lookup of an id during the
+    // repair finds one of them in place of the stored object.
     void revertQueued(DBDriver* aDriver, bool aDetachInserted);
     // Replays the newest group of aFrom as a new committed transaction whose
     // steps go to the front of anInto.

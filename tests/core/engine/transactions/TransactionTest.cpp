@@ -1,11 +1,14 @@
 // Tests of transactions on a store: what reaches the driver at commit once
 // queued actions are merged, the written flag of links, failed commits and
-// rollbacks (memory repaired, no events, the history kept straight), and
-// the events of a committed transaction in queue order.
+// rollbacks (memory repaired, no events, the history kept straight, the
+// transaction ended and its new objects gone from their ids however the
+// repair ends), and the events of a committed transaction in queue order.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/core/engine/GardenStore.h"
@@ -446,6 +449,39 @@ TEST_F(TransactionTest, ALockRefusedInsideATransactionRollsItBack) {
     EXPECT_EQ(raised.context, "Instance::lock");
     EXPECT_FALSE(myModel.transactionStarted());
     EXPECT_EQ(tree->getHeight(), 1);
+}
+
+// A rollback whose repair throws (a driver's read failing with an
+// exception) still ends the transaction, and the new objects have left
+// their ids before anything is read again: no lookup finds one of them in
+// place of a stored object.  The model goes on working.
+TEST_F(TransactionTest, ARollbackWhoseRepairThrowsStillEndsTheTransactionWithoutItsNewObjects) {
+    const std::vector<std::pair<const char*, bool>> endings = {{"a failed commit", true},
+                                                               {"a rollback", false}};
+    for (const auto& [what, byFailedCommit] : endings) {
+        SCOPED_TRACE(what);
+        myModel.startTransaction();
+        Pointer<Tree> tree(newTree(1));
+        myModel.commit();
+        myModel.startTransaction();
+        tree->setHeight(3);
+        Pointer<Tree> sapling(newTree(2));
+        const unsigned long saplingID = sapling->getObjectID();
+        if (byFailedCommit) driver().failOn("commit", MemoryFailure());
+        driver().failOn("refresh", MemoryFailure{.mode = MemoryFailure::ThrowStd});
+        EXPECT_THROW(byFailedCommit ? myModel.commit() : myModel.rollback(), std::runtime_error);
+        EXPECT_FALSE(myModel.transactionStarted());
+        EXPECT_EQ(sapling->getObjectID(), 0u);
+        EXPECT_TRUE(sapling->isRemoved());
+        EXPECT_EQ(myModel.get(saplingID), nullptr);
+
+        myModel.startTransaction();
+        tree->setHeight(4);
+        myModel.commit();
+        const kovtest::MemoryObject* stored = this->stored().object(tree->getObjectID());
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(std::get<double>(*stored->find("Height")), 4.0);
+    }
 }
 
 TEST_F(TransactionTest, RefreshTurnsWhatAnotherModelDidIntoEvents) {
