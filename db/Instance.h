@@ -14,10 +14,11 @@
 // and add to or remove from a many-member (add, remove), always keeping the
 // member at the partner's end in step and queuing the link with the model.
 //
-// Errors (docs/errors.md has them all): add() raises ADDERR, refresh()
-// REFRFAIL, lock() LOCKFAIL, each of the three NOTOPEN on a closed model,
-// and the link operations LINKERR when the member, its association or the
-// partner does not fit.
+// Errors (docs/errors.md has them all): add() raises ADDERR, change()
+// CHGERR for a removed object, refresh() REFRFAIL, lock() LOCKFAIL, each of
+// the three NOTOPEN on a closed model, and the link operations LINKERR when
+// the member, its association or the partner does not fit, or a link is
+// made to or from a removed object.
 //
 // Lifetime: an object with an object id belongs to its model's cache, which
 // deletes it when no registered Pointer reaches it or the model closes.  A

@@ -25,12 +25,12 @@
 // LOADLIB or the error LOADDRIV of the driver manager), DBOPENERR, and in
 // the upgrade DELCLS, CRECLS, CREVW, CREASS, VERSFAIL and ROLLFAIL; close
 // ROLLFAIL and DBCLSERR; addClass DEFERR; commit COMFAIL; rollback
-// ROLLFAIL; add ADDERR and CACHEDUP; refresh REFRFAIL; lock LOCKFAIL; undo
-// and redo MDLUNDO, MDLREDO and UNDOREDO; every operation that needs the
-// store NOTOPEN on a closed model; the thread check MTERR.  getInstance
-// runs a selection (SELFAIL, db/Selection.h).  A store may raise a code of
-// its own first (VALRANGE, BADNAME, ODBCLib, ...), which the model's code
-// then follows.  Every code, its meaning and what the caller does:
+// ROLLFAIL; add ADDERR and CACHEDUP; update CHGERR; refresh REFRFAIL; lock
+// LOCKFAIL; undo and redo MDLUNDO, MDLREDO and UNDOREDO; every operation
+// that needs the store NOTOPEN on a closed model; the thread check MTERR.
+// getInstance runs a selection (SELFAIL, db/Selection.h).  A store may
+// raise a code of its own first (VALRANGE, BADNAME, ODBCLib, ...), which
+// the model's code then follows.  Every code, its meaning and what the caller does:
 // docs/errors.md.
 //
 // Thread-safety: a model belongs to the first thread that opens, closes,
@@ -124,8 +124,9 @@ public:
                 Association* anAssociation);
 
     // The store.  refresh reads the stored object into the instance: one
-    // that changed in the store fires instanceChanged, one that is gone
-    // instanceRemoved; a refresh the driver could not do raises REFRFAIL.
+    // that changed in the store fires instanceChanged, one that is gone is
+    // marked removed and fires instanceRemoved; a refresh the driver could
+    // not do raises REFRFAIL.
     void refresh(Instance* anInstance);
     void lock(Instance* anInstance);
     SelectionDefinition* defineSelection(AssociatedClass* anAssociated);

@@ -77,6 +77,18 @@ void Model::update(Instance* anInstance) {
     // An object that was never added has nothing stored to update: its
     // insert will write its latest values.
     if (anInstance->getObjectID() == 0) return;
+    // A removed object has nothing stored to update either: a change would
+    // reach no store, yet the commit would report it stored.  Only a
+    // removal queued in this transaction absorbs a later change (the
+    // removal is what is written).
+    if (anInstance->isRemoved() && !myTransaction->queuesRemovalOf(anInstance)) {
+        raiseError("CHGERR", "Instance::change",
+                   "The object " + String(anInstance->getObjectID()) + " of class " +
+                       anInstance->getClass()->getName() +
+                       " has been removed (by this program, or by another one, as a refresh "
+                       "found): it can not be changed");
+        return;
+    }
     // Every setter of an object calls this: after the first change (or the
     // insert) of a transaction the queued action already writes the latest
     // values, and no action need be made only to be merged away.
@@ -120,6 +132,8 @@ bool Model::readAgain(Instance* anInstance) {
             anInstance->getClass()->fireInstanceChanged(anInstance);
             return true;
         case DBDriver::StatusGone:
+            // Removed by another program: marked so.
+            anInstance->setRemoved(true);
             anInstance->getClass()->fireInstanceRemoved(anInstance);
             return false;
         default:

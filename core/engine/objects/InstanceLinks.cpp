@@ -29,14 +29,15 @@ namespace {
 // store that keeps a one-to-many link in the partner's record would replace
 // it with the new link anyway, but the removal is what an undo of the
 // transaction turns back into the old link (and what keeps the store right
-// when the new link is taken back again in the same transaction).
+// when the new link is taken back again in the same transaction).  A
+// removed previous holder is stored no more, nor is a link to it.
 void takeFromPreviousHolder(Instance* aNewHolder, const Link& aLink, Instance* aPartner) {
     MemberRef partnerEnd =
         findMember(aPartner, aLink.member.association, aLink.partnerRole);
     if (partnerEnd.one == nullptr) return;
     if (!partnerEnd.one->isFetched()) aPartner->get(*partnerEnd.one);
     Pointer<Instance> previous(partnerEnd.one->getInstance());
-    if (previous == nullptr || previous == aNewHolder) return;
+    if (previous == nullptr || previous == aNewHolder || previous->isRemoved()) return;
     MemberRef previousEnd = findMember(previous, aLink.member.association, aLink.member.role);
     if (previousEnd.one != nullptr) {
         if (!holdsPartner(*previousEnd.one, aPartner)) return;
@@ -62,6 +63,10 @@ void changeManyMember(Instance* aHolder, ManyAssociatedInstances& aMember, Insta
     Link link;
     if (!resolveLink(aHolder, &aMember, aContext, link)) return;
     if (!requireObjectID(aHolder, aContext) || !acceptPartner(link, aPartner, aContext)) return;
+    if (anAdding &&
+        (!requireNotRemoved(aHolder, aContext) || !requireNotRemoved(aPartner, aContext))) {
+        return;
+    }
     ObjectHome* home = aHolder->getClass()->getHome();
     if (anAdding) {
         if (keepsPartners(aMember)) aMember.add(aPartner);
@@ -85,12 +90,21 @@ void Instance::set(OneAssociatedInstance& aMember, Instance* aPartner) {
     Link link;
     if (!resolveLink(this, &aMember, "Instance::set", link)) return;
     if (!requireObjectID(this, "Instance::set")) return;
-    if (aPartner != nullptr && !acceptPartner(link, aPartner, "Instance::set")) return;
+    if (aPartner != nullptr &&
+        (!acceptPartner(link, aPartner, "Instance::set") ||
+         !requireNotRemoved(this, "Instance::set") ||
+         !requireNotRemoved(aPartner, "Instance::set"))) {
+        return;
+    }
     if (!aMember.isFetched()) get(aMember);
     Pointer<Instance> old(aMember.getInstance());
     // Setting what the member holds already changes nothing.
     if (old == aPartner) return;
+    // A removed partner is stored no more, nor is a link to it (a refresh
+    // found it gone; a removal by this program unlinks it first).
+    if (old != nullptr && old->isRemoved()) old = nullptr;
     aMember.setInstance(aPartner);
+    if (old == nullptr && aPartner == nullptr) return;
     const String& association = link.member.association;
     if (old != nullptr) changeLinkEnd(old, association, link.partnerRole, this, false);
     ObjectHome* home = myClass->getHome();

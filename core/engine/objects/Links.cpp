@@ -160,6 +160,16 @@ bool requireObjectID(Instance* anObject, const char* aContext) {
     return false;
 }
 
+bool requireNotRemoved(Instance* anObject, const char* aContext) {
+    if (!anObject->isRemoved()) return true;
+    raiseError("LINKERR", aContext,
+               "The object " + String(anObject->getObjectID()) + " of class " +
+                   anObject->getClass()->getName() +
+                   " has been removed (by this program, or by another one, as a refresh "
+                   "found): it can not be linked");
+    return false;
+}
+
 bool holdsPartner(OneAssociatedInstance& aMember, Instance* aPartner) {
     if (aMember.isFetched()) return aMember.getInstance() == aPartner;
     return aMember.getObjectID() != 0 && aMember.getObjectID() == aPartner->getObjectID();

@@ -64,6 +64,10 @@ bool acceptPartner(const Link& aLink, Instance* aPartner, const char* aContext);
 // added, or its insert was rolled back.  A link queued with it would name
 // the id 0 in the store.
 bool requireObjectID(Instance* anObject, const char* aContext);
+// False, after LINKERR, when anObject is removed: by this program, or by
+// another one, as a refresh found.  The store holds no link to a removed
+// object and takes none.
+bool requireNotRemoved(Instance* anObject, const char* aContext);
 
 // Whether a one-member holds aPartner: the object when the member is
 // fetched, its object id otherwise.

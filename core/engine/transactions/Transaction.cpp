@@ -346,6 +346,15 @@ void Transaction::add(std::unique_ptr<Action> incoming) {
     }
 }
 
+bool Transaction::queuesRemovalOf(Instance* anInstance) {
+    Involvement* on = findInvolvement(anInstance);
+    if (on == nullptr) return false;
+    for (Action* action : on->objects()) {
+        if (action->getKind() == Action::Remove) return true;
+    }
+    return false;
+}
+
 bool Transaction::absorbChange(Instance* anInstance) {
     Involvement* on = findInvolvement(anInstance);
     if (on == nullptr || on->objects().empty()) return false;

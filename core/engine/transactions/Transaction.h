@@ -62,6 +62,8 @@ public:
     // for it: true when there is such a queued action, false (nothing done)
     // when the change needs an action of its own.
     bool absorbChange(Instance* anInstance);
+    // Whether a removal of anInstance is queued.
+    bool queuesRemovalOf(Instance* anInstance);
     // Runs the queue on the driver; false at the first refusal.
     bool commit(DBDriver* aDriver);
     // Repairs memory after the driver rolled back, without events (the

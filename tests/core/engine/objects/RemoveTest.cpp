@@ -1,5 +1,6 @@
 // Tests of removing objects through a store: what the consistency rule of
-// each association does to the partners, and what the store refuses.
+// each association does to the partners, what the store refuses, and what
+// may be done with an object once it is removed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,6 +74,43 @@ TEST_F(RemoveTest, AOneMemberAlwaysUnlinks) {
     myModel.commit();
     EXPECT_EQ(stored().objects.size(), 1u);
     EXPECT_TRUE(stored().links.empty());
+}
+
+// An object another program removed is marked removed by its refresh.
+// Linking to or from a removed object, and changing it, raise an error and
+// queue nothing: the store holds no such object to write.  A change of an
+// object whose removal this transaction queued is still taken in by the
+// removal.
+TEST_F(RemoveTest, ARemovedObjectIsNeitherLinkedNorChanged) {
+    myModel.startTransaction();
+    Pointer<Plot> north(newPlot("north"));
+    Pointer<Plot> south(newPlot("south"));
+    Pointer<Tree> oak(newTree());
+    Pointer<Gardener> ann(newGardener("ann"));
+    myModel.commit();
+    elsewhere([&](GardenModel& anOther) {
+        reread<Plot>(anOther, anOther.getPlotClass(), north->getObjectID())->remove();
+    });
+    north->refresh();
+    EXPECT_TRUE(north->isRemoved());
+
+    record();
+    myModel.startTransaction();
+    kovtest::expectThrown([&] { north->addTrees(oak); }, "LINKERR");
+    kovtest::expectThrown([&] { oak->setPlot(north); }, "LINKERR");
+    kovtest::expectThrown([&] { north->setWarden(ann); }, "LINKERR");
+    kovtest::expectThrown([&] { ann->setWard(north); }, "LINKERR");
+    kovtest::Raised raised = kovtest::expectThrown([&] { north->setLabel("east"); }, "CHGERR");
+    EXPECT_EQ(raised.context, "Instance::change");
+    myModel.commit();
+    EXPECT_EQ(recorded(), Calls{"commit()"});
+
+    myModel.startTransaction();
+    south->remove();
+    south->setLabel("gone anyway");
+    myModel.commit();
+    EXPECT_EQ(stored().object(south->getObjectID()), nullptr);
+    kovtest::expectThrown([&] { south->setLabel("after"); }, "CHGERR");
 }
 
 }  // namespace

@@ -499,6 +499,8 @@ TEST_F(TransactionTest, RefreshTurnsWhatAnotherModelDidIntoEvents) {
     EXPECT_EQ(tree->getHeight(), 8);
     EXPECT_EQ(myJournal.lines,
               Calls({"changed Tree#" + id(tree), "removed Tree#" + id(doomed)}));
+    EXPECT_FALSE(tree->isRemoved());
+    EXPECT_TRUE(doomed->isRemoved());
     // Unchanged: nothing to tell.
     tree->refresh();
     EXPECT_EQ(myJournal.lines.size(), 2u);
