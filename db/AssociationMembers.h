@@ -7,9 +7,9 @@
 // pointer.  ManyAssociatedInstances holds any number.  Each has a fetched
 // flag for lazy loading: an unfetched member is read from the store when it
 // is first asked for (Instance::get).  Setting the flag to false empties the
-// member; a stale many-member is unfetched but keeps its partners until it
-// is read again.  The application's members are the templates of
-// AssociationHolders.h.
+// member.  (Whether a fetched member may have fallen behind the store is
+// the engine's to know, not the member's.)  The application's members are
+// the templates of AssociationHolders.h.
 //
 // AssociatedOneForOne holds at most one object; DummyAssociatedMany holds
 // nothing and offers every object it is given to the void.
@@ -70,22 +70,12 @@ public:
     bool isFetched() const { return myFetched; }
     // False also empties the member.
     void setFetched(bool aFetched);
-    // Not fetched, yet keeping its partners until it is fetched again, which
-    // drops those the store no longer links (an iteration running over the
-    // member meanwhile stays valid).  The engine marks a member so when its
-    // object is read again from the store, which may link it to others now.
-    void setStale() {
-        myFetched = false;
-        myStale = true;
-    }
-    bool isStale() const { return myStale; }
 
 protected:
     ~ManyAssociatedInstances() = default;
 
 private:
     bool myFetched;
-    bool myStale = false;
 };
 
 // A many-member that holds at most one object: a new one replaces it.

@@ -126,7 +126,9 @@ public:
     // The store.  refresh reads the stored object into the instance: one
     // that changed in the store fires instanceChanged, one that is gone is
     // marked removed and fires instanceRemoved; a refresh the driver could
-    // not do raises REFRFAIL.
+    // not do raises REFRFAIL.  The links of an object read take what the
+    // store holds, and the cached partners' ends that the read shows to
+    // have moved ask the store when next asked; none of them is read.
     void refresh(Instance* anInstance);
     void lock(Instance* anInstance);
     SelectionDefinition* defineSelection(AssociatedClass* anAssociated);

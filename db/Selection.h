@@ -113,6 +113,14 @@ public:
     // next() gave false, still the last one delivered.
     Instance* value();
 
+protected:
+    // For the selections the engine makes to fill an object's member: the
+    // cached objects the cursors are to deliver as they are (sorted by
+    // address; null for none; the list must outlive the selection's use),
+    // set before the first next(), and the object whose member it fills.
+    void setLeftAlone(const std::vector<const Instance*>* aLeftAlone) { myLeftAlone = aLeftAlone; }
+    void setFilling(const Instance* anOwner) { myFilling = anOwner; }
+
 private:
     // The first step: snapshot, definition, one cursor per concrete class,
     // the sort handler.  False when the model gave no definition.
@@ -123,9 +131,9 @@ private:
     // Moves the cursor that delivered the current instance; drops it when
     // it is exhausted.
     void advanceCurrentCursor();
-    // Moves cursor anIndex; notes whether the instance it holds now was made
-    // by the move (it entered the cache) rather than read into a cached one.
-    bool moveCursor(std::size_t anIndex);
+    // The links of the instance aCursor delivered, as the cursor tells how
+    // it came by it (objects/StoredLinks.h).
+    void takeDelivered(DBDriverSelection& aCursor);
     // Makes the cursor whose instance sorts first the current one.
     void merge();
     // The named association of the model, or null after SELFAIL.
@@ -134,8 +142,6 @@ private:
     Class* myClass;
     std::unique_ptr<SelectionDefinition> myDefinition;
     std::vector<std::unique_ptr<DBDriverSelection>> myCursors;
-    // Per cursor: its instance was made for it, not read into a cached one.
-    std::vector<bool> myMadeNew;
     PtrList<SortOrder> mySortOrders;
     int myCurrentIndex;
     std::unique_ptr<SortHandler> mySorter;
@@ -150,6 +156,9 @@ private:
     bool myMergePending;
     // The model's count of closings when the cursors were opened.
     unsigned long myModelClosings;
+    // What setLeftAlone and setFilling set.
+    const std::vector<const Instance*>* myLeftAlone = nullptr;
+    const Instance* myFilling = nullptr;
 };
 
 }  // namespace Kov

@@ -7,6 +7,8 @@
 // on its own thread re-enters, while other threads wait their turn.
 #include <db/Exception.h>
 
+#include "core/foundation/RaisedErrors.h"
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -17,6 +19,9 @@ void (*Exception::myExceptionHandler)(Exception&) = &Exception::defaultException
 Mutex Exception::myMutex;
 
 namespace {
+
+// Errors handed to the handler on this thread (RaisedErrors.h).
+thread_local std::uint64_t theErrorsRaised = 0;
 
 const char* severityPrefix(Exception::Severity aSeverity) {
     switch (aSeverity) {
@@ -92,9 +97,14 @@ const char* Exception::asString() const {
 const char* Exception::what() const noexcept { return asString(); }
 
 void Exception::handle() {
+    // Counted before the handler runs: a handler that throws has still
+    // been given the error.
+    if (mySeverity != Warning) ++theErrorsRaised;
     MutexGuard guard(myMutex);
     myExceptionHandler(*this);
 }
+
+std::uint64_t errorsRaisedOnThisThread() { return theErrorsRaised; }
 
 void Exception::setExceptionHandler(void (*aHandler)(Exception&)) {
     MutexGuard guard(myMutex);

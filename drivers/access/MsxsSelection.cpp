@@ -129,7 +129,7 @@ bool MsxsDriverSelection::next() {
 
 bool MsxsDriverSelection::deliver(unsigned long anID, String& aRefusal) {
     return sqlReadRowObject(
-        myClass, anID, myCurrent,
+        *this, myClass, anID, myCurrent,
         [this](Instance* anInstance, bool aStore) { myGetHandler.readInto(anInstance, aStore); },
         aRefusal);
 }

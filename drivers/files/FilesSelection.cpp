@@ -323,7 +323,7 @@ bool FilesDriverSelection::deliver(const FObject& aRecord, const FLayout& aLayou
                         "; the selection of " + myClassName + " is refused");
         }
         myCurrent = cached;
-        if (!cached->inTransaction()) {
+        if (readsInto(cached)) {
             FilesGetHandler handler(aRecord, aLayout, myClassName.c_str());
             cached->handle(&handler);
             // An object whose handle() reports other members than its
@@ -337,6 +337,7 @@ bool FilesDriverSelection::deliver(const FObject& aRecord, const FLayout& aLayou
     FilesGetHandler handler(aRecord, aLayout, myClassName.c_str());
     fresh->handle(&handler);
     if (handler.failed()) return fail(handler.error());
+    madeNew();
     // Held before it enters the cache: the insertion may collect.
     myCurrent = fresh.get();
     model->set(fresh.release());

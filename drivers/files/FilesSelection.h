@@ -20,7 +20,9 @@
 // made: each is delivered as the model's cached instance, one that is
 // cached being refreshed from its record unless the running transaction
 // changed it, one that is not being made from the class's factory, filled
-// from the record and entered in the cache.  The cursor holds the instance
+// from the record and entered in the cache (a cached one the engine asked
+// to be left alone is delivered as it is; the cursor tells the engine how
+// it came by each).  The cursor holds the instance
 // it delivers in a registered pointer, from before it enters the cache
 // until the cursor moves on, so no collection can free it meanwhile.  An
 // object cached under a record's id that is of another class than the

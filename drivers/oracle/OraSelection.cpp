@@ -95,7 +95,7 @@ bool OraDriverSelection::readRow(String& aRefusal) {
     unsigned long id = 0;
     myStream >> id;
     return sqlReadRowObject(
-        myClass, id, myCurrent,
+        *this, myClass, id, myCurrent,
         [this](Instance* anInstance, bool anAssign) {
             myGetHandler.setAssign(anAssign);
             try {

@@ -100,7 +100,7 @@ bool MsqlDriverSelection::readRow(String& aRefusal) {
     unsigned int id = 0;
     myStatement.get(id);
     return sqlReadRowObject(
-        myClass, id, myCurrent,
+        *this, myClass, id, myCurrent,
         [this](Instance* anInstance, bool aStore) { myGetHandler.readInto(anInstance, aStore); },
         aRefusal);
 }

@@ -1,10 +1,12 @@
 // SqlRowObject.h: the object a selection's row stands for.
 //
 // A cursor of a SQL driver reads each row into the object of its id: the
-// cached one, whose values the row replaces unless it takes part in the
-// running transaction (its columns are read all the same, to move past
-// them), and whose class's listeners hear of it when its version moved; or
-// a new object of the class, read from the row and entered into the cache.
+// cached one, whose values the row replaces unless the cursor may not read
+// into it (it takes part in the running transaction, or the engine asked
+// for it to be left alone: DBDriverSelection::readsInto; its columns are
+// read all the same, to move past them), and whose class's listeners hear
+// of it when its version moved; or a new object of the class, read from
+// the row and entered into the cache.  The cursor notes which it was.
 // A read that fails leaves the cached object as it was (SqlWholeRead.h)
 // and a new object out of the cache.
 //
@@ -21,6 +23,7 @@
 #include <drivers/sqlsupport/SqlWholeRead.h>
 
 #include <db/Class.h>
+#include <db/DBDriverSelection.h>
 #include <db/Instance.h>
 #include <db/Model.h>
 #include <db/String.h>
@@ -38,7 +41,7 @@ String sqlCachedClassRefusal(Class* aClass, unsigned long anID, const Instance& 
 
 // Reads the row of anID into its object and makes aCurrent that object
 // (aCurrent a Pointer<Instance>, which the cache's collection sees, or an
-// Instance*); true when it did.
+// Instance*), noting on aCursor how it came by it; true when it did.
 // aRead(instance, aStore) runs the driver's get handler over instance:
 // aStore false reads the columns but keeps the object's values; aRead
 // restores its handler's own state when it throws.  aCurrent is set before a
@@ -48,8 +51,8 @@ String sqlCachedClassRefusal(Class* aClass, unsigned long anID, const Instance& 
 // another class is cached under anID (see sqlCachedClassRefusal); the
 // driver raises it as its selection's failure.
 template <class Current, class Read>
-bool sqlReadRowObject(Class* aClass, unsigned long anID, Current& aCurrent, Read&& aRead,
-                      String& aRefusal) {
+bool sqlReadRowObject(DBDriverSelection& aCursor, Class* aClass, unsigned long anID,
+                      Current& aCurrent, Read&& aRead, String& aRefusal) {
     Model* model = aClass->getModel();
     if (Instance* cached = model->get(anID)) {
         aRefusal = sqlCachedClassRefusal(aClass, anID, *cached);
@@ -59,10 +62,10 @@ bool sqlReadRowObject(Class* aClass, unsigned long anID, Current& aCurrent, Read
         }
         aCurrent = cached;
         const unsigned long version = cached->getVersion();
-        if (cached->inTransaction()) {
-            aRead(cached, false);
-        } else {
+        if (aCursor.readsInto(cached)) {
             sqlReadWhole(*cached, [&] { aRead(cached, true); });
+        } else {
+            aRead(cached, false);
         }
         if (cached->getVersion() != version) cached->getClass()->fireInstanceChanged(cached);
         return true;
@@ -70,6 +73,7 @@ bool sqlReadRowObject(Class* aClass, unsigned long anID, Current& aCurrent, Read
     std::unique_ptr<Instance> fresh(aClass->getDummy());
     fresh->setObjectID(anID);
     aRead(fresh.get(), true);
+    aCursor.madeNew();
     aCurrent = fresh.get();
     try {
         model->set(fresh.get());

@@ -77,8 +77,13 @@ protected:
 // with a commit of its own, reads some of the objects again (by refresh,
 // or through a selection that meets them in its cache) and lends Plain to
 // Bob.  Every object read again, and its partners' ends, hold the loans
-// the store holds; the loan moves to Bob, and the store holds every loan
-// the same from both ends.  Each case starts from the same store.
+// the store holds (an end only marked asks the store); the loan moves to
+// Bob, and the store holds every loan the same from both ends.  A change
+// written through an object that was not read again (a partner whose end
+// was only marked) may be refused by a store that checks the version this
+// program read; after what the refusal advises (every object read again)
+// the change is made again and stored.  Each case starts from the same
+// store.
 TEST_P(StoreOneToManyTest, AChangeAfterReadingAgainTakesTheLinkFromItsStoredPartner) {
     fillStore();
     const char* const bobHasPlain =
@@ -143,7 +148,18 @@ TEST_P(StoreOneToManyTest, AChangeAfterReadingAgainTakesTheLinkFromItsStoredPart
         EXPECT_EQ(nameOf(lending.plain->getborrower()), each.plainsBorrower);
         second.startTransaction();
         each.second(lending);
-        EXPECT_NO_THROW(second.commit());
+        try {
+            second.commit();
+        } catch (const Kov::Exception& e) {
+            EXPECT_STREQ(e.getCode(), "COMFAIL") << e.getMessage();
+            for (Instance* object :
+                 {(Instance*)lending.ann, (Instance*)lending.bob, (Instance*)lending.plain}) {
+                object->refresh();
+            }
+            second.startTransaction();
+            each.second(lending);
+            EXPECT_NO_THROW(second.commit());
+        }
         lending = Lending{};
         second.close();
         EXPECT_EQ(readLoans(), each.loans);

@@ -188,11 +188,13 @@ TEST_P(StoreOneToOneTest, AChangeFromObjectsAnotherProgramRelinkedMeanwhileIsRef
 // a commit of its own, reads some of the objects again (by refresh, or
 // through a selection that meets them in its cache) and changes the link
 // from what it holds now.  Every object read again names the partner the
-// store holds, and so does that partner's end; the change then takes the
-// desk from its stored occupant, and the store holds the link the same from
-// both ends.  A change made from objects that were not read again may be
-// refused instead, leaving the store as the first program made it.  Each
-// case starts from the same store.
+// store holds, and so does that partner's end (marked, it asks the store);
+// the change then takes the desk from its stored occupant, and the store
+// holds the link the same from both ends.  A change written through an
+// object that was not read again (a partner whose end was only marked) may
+// be refused by a store that checks the version this program read; after
+// what the refusal advises (every object read again) the change is made
+// again and stored.  Each case starts from the same store.
 TEST_P(StoreOneToOneTest, AChangeAfterReadingAgainTakesTheLinkFromItsStoredPartner) {
     fillOffice();
     const char* const bobHasD1 =
@@ -221,9 +223,6 @@ TEST_P(StoreOneToOneTest, AChangeAfterReadingAgainTakesTheLinkFromItsStoredPartn
         // holds.
         std::function<void(Staff&)> second;
         const char* seating;
-        // A store may refuse the change (it was made from objects not read
-        // again); the store then holds what the first program made.
-        bool mayBeRefused = false;
     } cases[] = {
         {"both refreshed, the desk given from its own end", nullptr, annTakesD1,
          refreshD1AndAnn, "D1", "Ann", d1GoesToBob, bobHasD1},
@@ -249,7 +248,7 @@ TEST_P(StoreOneToOneTest, AChangeAfterReadingAgainTakesTheLinkFromItsStoredPartn
         // store gave to Bob.  Taking Ann's link back must leave Bob's.
         {"a desk moved to another clerk, its former clerk let go from what it read",
          annTakesD1, d1GoesToBob, [](Staff& s) { s.d2->refresh(); }, nullptr, nullptr,
-         [](Staff& s) { s.ann->setdesk(nullptr); }, bobHasD1, true},
+         [](Staff& s) { s.ann->setdesk(nullptr); }, bobHasD1},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.what);
@@ -275,8 +274,14 @@ TEST_P(StoreOneToOneTest, AChangeAfterReadingAgainTakesTheLinkFromItsStoredPartn
         try {
             second.commit();
         } catch (const Kov::Exception& e) {
-            EXPECT_TRUE(each.mayBeRefused) << e.getMessage();
-            EXPECT_STREQ(e.getCode(), "COMFAIL");
+            EXPECT_STREQ(e.getCode(), "COMFAIL") << e.getMessage();
+            for (Instance* object : {(Instance*)staff.ann, (Instance*)staff.bob,
+                                     (Instance*)staff.d1, (Instance*)staff.d2}) {
+                object->refresh();
+            }
+            second.startTransaction();
+            each.second(staff);
+            EXPECT_NO_THROW(second.commit());
         }
         staff = Staff{};
         second.close();

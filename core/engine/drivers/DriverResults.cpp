@@ -1,15 +1,14 @@
-// DriverResults.cpp: the bases of what a driver hands back for a selection.
+// DriverResults.cpp: the base of the prepared selection a driver hands
+// back.
 //
-// A prepared selection and a cursor are made in the driver's library and
-// deleted by the engine; the virtual destructors defined here make that
-// deletion run the driver's own code.
-#include <db/DBDriverSelection.h>
+// A prepared selection is made in the driver's library and deleted by the
+// engine; the virtual destructor defined here makes that deletion run the
+// driver's own code.  (The cursor's base, which reads what it delivers, is
+// the query folder's: query/DBDriverSelection.cpp.)
 #include <db/SelectionDefinition.h>
 
 namespace Kov {
 
 SelectionDefinition::~SelectionDefinition() {}
-
-DBDriverSelection::~DBDriverSelection() {}
 
 }  // namespace Kov

@@ -39,8 +39,6 @@ void ModelHome::refresh(Instance* anInstance) { myModel.refresh(anInstance); }
 
 void ModelHome::lock(Instance* anInstance) { myModel.lock(anInstance); }
 
-bool ModelHome::readAgain(Instance* anInstance) { return myModel.readAgain(anInstance); }
-
 void ModelHome::fetchPartner(Instance* anOwner, OneAssociatedInstance& aMember,
                              const Link& aLink) {
     Kov::fetchPartner(getCache(), anOwner, aMember, aLink);

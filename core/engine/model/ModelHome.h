@@ -37,7 +37,6 @@ public:
 
     void refresh(Instance* anInstance) override;
     void lock(Instance* anInstance) override;
-    bool readAgain(Instance* anInstance) override;
 
     void fetchPartner(Instance* anOwner, OneAssociatedInstance& aMember,
                       const Link& aLink) override;

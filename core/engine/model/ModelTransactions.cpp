@@ -114,9 +114,16 @@ void Model::remove(Instance* a, const String& aRole, Instance* b, const String& 
 }
 
 void Model::refresh(Instance* anInstance) {
-    // What the object links to follows what the store holds, and so do the
-    // partners at the other ends of the links that moved.
-    if (readAgain(anInstance)) takeStoredLinks(anInstance);
+    // What the object links to follows what the store holds, and the cached
+    // partners at the other ends of the links that moved are marked to ask
+    // the store when they are next asked for.  A refresh cannot tell which
+    // many-members the store changed: every fetched one is asked again.
+    // An object of the running transaction keeps the links it changed.
+    LinksBeforeRead before(anInstance);
+    if (!readAgain(anInstance) || anInstance->inTransaction()) return;
+    StoredRead read;
+    read.before = &before;
+    takeStoredLinks(anInstance, read);
 }
 
 bool Model::readAgain(Instance* anInstance) {
@@ -132,8 +139,10 @@ bool Model::readAgain(Instance* anInstance) {
             anInstance->getClass()->fireInstanceChanged(anInstance);
             return true;
         case DBDriver::StatusGone:
-            // Removed by another program: marked so.
+            // Removed by another program: marked so, and the partners' ends
+            // that still name it ask the store when they are next asked for.
             anInstance->setRemoved(true);
+            markPartnersOfGone(anInstance);
             anInstance->getClass()->fireInstanceRemoved(anInstance);
             return false;
         default:

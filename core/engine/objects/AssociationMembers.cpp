@@ -12,7 +12,6 @@ void OneAssociatedInstance::setFetched(bool aFetched) {
 
 void ManyAssociatedInstances::setFetched(bool aFetched) {
     myFetched = aFetched;
-    myStale = false;
     if (!aFetched) clear();
 }
 

@@ -112,8 +112,6 @@ void Cache::set(Instance* anInstance) {
         return;
     }
     if (myTable.size() == before) return;
-    ++myEntered;
-    myLastEntered = anInstance;
     // Every object made or loaded comes here once, just allocated; one in
     // sixteen shows the heap's advice how far they reach (db/HeapPages.h),
     // which it follows by the huge page.
@@ -268,6 +266,7 @@ void Cache::sweep(std::vector<Instance*> aMarked) {
     for (std::size_t i = 0; i < unreached.size(); ++i) {
         if (i + kFetchAhead < unreached.size()) prefetch(unreached[i + kFetchAhead]);
         if (!rebuilt && i < fromTable) myTable.erase(unreached[i]->getObjectID());
+        myStaleMembers.forget(unreached[i]);
         delete unreached[i];
     }
     unreached.clear();
@@ -289,6 +288,7 @@ void Cache::clear() {
     myTable.clear();
     cached.insert(cached.end(), myDetached.begin(), myDetached.end());
     myDetached.clear();
+    myStaleMembers.clear();
     for (std::size_t i = 0; i < cached.size(); ++i) {
         if (i + kFetchAhead < cached.size()) prefetch(cached[i + kFetchAhead]);
         delete cached[i];

@@ -23,6 +23,9 @@
 // application may still hold it.  The cache owns it, without an id, until
 // no pointer reaches it at a collection, or until clear().
 //
+// The cache also keeps which members of its objects are stale
+// (StaleMembers.h): an object's entries go when the cache deletes it.
+//
 // Internal to the engine.  The model owns it; objects, selections and undo
 // steps reach it through their class's home (ObjectHome.h).
 //
@@ -32,7 +35,9 @@
 
 #include "core/engine/objects/ObjectsById.h"
 #include "core/engine/objects/PointerList.h"
+#include "core/engine/objects/StaleMembers.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -73,12 +78,17 @@ public:
     // lookup of its id finds it; the cache keeps owning it, as above.
     // Nothing happens unless the table holds it under its id.
     void detach(Instance* anInstance);
-    // How many objects entered the cache so far, and the last of them (for
-    // comparison only: it may be gone).  A selection tells by them whether
-    // the object a driver's cursor delivered was made for it, also when a
-    // listener the read told of made other objects meanwhile.
-    std::uint64_t entered() const { return myEntered; }
-    const Instance* lastEntered() const { return myLastEntered; }
+    // The members of cached objects that are stale (MemberState.h).
+    StaleMembers& staleMembers() { return myStaleMembers; }
+    // Whether the objects of aClass were seen to report no association
+    // member (by a collection's mark, or by noteMemberless): whoever walks
+    // the members of an object may pass over those of such a class.
+    bool isMemberless(const Class* aClass) const {
+        return std::find(myMemberless.begin(), myMemberless.end(), aClass) != myMemberless.end();
+    }
+    void noteMemberless(Class* aClass) {
+        if (!isMemberless(aClass)) myMemberless.push_back(aClass);
+    }
     void addPointer(PointerBase* aPointer);
     void removePointer(PointerBase* aPointer);
     // The holder whose objects survive collection too; null for none.  It
@@ -123,8 +133,7 @@ private:
     // collection, and how many of them the next collection waits for.
     int myOverLimitCount;
     int myOverLimitWait;
-    std::uint64_t myEntered = 0;
-    const Instance* myLastEntered = nullptr;
+    StaleMembers myStaleMembers;
 };
 
 }  // namespace Kov

@@ -22,6 +22,7 @@
 #include "core/engine/objects/Cache.h"
 #include "core/engine/objects/InstanceListeners.h"
 #include "core/engine/objects/Links.h"
+#include "core/engine/objects/MemberState.h"
 #include "core/engine/objects/ObjectHome.h"
 
 namespace Kov {
@@ -70,9 +71,16 @@ void Instance::removePointer(PointerBase* aPointer) const {
 }
 
 // The member's link is resolved here; reading the store is the query
-// folder's, reached through the home.
+// folder's, reached through the home.  A stale member of an object in the
+// running transaction holds the transaction's links, which the store lacks
+// until the commit: it counts as fetched until then.  A one-member holding
+// a partner that left its object id (a rolled-back insert) loads the
+// partner its id names.
 void Instance::get(OneAssociatedInstance& aMember, bool aForce) {
-    if (aMember.isFetched() && !aForce) return;
+    if (!aForce && aMember.isFetched() && !holdsDetachedPartner(aMember) &&
+        (myInTransaction || stateOf(this, aMember) != MemberState::Stale)) {
+        return;
+    }
     Pointer<Instance> self(this);
     Link link;
     if (!resolveLink(this, &aMember, "Instance::get", link)) return;
@@ -80,10 +88,10 @@ void Instance::get(OneAssociatedInstance& aMember, bool aForce) {
 }
 
 void Instance::get(ManyAssociatedInstances& aMember, bool aForce) {
-    // A stale member of an object in the running transaction holds the
-    // transaction's links, which the store lacks until the commit: it is
-    // read again after that.
-    if ((aMember.isFetched() || (aMember.isStale() && myInTransaction)) && !aForce) return;
+    if (!aForce && aMember.isFetched() &&
+        (myInTransaction || stateOf(this, aMember) != MemberState::Stale)) {
+        return;
+    }
     Pointer<Instance> self(this);
     Link link;
     if (!resolveLink(this, &aMember, "Instance::get", link)) return;

@@ -17,6 +17,7 @@
 
 #include "core/engine/common/EngineErrors.h"
 #include "core/engine/objects/Links.h"
+#include "core/engine/objects/MemberState.h"
 #include "core/engine/objects/ObjectHome.h"
 
 namespace Kov {
@@ -28,27 +29,34 @@ namespace {
 // both believe they hold it, and the old link is queued for removal.  A
 // store that keeps a one-to-many link in the partner's record would replace
 // it with the new link anyway, but the removal is what an undo of the
-// transaction turns back into the old link (and what keeps the store right
-// when the new link is taken back again in the same transaction).  A
-// removed previous holder is stored no more, nor is a link to it.
+// transaction turns back into the old link, what keeps the store right
+// when the new link is taken back again in the same transaction, and what
+// tells the store the link this program read: the store checks the removal
+// against both ends as it holds them, so it is queued whatever the previous
+// holder's end says in memory (a cached end that says otherwise makes the
+// store refuse the commit rather than leave the partner with two holders).
+// A removed previous holder is stored no more, nor is a link to it.
 void takeFromPreviousHolder(Instance* aNewHolder, const Link& aLink, Instance* aPartner) {
     MemberRef partnerEnd =
         findMember(aPartner, aLink.member.association, aLink.partnerRole);
     if (partnerEnd.one == nullptr) return;
-    if (!partnerEnd.one->isFetched()) aPartner->get(*partnerEnd.one);
+    aPartner->get(*partnerEnd.one);
     Pointer<Instance> previous(partnerEnd.one->getInstance());
     if (previous == nullptr || previous == aNewHolder || previous->isRemoved()) return;
     MemberRef previousEnd = findMember(previous, aLink.member.association, aLink.member.role);
+    ObjectHome* home = aNewHolder->getClass()->getHome();
     if (previousEnd.one != nullptr) {
-        if (!holdsPartner(*previousEnd.one, aPartner)) return;
-        previousEnd.one->setInstance(nullptr);
-        previousEnd.one->setFetched(true);
-        aNewHolder->getClass()->getHome()->unlink(previous, aLink.member.role, aPartner,
-                                                  aLink.partnerRole, aLink.association);
+        if (stateOf(previous, *previousEnd.one) == MemberState::Stale) {
+            previous->get(*previousEnd.one);
+        }
+        if (holdsPartner(*previousEnd.one, aPartner)) {
+            previousEnd.one->setInstance(nullptr);
+            markFetched(previous, *previousEnd.one);
+        }
+        home->unlink(previous, aLink.member.role, aPartner, aLink.partnerRole, aLink.association);
     } else if (previousEnd.many != nullptr) {
         if (keepsPartners(*previousEnd.many)) previousEnd.many->remove(aPartner);
-        aNewHolder->getClass()->getHome()->unlink(aPartner, aLink.partnerRole, previous,
-                                                  aLink.member.role, aLink.association);
+        home->unlink(aPartner, aLink.partnerRole, previous, aLink.member.role, aLink.association);
     }
 }
 
@@ -96,7 +104,7 @@ void Instance::set(OneAssociatedInstance& aMember, Instance* aPartner) {
          !requireNotRemoved(aPartner, "Instance::set"))) {
         return;
     }
-    if (!aMember.isFetched()) get(aMember);
+    get(aMember);
     Pointer<Instance> old(aMember.getInstance());
     // Setting what the member holds already changes nothing.
     if (old == aPartner) return;
@@ -104,6 +112,7 @@ void Instance::set(OneAssociatedInstance& aMember, Instance* aPartner) {
     // found it gone; a removal by this program unlinks it first).
     if (old != nullptr && old->isRemoved()) old = nullptr;
     aMember.setInstance(aPartner);
+    markFetched(this, aMember);
     if (old == nullptr && aPartner == nullptr) return;
     const String& association = link.member.association;
     if (old != nullptr) changeLinkEnd(old, association, link.partnerRole, this, false);

@@ -9,6 +9,7 @@
 #include <db/TypedHandler.h>
 
 #include "core/engine/common/EngineErrors.h"
+#include "core/engine/objects/MemberState.h"
 #include "core/engine/objects/ObjectHome.h"
 
 #include <utility>
@@ -176,16 +177,17 @@ bool holdsPartner(OneAssociatedInstance& aMember, Instance* aPartner) {
 }
 
 bool keepsPartners(const ManyAssociatedInstances& aMember) {
-    return aMember.isFetched() || aMember.isStale();
+    return aMember.isFetched();
 }
 
 void changeLinkEnd(Instance* anObject, const String& anAssociation, const String& aRole,
                    Instance* aPartner, bool anAdd) {
     MemberRef end = findMember(anObject, anAssociation, aRole);
     if (end.one != nullptr) {
-        if (anAdd || holdsPartner(*end.one, aPartner)) {
+        if (anAdd || holdsPartner(*end.one, aPartner) ||
+            stateOf(anObject, *end.one) == MemberState::Stale) {
             end.one->setInstance(anAdd ? aPartner : nullptr);
-            end.one->setFetched(true);
+            markFetched(anObject, *end.one);
         }
     } else if (end.many != nullptr && keepsPartners(*end.many)) {
         if (anAdd) {

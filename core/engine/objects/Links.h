@@ -73,13 +73,15 @@ bool requireNotRemoved(Instance* anObject, const char* aContext);
 // fetched, its object id otherwise.
 bool holdsPartner(OneAssociatedInstance& aMember, Instance* aPartner);
 // Whether a many-member holds partners that a link made or taken back in
-// memory must keep in step: a fetched one, or a stale one (whose partners
-// are read again when it is next asked for, and stay until then).
+// memory must keep in step: a fetched one, stale or not (a stale one keeps
+// its partners until it is next asked for, MemberState.h).
 bool keepsPartners(const ManyAssociatedInstances& aMember);
 // The far end of a link: anObject's member of the association reported
 // under aRole gains or loses aPartner.  A one-member that holds another
-// partner is left alone on removal; a many-member that keeps no partners
-// is left for the store to fill when it is next asked.
+// partner is left alone on removal; a stale one, which may hold it in the
+// store, lets go (should the store say otherwise, it refuses the commit,
+// whose rollback reads the object again); a many-member that keeps no
+// partners is left for the store to fill when it is next asked.
 void changeLinkEnd(Instance* anObject, const String& anAssociation, const String& aRole,
                    Instance* aPartner, bool anAdd);
 

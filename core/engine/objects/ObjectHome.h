@@ -59,10 +59,6 @@ public:
     // The store, for one object: reading it again, locking its record.
     virtual void refresh(Instance* anInstance) = 0;
     virtual void lock(Instance* anInstance) = 0;
-    // Reads the stored object into anInstance as refresh does (its events
-    // and errors), leaving its partners alone (StoredLinks.h); true when it
-    // was read, false when it is gone or could not be read.
-    virtual bool readAgain(Instance* anInstance) = 0;
 
     // The lazy fetch of an object's member whose link is resolved: the
     // partner a one-member names, every partner the store links to a

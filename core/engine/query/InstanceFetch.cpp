@@ -1,8 +1,9 @@
 // InstanceFetch.cpp: reading objects the cache may not hold: one object by
 // id (cache first, then a selection over its class), and the lazy fetch of
 // an object's association members: a one-member loads the partner its
-// object id names, a many-member asks the store for every partner linked
-// to the object.
+// object id names, or, stale, asks the store which object's end names its
+// owner; a many-member asks the store for every partner linked to the
+// object, and, stale, drops those it no longer links.
 #include "core/engine/query/InstanceFetch.h"
 
 #include <db/AssociationMembers.h>
@@ -16,7 +17,9 @@
 #include "core/engine/common/EngineErrors.h"
 #include "core/engine/objects/Cache.h"
 #include "core/engine/objects/Links.h"
+#include "core/engine/objects/MemberState.h"
 #include "core/engine/objects/StoredLinks.h"
+#include "core/foundation/RaisedErrors.h"
 
 #include <algorithm>
 #include <array>
@@ -52,6 +55,25 @@ private:
     std::unordered_set<Instance*> myMany;
 };
 
+// A selection of every object at aLink's far end whose partner (under the
+// far role) is anOwner, made to fill anOwner's member.  The link is
+// resolved already, so the role is made from it directly (no look-up of
+// the association by name) and the condition is handed over as it is
+// built (no copy).  The cached objects of aLeftAlone are delivered as they
+// are.
+class PartnerSelection : public Selection {
+public:
+    PartnerSelection(Instance* anOwner, const Link& aLink,
+                     const std::vector<const Instance*>* aLeftAlone = nullptr)
+        : Selection(aLink.partnerClass) {
+        setCondition(new OneAssociatedCondition(
+            new Role(aLink.partnerClass, aLink.partnerRole, aLink.association), Condition::Equal,
+            anOwner));
+        setFilling(anOwner);
+        setLeftAlone(aLeftAlone);
+    }
+};
+
 }  // namespace
 
 Instance* findInstance(Cache& aCache, unsigned long anObjectID, Class* aClass) {
@@ -73,8 +95,47 @@ Instance* findInstance(Cache& aCache, unsigned long anObjectID, Class* aClass) {
     return nullptr;
 }
 
+namespace {
+
+// A stale one-member asks the store which object's end names its owner
+// (the first such object, in a store that holds one), and holds that.  The
+// partner it held before, when another, has its end looked at: the store
+// no longer links it with the owner.  A read that failed (an installed
+// handler returned from its error) leaves the member stale.
+void resolveStalePartner(Instance* anOwner, OneAssociatedInstance& aMember, const Link& aLink) {
+    Pointer<Instance> held(aMember.isFetched() ? aMember.getInstance() : nullptr);
+    const std::uint64_t errorsBefore = errorsRaisedOnThisThread();
+    Pointer<Instance> found;
+    {
+        PartnerSelection partners(anOwner, aLink);
+        while (found == nullptr && partners.next()) {
+            if (partners.value() != nullptr && !partners.value()->isRemoved()) {
+                found = partners.value();
+            }
+        }
+    }
+    if (errorsRaisedOnThisThread() != errorsBefore) return;
+    aMember.setInstance(found);
+    markFetched(anOwner, aMember);
+    if (held != nullptr && held != found) {
+        markPartnerEnd(anOwner, held, aLink.member.association, aLink.partnerRole, false);
+    }
+}
+
+}  // namespace
+
 void fetchPartner(Cache& aCache, Instance* anOwner, OneAssociatedInstance& aMember,
                   const Link& aLink) {
+    // A stale member of an object in the running transaction, or of one
+    // without an id, is read as an unfetched one: by the id it names.
+    if (anOwner->getObjectID() != 0 && !anOwner->inTransaction() &&
+        stateOf(anOwner, aMember) == MemberState::Stale) {
+        resolveStalePartner(anOwner, aMember, aLink);
+        return;
+    }
+    // A partner that left its id (a rolled-back insert) is dropped: the id
+    // the member names is looked up again.
+    if (holdsDetachedPartner(aMember)) markUnfetched(anOwner, aMember, aMember.getObjectID());
     unsigned long partnerID = aMember.getObjectID();
     if (partnerID != 0) {
         Instance* partner = aCache.get(partnerID);
@@ -94,72 +155,36 @@ void fetchPartner(Cache& aCache, Instance* anOwner, OneAssociatedInstance& aMemb
         if (partner == nullptr) partner = findInstance(aCache, partnerID, aLink.partnerClass);
         aMember.setInstance(partner);
     }
-    aMember.setFetched(true);
+    markFetched(anOwner, aMember);
 }
 
 namespace {
 
-// A selection of every object at aLink's far end whose partner (under the
-// far role) is anOwner.
-void selectPartners(Instance* anOwner, const Link& aLink, Selection& aPartners) {
-    // The link is resolved already, so the role is made from it directly
-    // (no look-up of the association by name) and the condition is handed
-    // over as it is built (no copy).
-    aPartners.setCondition(new OneAssociatedCondition(
-        new Role(aLink.partnerClass, aLink.partnerRole, aLink.association), Condition::Equal,
-        anOwner));
-}
-
-// The partners a stale member holds, kept from being read over while the
-// store is asked which partners it links: they count as taking part in the
-// transaction meanwhile, which every store's selection leaves as they are.
-// The application asked for the member, not for them: read over, one it
-// is editing (its values shown in a dialog, say) would take another
-// program's stored values and version, and its next change would pass the
-// store's check and write over that program's change.
-class HeldPartners {
-public:
-    explicit HeldPartners(ManyAssociatedInstances& aMember) {
-        aMember.reset();
-        while (aMember.next()) {
-            Instance* partner = aMember.value();
-            myHeld.emplace_back(partner);
-            if (!partner->inTransaction()) {
-                partner->setInTransaction(true);
-                myKept.emplace_back(partner);
-            }
-        }
-    }
-    ~HeldPartners() { release(); }
-    HeldPartners(const HeldPartners&) = delete;
-    HeldPartners& operator=(const HeldPartners&) = delete;
-
-    const std::vector<Pointer<Instance>>& held() const { return myHeld; }
-    // Lets them be read again from now on.
-    void release() {
-        for (Pointer<Instance>& partner : myKept) partner->setInTransaction(false);
-        myKept.clear();
-    }
-
-private:
-    std::vector<Pointer<Instance>> myHeld;
-    std::vector<Pointer<Instance>> myKept;
-};
-
 // A stale member reads its partners again: it drops those the store no
 // longer links and gains those it lacks, and the ends of the partners it
-// dropped follow.
+// dropped are looked at.  The partners it holds are delivered as they are:
+// the application asked for the member, not for them, and read over, one
+// it is editing (its values shown in a dialog, say) would take another
+// program's stored values and version, so that its next change would pass
+// the store's check and write over that program's change.  A read that
+// failed (an installed handler returned from its error) leaves the member
+// stale and as it was.
 void refetchPartners(Instance* anOwner, ManyAssociatedInstances& aMember, const Link& aLink) {
-    HeldPartners kept(aMember);
-    const std::vector<Pointer<Instance>>& held = kept.held();
+    std::vector<Pointer<Instance>> held;
+    aMember.reset();
+    while (aMember.next()) held.emplace_back(aMember.value());
+    std::vector<const Instance*> leftAlone(held.begin(), held.end());
+    std::sort(leftAlone.begin(), leftAlone.end());
+    const std::uint64_t errorsBefore = errorsRaisedOnThisThread();
     std::vector<Pointer<Instance>> stored;
-    TakenOnce taken;
-    Selection partners(aLink.partnerClass);
-    selectPartners(anOwner, aLink, partners);
-    while (partners.next()) {
-        if (taken.isFirst(partners.value())) stored.emplace_back(partners.value());
+    {
+        TakenOnce taken;
+        PartnerSelection partners(anOwner, aLink, &leftAlone);
+        while (partners.next()) {
+            if (taken.isFirst(partners.value())) stored.emplace_back(partners.value());
+        }
     }
-    kept.release();
+    if (errorsRaisedOnThisThread() != errorsBefore) return;
     std::unordered_set<Instance*> storedOnes(stored.begin(), stored.end());
     std::unordered_set<Instance*> heldOnes(held.begin(), held.end());
     std::vector<Pointer<Instance>> dropped;
@@ -171,9 +196,9 @@ void refetchPartners(Instance* anOwner, ManyAssociatedInstances& aMember, const 
     for (Pointer<Instance>& partner : stored) {
         if (heldOnes.count(partner) == 0) aMember.add(partner);
     }
-    aMember.setFetched(true);
+    markFetched(anOwner, aMember);
     for (Pointer<Instance>& partner : dropped) {
-        takeStoredLink(anOwner, partner, *aLink.association, aLink.partnerRole, false);
+        markPartnerEnd(anOwner, partner, aLink.member.association, aLink.partnerRole, false);
     }
 }
 
@@ -189,31 +214,40 @@ void fetchPartners(Instance* anOwner, ManyAssociatedInstances& aMember, const Li
     // A member that is not fetched holds nothing (it is emptied when it
     // stops being fetched, and links made meanwhile are left to the store),
     // unless it is stale: it then reads its partners anew, or, while its
-    // object is in the running transaction, counts as fetched.
+    // object is in the running transaction, keeps them.
     // An object without an id (never added, or its insert rolled back) is
     // linked to nothing stored; a selection on it would find the objects
     // linked to nobody.
     if (anOwner->getObjectID() == 0) {
-        aMember.setFetched(true);
+        markFetched(anOwner, aMember);
         return;
     }
-    if (aMember.isStale() && !anOwner->inTransaction()) {
-        refetchPartners(anOwner, aMember, aLink);
+    if (stateOf(anOwner, aMember) == MemberState::Stale) {
+        if (!anOwner->inTransaction()) refetchPartners(anOwner, aMember, aLink);
         return;
     }
+    const bool wasFetched = keepsPartners(aMember);
     bool heldAny = false;
-    if (keepsPartners(aMember)) {
+    if (wasFetched) {
         aMember.reset();
         heldAny = aMember.next();
     }
-    TakenOnce taken;
-    Selection partners(aLink.partnerClass);
-    selectPartners(anOwner, aLink, partners);
-    while (partners.next()) {
-        Instance* partner = partners.value();
-        if (heldAny ? !aMember.contains(partner) : taken.isFirst(partner)) aMember.add(partner);
+    const std::uint64_t errorsBefore = errorsRaisedOnThisThread();
+    {
+        TakenOnce taken;
+        PartnerSelection partners(anOwner, aLink);
+        while (partners.next()) {
+            Instance* partner = partners.value();
+            if (heldAny ? !aMember.contains(partner) : taken.isFirst(partner)) aMember.add(partner);
+        }
     }
-    aMember.setFetched(true);
+    // A read that failed (an installed handler returned from its error)
+    // is no answer: an unfetched member stays unfetched, and empty.
+    if (errorsRaisedOnThisThread() != errorsBefore) {
+        if (!wasFetched) aMember.setFetched(false);
+        return;
+    }
+    markFetched(anOwner, aMember);
 }
 
 }  // namespace Kov

@@ -5,8 +5,12 @@
 // driver, and one cursor per concrete class of the selected class, each moved
 // onto its first instance at once (an empty one is dropped straight away).
 // Every later next() moves the cursor that delivered the current instance.
-// A cached instance that a cursor read again takes the links the store
-// holds (objects/StoredLinks.h); one the cursor made has them already.
+// An instance a cursor read takes the links the store holds, and the
+// cached partners whose ends the read showed to have moved are marked
+// (objects/StoredLinks.h), as the cursor tells how it came by it: a cached
+// one it read into, or one it made; one it delivered as it was (in the
+// running transaction, or left alone at the engine's asking) is taken as
+// it is.
 // Without sort orders, or with one concrete class, the cursors are used one
 // after the other; otherwise each step merges the live cursors with a
 // SortHandler and delivers the instance that sorts first.
@@ -34,7 +38,6 @@
 #include <db/SelectionDefinition.h>
 
 #include "core/engine/common/EngineErrors.h"
-#include "core/engine/objects/Cache.h"
 #include "core/engine/objects/ObjectHome.h"
 #include "core/engine/objects/StoredLinks.h"
 #include "core/engine/query/SortHandler.h"
@@ -121,10 +124,35 @@ bool Selection::next() {
     if (myCursors.empty()) return false;
     if (mySorter != nullptr && myCursors.size() > 1) merge();
     myCurrent = myCursors[myCurrentIndex]->value();
-    // A cached object that the driver read again takes the links the store
-    // holds, as a refresh does; one made for the cursor holds them already.
-    if (myCurrent != nullptr && !myMadeNew[myCurrentIndex]) takeStoredLinks(myCurrent);
+    if (myCurrent != nullptr) takeDelivered(*myCursors[myCurrentIndex]);
     return true;
+}
+
+void Selection::takeDelivered(DBDriverSelection& aCursor) {
+    StoredRead read;
+    read.filling = myFilling;
+    switch (aCursor.getDelivery()) {
+        case DBDriverSelection::MadeNew:
+            // An object made to fill a member names the member's owner,
+            // which is being filled: it is taken as it is, and walks pay
+            // nothing for it.  Its other ends are looked at when it is read
+            // again.
+            if (myFilling != nullptr) return;
+            read.kind = StoredRead::MadeNew;
+            break;
+        case DBDriverSelection::ReadInto:
+            // A cursor that tells nothing (a driver of its own) may have
+            // left an object of the transaction as it was.
+            if (myCurrent->inTransaction()) return;
+            read.kind = StoredRead::ReadInto;
+            read.manyMayDiffer = [&aCursor](const ManyAssociatedInstances& aMember) {
+                return aCursor.mayHoldOtherPartners(aMember);
+            };
+            break;
+        case DBDriverSelection::AsCached:
+            return;
+    }
+    takeStoredLinks(myCurrent, read);
 }
 
 bool Selection::modelStillOpen() {
@@ -148,7 +176,6 @@ bool Selection::start() {
         if (myDefinition == nullptr) return false;
     }
     myCursors.clear();
-    myMadeNew.clear();
     myCurrentIndex = 0;
     myModelClosings = home->getClosings();
 
@@ -160,11 +187,8 @@ bool Selection::start() {
         // Kept before its first move, so that a failing driver leaves it to
         // the selection to free.
         myCursors.emplace_back(cursor);
-        myMadeNew.push_back(false);
-        if (!moveCursor(myCursors.size() - 1)) {
-            myCursors.pop_back();
-            myMadeNew.pop_back();
-        }
+        cursor->setLeftAlone(myLeftAlone);
+        if (!cursor->next()) myCursors.pop_back();
     });
     if (mySorter == nullptr && mySortOrders.size() > 0 && concreteClasses > 1) {
         mySorter = std::make_unique<SortHandler>();
@@ -175,19 +199,9 @@ bool Selection::start() {
 }
 
 void Selection::advanceCurrentCursor() {
-    if (moveCursor(myCurrentIndex)) return;
+    if (myCursors[myCurrentIndex]->next()) return;
     myCursors.erase(myCursors.begin() + myCurrentIndex);
-    myMadeNew.erase(myMadeNew.begin() + myCurrentIndex);
     myCurrentIndex = 0;
-}
-
-bool Selection::moveCursor(std::size_t anIndex) {
-    const Cache& cache = myClass->getHome()->getCache();
-    const std::uint64_t entered = cache.entered();
-    const bool moved = myCursors[anIndex]->next();
-    myMadeNew[anIndex] = moved && cache.entered() != entered &&
-                         cache.lastEntered() == myCursors[anIndex]->value();
-    return moved;
 }
 
 void Selection::merge() {

@@ -12,9 +12,20 @@
 
 namespace Kov {
 
-void RevertContext::reload(Instance* anInstance) const {
+void RevertContext::reload(Instance* anInstance, const LinksBeforeRead& aBefore) const {
     if (myDriver == nullptr || myInserted.count(anInstance) != 0) return;
-    myDriver->refresh(anInstance);
+    if (!myDriver->refresh(anInstance)) {
+        if (myDriver->getStatus() == DBDriver::StatusGone) {
+            anInstance->setRemoved(true);
+            markPartnersOfGone(anInstance);
+            return;
+        }
+        // Anything but a changed object read is a read that failed.
+        if (myDriver->getStatus() != DBDriver::StatusChanged) return;
+    }
+    StoredRead read;
+    read.before = &aBefore;
+    takeStoredLinks(anInstance, read);
 }
 
 Action::~Action() {}
@@ -47,11 +58,11 @@ void ObjectAction::revert(const RevertContext& aContext) {
             myInstance->setRemoved(true);
             break;
         case Change:
-            aContext.reload(myInstance);
+            aContext.reload(myInstance, LinksBeforeRead(myInstance));
             break;
         default:
             myInstance->setRemoved(false);
-            aContext.reload(myInstance);
+            aContext.reload(myInstance, LinksBeforeRead(myInstance));
             break;
     }
 }
@@ -124,7 +135,7 @@ namespace {
 // Takes back, in memory, what a failed link action did to anObject's member
 // of aRole: a one-member forgets its partner (the object is read again from
 // the store right after, which names the stored partner), a fetched
-// many-member gets the partner back or loses it.
+// many-member, stale or not, gets the partner back or loses it.
 void undoLinkEnd(Instance* anObject, const String& anAssociation, const String& aRole,
                  Instance* aPartner, bool aWasAdd) {
     MemberRef end = findMember(anObject, anAssociation, aRole);
@@ -146,10 +157,12 @@ void AssociationAction::revert(const RevertContext& aContext) {
     // while it is not fetched.
     const String& name = myAssociation->getName();
     bool wasAdd = getKind() == Add;
+    LinksBeforeRead oneBefore(myOne);
+    LinksBeforeRead otherBefore(myOther);
     undoLinkEnd(myOne, name, myOneRole, myOther, wasAdd);
     undoLinkEnd(myOther, name, myOtherRole, myOne, wasAdd);
-    aContext.reload(myOne);
-    aContext.reload(myOther);
+    aContext.reload(myOne, oneBefore);
+    aContext.reload(myOther, otherBefore);
 }
 
 void AssociationAction::notify() {

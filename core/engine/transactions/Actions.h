@@ -19,6 +19,8 @@
 
 #include <db/String.h>
 
+#include "core/engine/objects/StoredLinks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <unordered_set>
@@ -38,9 +40,13 @@ public:
     RevertContext(DBDriver* aDriver) : myDriver(aDriver) {}
 
     void noteInserted(Instance* anInstance) { myInserted.insert(anInstance); }
-    // Loads the stored values into the object again, without events: the
-    // listeners hear nothing of a failed transaction.
-    void reload(Instance* anInstance) const;
+    // Loads the stored values into the object again, without events (the
+    // listeners hear nothing of a failed transaction), and brings its
+    // links in step with the store as a refresh does
+    // (objects/StoredLinks.h): aBefore holds the partners its one-members
+    // named before the action's changes were taken back.  An object the
+    // store no longer holds is marked removed.
+    void reload(Instance* anInstance, const LinksBeforeRead& aBefore) const;
 
 private:
     DBDriver* myDriver;

@@ -153,11 +153,12 @@ TEST_F(OraModelTest, AFailedCommitTakesBackThePartnersVersionStepOfALink) {
 }
 
 // Seating, one to one, kept in both rows: the desk read again names Ann,
-// which another program stored.  The desk's member takes Ann, and Ann,
-// whose member still held no desk, is read again.  Bob then takes the
-// desk: the link is taken from Ann first, in her row and in the desk's,
-// each write conditional on what this program read: the desk's column
-// names Ann, then nobody.
+// which another program stored.  The desk's member takes Ann; Ann, whose
+// member still held no desk, is not read over: her member asks the store
+// which desk names her when it is next asked.  Bob then takes the desk:
+// the link is taken from Ann first, in her row and in the desk's, each
+// write conditional on what this program read: the desk's column names
+// Ann, then nobody.
 TEST_F(OraModelTest, AOneToOneLinkReadAgainIsTakenFromItsStoredHolder) {
     archive.startTransaction();
     Pointer<Desk> desk(static_cast<Desk*>(archive.desk->newInstance()));
@@ -175,15 +176,16 @@ TEST_F(OraModelTest, AOneToOneLinkReadAgainIsTakenFromItsStoredHolder) {
                     {integerValue(1), integerValue(deskVersion), textValue("R1"),
                      integerValue(static_cast<long long>(ann->getObjectID()))},
                     1);
-    backend.outputs("Clerk_pkg.refresh",
-                    clerkOutputs(static_cast<long long>(ann->getVersion()) + 1,
-                                 desk->getObjectID()),
-                    1);
     desk->refresh();
-    EXPECT_EQ(calls(), (std::vector<std::string>{"Desk_pkg.refresh " + deskID,
-                                                 "Clerk_pkg.refresh " + annID}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"Desk_pkg.refresh " + deskID}));
     desk->get(desk->clerk);
+    backend.rows("FROM Desk t",
+                 {{integerValue(static_cast<long long>(desk->getObjectID())),
+                   integerValue(deskVersion), textValue("R1"),
+                   integerValue(static_cast<long long>(ann->getObjectID()))}},
+                 1);
     ann->get(ann->desk);
+    EXPECT_EQ(backend.count("Clerk_pkg.refresh"), 0);
     EXPECT_EQ(desk->clerk.getInstance(), ann.getInstance());
     EXPECT_EQ(ann->desk.getInstance(), desk.getInstance());
 

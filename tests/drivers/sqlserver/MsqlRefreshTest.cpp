@@ -48,11 +48,12 @@ protected:
 };
 
 // One to one, kept in both rows: Ann's row names Bob as her husband now,
-// which another program stored.  Ann's member takes Bob, and Bob, whose
-// member still held no wife, is read again.  Cy then marries Ann: the
-// link is taken from Bob first, in his row and in Ann's, each write
-// conditional on what this program read: Ann's column names Bob, then
-// nobody.
+// which another program stored.  Ann's member takes Bob; Bob, whose member
+// still held no wife, is not read over: his member asks the store which
+// person names him when it is next asked.  Cy then marries Ann: the link
+// is taken from Bob first, in his row and in Ann's, each write conditional
+// on what this program read (Bob's row on the version read before): Ann's
+// column names Bob, then nobody.
 TEST_F(MsqlRefreshTest, AOneToOneLinkReadAgainIsTakenFromItsStoredHolder) {
     Kov::Pointer<Person> ann = read<Person>(fleet.myPersonClass, "Person",
                                             personRow(61, 1, "Ann", 0, 0));
@@ -66,13 +67,15 @@ TEST_F(MsqlRefreshTest, AOneToOneLinkReadAgainIsTakenFromItsStoredHolder) {
     }
     odbc.clearEvents();
     odbc.answer("Person_refresh(", scripted::rows({personRow(61, 2, "Ann", 60, 0)}), true);
-    odbc.answer("Person_refresh(", scripted::rows({personRow(60, 2, "Bob", 0, 61)}), true);
     ann->refresh();
     EXPECT_EQ(odbc.statements(),
-              (std::vector<std::string>{"{ CALL Person_refresh(?) } <- 61",
-                                        "{ CALL Person_refresh(?) } <- 60"}));
+              (std::vector<std::string>{"{ CALL Person_refresh(?) } <- 61"}));
     ann->get(ann->myHusband);
+    odbc.answer("FROM Person t WHERE", scripted::rows({personRow(61, 2, "Ann", 60, 0)}), true);
     bob->get(bob->myWife);
+    for (const std::string& statement : odbc.statements()) {
+        EXPECT_EQ(statement.find("Person_refresh(?) } <- 60"), std::string::npos) << statement;
+    }
     EXPECT_EQ(ann->myHusband.getInstance(), bob.getInstance());
     EXPECT_EQ(bob->myWife.getInstance(), ann.getInstance());
 
@@ -94,7 +97,7 @@ TEST_F(MsqlRefreshTest, AOneToOneLinkReadAgainIsTakenFromItsStoredHolder) {
         ", KovVersion = KovVersion + 1 WHERE KovObjectID = 61 AND Husband_Marriage = ";
     EXPECT_EQ(writes,
               (std::vector<std::string>{
-                  "{ CALL Person_update(?, ?, ?, ?, ?, ?) } <- 60, 3, 'Bob', 0, 0, 0",
+                  "{ CALL Person_update(?, ?, ?, ?, ?, ?) } <- 60, 2, 'Bob', 0, 0, 0",
                   "UPDATE Person SET Husband_Marriage = 0" + partnerWrite + "60",
                   "{ CALL Person_update(?, ?, ?, ?, ?, ?) } <- 62, 2, 'Cy', 0, 0, 61",
                   "UPDATE Person SET Husband_Marriage = 62" + partnerWrite + "0"}))
@@ -106,7 +109,8 @@ TEST_F(MsqlRefreshTest, AOneToOneLinkReadAgainIsTakenFromItsStoredHolder) {
 // One to many, kept in the car's row: the car read again names Ann as its
 // owner, and Ann's vehicles, read before, are read again when next asked.
 // Then the car moves on to Bob: Ann's vehicles, read again, drop it, and
-// the car, which still named Ann, is read again too.
+// the car, which still named Ann, is not read over: its owner asks the
+// store which person's vehicles hold it when it is next asked.
 TEST_F(MsqlRefreshTest, AOneToManyLinkReadAgainShowsAtBothEnds) {
     Kov::Pointer<Car> car = read<Car>(fleet.myCarClass, "Car", carRow(41, 1, 0));
     Kov::Pointer<Person> ann = read<Person>(fleet.myPersonClass, "Person",
@@ -128,13 +132,12 @@ TEST_F(MsqlRefreshTest, AOneToManyLinkReadAgainShowsAtBothEnds) {
         << "the cars and the trucks: " << lines(odbc.statements());
 
     odbc.answer("Person_refresh(", scripted::rows({personRow(61, 1, "Ann", 0, 0)}), true);
-    odbc.answer("Car_refresh(", scripted::rows({carRow(41, 3, 60)}), true);
     ann->refresh();
     odbc.clearEvents();
     ann->get(ann->myVehicles);
     EXPECT_EQ(ann->myVehicles.size(), 0);
-    EXPECT_EQ(odbc.statements().back(), "{ CALL Car_refresh(?) } <- 41")
-        << lines(odbc.statements());
+    EXPECT_EQ(odbc.statements().size(), 2u)
+        << "the cars and the trucks, no car read over: " << lines(odbc.statements());
     odbc.answer("FROM Person t WHERE", scripted::rows({personRow(60, 1, "Bob", 0, 0)}), true);
     car->get(car->myOwner);
     ASSERT_NE(car->myOwner.getInstance(), nullptr);

@@ -37,7 +37,9 @@
 //   selections understand every condition (attribute comparisons of every
 //     type, like with % and _, and/or, one- and many-associated conditions
 //     with equal and not equal) and the outer snapshot's sort orders, and
-//     deliver the objects of exactly the fetched class.
+//     deliver the objects of exactly the fetched class; a cursor that reads
+//     a cached object whose stored version moved tells its class's
+//     listeners, as the SQL stores do.
 //
 // The switches, reached by tests through memoryDriver():
 //   failOn(operation, failure)  the failure's `skip` calls of the operation

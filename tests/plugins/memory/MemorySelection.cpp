@@ -7,8 +7,10 @@
 // definition keeps the predicate and the outer snapshot's sort keys; a
 // cursor picks the ids of the fetched class at fetch time, sorts them, and
 // materialises each object when it is reached: the cached instance
-// (refreshed unless it is in the running transaction) or a new one from the
-// class's factory, held by a registered pointer before it enters the cache.
+// (refreshed unless it is in the running transaction or to be left alone,
+// its class's listeners told when its version moved, as the SQL stores
+// do) or a new one from the class's factory, held by a registered pointer
+// before it enters the cache.  It tells the engine how it came by each.
 #include <db/AssociatedClass.h>
 #include <db/Association.h>
 #include <db/Attribute.h>
@@ -254,16 +256,23 @@ public:
     }
 
 private:
+    // As the SQL stores do: a cached object read into takes the stored
+    // values unless the cursor may not read into it, and its class's
+    // listeners hear of it when its version moved.
     void materialise(unsigned long anID, const MemoryObject& aStored, const MemoryStore& aStore) {
         Kov::Model* model = myClass->getModel();
         FillHandler fill(aStored, aStore, anID);
         if (Kov::Instance* cached = model->get(anID)) {
             myCurrent = cached;
-            if (!cached->inTransaction()) cached->handle(&fill);
+            if (!readsInto(cached)) return;
+            const unsigned long version = cached->getVersion();
+            cached->handle(&fill);
+            if (cached->getVersion() != version) cached->getClass()->fireInstanceChanged(cached);
             return;
         }
         Kov::Instance* fresh = myClass->getDummy();
         fresh->handle(&fill);
+        madeNew();
         myCurrent = fresh;
         model->set(fresh);
     }

@@ -1,9 +1,14 @@
-// Tests of what an object read again from the store does with its links,
-// beyond what the conformance suite shows on every store: a transaction's
-// own links survive a selection that meets their objects, a stale
-// many-member stays safe to walk until it is asked for again and reads
-// none of the partners it held over when it is, and an
-// object that is its own partner reads its partners again like any other.
+// Tests of what an object read from the store does with its links, beyond
+// what the conformance suite shows on every store: a transaction's own
+// links survive a selection that meets their objects, a stale many-member
+// stays safe to walk until it is asked for again and reads none of the
+// partners it held over when it is (nor loses a change made to one of
+// them meanwhile, nor its partners when that read fails), an object that
+// is its own partner reads its partners again like any other, a read marks
+// the ends of the cached partners it shows to have moved and reads none
+// of them over, and the repair after a refused commit marks the ends its
+// reads show to have moved.
+#include <db/Listener.h>
 #include <db/Pointer.h>
 #include <db/Selection.h>
 
@@ -34,7 +39,36 @@ Objects partnersHeld(const AssociatedList<Tree>& aTrees) {
     return held;
 }
 
-class StoredLinksTest : public GardenStoreTest {};
+class StoredLinksTest : public GardenStoreTest {
+protected:
+    struct TwoTrees {
+        Pointer<Plot> north;
+        Pointer<Plot> south;
+        Pointer<Tree> oak;
+        Pointer<Tree> elm;
+    };
+    // North with oak and elm, and south, committed and read here, north's
+    // trees fetched; then another program moves elm to south.
+    TwoTrees elmMovedAway() {
+        myModel.startTransaction();
+        TwoTrees trees{newPlot("north"), newPlot("south"), newTree(), newTree()};
+        trees.oak->setPlot(trees.north);
+        trees.elm->setPlot(trees.north);
+        myModel.commit();
+        const unsigned long elmID = trees.elm->getObjectID();
+        const unsigned long southID = trees.south->getObjectID();
+        elsewhere([&](GardenModel& anOther) {
+            reread<Tree>(anOther, anOther.getTreeClass(), elmID)
+                ->setPlot(reread<Plot>(anOther, anOther.getPlotClass(), southID));
+        });
+        return trees;
+    }
+    Gardener* gardenerNamed(const char* aName) {
+        Selection gardeners(myModel.getGardenerClass());
+        gardeners.where(gardeners["Name"] == aName);
+        return gardeners.next() ? static_cast<Gardener*>(gardeners.value()) : nullptr;
+    }
+};
 
 // The links a transaction made or took back are in the members at both of
 // their ends until the commit stores them; a selection that meets those
@@ -68,21 +102,7 @@ TEST_F(StoredLinksTest, ASelectionDuringATransactionKeepsTheLinksItMadeAtBothEnd
 // walk on the trees it held; asked for again, the trees are the stored
 // ones, and a tree the plot let go names its stored plot.
 TEST_F(StoredLinksTest, AStaleManyMemberIsWalkedSafelyUntilItIsAskedForAgain) {
-    myModel.startTransaction();
-    Pointer<Plot> north(newPlot("north"));
-    Pointer<Plot> south(newPlot("south"));
-    Pointer<Tree> oak(newTree());
-    Pointer<Tree> elm(newTree());
-    oak->setPlot(north);
-    elm->setPlot(north);
-    myModel.commit();
-    const unsigned long elmID = elm->getObjectID();
-    const unsigned long southID = south->getObjectID();
-    elsewhere([&](GardenModel& anOther) {
-        reread<Tree>(anOther, anOther.getTreeClass(), elmID)
-            ->setPlot(reread<Plot>(anOther, anOther.getPlotClass(), southID));
-    });
-
+    auto [north, south, oak, elm] = elmMovedAway();
     Objects walked;
     PtrListIterator<Tree> trees(north->getTrees());
     while (trees.next()) {
@@ -143,6 +163,201 @@ TEST_F(StoredLinksTest, AnObjectAmongItsOwnPartnersReadsThemAgainWhole) {
     for (int i = 0; i < apprentices.size(); ++i) ids.push_back(apprentices.at(i)->getObjectID());
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (std::vector<unsigned long>{annID, bob->getObjectID(), cyID}));
+}
+
+// A read that shows a link moved marks the end of the cached partner: the
+// partner is not read over (its values and version stay as this program
+// read them, its listeners hear nothing), and its end asks the store when
+// it is next asked for.  By a refresh and by a selection alike.
+TEST_F(StoredLinksTest, AReadMarksThePartnersEndAndReadsNoPartnerOver) {
+    const std::vector<std::pair<const char*, std::function<void(Plot*)>>> reads = {
+        {"a refresh", [](Plot* aPlot) { aPlot->refresh(); }},
+        {"a selection", [this](Plot*) { all(myModel.getPlotClass()); }},
+    };
+    for (const auto& [what, read] : reads) {
+        SCOPED_TRACE(what);
+        myModel.startTransaction();
+        Pointer<Plot> north(newPlot("north"));
+        Pointer<Plot> south(newPlot("south"));
+        Pointer<Gardener> ann(newGardener("ann"));
+        north->setWarden(ann);
+        myModel.commit();
+        const unsigned long annRead = ann->getVersion();
+        elsewhere([&](GardenModel& anOther) {
+            Gardener* theirs = reread<Gardener>(anOther, anOther.getGardenerClass(), ann->getObjectID());
+            theirs->setName("ann, moved");
+            reread<Plot>(anOther, anOther.getPlotClass(), south->getObjectID())->setWarden(theirs);
+        });
+        listen();
+        record();
+        read(south);
+        EXPECT_EQ(south->getWarden(), ann);
+        for (const std::string& call : recorded()) {
+            EXPECT_NE(call, "refresh(Gardener#" + id(ann) + ")");
+        }
+        for (const std::string& line : myJournal.lines) {
+            EXPECT_EQ(line.find("Gardener#"), std::string::npos) << line;
+        }
+        EXPECT_EQ(std::string(ann->getName()), "ann");
+        EXPECT_EQ(ann->getVersion(), annRead);
+        // Asked for, the end asks the store, still without reading Ann.
+        EXPECT_EQ(ann->getWard(), south);
+        EXPECT_EQ(std::string(ann->getName()), "ann");
+        EXPECT_EQ(ann->getVersion(), annRead);
+        for (Class* listened : myListened) listened->removeListener(&myJournal);
+        myListened.clear();
+        myJournal.lines.clear();
+    }
+}
+
+// While a stale member asks the store again for its partners, the read of
+// a partner it gains tells a listener, which changes a partner the member
+// holds.  The change stays queued, the held partner is left as the program
+// changed it by every selection until the commit, and the commit stores
+// it.
+TEST_F(StoredLinksTest, AChangeOfAHeldPartnerMadeWhileTheMemberIsReadAgainIsStored) {
+    myModel.startTransaction();
+    Pointer<Plot> north(newPlot("north"));
+    Pointer<Plot> south(newPlot("south"));
+    Pointer<Tree> oak(newTree(2.0));
+    oak->setPlot(north);
+    Pointer<Tree> maple(newTree(1.0));
+    maple->setPlot(south);
+    myModel.commit();
+    ASSERT_EQ(partnersHeld(north->getTrees()), Objects({oak}));
+    elsewhere([&](GardenModel& anOther) {
+        Tree* theirs = reread<Tree>(anOther, anOther.getTreeClass(), maple->getObjectID());
+        theirs->setHeight(4.0);
+        theirs->setPlot(reread<Plot>(anOther, anOther.getPlotClass(), north->getObjectID()));
+    });
+    struct GrowOak : Listener {
+        Tree* maple;
+        Tree* oak;
+        void instanceChanged(const InstanceEvent& anEvent) override {
+            if (anEvent.getInstance() == maple) oak->setHeight(5.0);
+        }
+    } grow;
+    grow.maple = maple;
+    grow.oak = oak;
+    north->refresh();
+    myModel.getTreeClass()->addListener(&grow);
+    EXPECT_EQ(partnersHeld(north->getTrees()), Objects({oak, maple}));
+    myModel.getTreeClass()->removeListener(&grow);
+    EXPECT_EQ(maple->getHeight(), 4.0);
+    EXPECT_EQ(oak->getHeight(), 5.0);
+    all(myModel.getTreeClass());
+    EXPECT_EQ(oak->getHeight(), 5.0);
+    myModel.startTransaction();
+    myModel.commit();
+    const kovtest::MemoryObject* stored = this->stored().object(oak->getObjectID());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(std::get<double>(*stored->find("Height")), 5.0);
+}
+
+// A stale member whose read of its partners fails (an installed handler
+// returns from the driver's error) is left as it was, partners and all,
+// and stale: asked again, it reads them.
+TEST_F(StoredLinksTest, AReadOfAStaleMemberThatFailsLeavesItStaleAndWhole) {
+    auto [north, south, oak, elm] = elmMovedAway();
+    north->refresh();
+    {
+        kovtest::RaisedLog log(true);
+        driver().failOn("next", kovtest::MemoryFailure{.mode = kovtest::MemoryFailure::RaiseError});
+        EXPECT_EQ(partnersHeld(north->getTrees()), Objects({oak, elm}));
+        EXPECT_EQ(log.codes(), std::vector<std::string>{"MEMFAIL"});
+    }
+    EXPECT_EQ(partnersHeld(north->getTrees()), Objects({oak}));
+}
+
+// An object a selection makes names a cached partner whose end names
+// nothing (or another): that end asks the store when next asked for.
+TEST_F(StoredLinksTest, AnObjectASelectionMakesMarksTheEndOfItsCachedPartner) {
+    myModel.startTransaction();
+    Pointer<Plot> north(newPlot("north"));
+    myModel.commit();
+    ASSERT_EQ(north->getWarden(), nullptr);
+    elsewhere([&](GardenModel& anOther) {
+        Gardener* bob = make<Gardener>(anOther.getGardenerClass());
+        bob->setName("bob");
+        reread<Plot>(anOther, anOther.getPlotClass(), north->getObjectID())->setWarden(bob);
+    });
+    Pointer<Gardener> bob(gardenerNamed("bob"));
+    ASSERT_NE(bob, nullptr);
+    EXPECT_EQ(north->getWarden(), bob);
+}
+
+// A refused commit is rolled back, and the objects it changed are read
+// again: where a read shows a link moved (another program gave the plot
+// Ann kept to Bob, whom this program was giving a new plot), the cached
+// partners' ends are marked, so that memory holds what the store holds.
+TEST_F(StoredLinksTest, TheRepairOfARefusedCommitMarksTheEndsItsReadsShowMoved) {
+    myModel.startTransaction();
+    Pointer<Plot> north(newPlot("north"));
+    Pointer<Gardener> ann(newGardener("ann"));
+    Pointer<Gardener> bob(newGardener("bob"));
+    north->setWarden(ann);
+    myModel.commit();
+    ASSERT_EQ(ann->getWard(), north);
+    ASSERT_EQ(bob->getWard(), nullptr);
+    elsewhere([&](GardenModel& anOther) {
+        reread<Plot>(anOther, anOther.getPlotClass(), north->getObjectID())
+            ->setWarden(reread<Gardener>(anOther, anOther.getGardenerClass(), bob->getObjectID()));
+    });
+    myModel.startTransaction();
+    newPlot("spare")->setWarden(bob);
+    driver().failOn("commit", kovtest::MemoryFailure());
+    kovtest::expectThrown([&] { myModel.commit(); }, "COMFAIL");
+    EXPECT_EQ(bob->getWard(), north);
+    EXPECT_EQ(north->getWarden(), bob);
+    EXPECT_EQ(ann->getWard(), nullptr);
+}
+
+// The link a partner's end names is taken back when the partner gets
+// another holder, whatever the former holder's end says in memory: the
+// store checks the removal against what it holds (this store refuses it
+// as written through a plot this program did not read again; after what
+// the refusal advises, the change goes through).  Here Ann names the plot
+// another program gave her, while the plot, read before, names nobody.
+TEST_F(StoredLinksTest, TheLinkAPartnerNamesIsTakenBackWhateverTheFormerHoldersEndSays) {
+    myModel.startTransaction();
+    Pointer<Plot> north(newPlot("north"));
+    Pointer<Plot> south(newPlot("south"));
+    myModel.commit();
+    ASSERT_EQ(north->getWarden(), nullptr);
+    elsewhere([&](GardenModel& anOther) { make<Gardener>(anOther.getGardenerClass())->setName("ann"); });
+    Pointer<Gardener> ann(gardenerNamed("ann"));
+    ASSERT_NE(ann, nullptr);
+    elsewhere([&](GardenModel& anOther) {
+        reread<Plot>(anOther, anOther.getPlotClass(), north->getObjectID())
+            ->setWarden(reread<Gardener>(anOther, anOther.getGardenerClass(), ann->getObjectID()));
+    });
+    // Ann's end was never asked for: reading her again tells nothing of
+    // where it pointed before, so the plot's end is not marked.
+    all(myModel.getGardenerClass());
+    record();
+    myModel.startTransaction();
+    south->setWarden(ann);
+    try {
+        myModel.commit();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.getCode(), "COMFAIL");
+        for (Instance* object : {(Instance*)north, (Instance*)south, (Instance*)ann}) {
+            object->refresh();
+        }
+        myModel.startTransaction();
+        south->setWarden(ann);
+        myModel.commit();
+    }
+    const Calls links = driver().callsStartingWith({"removeLink", "addLink"});
+    ASSERT_FALSE(links.empty());
+    EXPECT_EQ(links.front(),
+              "removeLink(Stewardship," + id(north) + ".Warden," + id(ann) + ".Ward)");
+    EXPECT_EQ(ann->getWard(), south);
+    EXPECT_EQ(north->getWarden(), nullptr);
+    EXPECT_EQ(stored().partners("Stewardship", ann->getObjectID(), "Ward"),
+              std::vector<unsigned long>{south->getObjectID()});
+    EXPECT_EQ(stored().partners("Stewardship", north->getObjectID(), "Warden"),
+              std::vector<unsigned long>{});
 }
 
 }  // namespace

@@ -484,6 +484,73 @@ TEST_F(TransactionTest, ARollbackWhoseRepairThrowsStillEndsTheTransactionWithout
     }
 }
 
+// A many-member another read made stale keeps its partners, the link to a
+// new object among them; a rollback takes that link back: no member lists
+// an object without an id.
+TEST_F(TransactionTest, ARollbackTakesALinkToANewObjectBackFromAStaleMember) {
+    myModel.startTransaction();
+    Pointer<Plot> north(newPlot("north"));
+    Pointer<Tree> oak(newTree());
+    oak->setPlot(north);
+    myModel.commit();
+    const AssociatedList<Tree>& trees = north->getTrees();
+    north->refresh();
+    myModel.startTransaction();
+    Pointer<Tree> sapling(newTree());
+    north->addTrees(sapling);
+    driver().failOn("commit", MemoryFailure());
+    kovtest::expectThrown([&] { myModel.commit(); }, "COMFAIL");
+    std::vector<Instance*> held;
+    PtrListIterator<Tree> each(trees);
+    while (each.next()) held.push_back(each.value());
+    EXPECT_EQ(held, std::vector<Instance*>({oak}));
+}
+
+// A store whose next id went back hands a new plot the id of a stored one,
+// and a tree that names that id fetches the new plot from the cache.  The
+// commit is refused; after the rollback the tree's member no longer holds
+// the new plot (which gave its id up) but loads the stored one, and a link
+// taken back from it names the stored plot.
+TEST_F(TransactionTest, AMemberThatFetchedARefusedNewObjectLoadsTheStoredOneAfterTheRollback) {
+    unsigned long northID = 0;
+    unsigned long oakID = 0;
+    elsewhere([&](GardenModel& anOther) {
+        Plot* north = make<Plot>(anOther.getPlotClass());
+        north->setLabel("north");
+        Tree* oak = make<Tree>(anOther.getTreeClass());
+        oak->setPlot(north);
+        northID = north->getObjectID();
+        oakID = oak->getObjectID();
+    });
+    Pointer<Tree> oak(reread<Tree>(myModel, myModel.getTreeClass(), oakID));
+    ASSERT_NE(oak, nullptr);
+    ASSERT_EQ(myModel.get(northID), nullptr);
+    driver().databases["garden"].nextObjectID = northID;
+    myModel.startTransaction();
+    Pointer<Plot> fresh(newPlot("fresh"));
+    ASSERT_EQ(fresh->getObjectID(), northID);
+    ASSERT_EQ(oak->getPlot(), fresh);
+    // Refused at the insert by a store that checks its ids, at the commit
+    // by one that does not.
+    driver().failOn("commit", MemoryFailure());
+    kovtest::expectThrown([&] { myModel.commit(); }, "COMFAIL");
+    driver().failures.clear();
+    EXPECT_EQ(fresh->getObjectID(), 0u);
+    Plot* stored = oak->getPlot();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_NE(stored, fresh);
+    EXPECT_EQ(stored->getObjectID(), northID);
+    EXPECT_EQ(std::string(stored->getLabel()), "north");
+
+    record();
+    myModel.startTransaction();
+    oak->setPlot(nullptr);
+    myModel.commit();
+    EXPECT_EQ(driver().callsStartingWith({"removeLink"}),
+              Calls({"removeLink(Planting," + id(oak) + ".Plot," + std::to_string(northID) +
+                     ".Trees)"}));
+}
+
 TEST_F(TransactionTest, RefreshTurnsWhatAnotherModelDidIntoEvents) {
     myModel.startTransaction();
     Pointer<Tree> tree(newTree(1));
