@@ -302,6 +302,32 @@ std::vector<WorkloadInfo> registerBenchmarks() {
           {documents, expectedPageSum(), true}, documents + kFolders, documents + kFolders,
           [](int aCache) { return kovWalkAssociation(aCache); },
           [] { return sqliteWalkAssociation(); });
+    // A walk over children fetched already, held with their parents, and
+    // the same walk after a selection of every parent (not timed) that met
+    // them unchanged: such a selection leaves the fetched members as they
+    // are, and the walk after it is held to 1.3 times the walk without it.
+    // The engine's own rows, with the model's default cache: they measure
+    // the engine against itself.
+    constexpr double kReselectTarget = 1.3;
+    WorkloadInfo rewalk{"rewalk",
+                        "open store: 1,000 parents held, their 10,000 children fetched: walk them "
+                        "again",
+                        0, false};
+    WorkloadInfo reselect{"reselect-rewalk",
+                          "the same walk, after a selection of every parent that met them "
+                          "unchanged",
+                          0, false};
+    rewalk.objects = documents;
+    reselect.objects = documents;
+    reselect.baseline = rewalk.key;
+    reselect.scalingTarget = kReselectTarget;
+    for (WorkloadInfo* info : {&rewalk, &reselect}) {
+        const bool reselectFirst = info == &reselect;
+        workloads.push_back(*info);
+        add(info->key, kSideKov,
+            {[reselectFirst] { return kovRewalkAssociation(kDefaultCacheSize, reselectFirst); },
+             {documents, expectedPageSum(), true}, documents, false});
+    }
     // The store is large, but only the changed objects are loaded: the
     // cache size does not matter here.
     sides({"commits", "1,000 commits of one change each, store of 100,000", 2.0, false},

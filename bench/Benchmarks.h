@@ -44,9 +44,9 @@ struct WorkloadInfo {
     double target;
     // Whether heap figures are reported.
     bool memory;
-    // For a larger run of the same work: the key of the smaller run whose
-    // time per object it is held to, and the most it may take per object
-    // as a multiple of that.
+    // For a larger run of the same work, or the same work done after
+    // something else: the key of the row whose time per object it is held
+    // to, and the most it may take per object as a multiple of that.
     std::string baseline = {};
     double scalingTarget = 0;
     // The objects the work writes or reads.

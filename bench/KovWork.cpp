@@ -310,6 +310,53 @@ protected:
     const std::string& directory() override { return folderStore(); }
 };
 
+// The folders are held, their documents fetched once in setUp; every run
+// walks the documents again.  A selection of every folder before a run
+// meets them unchanged: it leaves their members as they are, so the walk
+// after it reads nothing from the store.
+class RewalkAssociation : public OnOpenStore {
+public:
+    RewalkAssociation(int aCacheSize, bool aReselectFirst)
+        : OnOpenStore(aCacheSize), myReselectFirst(aReselectFirst) {}
+
+    void setUp() override {
+        OnOpenStore::setUp();
+        Selection folders(myModel->getFolderClass());
+        while (folders.next()) {
+            myFolders.emplace_back((Folder*)folders.value());
+            myFolders.back()->getDocuments();
+        }
+    }
+    void beforeEach() override {
+        if (!myReselectFirst) return;
+        Selection folders(myModel->getFolderClass());
+        while (folders.next()) {
+        }
+    }
+    Outcome run() override {
+        Outcome outcome;
+        for (Pointer<Folder>& folder : myFolders) {
+            PtrListIterator<Document> documents(folder->getDocuments());
+            while (documents.next()) {
+                ++outcome.count;
+                outcome.checksum += documents.value()->getPage();
+            }
+        }
+        return outcome;
+    }
+    void tearDown() override {
+        myFolders.clear();
+        OnOpenStore::tearDown();
+    }
+
+protected:
+    const std::string& directory() override { return folderStore(); }
+
+private:
+    bool myReselectFirst;
+    std::vector<Pointer<Folder>> myFolders;
+};
+
 class SmallCommits : public Work {
 public:
     explicit SmallCommits(int aCacheSize) : myCacheSize(aCacheSize) {}
@@ -374,6 +421,10 @@ std::unique_ptr<Work> kovSelectSorted(int aRecords, int aCacheSize) {
 
 std::unique_ptr<Work> kovWalkAssociation(int aCacheSize) {
     return std::make_unique<WalkAssociation>(aCacheSize);
+}
+
+std::unique_ptr<Work> kovRewalkAssociation(int aCacheSize, bool aReselectFirst) {
+    return std::make_unique<RewalkAssociation>(aCacheSize, aReselectFirst);
 }
 
 std::unique_ptr<Work> kovSmallCommits(int aCacheSize) {

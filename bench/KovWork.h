@@ -25,6 +25,10 @@ std::unique_ptr<Work> kovSelectByCondition(int aRecords, int aCacheSize);
 std::unique_ptr<Work> kovSelectSorted(int aRecords, int aCacheSize);
 // On an open store: every folder and, fetched lazily, its documents.
 std::unique_ptr<Work> kovWalkAssociation(int aCacheSize);
+// On an open store whose folders are held with their documents fetched:
+// a walk over the documents again; with aReselectFirst, each walk comes
+// after a selection of every folder (untimed), which meets them unchanged.
+std::unique_ptr<Work> kovRewalkAssociation(int aCacheSize, bool aReselectFirst);
 // Small transactions, each changing one held record, into a store of
 // kCommitStoreSize records.
 std::unique_ptr<Work> kovSmallCommits(int aCacheSize);

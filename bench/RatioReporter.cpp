@@ -22,6 +22,11 @@ std::string milliseconds(double aSeconds) {
     return format(aSeconds * 1000.0 >= 100.0 ? "%.0f ms" : "%.2f ms", aSeconds * 1000.0);
 }
 
+// A time per object: microseconds, or nanoseconds below one.
+std::string perObject(double aSeconds) {
+    return aSeconds >= 1e-6 ? format("%.2f us", aSeconds * 1e6) : format("%.1f ns", aSeconds * 1e9);
+}
+
 std::string padded(const std::string& aText, size_t aWidth) {
     return aText.size() >= aWidth ? aText + " " : aText + std::string(aWidth - aText.size(), ' ');
 }
@@ -152,32 +157,32 @@ void RatioReporter::printScaling(std::ostream& anOut) const {
     bool header = false;
     for (const WorkloadInfo& workload : myWorkloads) {
         if (workload.baseline.empty()) continue;
-        const WorkloadInfo* smaller = nullptr;
+        const WorkloadInfo* baseline = nullptr;
         for (const WorkloadInfo& each : myWorkloads) {
-            if (each.key == workload.baseline) smaller = &each;
+            if (each.key == workload.baseline) baseline = &each;
         }
-        if (smaller == nullptr || smaller->objects <= 0 || workload.objects <= 0) continue;
+        if (baseline == nullptr || baseline->objects <= 0 || workload.objects <= 0) continue;
         for (const char* side : {kSideKov, kSideSqlite}) {
-            const Result* large = find(workload.key, side);
-            const Result* small = find(smaller->key, side);
-            if (large == nullptr || small == nullptr) continue;
+            const Result* held = find(workload.key, side);
+            const Result* base = find(baseline->key, side);
+            if (held == nullptr || base == nullptr) continue;
             if (!header) {
-                anOut << "Scaling: time per object of the larger run against the smaller one "
-                         "(new processes,\ndefault settings)\n\n"
+                anOut << "Against a baseline: time per object of a row against the row it "
+                         "is held to\n(the larger fresh- runs against the smaller ones: new "
+                         "processes, default settings;\nreselect-rewalk against rewalk)\n\n"
                       << padded("work", 30) << padded("side", 14) << padded("per object", 12)
-                      << padded("smaller", 12) << padded("ratio", 9) << "target\n";
+                      << padded("baseline", 12) << padded("ratio", 9) << "target\n";
                 header = true;
             }
             anOut << padded(workload.key, 30) << padded(side, 14);
-            if (!large->error.empty() || !small->error.empty()) {
-                anOut << "failed: " << (large->error.empty() ? small->error : large->error) << "\n";
+            if (!held->error.empty() || !base->error.empty()) {
+                anOut << "failed: " << (held->error.empty() ? base->error : held->error) << "\n";
                 continue;
             }
-            const double each = large->seconds / static_cast<double>(workload.objects);
-            const double smallEach = small->seconds / static_cast<double>(smaller->objects);
-            const double ratio = smallEach > 0 ? each / smallEach : 0;
-            anOut << padded(format("%.2f us", each * 1e6), 12)
-                  << padded(format("%.2f us", smallEach * 1e6), 12)
+            const double each = held->seconds / static_cast<double>(workload.objects);
+            const double baseEach = base->seconds / static_cast<double>(baseline->objects);
+            const double ratio = baseEach > 0 ? each / baseEach : 0;
+            anOut << padded(perObject(each), 12) << padded(perObject(baseEach), 12)
                   << padded(format("%.2fx", ratio), 9);
             if (std::string(side) == kSideKov && workload.scalingTarget > 0) {
                 anOut << format("<= %.1fx ", workload.scalingTarget)

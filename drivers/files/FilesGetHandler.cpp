@@ -2,6 +2,10 @@
 #include <drivers/files/FilesGetHandler.h>
 
 #include <db/AssociationMembers.h>
+#include <db/Instance.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace Kov {
 
@@ -30,6 +34,40 @@ void FilesGetHandler::onAttribute(const String& aName, Blob& aValue) {
     } else {
         aValue.setData(bytes.data(), static_cast<int>(bytes.size()));
     }
+}
+
+namespace {
+
+// Whether aMember holds exactly the objects whose ids aStored lists (each
+// once or more often, in any order).  An object without an id stands for
+// nothing stored.
+bool holdsExactly(ManyAssociatedInstances& aMember, const std::vector<uint32_t>& aStored) {
+    std::vector<uint32_t> held;
+    held.reserve(aStored.size());
+    aMember.reset();
+    while (aMember.next()) {
+        const Instance* partner = aMember.value();
+        if (partner == nullptr) return false;
+        const unsigned long id = partner->getObjectID();
+        if (id == 0 || id > std::numeric_limits<uint32_t>::max()) return false;
+        held.push_back(static_cast<uint32_t>(id));
+    }
+    std::vector<uint32_t> stored(aStored);
+    for (std::vector<uint32_t>* ids : {&held, &stored}) {
+        std::sort(ids->begin(), ids->end());
+        ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
+    }
+    return held == stored;
+}
+
+}  // namespace
+
+void FilesGetHandler::onManyAssociated(const String& anAssociation, const String& aRole,
+                                       ManyAssociatedInstances* aMember) {
+    const int index = nextEnd(anAssociation, aRole);
+    if (myUnchanged == nullptr || index < 0 || aMember == nullptr || !aMember->isFetched()) return;
+    const FAssociation& end = myRecord.ends()[index];
+    if (!end.isOneEnd() && holdsExactly(*aMember, end.partners())) myUnchanged->push_back(aMember);
 }
 
 void FilesGetHandler::onOneAssociated(const String& anAssociation, const String& aRole,

@@ -3,7 +3,10 @@
 // Run over the object's handle(), it gives every attribute its stored
 // value (KovObjectID and KovVersion included) and every one-association
 // member the object id of its stored partner; many-association members are
-// left alone, they fetch their partners later through a selection.
+// left alone, they fetch their partners later through a selection.  Asked
+// to (noteUnchanged), it lists the fetched many-members that hold exactly
+// the partners the record lists, as a set: a selection's cursor tells the
+// engine so (db/DBDriverSelection.h).
 //
 // Thread-safety: one handler per call.
 #ifndef KOV_DRIVERS_FILES_FILES_GET_HANDLER_H
@@ -13,12 +16,20 @@
 #include <drivers/files/FilesKinds.h>
 #include <drivers/files/FilesRecordHandler.h>
 
+#include <vector>
+
 namespace Kov {
 
 class FilesGetHandler : public TypedHandler<FilesGetHandler, FilesRecordHandler> {
 public:
     FilesGetHandler(const FObject& aRecord, const FLayout& aLayout, const char* aClassName)
         : TypedHandler(aLayout, aClassName), myRecord(aRecord), myValues(aRecord) {}
+
+    // From now on, the fetched many-members that hold the record's partners
+    // are appended to aUnchanged.
+    void noteUnchanged(std::vector<const ManyAssociatedInstances*>* aUnchanged) {
+        myUnchanged = aUnchanged;
+    }
 
 private:
     friend class TypedHandler<FilesGetHandler, FilesRecordHandler>;
@@ -37,13 +48,12 @@ private:
     // A many-end keeps its place; its partners come later through a
     // selection.
     void onManyAssociated(const String& anAssociation, const String& aRole,
-                          ManyAssociatedInstances*) {
-        nextEnd(anAssociation, aRole);
-    }
+                          ManyAssociatedInstances* aMember);
 
     const FObject& myRecord;
     // The values are asked for in layout order.
     FValueReader myValues;
+    std::vector<const ManyAssociatedInstances*>* myUnchanged = nullptr;
 };
 
 }  // namespace Kov

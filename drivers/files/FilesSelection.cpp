@@ -323,8 +323,10 @@ bool FilesDriverSelection::deliver(const FObject& aRecord, const FLayout& aLayou
                         "; the selection of " + myClassName + " is refused");
         }
         myCurrent = cached;
+        myUnchanged.clear();
         if (readsInto(cached)) {
             FilesGetHandler handler(aRecord, aLayout, myClassName.c_str());
+            handler.noteUnchanged(&myUnchanged);
             cached->handle(&handler);
             // An object whose handle() reports other members than its
             // class's records hold is not handed out as read (nor can it be
@@ -342,6 +344,10 @@ bool FilesDriverSelection::deliver(const FObject& aRecord, const FLayout& aLayou
     myCurrent = fresh.get();
     model->set(fresh.release());
     return true;
+}
+
+bool FilesDriverSelection::mayHoldOtherPartners(const ManyAssociatedInstances& aMember) {
+    return std::find(myUnchanged.begin(), myUnchanged.end(), &aMember) == myUnchanged.end();
 }
 
 SelectionDefinition* FilesDriver::defineSelection(AssociatedClass* anAssociated) {

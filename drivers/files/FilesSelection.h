@@ -22,7 +22,8 @@
 // changed it, one that is not being made from the class's factory, filled
 // from the record and entered in the cache (a cached one the engine asked
 // to be left alone is delivered as it is; the cursor tells the engine how
-// it came by each).  The cursor holds the instance
+// it came by each, and which many-members of one it read into hold the
+// partners its record lists).  The cursor holds the instance
 // it delivers in a registered pointer, from before it enters the cache
 // until the cursor moves on, so no collection can free it meanwhile.  An
 // object cached under a record's id that is of another class than the
@@ -155,6 +156,9 @@ public:
 
     bool next() override;
     Instance* value() override { return myCurrent; }
+    // False for a fetched many-member of the cached object it read into
+    // last that held exactly the partners the record lists.
+    bool mayHoldOtherPartners(const ManyAssociatedInstances& aMember) override;
 
 private:
     // Notes the ids to deliver; false while a partner is not found, or
@@ -211,6 +215,9 @@ private:
     FTable* myTable;
     uint64_t myTableGeneration;
     Pointer<Instance> myCurrent;
+    // The fetched many-members of the cached object read into last that
+    // held exactly the partners its record lists.
+    std::vector<const ManyAssociatedInstances*> myUnchanged;
 };
 
 }  // namespace Kov

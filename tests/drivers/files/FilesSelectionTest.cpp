@@ -5,7 +5,8 @@
 // characters rather than bytes, the order of delivery without sort orders
 // (the Books before the RareBooks, each in ascending id order) and of ties,
 // the order of a holder's links, its own SELFAIL texts, a failed cursor's
-// end, and cursors kept sound across commits and rollbacks.
+// end, cursors kept sound across commits and rollbacks, and what a cursor
+// tells the engine of the objects it delivers.
 //
 // The store, filled once per process (ids in creation order):
 //
@@ -446,3 +447,58 @@ TEST_F(FilesCursorChangeTest, ACursorOpenAcrossARollbackReadsTheDroppedTableAgai
 }
 
 }  // namespace
+
+// A cursor tells how it came by each object: made from its record, or the
+// cached object, read into or, at the engine's asking, left as it is.  Of
+// a cached shelf it read into, a fetched member may hold other items than
+// the record lists only when the record's list differs from what the
+// member holds (in any order): here once another program moved Dune away.
+TEST_F(FilesCursorChangeTest, ACursorTellsHowItCameByEachObjectAndWhichMembersMayHaveMoved) {
+    Pointer<Shelf> a1 = (Shelf*)findOne(myLibrary.getShelfClass(), "Label", "A-1");
+    const ManyAssociatedInstances& items = a1->getitems();
+    ASSERT_EQ(a1->getitems().size(), 3);
+    Selection shelves(myLibrary.getShelfClass());
+    AssociatedClass snapshot(shelves);
+    std::unique_ptr<SelectionDefinition> definition(myLibrary.defineSelection(&snapshot));
+    struct Told {
+        std::string label;
+        DBDriverSelection::Delivery delivery;
+        bool itemsMayHaveMoved;
+    };
+    auto tell = [&](const std::vector<const Instance*>* aLeftAlone) {
+        std::vector<Told> told;
+        std::unique_ptr<DBDriverSelection> cursor(
+            myLibrary.fetch(myLibrary.getShelfClass(), definition.get()));
+        cursor->setLeftAlone(aLeftAlone);
+        while (cursor->next()) {
+            const bool readInto = cursor->getDelivery() == DBDriverSelection::ReadInto;
+            told.push_back(Told{label(cursor->value()), cursor->getDelivery(),
+                                readInto && cursor->value() == a1 &&
+                                    cursor->mayHoldOtherPartners(items)});
+        }
+        return told;
+    };
+    auto describe = [](const std::vector<Told>& aTold) {
+        std::string text;
+        for (const Told& each : aTold) {
+            text += each.label + ":" + std::to_string(each.delivery) +
+                    (each.itemsMayHaveMoved ? " moved" : "") + ";";
+        }
+        return text;
+    };
+    // 0: made anew, 1: read into, 2: as cached.
+    EXPECT_EQ(describe(tell(nullptr)), "A-1:1;B-2:0;");
+    const std::vector<const Instance*> leftAlone{a1.getInstance()};
+    EXPECT_EQ(describe(tell(&leftAlone)), "A-1:2;B-2:1;");
+
+    {
+        Library other;
+        other.open("kovflsm13", "u1", "pw", myDatabase.c_str(), "");
+        other.startTransaction();
+        ((Book*)findOne(other.getBookClass(), "Title", "Dune"))
+            ->setshelf((Shelf*)findOne(other.getShelfClass(), "Label", "B-2"));
+        other.commit();
+        other.close();
+    }
+    EXPECT_EQ(describe(tell(nullptr)), "A-1:1 moved;B-2:1;");
+}

@@ -39,7 +39,8 @@
 //     with equal and not equal) and the outer snapshot's sort orders, and
 //     deliver the objects of exactly the fetched class; a cursor that reads
 //     a cached object whose stored version moved tells its class's
-//     listeners, as the SQL stores do.
+//     listeners, as the SQL stores do, and tells the engine which fetched
+//     many-members of it hold exactly the partners the store links.
 //
 // The switches, reached by tests through memoryDriver():
 //   failOn(operation, failure)  the failure's `skip` calls of the operation

@@ -10,9 +10,11 @@
 // (refreshed unless it is in the running transaction or to be left alone,
 // its class's listeners told when its version moved, as the SQL stores
 // do) or a new one from the class's factory, held by a registered pointer
-// before it enters the cache.  It tells the engine how it came by each.
+// before it enters the cache.  It tells the engine how it came by each, and
+// which many-members of one it read into hold the partners the store links.
 #include <db/AssociatedClass.h>
 #include <db/Association.h>
+#include <db/AssociationMembers.h>
 #include <db/Attribute.h>
 #include <db/Class.h>
 #include <db/ConditionTranslator.h>
@@ -23,6 +25,7 @@
 #include <db/Role.h>
 #include <db/Selection.h>
 #include <db/SelectionDefinition.h>
+#include <db/TypedHandler.h>
 
 #include <algorithm>
 #include <functional>
@@ -255,17 +258,62 @@ public:
         control().enter("deleteCursor", std::string(myClass->getName()), unused);
     }
 
+    // A many-member of the object read last may hold other partners than
+    // the store links to it, unless it held exactly the stored ones.
+    bool mayHoldOtherPartners(const Kov::ManyAssociatedInstances& aMember) override {
+        return std::find(myUnchanged.begin(), myUnchanged.end(), &aMember) == myUnchanged.end();
+    }
+
 private:
+    // Notes the fetched many-members of an object that hold exactly the
+    // partners the store links to it (as sets).
+    class UnchangedLister : public Kov::MemberOnlyHandler<UnchangedLister> {
+    public:
+        UnchangedLister(const MemoryStore& aStore, unsigned long anID,
+                        std::vector<const Kov::ManyAssociatedInstances*>& aUnchanged)
+            : myStore(aStore), myID(anID), myUnchanged(aUnchanged) {}
+
+        void onOneAssociated(const Kov::String&, const Kov::String&, Kov::OneAssociatedInstance*,
+                             Kov::Association::ConsistencyRule) {}
+        void onManyAssociated(const Kov::String& anAssociation, const Kov::String& aRole,
+                              Kov::ManyAssociatedInstances* aMember) {
+            if (!aMember->isFetched()) return;
+            std::vector<unsigned long> stored =
+                myStore.partners(std::string(anAssociation), myID, std::string(aRole));
+            std::vector<unsigned long> held;
+            aMember->reset();
+            while (aMember->next()) {
+                if (aMember->value() == nullptr) return;
+                held.push_back(aMember->value()->getObjectID());
+            }
+            for (std::vector<unsigned long>* ids : {&stored, &held}) {
+                std::sort(ids->begin(), ids->end());
+                ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
+            }
+            if (stored == held && std::find(held.begin(), held.end(), 0ul) == held.end()) {
+                myUnchanged.push_back(aMember);
+            }
+        }
+
+    private:
+        const MemoryStore& myStore;
+        unsigned long myID;
+        std::vector<const Kov::ManyAssociatedInstances*>& myUnchanged;
+    };
+
     // As the SQL stores do: a cached object read into takes the stored
     // values unless the cursor may not read into it, and its class's
     // listeners hear of it when its version moved.
     void materialise(unsigned long anID, const MemoryObject& aStored, const MemoryStore& aStore) {
         Kov::Model* model = myClass->getModel();
         FillHandler fill(aStored, aStore, anID);
+        myUnchanged.clear();
         if (Kov::Instance* cached = model->get(anID)) {
             myCurrent = cached;
             if (!readsInto(cached)) return;
             const unsigned long version = cached->getVersion();
+            UnchangedLister unchanged(aStore, anID, myUnchanged);
+            cached->handle(&unchanged);
             cached->handle(&fill);
             if (cached->getVersion() != version) cached->getClass()->fireInstanceChanged(cached);
             return;
@@ -282,6 +330,7 @@ private:
     std::vector<unsigned long> myIDs;
     std::size_t myNext;
     Kov::Pointer<Kov::Instance> myCurrent;
+    std::vector<const Kov::ManyAssociatedInstances*> myUnchanged;
 };
 
 }  // namespace

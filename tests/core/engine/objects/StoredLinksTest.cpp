@@ -6,8 +6,9 @@
 // them meanwhile, nor its partners when that read fails), an object that
 // is its own partner reads its partners again like any other, a read marks
 // the ends of the cached partners it shows to have moved and reads none
-// of them over, and the repair after a refused commit marks the ends its
-// reads show to have moved.
+// of them over, a selection makes a member stale only where the store
+// shows its links moved, and the repair after a refused commit marks the
+// ends its reads show to have moved.
 #include <db/Listener.h>
 #include <db/Pointer.h>
 #include <db/Selection.h>
@@ -62,6 +63,10 @@ protected:
                 ->setPlot(reread<Plot>(anOther, anOther.getPlotClass(), southID));
         });
         return trees;
+    }
+    // The selections of trees the driver was asked for since record().
+    Calls treeFetches() {
+        return driver().callsStartingWith({"fetch(Tree", "fetch(FruitTree"});
     }
     Gardener* gardenerNamed(const char* aName) {
         Selection gardeners(myModel.getGardenerClass());
@@ -267,6 +272,35 @@ TEST_F(StoredLinksTest, AReadOfAStaleMemberThatFailsLeavesItStaleAndWhole) {
         EXPECT_EQ(log.codes(), std::vector<std::string>{"MEMFAIL"});
     }
     EXPECT_EQ(partnersHeld(north->getTrees()), Objects({oak}));
+}
+
+// A selection that meets a plot whose trees the store holds as the member
+// does leaves the member as it is: three rounds of "all plots, then one
+// plot's trees" ask the store for the trees once.  Once another program
+// plants a tree there, the next round asks again and finds it.
+TEST_F(StoredLinksTest, ASelectionMakesAMemberStaleOnlyWhereTheStoreShowsItsLinksMoved) {
+    myModel.startTransaction();
+    Pointer<Plot> north(newPlot("north"));
+    Pointer<Tree> oak(newTree());
+    oak->setPlot(north);
+    myModel.commit();
+    ASSERT_EQ(partnersHeld(north->getTrees()), Objects({oak}));
+    record();
+    for (int round = 0; round < 3; ++round) {
+        all(myModel.getPlotClass());
+        EXPECT_EQ(partnersHeld(north->getTrees()), Objects({oak}));
+    }
+    EXPECT_EQ(treeFetches(), Calls());
+    unsigned long birchID = 0;
+    elsewhere([&](GardenModel& anOther) {
+        Tree* birch = make<Tree>(anOther.getTreeClass());
+        birch->setPlot(reread<Plot>(anOther, anOther.getPlotClass(), north->getObjectID()));
+        birchID = birch->getObjectID();
+    });
+    all(myModel.getPlotClass());
+    const Objects trees = partnersHeld(north->getTrees());
+    EXPECT_EQ(trees, Objects({oak, myModel.get(birchID)}));
+    EXPECT_EQ(treeFetches().size(), 2u) << "the trees and the fruit trees";
 }
 
 // An object a selection makes names a cached partner whose end names
