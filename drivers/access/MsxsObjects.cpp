@@ -259,23 +259,17 @@ bool MsxsDriver::holdStored(Instance* anObject, bool aMaking, const SqlLink& aLi
 }
 
 // A one-link is a column of a's row holding b's id, and b's too in a
-// one-to-one association: b must still be stored, or the column would name
-// an object that is gone; a is written by its own action in this commit,
-// or here.  A many-to-many link is a row of the link table.
+// one-to-one association, each compared and set (SqlLinkEnds.h): b must
+// still be stored, or a's column would name an object that is gone.  A
+// many-to-many link is a row of the link table.
 bool MsxsDriver::changeLink(bool aMaking, const SqlLink& aLink, bool aWritten) {
     return attempt([&] {
         if (aLink.association->getPluralityFor(aLink.aRole) == Association::Many) {
             return holdStored(aLink.a, aMaking, aLink) && holdStored(aLink.b, aMaking, aLink) &&
                    changeLinkRow(aMaking, aLink, prefix);
         }
-        if (aMaking && !holdStored(aLink.b, aMaking, aLink)) return false;
-        if (aMaking && !aWritten && !holdStored(aLink.a, aMaking, aLink)) return false;
-        if (!writeHolderEnd(aWritten, aMaking, aLink, changedOrRemovedText, prefix) ||
-            !writePartnerEnd(aMaking, aLink, prefix)) {
-            return false;
-        }
-        myLedger.did(aLink, aMaking);
-        return true;
+        return (!aMaking || holdStored(aLink.b, aMaking, aLink)) &&
+               writeLinkEnds(aMaking, aLink, aWritten, prefix);
     });
 }
 

@@ -176,8 +176,7 @@ private:
     // (DBDriver.h), each refusing naming the link: status 1 and the text.
     bool changeLink(bool aMaking, const SqlLink& aLink, bool aWritten);
     bool findPartner(Instance* anInstance, const SqlLink& aLink);
-    bool writeHolderEnd(bool aWritten, bool aMaking, const SqlLink& aLink);
-    bool writePartnerEnd(bool aMaking, const SqlLink& aLink);
+    bool writeLinkEnds(bool aMaking, const SqlLink& aLink, bool aWritten);
     bool changeLinkRow(bool aMaking, const SqlLink& aLink);
     bool noLinkRemains(Instance* anInstance);
     bool refuseLink(const String& aRefusal);

@@ -1,11 +1,11 @@
 // OraDriverObjects.cpp: the object and link operations.  Each runs one
 // call of the class's or the association's package on the main connection
 // and reads the package's answer: 1 the row matched, 0 it did not (gone, or
-// another version), 3 restricting links remain (remove).  The partner's
-// column of a one-to-one link is written by a block of its own, and a
-// removal looks for links left of the object with queries of its own:
-// every link and removal is refereed against the rows as they are at
-// commit (DBDriver.h).
+// another version), 3 restricting links remain (remove).  The one-link
+// columns of a link are written by blocks of their own, and a removal
+// looks for links left of the object with queries of its own: every link
+// and removal is refereed against the rows as they are at commit
+// (DBDriver.h).
 #include <drivers/oracle/OraCmdHandler.h>
 #include <drivers/oracle/OraDriver.h>
 #include <drivers/oracle/OraNames.h>
@@ -13,8 +13,8 @@
 #include <drivers/oracle/OraStream.h>
 #include <drivers/oracle/OraValueHandlers.h>
 #include <drivers/sqlsupport/SqlIdHolder.h>
+#include <drivers/sqlsupport/SqlLinkEnds.h>
 #include <drivers/sqlsupport/SqlLinkRefusals.h>
-#include <drivers/sqlsupport/SqlPartnerEnd.h>
 #include <drivers/sqlsupport/SqlRemainingLinks.h>
 #include <drivers/sqlsupport/SqlWholeRead.h>
 
@@ -246,26 +246,12 @@ bool OraDriver::findPartner(Instance* anInstance, const SqlLink& aLink) {
     return refuseLink(sqlGoneLinkRefusal(anInstance, aLink, true));
 }
 
-// a's one-link lives in a's row: its own insert or change writes it when
-// that runs in this commit, otherwise its change here, whose version check
-// stands for the check of a's end.
-bool OraDriver::writeHolderEnd(bool aWritten, bool aMaking, const SqlLink& aLink) {
-    if (aWritten) {
-        myLedger.writesWhole(aLink.a->getObjectID());
-        return true;
-    }
-    if (aMaking && !findPartner(aLink.a, aLink)) return false;
-    if (update(aLink.a)) return true;
-    if (myErrorText != kChanged) return false;
-    return refuseLink(sqlChangedLinkRefusal(aLink.a, aLink, aMaking));
-}
-
-// In a one-to-one association the partner's row names the first instance
-// too: its column is compared and set (SqlPartnerEnd.h) in a block that
-// answers how many rows it changed.
-bool OraDriver::writePartnerEnd(bool aMaking, const SqlLink& aLink) {
+// A one-link lives in a's row, and in the partner's too in a one-to-one
+// association: each column is compared and set (SqlLinkEnds.h) in a block
+// that answers how many rows it changed.
+bool OraDriver::writeLinkEnds(bool aMaking, const SqlLink& aLink, bool aWritten) {
     return guarded([&] {
-        const SqlPartnerEndStore store{
+        const SqlLinkEndStore store{
             [](const String& aName, const char* aWhat) { requireOraIdentifier(aName, aWhat); },
             [&](const String& aText) {
                 OraStream call(this, 1, "BEGIN " + aText + "; :r<int,out> := SQL%ROWCOUNT; END;",
@@ -276,8 +262,12 @@ bool OraDriver::writePartnerEnd(bool aMaking, const SqlLink& aLink) {
             },
             [](const String& aName) { return oraReservedWords().written(aName); }};
         String refusal;
-        return sqlWritePartnerEnd(aMaking, aLink, myLedger, store, refusal) ||
-               refuseLink(refusal);
+        if (!sqlWriteHolderEnd(aMaking, aLink, aWritten, myLedger, store, refusal) ||
+            !sqlWritePartnerEnd(aMaking, aLink, myLedger, store, refusal)) {
+            return refuseLink(refusal);
+        }
+        myLedger.did(aLink, aMaking);
+        return true;
     });
 }
 
@@ -311,18 +301,14 @@ bool OraDriver::changeLinkRow(bool aMaking, const SqlLink& aLink) {
     });
 }
 
-// A one-link names a partner that must be stored, also when a's own write
-// carries it; a many-to-many link is a row of the link table.
+// A one-link names a partner that must be stored (found, and so locked),
+// also when a's own write carries it; a many-to-many link is a row of the
+// link table.
 bool OraDriver::changeLink(bool aMaking, const SqlLink& aLink, bool aWritten) {
     if (aLink.association->getPluralityFor(aLink.aRole) == Association::Many) {
         return changeLinkRow(aMaking, aLink);
     }
-    if (aMaking && !findPartner(aLink.b, aLink)) return false;
-    if (!writeHolderEnd(aWritten, aMaking, aLink) || !writePartnerEnd(aMaking, aLink)) {
-        return false;
-    }
-    myLedger.did(aLink, aMaking);
-    return true;
+    return (!aMaking || findPartner(aLink.b, aLink)) && writeLinkEnds(aMaking, aLink, aWritten);
 }
 
 bool OraDriver::add(Instance* a, const String& aRole, Instance* b, const String& bRole,

@@ -3,8 +3,8 @@
 //
 // Objects go through "{ CALL C_<procedure>(...) }" with one typed marker
 // per value; links of a many-to-many association are rows of its link
-// table, a one-link is a column of the holder's row (written by updating
-// the holder), and of the partner's row too when both ends are one-links.
+// table, a one-link is a column of the holder's row, and of the partner's
+// row too when both ends are one-links.
 // Every link and removal is refereed against the rows as they are at
 // commit (DBDriver.h).  Every statement runs on the main connection inside
 // the model's transaction, traced first.  The ids that this transaction
@@ -196,12 +196,11 @@ bool MsqlDriver::partnerCheck(Instance* anInstance, const SqlLink& aLink) {
 }
 
 // A one-link is a column of a's row holding b's id, and of b's row too in
-// a one-to-one association.  The partner whose id goes into a's column
-// must still be there (its check holds its row until the transaction ends,
-// so it cannot go meanwhile), also when a's own action writes a; a is
-// guarded by its update's version check, b's column by its own comparison.
-// A many-to-many link is a row of the link table, between two objects
-// checked first.
+// a one-to-one association, each compared and set (SqlLinkEnds.h).  The
+// partner whose id goes into a's column must still be there (its check
+// holds its row until the transaction ends, so it cannot go meanwhile),
+// also when a's own action writes a.  A many-to-many link is a row of the
+// link table, between two objects checked first.
 bool MsqlDriver::changeLink(bool aMaking, const SqlLink& aLink, bool aWritten) {
     if (aLink.association->getPluralityFor(aLink.aRole) == Association::Many) {
         if (aMaking && !(partnerCheck(aLink.a, aLink) && partnerCheck(aLink.b, aLink))) {
@@ -209,13 +208,8 @@ bool MsqlDriver::changeLink(bool aMaking, const SqlLink& aLink, bool aWritten) {
         }
         return changeLinkRow(aMaking, aLink, thePrefix);
     }
-    if (aMaking && !partnerCheck(aLink.b, aLink)) return false;
-    if (!writeHolderEnd(aWritten, aMaking, aLink, theChangedText, thePrefix) ||
-        !writePartnerEnd(aMaking, aLink, thePrefix)) {
-        return false;
-    }
-    myLedger.did(aLink, aMaking);
-    return true;
+    return (!aMaking || partnerCheck(aLink.b, aLink)) &&
+           writeLinkEnds(aMaking, aLink, aWritten, thePrefix);
 }
 
 bool MsqlDriver::add(Instance* aFirst, const String& aFirstRole, Instance* aSecond,

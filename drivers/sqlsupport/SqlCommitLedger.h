@@ -6,13 +6,13 @@
 // compare a column with what the transaction read.  Two things the rows do
 // not tell, which the driver records here as the commit goes and forgets
 // when its transaction ends:
-//   - the rows the commit writes whole from the program's copies: inserted
-//     or updated (by the object's own action, or by a link kept in its
-//     row), or to be written by the object's own action later in the commit
-//     (a link whose holder is written anyway, DBDriver.h).  Such a row's
-//     link columns hold, or will hold, what the program's members hold
-//     after the commit, and its version check vouches that the program read
-//     the row as stored; a link end in it only steps its version;
+//   - the rows the commit writes whole from the program's copies by the
+//     objects' own actions: inserted or updated so far, or to be written
+//     later in the commit (a link whose holder is written anyway,
+//     DBDriver.h).  Such a row's link columns hold, or will hold, what the
+//     program's members hold after the commit, and its version check vouches
+//     that the program read the row as stored; a link end in it only steps
+//     its version (SqlLinkEnds.h);
 //   - the links the commit made or took back: the engine queues each of two
 //     additions of one link, and the repeat finds the link as the commit
 //     left it, with nothing to compare.

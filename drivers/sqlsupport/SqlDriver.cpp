@@ -3,9 +3,9 @@
 #include <drivers/sqlsupport/SqlDriver.h>
 
 #include <drivers/sqlsupport/SqlIdHolder.h>
+#include <drivers/sqlsupport/SqlLinkEnds.h>
 #include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
-#include <drivers/sqlsupport/SqlPartnerEnd.h>
 #include <drivers/sqlsupport/SqlRemainingLinks.h>
 
 #include <db/Association.h>
@@ -59,28 +59,22 @@ bool SqlDriver::refuseLink(const char* aPrefix, const String& aRefusal) {
     return false;
 }
 
-bool SqlDriver::writeHolderEnd(bool aWritten, bool aMaking, const SqlLink& aLink,
-                               const char* aChangedText, const char* aPrefix) {
-    if (aWritten) {
-        myLedger.writesWhole(aLink.a->getObjectID());
-        return true;
-    }
-    if (update(aLink.a)) return true;
-    if (myLastError != aChangedText) return false;
-    return refuseLink(aPrefix, sqlChangedLinkRefusal(aLink.a, aLink, aMaking));
-}
-
-bool SqlDriver::writePartnerEnd(bool aMaking, const SqlLink& aLink, const char* aPrefix) {
+bool SqlDriver::writeLinkEnds(bool aMaking, const SqlLink& aLink, bool aWritten,
+                              const char* aPrefix) {
     return attempt([&] {
-        const SqlPartnerEndStore store{
+        const SqlLinkEndStore store{
             [&](const String& aName, const char*) {
                 requireSqlIdentifier(aName, myRefusals.objectCode, myRefusals.objectContext);
             },
             [&](const String& aText) { return executeCounting(aText); },
             [&](const String& aName) { return written(aName); }};
         String refusal;
-        return sqlWritePartnerEnd(aMaking, aLink, myLedger, store, refusal) ||
-               refuseLink(aPrefix, refusal);
+        if (!sqlWriteHolderEnd(aMaking, aLink, aWritten, myLedger, store, refusal) ||
+            !sqlWritePartnerEnd(aMaking, aLink, myLedger, store, refusal)) {
+            return refuseLink(aPrefix, refusal);
+        }
+        myLedger.did(aLink, aMaking);
+        return true;
     });
 }
 

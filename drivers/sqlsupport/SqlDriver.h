@@ -128,13 +128,14 @@ protected:
     // kovobjectid holding 1, when it is not there: whether it was made.
     bool createObjectIDTable();
 
-    // The partner's (b's) column of a one-to-one link, set to a's id as the
-    // link is made (aMaking) or cleared as it is taken back, where it holds
-    // what the transaction read (SqlPartnerEnd.h); nothing for an
-    // association with a many end, or for a partner this transaction
-    // removes.  No row changed: false, status 1, and the refusal naming the
-    // partner and the link after aPrefix ("MSACCESS DRIVER: ").
-    bool writePartnerEnd(bool aMaking, const SqlLink& aLink, const char* aPrefix);
+    // The one-link columns of aLink, set as the link is made (aMaking) or
+    // taken back where they hold what the transaction read (SqlLinkEnds.h):
+    // the holder's (a's, whose end is one; nothing when its own action in
+    // this commit writes its row, aWritten) and, in a one-to-one
+    // association, the partner's.  A row that does not hold it: false,
+    // status 1, and the refusal naming the object and the link after
+    // aPrefix ("MSACCESS DRIVER: ").
+    bool writeLinkEnds(bool aMaking, const SqlLink& aLink, bool aWritten, const char* aPrefix);
     // The link table row of a many-to-many link, inserted where there is
     // none or deleted where there is one (a repeat of what this commit did
     // to it already does nothing); otherwise false, status 1, and the
@@ -145,13 +146,6 @@ protected:
     // and status 3 under a restricting association, or status 1 and the
     // refusal naming the link after aPrefix.
     bool noLinkRemains(Instance* anObject, const char* aRestrictedText, const char* aPrefix);
-    // a's one-end of a link: written by a's own action in this commit
-    // (aWritten; the ledger notes the row), or now by the driver's update of
-    // a, whose version check stands for the check of a's end (DBDriver.h).
-    // A version conflict (the update's aChangedText) is refused naming the
-    // link, as it is made (aMaking) or taken back.
-    bool writeHolderEnd(bool aWritten, bool aMaking, const SqlLink& aLink,
-                        const char* aChangedText, const char* aPrefix);
     // A link the commit refuses: false, status 1, aRefusal after aPrefix.
     bool refuseLink(const char* aPrefix, const String& aRefusal);
     // Before anInstance's insert: true when no stored object of its model

@@ -153,9 +153,9 @@ TEST_F(AccessLinkTest, ALinkHeldByAnObjectSomeoneRemovedIsRefused) {
     myFirst.startTransaction();
     myBob->addloans(myPlain);
     EXPECT_EQ(failedCommit(),
-              "MSACCESS DRIVER: Someone else has removed Book 1 since you have read it, so the "
-              "link Loans of Book 1 (borrower) and Member 2 (loans) can not be made. The "
-              "transaction will be aborted");
+              "MSACCESS DRIVER: Someone else has changed or removed Book 1 since you have read "
+              "it, so the link Loans of Book 1 (borrower) and Member 2 (loans) can not be made. "
+              "The transaction will be aborted");
 }
 
 TEST_F(AccessLinkTest, ALinkToAPartnerSomeoneRemovedIsRefused) {

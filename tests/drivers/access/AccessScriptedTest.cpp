@@ -72,10 +72,10 @@ TEST(AccessScripted, AFailedCommitTakesBackThePartnersVersionStepOfALink) {
     const unsigned long himRead = him->getVersion();
     const unsigned long herRead = her->getVersion();
 
-    // The row locks, his update and her partner column pass; her own
+    // The row lock, his column and her partner column pass; her own
     // update, after them, finds her changed.
     odbc.answer("SET kovobjectid = ", scripted::rowCount(1));
-    odbc.answer("UPDATE Person SET KovObjectID", scripted::rowCount(1), true);
+    odbc.answer("UPDATE Person SET wife_Marriage = 61", scripted::rowCount(1));
     odbc.answer("UPDATE Person SET husband_Marriage = 60", scripted::rowCount(1));
     odbc.answer("UPDATE Person SET KovObjectID", scripted::rowCount(0));
     odbc.answer("FROM Person WHERE kovobjectid", scripted::failure("08S01", "Link failure"));

@@ -190,25 +190,27 @@ TEST_F(OraModelTest, AOneToOneLinkReadAgainIsTakenFromItsStoredHolder) {
     EXPECT_EQ(ann->desk.getInstance(), desk.getInstance());
 
     clear();
+    const std::string annVersion = std::to_string(ann->getVersion());
+    const std::string bobVersion = std::to_string(bob->getVersion());
     archive.startTransaction();
     bob->set(bob->desk, desk);
     archive.commit();
     std::vector<std::string> writes;
     for (const ScriptedRun& run : backend.runs) {
-        if (run.text.find("Clerk_pkg.change") != std::string::npos) {
-            writes.push_back("Clerk " + run.values.front() + " Desk " + run.values.back());
-        } else if (run.text.find("UPDATE Desk SET") != std::string::npos) {
-            const std::size_t from = run.text.find("UPDATE");
-            writes.push_back(run.text.substr(from, run.text.find(";", from) - from));
+        if (run.text.rfind("BEGIN UPDATE", 0) == 0) {
+            writes.push_back(run.text.substr(6, run.text.find(";") - 6));
         }
     }
-    const std::string partnerWrite = ", KovVersion = KovVersion + 1 WHERE KovObjectID = " +
-                                     deskID + " AND Clerk_Seating = ";
+    const std::string step = ", KovVersion = KovVersion + 1 WHERE KovObjectID = ";
     EXPECT_EQ(writes, (std::vector<std::string>{
-                          "Clerk " + annID + " Desk 0",
-                          "UPDATE Desk SET Clerk_Seating = 0" + partnerWrite + annID,
-                          "Clerk " + bobID + " Desk " + deskID,
-                          "UPDATE Desk SET Clerk_Seating = " + bobID + partnerWrite + "0"}));
+                          "UPDATE Clerk SET Desk_Seating = 0" + step + annID +
+                              " AND Desk_Seating = " + deskID + " AND KovVersion = " + annVersion,
+                          "UPDATE Desk SET Clerk_Seating = 0" + step + deskID +
+                              " AND Clerk_Seating = " + annID,
+                          "UPDATE Clerk SET Desk_Seating = " + deskID + step + bobID +
+                              " AND Desk_Seating = 0 AND KovVersion = " + bobVersion,
+                          "UPDATE Desk SET Clerk_Seating = " + bobID + step + deskID +
+                              " AND Clerk_Seating = 0"}));
     EXPECT_EQ(desk->clerk.getInstance(), bob.getInstance());
     EXPECT_EQ(ann->desk.getInstance(), nullptr);
 }

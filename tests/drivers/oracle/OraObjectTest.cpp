@@ -294,9 +294,9 @@ TEST_F(OraObjectTest, RefreshReadsTheStoredValuesOrMarksTheObjectRemoved) {
 }
 
 // The partner a one-link names is found (and so locked) first, also when
-// the first object's own write carries the link; the first object is found
-// before its change writes the link.
-TEST_F(OraObjectTest, AOneLinkIsWrittenByTheFirstObjectsChangeOnceItIsFound) {
+// the first object's own write carries the link; otherwise the first
+// object's column is compared and set in a block of its own.
+TEST_F(OraObjectTest, AOneLinkIsWrittenByTheFirstObjectsColumnOnceThePartnerIsFound) {
     auto document = make<Archive::Document>(model.document, 80, 2);
     auto clerk = make<Clerk>(model.clerk, 81, 1);
     Association* custody = model.getAssociation("Custody");
@@ -304,24 +304,32 @@ TEST_F(OraObjectTest, AOneLinkIsWrittenByTheFirstObjectsChangeOnceItIsFound) {
     EXPECT_EQ(backend.texts(), (std::vector<std::string>{
                                    "BEGIN :r<int,out> := Clerk_pkg.find(:id<unsigned,in>); end; "}))
         << "the object's own write carries the link";
+    ASSERT_TRUE(driver.commit());
 
-    backend.outputs("Document_pkg.change", {integerValue(1)});
+    backend.runs.clear();
+    document->nextVersion();
     EXPECT_TRUE(driver.add(document.get(), "Keeper", clerk.get(), "Records", custody, false));
+    document->nextVersion();
     EXPECT_TRUE(driver.remove(document.get(), "Keeper", clerk.get(), "Records", custody, false));
-    std::vector<std::string> texts = backend.texts();
-    ASSERT_EQ(texts.size(), 4u);
-    EXPECT_EQ(texts[1], "BEGIN :r<int,out> := Document_pkg.find(:id<unsigned,in>); end; ");
-    EXPECT_EQ(texts[2].rfind("BEGIN :r<int,out> := Document_pkg.change(", 0), 0u);
-    EXPECT_EQ(texts[3].rfind("BEGIN :r<int,out> := Document_pkg.change(", 0), 0u);
+    auto column = [](const char* aSet, const char* anExpected, const char* aVersion) {
+        return std::string("BEGIN UPDATE Document SET Keeper_Custody = ") + aSet +
+               ", KovVersion = KovVersion + 1 WHERE KovObjectID = 80 AND Keeper_Custody = " +
+               anExpected + " AND KovVersion = " + aVersion +
+               "; :r<int,out> := SQL%ROWCOUNT; END;";
+    };
+    EXPECT_EQ(backend.texts(),
+              (std::vector<std::string>{
+                  "BEGIN :r<int,out> := Clerk_pkg.find(:id<unsigned,in>); end; ",
+                  column("81", "0", "2"), column("0", "81", "3")}));
 
     auto gone = make<Archive::Document>(model.document, 82, 2);
-    backend.outputs("Document_pkg.find", {integerValue(0)}, 1);
+    backend.outputs("UPDATE Document", {integerValue(0)}, 1);
     EXPECT_FALSE(driver.add(gone.get(), "Keeper", clerk.get(), "Records", custody, false));
     EXPECT_EQ(driver.getStatus(), DBDriver::StatusChanged);
     EXPECT_EQ(error(),
-              "ORACLE DRIVER: Someone else has removed Document 82 since you have read it, so the "
-              "link Custody of Document 82 (Keeper) and Clerk 81 (Records) can not be made. The "
-              "transaction will be aborted");
+              "ORACLE DRIVER: Someone else has changed or removed Document 82 since you have "
+              "read it, so the link Custody of Document 82 (Keeper) and Clerk 81 (Records) can "
+              "not be made. The transaction will be aborted");
 }
 
 // The stored version against the one the object held: a newer one was
@@ -350,18 +358,16 @@ TEST_F(OraObjectTest, ARefreshTellsWhetherAnotherProgramChangedTheObject) {
     }
 }
 
-// A one-to-one link writes both rows: the first object through its change
-// (unless its own write in this commit carries the link), the partner's
-// column in a block that answers how many rows it changed and steps the
-// partner's stored version.  The partner's row changes only while its
-// column holds what the transaction read: nobody to link, the first object
-// to unlink; a repeat of what the commit did already finds the column as it
-// left it.  The engine steps the partner in memory, the driver never.
+// A one-to-one link writes both rows, each column in a block of its own
+// that compares it with what the transaction read (no partner to link, the
+// other object to unlink), answers how many rows it changed and steps the
+// row's version: the first object's, which checks its version too, unless
+// its own write in this commit carries the link, and the partner's.  The
+// engine steps the versions in memory, the driver never.
 TEST_F(OraObjectTest, AOneToOneLinkWritesBothRows) {
     auto clerk = make<Clerk>(model.clerk, 100, 2);
     auto desk = make<Desk>(model.desk, 101, 3);
     Association* seating = model.getAssociation("Seating");
-    backend.outputs("Clerk_pkg.change", {integerValue(1)});
     // The engine steps the version of each record the link changes first.
     auto asTheEngine = [&](bool aLink, bool aWritten) {
         if (!aWritten) clerk->nextVersion();
@@ -370,24 +376,27 @@ TEST_F(OraObjectTest, AOneToOneLinkWritesBothRows) {
                      : driver.remove(clerk.get(), "Desk", desk.get(), "Clerk", seating, aWritten);
     };
     ASSERT_TRUE(asTheEngine(true, false)) << error();
-    ASSERT_TRUE(asTheEngine(true, true)) << error();
     ASSERT_TRUE(asTheEngine(false, false)) << error();
+    ASSERT_TRUE(driver.commit());
+    ASSERT_TRUE(asTheEngine(true, true)) << error();
     ASSERT_TRUE(asTheEngine(false, true)) << error();
-    auto partnerWrite = [](const char* aValue, const char* anExpected) {
-        return std::string("BEGIN UPDATE Desk SET Clerk_Seating = ") + aValue +
-               ", KovVersion = KovVersion + 1 WHERE KovObjectID = 101 AND Clerk_Seating = " +
-               anExpected + "; :r<int,out> := SQL%ROWCOUNT; END;";
+    auto write = [](const char* aTable, const char* aColumn, const char* aValue,
+                    const char* anID, const char* anExpected, const char* aVersion) {
+        std::string text = std::string("BEGIN UPDATE ") + aTable + " SET " + aColumn + " = " +
+                           aValue + ", KovVersion = KovVersion + 1 WHERE KovObjectID = " + anID +
+                           " AND " + aColumn + " = " + anExpected;
+        if (*aVersion) text += std::string(" AND KovVersion = ") + aVersion;
+        return text + "; :r<int,out> := SQL%ROWCOUNT; END;";
     };
-    std::vector<std::string> texts;
-    for (const std::string& each : backend.texts()) {
-        texts.push_back(each.rfind("BEGIN :r<int,out> := Clerk_pkg.change(", 0) == 0 ? "change"
-                                                                                    : each);
-    }
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         "BEGIN :r<int,out> := Desk_pkg.find(:id<unsigned,in>); end; ",
-                         "BEGIN :r<int,out> := Clerk_pkg.find(:id<unsigned,in>); end; ", "change",
-                         partnerWrite("100", "0"), partnerWrite("100", "100"), "change",
-                         partnerWrite("0", "100"), partnerWrite("0", "0")}));
+    const std::string find = "BEGIN :r<int,out> := Desk_pkg.find(:id<unsigned,in>); end; ";
+    EXPECT_EQ(backend.texts(),
+              (std::vector<std::string>{
+                  find, write("Clerk", "Desk_Seating", "101", "100", "0", "2"),
+                  write("Desk", "Clerk_Seating", "100", "101", "0", ""),
+                  write("Clerk", "Desk_Seating", "0", "100", "101", "3"),
+                  write("Desk", "Clerk_Seating", "0", "101", "100", ""), find,
+                  write("Desk", "Clerk_Seating", "100", "101", "0", ""),
+                  write("Desk", "Clerk_Seating", "0", "101", "100", "")}));
     EXPECT_EQ(desk->getVersion(), 7u) << "the engine's four steps, none of the driver's";
     EXPECT_EQ(clerk->getVersion(), 4u);
     EXPECT_EQ(backend.openStatements, 0);
@@ -449,6 +458,18 @@ TEST_F(OraObjectTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
                "KovVersion = KovVersion + 1 WHERE KovObjectID = 101" + aWhere +
                "; :r<int,out> := SQL%ROWCOUNT; END;";
     };
+    // The holders' columns, at the versions the program read (the engine
+    // stepped one past them).
+    auto documentWrite = [](const std::string& aSet, const std::string& anExpected) {
+        return "BEGIN UPDATE Document SET Keeper_Custody = " + aSet +
+               ", KovVersion = KovVersion + 1 WHERE KovObjectID = 80 AND Keeper_Custody = " +
+               anExpected + " AND KovVersion = 2; :r<int,out> := SQL%ROWCOUNT; END;";
+    };
+    auto clerkWrite = [](const std::string& aSet, const std::string& anExpected) {
+        return "BEGIN UPDATE Clerk SET Desk_Seating = " + aSet +
+               ", KovVersion = KovVersion + 1 WHERE KovObjectID = 100 AND Desk_Seating = " +
+               anExpected + " AND KovVersion = 2; :r<int,out> := SQL%ROWCOUNT; END;";
+    };
     const std::vector<std::string> searchesOfAClerk = {
         "SELECT KovObjectID FROM Clerk WHERE Mentor_Mentorship = 100",
         "SELECT KovObjectID FROM Document WHERE Keeper_Custody = 100",
@@ -470,8 +491,8 @@ TEST_F(OraObjectTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
          },
          1, "Someone else has removed Clerk 100 since you have read it, so " + kept + made,
          {"Clerk_pkg.find"}},
-        {"a link of a one-end another program linked elsewhere (its version)",
-         [&] { backend.outputs("Document_pkg.change", {integerValue(0)}); },
+        {"a link of a holder another program linked elsewhere",
+         [&] { backend.outputs("UPDATE Document", {integerValue(0)}); },
          [&](Scene& s) {
              s.document->nextVersion();
              return driver.add(s.document, "Keeper", s.clerk, "Records", custody, false);
@@ -479,7 +500,7 @@ TEST_F(OraObjectTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
          1,
          "Someone else has changed or removed Document 80 since you have read it, so " + kept +
              made,
-         {"Clerk_pkg.find", "Document_pkg.find", "Document_pkg.change"}},
+         {"Clerk_pkg.find", documentWrite("100", "0")}},
         {"a one-to-one link to a partner another program linked elsewhere",
          [&] { backend.outputs("UPDATE Desk", {integerValue(0)}); },
          [&](Scene& s) {
@@ -490,7 +511,7 @@ TEST_F(OraObjectTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
          1,
          "Someone else has changed or removed Desk 101 since you have read it, so " + seated +
              made,
-         {"Desk_pkg.find", "Clerk_pkg.find", "Clerk_pkg.change",
+         {"Desk_pkg.find", clerkWrite("101", "0"),
           deskWrite("Clerk_Seating = 100, ", " AND Clerk_Seating = 0")}},
         {"a one-to-one unlink of a partner another program linked elsewhere",
          [&] { backend.outputs("UPDATE Desk", {integerValue(0)}); },
@@ -502,7 +523,7 @@ TEST_F(OraObjectTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
          1,
          "Someone else has changed or removed Desk 101 since you have read it, so " + seated +
              takenBack,
-         {"Clerk_pkg.change", deskWrite("Clerk_Seating = 0, ", " AND Clerk_Seating = 100")}},
+         {clerkWrite("0", "101"), deskWrite("Clerk_Seating = 0, ", " AND Clerk_Seating = 100")}},
         {"a link table row another program made since",
          [&] { backend.outputs("Interest_pkg.add", {integerValue(0)}); },
          [&](Scene& s) { return driver.add(s.clerk, "Topics", s.topic, "Clerks", interest, false); },
@@ -548,7 +569,15 @@ TEST_F(OraObjectTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
              s.desk->nextVersion();
              return driver.add(s.clerk, "Desk", s.desk, "Clerk", seating, false);
          },
-         0, "", {"Desk_pkg.change", "Clerk_pkg.find", "Clerk_pkg.change", deskWrite("", "")}},
+         0, "", {"Desk_pkg.change", clerkWrite("101", "0"), deskWrite("", "")}},
+        {"an unlink writes the holder's column as the link says, whatever its member holds",
+         [] {},
+         [&](Scene& s) {
+             s.document->keeper.setObjectID(100);
+             s.document->nextVersion();
+             return driver.remove(s.document, "Keeper", s.clerk, "Records", custody, false);
+         },
+         0, "", {documentWrite("0", "100")}},
         {"a link table row made twice in one commit is added once", [] {},
          [&](Scene& s) {
              return driver.add(s.clerk, "Topics", s.topic, "Clerks", interest, false) &&

@@ -40,6 +40,7 @@ TEST_F(MsqlObjectsTest, CallsCarryEveryValueInReportOrder) {
     odbc.answer("_lock(", scripted::rows({Row{40LL}}));
     odbc.answer("_check(", scripted::rows({Row{50LL}}));
     odbc.answer("DELETE FROM Parking", scripted::rowCount(1));
+    odbc.answer("UPDATE Car SET", scripted::rowCount(1));
     Car* car = filledCar(41);
     Car* second = newCar(42);
     Garage* garage = newGarage(50);
@@ -231,25 +232,24 @@ TEST_F(MsqlObjectsTest, NewLinksCheckTheirPartnersOncePerTransaction) {
                                              << lines(odbc.statements());
 }
 
-// A one-to-one link writes both rows in the transaction: the holder
-// through its update (unless a later action of the transaction writes it)
-// and the partner's column with a statement of its own, which steps the
-// partner's stored version and changes the row only while the column holds
-// what the transaction read: no partner to link, the holder to unlink.  A
-// repeat of what the commit did already finds the column as it left it.
-// The engine steps the partner in memory, the driver never.
+// A one-to-one link writes both rows in the transaction, each column with
+// a statement of its own that compares it with what the transaction read
+// (no partner to link, the other object to unlink) and steps the row's
+// version: the holder's, which checks the holder's version too, unless the
+// holder's own action in the commit writes its row, and the partner's.
+// The engine steps the versions in memory, the driver never.
 TEST_F(MsqlObjectsTest, AOneToOneLinkWritesBothRows) {
     Kov::Association* marriage = model.getAssociation("Marriage");
     odbc.answer("_check(", scripted::rows({Row{1LL}}));
-    odbc.answer("_update(", scripted::rowCount(1));
     odbc.answer("UPDATE Person SET", scripted::rowCount(1));
     Person* husband = newPerson(60, 2);
     Person* wife = newPerson(61, 3);
-    const std::string update = "{ CALL Person_update(?, ?, ?, ?, ?, ?) }";
-    auto partnerWrite = [](const char* aValue, const char* anExpected) {
-        return std::string("UPDATE Person SET Wife_Marriage = ") + aValue +
-               ", KovVersion = KovVersion + 1 WHERE KovObjectID = 61 AND Wife_Marriage = " +
-               anExpected;
+    auto write = [](const char* aColumn, const char* aValue, const char* anID,
+                    const char* anExpected, const char* aVersion) {
+        std::string text = std::string("UPDATE Person SET ") + aColumn + " = " + aValue +
+                           ", KovVersion = KovVersion + 1 WHERE KovObjectID = " + anID + " AND " +
+                           aColumn + " = " + anExpected;
+        return *aVersion ? text + " AND KovVersion = " + aVersion : text;
     };
     // The engine steps the version of each record the link changes first.
     auto asTheEngine = [&](bool aLink, bool aWritten) {
@@ -259,24 +259,35 @@ TEST_F(MsqlObjectsTest, AOneToOneLinkWritesBothRows) {
                      : driver->remove(husband, "Husband", wife, "Wife", marriage, aWritten);
     };
     ASSERT_TRUE(asTheEngine(true, false)) << lastError();
-    ASSERT_TRUE(asTheEngine(true, true)) << lastError();
     ASSERT_TRUE(asTheEngine(false, false)) << lastError();
+    ASSERT_TRUE(driver->commit());
+    ASSERT_TRUE(asTheEngine(true, true)) << lastError();
     ASSERT_TRUE(asTheEngine(false, true)) << lastError();
     EXPECT_EQ(odbc.statementTexts(),
-              (std::vector<std::string>{"{ CALL Person_check(?) }", update,
-                                        partnerWrite("60", "0"), partnerWrite("60", "60"),
-                                        update, partnerWrite("0", "60"),
-                                        partnerWrite("0", "0")}));
+              (std::vector<std::string>{"{ CALL Person_check(?) }",
+                                        write("Husband_Marriage", "61", "60", "0", "2"),
+                                        write("Wife_Marriage", "60", "61", "0", ""),
+                                        write("Husband_Marriage", "0", "60", "61", "3"),
+                                        write("Wife_Marriage", "0", "61", "60", ""),
+                                        "{ CALL Person_check(?) }",
+                                        write("Wife_Marriage", "60", "61", "0", ""),
+                                        write("Wife_Marriage", "0", "61", "60", "")}));
     EXPECT_EQ(wife->getVersion(), 7u) << "the engine's four steps, none of the driver's";
     EXPECT_EQ(husband->getVersion(), 4u);
     EXPECT_TRUE(sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, odbc.statementTexts(), true));
 
     // A one-to-many link keeps its column in the holder's row alone.
     odbc.clearEvents();
+    odbc.answer("UPDATE Car SET", scripted::rowCount(1));
     Car* car = newCar(62, 2);
+    car->nextVersion();
     ASSERT_TRUE(driver->add(car, "Owner", newPerson(63), "Vehicles",
                             model.getAssociation("Ownership"), false));
-    EXPECT_EQ(odbc.statements().size(), 2u) << lines(odbc.statements());
+    EXPECT_EQ(odbc.statementTexts(),
+              (std::vector<std::string>{
+                  "{ CALL Person_check(?) }",
+                  "UPDATE Car SET Owner_Ownership = 63, KovVersion = KovVersion + 1 WHERE "
+                  "KovObjectID = 62 AND Owner_Ownership = 0 AND KovVersion = 2"}));
 }
 
 // The store referees each link and removal at commit against its rows as
@@ -307,6 +318,18 @@ TEST_F(MsqlObjectsTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
         "transaction will be aborted";
     const std::string pairWrite =
         ", KovVersion = KovVersion + 1 WHERE KovObjectID = 61 AND Wife_Marriage = ";
+    // The holders' columns, at the versions the program read (the engine
+    // stepped one past them).
+    auto carWrite = [](const std::string& aSet, const std::string& anExpected) {
+        return "UPDATE Car SET Owner_Ownership = " + aSet +
+               ", KovVersion = KovVersion + 1 WHERE KovObjectID = 41 AND Owner_Ownership = " +
+               anExpected + " AND KovVersion = 2";
+    };
+    auto husbandWrite = [](const std::string& aSet, const std::string& anExpected) {
+        return "UPDATE Person SET Husband_Marriage = " + aSet +
+               ", KovVersion = KovVersion + 1 WHERE KovObjectID = 60 AND Husband_Marriage = " +
+               anExpected + " AND KovVersion = 2";
+    };
     const std::vector<std::string> searchesOfAPerson = {
         "SELECT KovObjectID FROM Car WHERE Owner_Ownership = 7",
         "SELECT KovObjectID FROM Truck WHERE Owner_Ownership = 7",
@@ -331,8 +354,8 @@ TEST_F(MsqlObjectsTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
          },
          1, "Someone else has removed Person 7 since you have read it, so " + ownedCar + made,
          {"Person_check"}},
-        {"a link of a one-end another program linked elsewhere (its version)",
-         {{"_update(", scripted::rowCount(0)}},
+        {"a link of a holder another program linked elsewhere",
+         {{"UPDATE Car SET", scripted::rowCount(0)}},
          [&](Scene& s) {
              s.car->nextVersion();
              return driver->add(s.car, "Owner", s.owner, "Vehicles", ownership, false);
@@ -340,9 +363,9 @@ TEST_F(MsqlObjectsTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
          1,
          "Someone else has changed or removed Car 41 since you have read it, so " + ownedCar +
              made,
-         {"Person_check", "Car_update"}},
+         {"Person_check", carWrite("7", "0")}},
         {"a one-to-one link to a partner another program linked elsewhere",
-         {{"UPDATE Person SET", scripted::rowCount(0)}},
+         {{"UPDATE Person SET Wife_Marriage", scripted::rowCount(0)}},
          [&](Scene& s) {
              s.husband->nextVersion();
              s.wife->nextVersion();
@@ -351,9 +374,10 @@ TEST_F(MsqlObjectsTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
          1,
          "Someone else has changed or removed Person 61 since you have read it, so " +
              marriedPair + made,
-         {"Person_check", "Person_update", "UPDATE Person SET Wife_Marriage = 60" + pairWrite + "0"}},
+         {"Person_check", husbandWrite("61", "0"),
+          "UPDATE Person SET Wife_Marriage = 60" + pairWrite + "0"}},
         {"a one-to-one unlink of a partner another program linked elsewhere",
-         {{"UPDATE Person SET", scripted::rowCount(0)}},
+         {{"UPDATE Person SET Wife_Marriage", scripted::rowCount(0)}},
          [&](Scene& s) {
              s.husband->nextVersion();
              s.wife->nextVersion();
@@ -362,7 +386,7 @@ TEST_F(MsqlObjectsTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
          1,
          "Someone else has changed or removed Person 61 since you have read it, so " +
              marriedPair + takenBack,
-         {"Person_update", "UPDATE Person SET Wife_Marriage = 0" + pairWrite + "60"}},
+         {husbandWrite("0", "61"), "UPDATE Person SET Wife_Marriage = 0" + pairWrite + "60"}},
         {"a link table row another program made since",
          {{"SELECT Vehicles_Garage FROM Parking", scripted::rows({Row{50LL}})}},
          [&](Scene& s) {
@@ -413,8 +437,16 @@ TEST_F(MsqlObjectsTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
              return driver->add(s.husband, "Husband", s.wife, "Wife", marriage, false);
          },
          0, "",
-         {"Person_update", "Person_update",
+         {"Person_update", husbandWrite("61", "0"),
           "UPDATE Person SET KovVersion = KovVersion + 1 WHERE KovObjectID = 61"}},
+        {"an unlink writes the holder's column as the link says, whatever its member holds",
+         {},
+         [&](Scene& s) {
+             s.car->myOwner.setObjectID(7);
+             s.car->nextVersion();
+             return driver->remove(s.car, "Owner", s.owner, "Vehicles", ownership, false);
+         },
+         0, "", {carWrite("0", "7")}},
         {"a link table row made twice in one commit is inserted once", {},
          [&](Scene& s) {
              return driver->add(s.garage, "Vehicles", s.car, "Garages", parking, false) &&
@@ -447,6 +479,7 @@ TEST_F(MsqlObjectsTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
         odbc.answer("_update(", scripted::rowCount(1));
         odbc.answer("_delete(", scripted::rows({Row{1LL}}));
         odbc.answer("UPDATE Person SET", scripted::rowCount(1));
+        odbc.answer("UPDATE Car SET", scripted::rowCount(1));
         odbc.answer("DELETE FROM Parking", scripted::rowCount(1));
         driver->getStatus() = 0;
         Scene scene{newCar(41, 2), newPerson(7, 3), newPerson(60, 2), newPerson(61, 3),
@@ -484,7 +517,7 @@ TEST_F(MsqlObjectsTest, AFailedCommitTakesBackThePartnersVersionStepOfALink) {
     const unsigned long wifeRead = wife->getVersion();
 
     odbc.answer("_check(", scripted::rows({Row{61LL}}));
-    odbc.answer("_update(", scripted::rowCount(1));
+    odbc.answer("UPDATE Person SET Husband_Marriage = 61", scripted::rowCount(1));
     odbc.answer("UPDATE Person SET Wife_Marriage = 60", scripted::rowCount(1));
     odbc.answer("_refresh(", scripted::failure("08S01", "Communication link failure"));
     odbc.setCommitsFail(true);

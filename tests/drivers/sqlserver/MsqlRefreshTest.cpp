@@ -81,26 +81,25 @@ TEST_F(MsqlRefreshTest, AOneToOneLinkReadAgainIsTakenFromItsStoredHolder) {
 
     odbc.clearEvents();
     odbc.answer("_check(", scripted::rows({Row{1LL}}));
-    odbc.answer("_update(", scripted::rowCount(1));
     odbc.answer("UPDATE Person SET", scripted::rowCount(1));
     fleet.startTransaction();
     cy->set(cy->myWife, ann);
     fleet.commit();
     std::vector<std::string> writes;
     for (const std::string& statement : odbc.statements()) {
-        if (statement.find("_update(") != std::string::npos ||
-            statement.rfind("UPDATE Person SET", 0) == 0) {
-            writes.push_back(statement);
-        }
+        if (statement.rfind("UPDATE Person SET", 0) == 0) writes.push_back(statement);
     }
-    const std::string partnerWrite =
-        ", KovVersion = KovVersion + 1 WHERE KovObjectID = 61 AND Husband_Marriage = ";
+    // Bob's and Cy's columns at the versions this program read; Ann's
+    // names Bob, then nobody.
+    const std::string step = ", KovVersion = KovVersion + 1 WHERE KovObjectID = ";
     EXPECT_EQ(writes,
               (std::vector<std::string>{
-                  "{ CALL Person_update(?, ?, ?, ?, ?, ?) } <- 60, 2, 'Bob', 0, 0, 0",
-                  "UPDATE Person SET Husband_Marriage = 0" + partnerWrite + "60",
-                  "{ CALL Person_update(?, ?, ?, ?, ?, ?) } <- 62, 2, 'Cy', 0, 0, 61",
-                  "UPDATE Person SET Husband_Marriage = 62" + partnerWrite + "0"}))
+                  "UPDATE Person SET Wife_Marriage = 0" + step +
+                      "60 AND Wife_Marriage = 61 AND KovVersion = 1",
+                  "UPDATE Person SET Husband_Marriage = 0" + step + "61 AND Husband_Marriage = 60",
+                  "UPDATE Person SET Wife_Marriage = 61" + step +
+                      "62 AND Wife_Marriage = 0 AND KovVersion = 1",
+                  "UPDATE Person SET Husband_Marriage = 62" + step + "61 AND Husband_Marriage = 0"}))
         << lines(odbc.statements());
     EXPECT_EQ(ann->myHusband.getInstance(), cy.getInstance());
     EXPECT_EQ(bob->myWife.getInstance(), nullptr);

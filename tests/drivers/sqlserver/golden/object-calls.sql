@@ -20,7 +20,7 @@ DELETE FROM Parking WHERE Garages_Vehicle = 41 AND Vehicles_Garage = 50
 GO
 { CALL Person_check(?) } <- 7
 GO
-{ CALL Car_update(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) } <- 42, 2, NULL, 2020-01-01 00:00:00, 7, 0, 0, 0, 0, 0, 0, 0, x'', NULL, NULL
+UPDATE Car SET KovVersion = KovVersion + 1 WHERE KovObjectID = 42
 GO
 { CALL Car_delete(?,?) } <- 41, 3
 GO
