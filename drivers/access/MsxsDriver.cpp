@@ -20,7 +20,7 @@ MsxsDriver* MsxsDriver::create() {
 MsxsDriver::MsxsDriver(OdbcApi& anApi)
     : SqlDriver(MsxsDialect::access(), anApi, "INTEGER",
                 {"CRECLS", "MsxsDriver::createClass", "CREASS", "MsxsDriver::createAssociation",
-                 &msxsReservedWords(), "MSXSNAME", "MsxsDriver"}),
+                 &msxsReservedWords(), "MSXSNAME", "MsxsDriver", "MSACCESS DRIVER: "}),
       myIDManager(new MsxsIDManager(&myEnvironment)),
       myWriting(false),
       myTables(*this) {}

@@ -34,7 +34,6 @@ namespace Kov {
 
 namespace {
 
-const char* const prefix = "MSACCESS DRIVER: ";
 const char* const changedOrRemovedText =
     "MSACCESS DRIVER: Someone else has changed or removed this object since you have read it. "
     "The transaction will be aborted";
@@ -115,7 +114,7 @@ void MsxsDriver::forgetQuery(const String& aText) { myQueryStatements.forget(aTe
 bool MsxsDriver::add(Instance* anInstance) {
     return attempt([&] {
         beforeWrite();
-        if (!idIsFree(anInstance, prefix)) return false;
+        if (!idIsFree(anInstance)) return false;
         const String& name = tableOf(anInstance);
         SQLStatement statement = cached(myInsertStatements, name, [&] {
             MsxsColumnHandler columns;
@@ -189,7 +188,7 @@ bool MsxsDriver::remove(Instance* anInstance) {
                    statement.set(idOf(anInstance));
                    statement.set(previousVersion(anInstance));
                }) &&
-               noLinkRemains(anInstance, restrictedText, prefix);
+               noLinkRemains(anInstance, restrictedText);
     });
 }
 
@@ -255,7 +254,7 @@ bool MsxsDriver::lockRow(Instance* anInstance) {
 // An object a link names must be stored: its row is written (and so held
 // until the transaction ends) or the link is refused naming it.
 bool MsxsDriver::holdStored(Instance* anObject, bool aMaking, const SqlLink& aLink) {
-    return lockRow(anObject) || refuseLink(prefix, sqlGoneLinkRefusal(anObject, aLink, aMaking));
+    return lockRow(anObject) || refuseLink(sqlGoneLinkRefusal(anObject, aLink, aMaking));
 }
 
 // A one-link is a column of a's row holding b's id, and b's too in a
@@ -266,10 +265,10 @@ bool MsxsDriver::changeLink(bool aMaking, const SqlLink& aLink, bool aWritten) {
     return attempt([&] {
         if (aLink.association->getPluralityFor(aLink.aRole) == Association::Many) {
             return holdStored(aLink.a, aMaking, aLink) && holdStored(aLink.b, aMaking, aLink) &&
-                   changeLinkRow(aMaking, aLink, prefix);
+                   changeLinkRow(aMaking, aLink);
         }
         return (!aMaking || holdStored(aLink.b, aMaking, aLink)) &&
-               writeLinkEnds(aMaking, aLink, aWritten, prefix);
+               writeLinkEnds(aMaking, aLink, aWritten);
     });
 }
 

@@ -139,9 +139,12 @@ unsigned long OraDriver::newObjectID() {
 }
 
 // A failed commit or rollback keeps the reserved ids and the ledger until a
-// later one succeeds.
+// later one succeeds.  The links of the commit have the last word on the
+// rows it wrote whole (SqlLinkEnds.h).
 bool OraDriver::commit() {
     return guarded([&] {
+        String refusal;
+        if (!sqlSettleLinkEnds(myLedger, linkEndStore(), refusal)) return refuseLink(refusal);
         myConnection->commit();
         myReserved.clear();
         myLedger.clear();

@@ -36,6 +36,7 @@
 #include <drivers/oracle/StreamConnection.h>
 #include <drivers/oracle/StreamError.h>
 #include <drivers/sqlsupport/SqlCommitLedger.h>
+#include <drivers/sqlsupport/SqlLinkEnds.h>
 
 #include <db/DBDriver.h>
 #include <db/Hashtables.h>
@@ -177,6 +178,9 @@ private:
     bool changeLink(bool aMaking, const SqlLink& aLink, bool aWritten);
     bool findPartner(Instance* anInstance, const SqlLink& aLink);
     bool writeLinkEnds(bool aMaking, const SqlLink& aLink, bool aWritten);
+    // What the link-end texts run on: blocks on the main connection that
+    // answer the rows they changed, names checked.
+    SqlLinkEndStore linkEndStore();
     bool changeLinkRow(bool aMaking, const SqlLink& aLink);
     bool noLinkRemains(Instance* anInstance);
     bool refuseLink(const String& aRefusal);

@@ -249,18 +249,22 @@ bool OraDriver::findPartner(Instance* anInstance, const SqlLink& aLink) {
 // A one-link lives in a's row, and in the partner's too in a one-to-one
 // association: each column is compared and set (SqlLinkEnds.h) in a block
 // that answers how many rows it changed.
+SqlLinkEndStore OraDriver::linkEndStore() {
+    return SqlLinkEndStore{
+        [](const String& aName, const char* aWhat) { requireOraIdentifier(aName, aWhat); },
+        [this](const String& aText) {
+            OraStream call(this, 1, "BEGIN " + aText + "; :r<int,out> := SQL%ROWCOUNT; END;",
+                           *myConnection);
+            int changed = 0;
+            call >> changed;
+            return static_cast<long>(changed);
+        },
+        [](const String& aName) { return oraReservedWords().written(aName); }};
+}
+
 bool OraDriver::writeLinkEnds(bool aMaking, const SqlLink& aLink, bool aWritten) {
     return guarded([&] {
-        const SqlLinkEndStore store{
-            [](const String& aName, const char* aWhat) { requireOraIdentifier(aName, aWhat); },
-            [&](const String& aText) {
-                OraStream call(this, 1, "BEGIN " + aText + "; :r<int,out> := SQL%ROWCOUNT; END;",
-                               *myConnection);
-                int changed = 0;
-                call >> changed;
-                return static_cast<long>(changed);
-            },
-            [](const String& aName) { return oraReservedWords().written(aName); }};
+        const SqlLinkEndStore store = linkEndStore();
         String refusal;
         if (!sqlWriteHolderEnd(aMaking, aLink, aWritten, myLedger, store, refusal) ||
             !sqlWritePartnerEnd(aMaking, aLink, myLedger, store, refusal)) {

@@ -34,7 +34,7 @@ MsqlDriver::MsqlDriver(OdbcApi& anApi)
     : SqlDriver(SQLDialect::sqlServer(), anApi, "NUMERIC(10)",
                 {"BADNAME", "MsqlDriver::createClass", "BADNAME",
                  "MsqlManyToManyAssociationHandler", &msqlReservedWords(), "BADNAME",
-                 "MsqlDriver"}),
+                 "MsqlDriver", "MSSQLSERVER DRIVER: "}),
       myConnectionBusy(false),
       myIDManager(new MsqlIDManager(&myEnvironment)),
       myInsertCalls(String::hash, 25, 25),

@@ -30,7 +30,6 @@ namespace Kov {
 
 namespace {
 
-const char* const thePrefix = "MSSQLSERVER DRIVER: ";
 const char* const theChangedText =
     "MSSQLSERVER DRIVER: Someone else has changed or removed this object since you have read "
     "it. The transaction will be aborted";
@@ -96,7 +95,7 @@ SQLStatement MsqlDriver::call(const String& aText,
 
 bool MsqlDriver::add(Instance* anInstance) {
     return attempt([&] {
-        if (!idIsFree(anInstance, thePrefix)) return false;
+        if (!idIsFree(anInstance)) return false;
         SQLStatement statement = call(callText(myInsertCalls, anInstance, StoreNames::Insert), anInstance);
         statement.close(false);
         myVerifiedIDs.set(anInstance->getObjectID(), 0);
@@ -130,7 +129,7 @@ bool MsqlDriver::remove(Instance* anInstance) {
         case 1:
             // Gone: a link to it later in the commit must find it again.
             myVerifiedIDs.remove(anInstance->getObjectID());
-            return noLinkRemains(anInstance, theRestrictedText, thePrefix);
+            return noLinkRemains(anInstance, theRestrictedText);
         case 3: myStatus = 3; return failed(theRestrictedText);
         case 0: return failed(theChangedText);
         default: return failed(theUnknownAnswerText);
@@ -192,7 +191,7 @@ bool MsqlDriver::check(Instance* anInstance) { return lockRow(anInstance, false,
 // already.
 bool MsqlDriver::partnerCheck(Instance* anInstance, const SqlLink& aLink) {
     if (myVerifiedIDs.contains(anInstance->getObjectID()) || check(anInstance)) return true;
-    return refuseLink(thePrefix, sqlGoneLinkRefusal(anInstance, aLink, true));
+    return refuseLink(sqlGoneLinkRefusal(anInstance, aLink, true));
 }
 
 // A one-link is a column of a's row holding b's id, and of b's row too in
@@ -206,10 +205,10 @@ bool MsqlDriver::changeLink(bool aMaking, const SqlLink& aLink, bool aWritten) {
         if (aMaking && !(partnerCheck(aLink.a, aLink) && partnerCheck(aLink.b, aLink))) {
             return false;
         }
-        return changeLinkRow(aMaking, aLink, thePrefix);
+        return changeLinkRow(aMaking, aLink);
     }
     return (!aMaking || partnerCheck(aLink.b, aLink)) &&
-           writeLinkEnds(aMaking, aLink, aWritten, thePrefix);
+           writeLinkEnds(aMaking, aLink, aWritten);
 }
 
 bool MsqlDriver::add(Instance* aFirst, const String& aFirstRole, Instance* aSecond,

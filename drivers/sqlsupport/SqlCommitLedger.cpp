@@ -30,9 +30,24 @@ bool SqlCommitLedger::didAlready(const SqlLink& aLink, bool aMade) const {
     return found != myLinks.end() && found->second == aMade;
 }
 
+void SqlCommitLedger::leaves(const End& anEnd) {
+    const std::string column = static_cast<const char*>(anEnd.role) + std::string("_") +
+                               static_cast<const char*>(anEnd.association->getName());
+    myEnds.insert_or_assign({anEnd.object->getObjectID(), column}, anEnd);
+}
+
+std::vector<SqlCommitLedger::End> SqlCommitLedger::endsInRowsWrittenWhole() const {
+    std::vector<End> ends;
+    for (const auto& [key, end] : myEnds) {
+        if (isWrittenWhole(key.first)) ends.push_back(end);
+    }
+    return ends;
+}
+
 void SqlCommitLedger::clear() {
     myRows.clear();
     myLinks.clear();
+    myEnds.clear();
 }
 
 }  // namespace Kov

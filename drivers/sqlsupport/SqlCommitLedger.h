@@ -15,7 +15,10 @@
 //     its version (SqlLinkEnds.h);
 //   - the links the commit made or took back: the engine queues each of two
 //     additions of one link, and the repeat finds the link as the commit
-//     left it, with nothing to compare.
+//     left it, with nothing to compare;
+//   - what the links left in each one-link column they set: a row written
+//     whole from the program's copy takes its columns from the copy's
+//     members, which must end the commit as its links say (SqlLinkEnds.h).
 //
 // Thread-safety: used by one driver, on its thread.
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_COMMIT_LEDGER_H
@@ -23,11 +26,18 @@
 
 #include <drivers/sqlsupport/SqlLinkRefusals.h>
 
+#include <db/String.h>
+
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Kov {
+
+class Association;
+class Instance;
 
 class SqlCommitLedger {
 public:
@@ -40,11 +50,25 @@ public:
     // Whether it did the same to aLink already.
     bool didAlready(const SqlLink& aLink, bool aMade) const;
 
+    // A one-link end a link of this commit set: anObject's column for aRole
+    // of anAssociation holds aPartnerID (0 for none).
+    struct End {
+        Instance* object;
+        String role;
+        Association* association;
+        unsigned long partnerID;
+    };
+    void leaves(const End& anEnd);
+    // The ends the links left in rows written whole, the last word on each.
+    std::vector<End> endsInRowsWrittenWhole() const;
+
     // The transaction ended.
     void clear();
 
 private:
     std::set<unsigned long> myRows;
+    // Per object id and column.
+    std::map<std::pair<unsigned long, std::string>, End> myEnds;
     // Per link (its association and both ends, in a fixed order): made or
     // taken back last.
     std::map<std::string, bool> myLinks;

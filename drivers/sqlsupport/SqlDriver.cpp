@@ -3,7 +3,6 @@
 #include <drivers/sqlsupport/SqlDriver.h>
 
 #include <drivers/sqlsupport/SqlIdHolder.h>
-#include <drivers/sqlsupport/SqlLinkEnds.h>
 #include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
 #include <drivers/sqlsupport/SqlRemainingLinks.h>
@@ -53,32 +52,35 @@ long SqlDriver::executeCounting(const String& aSql) {
     return statement.getRowCount();
 }
 
-bool SqlDriver::refuseLink(const char* aPrefix, const String& aRefusal) {
+bool SqlDriver::refuseLink(const String& aRefusal) {
     myStatus = StatusChanged;
-    myLastError = aPrefix + aRefusal;
+    myLastError = myRefusals.messagePrefix + aRefusal;
     return false;
 }
 
-bool SqlDriver::writeLinkEnds(bool aMaking, const SqlLink& aLink, bool aWritten,
-                              const char* aPrefix) {
+SqlLinkEndStore SqlDriver::linkEndStore() {
+    return SqlLinkEndStore{
+        [this](const String& aName, const char*) {
+            requireSqlIdentifier(aName, myRefusals.objectCode, myRefusals.objectContext);
+        },
+        [this](const String& aText) { return executeCounting(aText); },
+        [this](const String& aName) { return written(aName); }};
+}
+
+bool SqlDriver::writeLinkEnds(bool aMaking, const SqlLink& aLink, bool aWritten) {
     return attempt([&] {
-        const SqlLinkEndStore store{
-            [&](const String& aName, const char*) {
-                requireSqlIdentifier(aName, myRefusals.objectCode, myRefusals.objectContext);
-            },
-            [&](const String& aText) { return executeCounting(aText); },
-            [&](const String& aName) { return written(aName); }};
+        const SqlLinkEndStore store = linkEndStore();
         String refusal;
         if (!sqlWriteHolderEnd(aMaking, aLink, aWritten, myLedger, store, refusal) ||
             !sqlWritePartnerEnd(aMaking, aLink, myLedger, store, refusal)) {
-            return refuseLink(aPrefix, refusal);
+            return refuseLink(refusal);
         }
         myLedger.did(aLink, aMaking);
         return true;
     });
 }
 
-bool SqlDriver::changeLinkRow(bool aMaking, const SqlLink& aLink, const char* aPrefix) {
+bool SqlDriver::changeLinkRow(bool aMaking, const SqlLink& aLink) {
     return attempt([&] {
         if (myLedger.didAlready(aLink, aMaking)) return true;
         auto text = [&](SqlLinkRow aText) {
@@ -92,14 +94,13 @@ bool SqlDriver::changeLinkRow(bool aMaking, const SqlLink& aLink, const char* aP
         } else {
             done = executeCounting(text(SqlLinkRow::Delete)) == 1;
         }
-        if (!done) return refuseLink(aPrefix, sqlOvertakenLinkRefusal(aLink, aMaking));
+        if (!done) return refuseLink(sqlOvertakenLinkRefusal(aLink, aMaking));
         myLedger.did(aLink, aMaking);
         return true;
     });
 }
 
-bool SqlDriver::noLinkRemains(Instance* anObject, const char* aRestrictedText,
-                              const char* aPrefix) {
+bool SqlDriver::noLinkRemains(Instance* anObject, const char* aRestrictedText) {
     return attempt([&] {
         const SqlRemainingLinksStore store{
             [&](const String& aName, const char*) {
@@ -116,7 +117,7 @@ bool SqlDriver::noLinkRemains(Instance* anObject, const char* aRestrictedText,
             [&](const String& aName) { return written(aName); }};
         const SqlRemainingLink left = sqlFindRemainingLink(anObject, store);
         if (!left.found) return true;
-        if (!left.restricted) return refuseLink(aPrefix, left.refusal);
+        if (!left.restricted) return refuseLink(left.refusal);
         myStatus = StatusRestricted;
         myLastError = aRestrictedText;
         return false;
@@ -208,7 +209,7 @@ void SqlDriver::forgetQuery(const String&) {}
 // A class of the model whose table its upgrade never made (a class added
 // without a new model version) holds no object: when the query meets a
 // missing table, the tables are asked again without the missing ones.
-bool SqlDriver::idIsFree(Instance* anInstance, const char* aPrefix) {
+bool SqlDriver::idIsFree(Instance* anInstance) {
     const std::vector<String> tables =
         sqlObjectTables(anInstance->getClass()->getModel(), [&](const String& aName) {
             requireSqlIdentifier(aName, myRefusals.objectCode, myRefusals.objectContext);
@@ -226,8 +227,8 @@ bool SqlDriver::idIsFree(Instance* anInstance, const char* aPrefix) {
         holder = idHolderAmong(stored, id);
     }
     if (holder.size() == 0) return true;
-    myLastError =
-        aPrefix + sqlIdTakenRefusal(id, anInstance->getClass()->getName(), holder);
+    myLastError = myRefusals.messagePrefix +
+                  sqlIdTakenRefusal(id, anInstance->getClass()->getName(), holder);
     return false;
 }
 
@@ -335,8 +336,17 @@ void SqlDriver::commitWork() {
     transactionEnded();
 }
 
+// The links of the commit have the last word on the rows it wrote whole
+// (SqlLinkEnds.h).
 bool SqlDriver::commit() {
-    return attempt([&] { commitWork(); });
+    return attempt([&] {
+        String refusal;
+        if (!sqlSettleLinkEnds(myLedger, linkEndStore(), refusal)) {
+            return refuseLink(refusal);
+        }
+        commitWork();
+        return true;
+    });
 }
 
 bool SqlDriver::rollback() {

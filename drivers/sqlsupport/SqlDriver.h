@@ -28,6 +28,7 @@
 #include <drivers/sqlsupport/SQLConnection.h>
 #include <drivers/sqlsupport/SQLEnvironment.h>
 #include <drivers/sqlsupport/SqlCommitLedger.h>
+#include <drivers/sqlsupport/SqlLinkEnds.h>
 #include <drivers/sqlsupport/SqlCreateHandler.h>
 #include <drivers/sqlsupport/SqlReservedWords.h>
 #include <drivers/sqlsupport/SqlTableReplacement.h>
@@ -56,6 +57,7 @@ public:
         const SqlReservedWords* reservedWords;
         const char* objectCode;   // a bad name in an object's or link's row
         const char* objectContext;
+        const char* messagePrefix;  // before its own texts: "MSACCESS DRIVER: "
     };
 
     // anIdType: the database's column type of object ids and versions.
@@ -133,25 +135,27 @@ protected:
     // the holder's (a's, whose end is one; nothing when its own action in
     // this commit writes its row, aWritten) and, in a one-to-one
     // association, the partner's.  A row that does not hold it: false,
-    // status 1, and the refusal naming the object and the link after
-    // aPrefix ("MSACCESS DRIVER: ").
-    bool writeLinkEnds(bool aMaking, const SqlLink& aLink, bool aWritten, const char* aPrefix);
+    // status 1, and the refusal naming the object and the link.
+    bool writeLinkEnds(bool aMaking, const SqlLink& aLink, bool aWritten);
     // The link table row of a many-to-many link, inserted where there is
     // none or deleted where there is one (a repeat of what this commit did
     // to it already does nothing); otherwise false, status 1, and the
     // refusal naming the link.  The caller has found both objects stored.
-    bool changeLinkRow(bool aMaking, const SqlLink& aLink, const char* aPrefix);
+    bool changeLinkRow(bool aMaking, const SqlLink& aLink);
     // After anObject's row was deleted: true when the store holds no link of
     // it any more (SqlRemainingLinks.h); otherwise false with aRestrictedText
     // and status 3 under a restricting association, or status 1 and the
-    // refusal naming the link after aPrefix.
-    bool noLinkRemains(Instance* anObject, const char* aRestrictedText, const char* aPrefix);
-    // A link the commit refuses: false, status 1, aRefusal after aPrefix.
-    bool refuseLink(const char* aPrefix, const String& aRefusal);
+    // refusal naming the link.
+    bool noLinkRemains(Instance* anObject, const char* aRestrictedText);
+    // A link the commit refuses: false, status 1, aRefusal after the
+    // driver's prefix.
+    bool refuseLink(const String& aRefusal);
+    // What the link-end texts run on: the main connection, names checked.
+    SqlLinkEndStore linkEndStore();
     // Before anInstance's insert: true when no stored object of its model
     // holds its id; otherwise false and the refusal naming the holder after
-    // aPrefix (SqlIdHolder.h).  Failures are thrown.
-    bool idIsFree(Instance* anInstance, const char* aPrefix);
+    // the driver's prefix (SqlIdHolder.h).  Failures are thrown.
+    bool idIsFree(Instance* anInstance);
     // The statement that runs aText, a query with markers, on the main
     // connection: prepared and traced anew by default; a driver that keeps
     // its prepared statements gives the one it keeps.  forgetQuery drops a

@@ -2,9 +2,11 @@
 #include <drivers/sqlsupport/SqlLinkEnds.h>
 
 #include <db/Association.h>
+#include <db/AssociationMembers.h>
 #include <db/Class.h>
 #include <db/Instance.h>
 #include <db/StoreNames.h>
+#include <db/TypedHandler.h>
 
 namespace Kov {
 
@@ -47,11 +49,36 @@ String endText(bool aMaking, const End& anEnd, const SqlLink& aLink, bool aCheck
     return text;
 }
 
+// The partner's id anObject's one-member of (anAssociation, aRole) holds.
+class MemberPartner : public MemberOnlyHandler<MemberPartner> {
+public:
+    MemberPartner(const String& anAssociation, const String& aRole)
+        : myAssociation(anAssociation), myRole(aRole) {}
+
+    void onOneAssociated(const String& anAssociation, const String& aRole,
+                         OneAssociatedInstance* aMember, Association::ConsistencyRule) {
+        if (anAssociation == myAssociation && aRole == myRole) {
+            found = true;
+            partnerID = aMember->getObjectID();
+        }
+    }
+    void onManyAssociated(const String&, const String&, ManyAssociatedInstances*) {}
+
+    bool found = false;
+    unsigned long partnerID = 0;
+
+private:
+    const String& myAssociation;
+    const String& myRole;
+};
+
 }  // namespace
 
 bool sqlWriteHolderEnd(bool aMaking, const SqlLink& aLink, bool aWritten,
                        SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore,
                        String& aRefusal) {
+    aLedger.leaves({aLink.a, aLink.aRole, aLink.association,
+                    aMaking ? aLink.b->getObjectID() : 0ul});
     if (aWritten) {
         aLedger.writesWhole(aLink.a->getObjectID());
         return true;
@@ -65,7 +92,7 @@ bool sqlWriteHolderEnd(bool aMaking, const SqlLink& aLink, bool aWritten,
     return false;
 }
 
-bool sqlWritePartnerEnd(bool aMaking, const SqlLink& aLink, const SqlCommitLedger& aLedger,
+bool sqlWritePartnerEnd(bool aMaking, const SqlLink& aLink, SqlCommitLedger& aLedger,
                         const SqlLinkEndStore& aStore, String& aRefusal) {
     Association* association = aLink.association;
     if (association->getPluralityFor(aLink.aRole) != Association::One ||
@@ -73,6 +100,8 @@ bool sqlWritePartnerEnd(bool aMaking, const SqlLink& aLink, const SqlCommitLedge
         return true;
     }
     if (aLink.b->isRemoved()) return true;
+    aLedger.leaves({aLink.b, aLink.bRole, aLink.association,
+                    aMaking ? aLink.a->getObjectID() : 0ul});
     const End partner{aLink.b, aLink.bRole, aLink.a};
     const String text = aLedger.isWrittenWhole(aLink.b->getObjectID())
                             ? updateOf(aLink.b, aStore) + whereIs(aLink.b)
@@ -80,6 +109,28 @@ bool sqlWritePartnerEnd(bool aMaking, const SqlLink& aLink, const SqlCommitLedge
     if (aStore.rowsChanged(text) == 1) return true;
     aRefusal = sqlChangedLinkRefusal(aLink.b, aLink, aMaking);
     return false;
+}
+
+bool sqlSettleLinkEnds(const SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore,
+                       String& aRefusal) {
+    for (const SqlCommitLedger::End& end : aLedger.endsInRowsWrittenWhole()) {
+        if (end.object->isRemoved()) continue;
+        MemberPartner held(end.association->getName(), end.role);
+        end.object->handle(&held);
+        if (!held.found || held.partnerID == end.partnerID) continue;
+        aStore.requireName(end.role, "role");
+        aStore.requireName(end.association->getName(), "association");
+        const String column =
+            aStore.written(StoreNames::oneLinkColumn(end.role, end.association->getName()));
+        const String text = updateOf(end.object, aStore) + column + " = " +
+                            String(end.partnerID) + " WHERE KovObjectID = " +
+                            String(end.object->getObjectID());
+        if (aStore.rowsChanged(text) == 1) continue;
+        aRefusal = "Someone else has removed " + sqlNamed(end.object) +
+                   " since you have read it. The transaction will be aborted";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace Kov

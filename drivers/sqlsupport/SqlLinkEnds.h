@@ -34,8 +34,13 @@
 // stepped, and writes nothing of a holder's row that its own action writes
 // later:
 //   UPDATE <P> SET KovVersion = KovVersion + 1 WHERE KovObjectID = <p's id>
-// And a link the commit made or took back already finds the columns as the
-// commit left them: the repeat compares with that.
+// Such a row's columns come from the copy's members, which the engine keeps
+// as its links say; where a member says otherwise at commit (the program
+// read the object again in the transaction, say), the column is set again
+// as the links say before the commit ends, since that is what the engine
+// tells the listeners (sqlSettleLinkEnds).  And a link the commit made or
+// took back already finds the columns as the commit left them: the repeat
+// compares with that.
 //
 // The stored versions step with the copies in memory, which the engine
 // steps for these writes (DBDriver.h), so that the two agree after the
@@ -89,8 +94,17 @@ bool sqlWriteHolderEnd(bool aMaking, const SqlLink& aLink, bool aWritten,
 // Writes the partner's end (b's) of a one-to-one link: nothing for an
 // association with a many end, or for a partner this transaction removes
 // (its row goes with its removal later in the commit).  As above.
-bool sqlWritePartnerEnd(bool aMaking, const SqlLink& aLink, const SqlCommitLedger& aLedger,
+bool sqlWritePartnerEnd(bool aMaking, const SqlLink& aLink, SqlCommitLedger& aLedger,
                         const SqlLinkEndStore& aStore, String& aRefusal);
+
+// Before the commit: every one-link column of a row the commit wrote whole
+// from the program's copy holds what the commit's links left in it.  A
+// copy whose member names another partner (the program read the object
+// again in the transaction, say) had its row written so; the column is set
+// again as the links say, which is what the engine tells the listeners.
+// False, with aRefusal, when such a row is gone.
+bool sqlSettleLinkEnds(const SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore,
+                       String& aRefusal);
 
 }  // namespace Kov
 

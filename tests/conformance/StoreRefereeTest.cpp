@@ -149,6 +149,36 @@ TEST_P(StoreRefereeTest, ALinkMadeTwiceInOneCommitIsStoredOnce) {
     }
 }
 
+// The store holds the links the commit reports, also of an object the
+// program read again in the transaction after it linked the object and
+// before it changed a value of it, which its copy then names other
+// partners than the links say.
+TEST_P(StoreRefereeTest, TheLinksACommitReportsAreStoredWhenItsObjectWasReadAgainMeanwhile) {
+    if (!backend().refereesLinks) GTEST_SKIP() << backend().name << " referees no link yet";
+    newShelving(1);
+    Library library;
+    open(library);
+    Shelving mine = shelving(library);
+    struct Reported : Listener {
+        void associationAdded(const AssociationEvent&) override { ++added; }
+        int added = 0;
+    } reported;
+    library.getAssociation("Holds")->addListener(&reported);
+    library.startTransaction();
+    mine.plain->setshelf(mine.b2);
+    mine.plain->refresh();
+    mine.plain->setTitle("Plainer");
+    library.commit();
+    library.getAssociation("Holds")->removeListener(&reported);
+    ASSERT_EQ(reported.added, 1);
+    mine = Shelving{};
+    library.close();
+    const std::string stored = readBack();
+    EXPECT_NE(stored.find("Book 3 Title=Plainer Code=0 borrower=- shelf=8 "), std::string::npos)
+        << stored;
+    EXPECT_NE(stored.find("Shelf 8 Label=B-2 items=[3]\n"), std::string::npos) << stored;
+}
+
 KOV_ON_EVERY_STORE(StoreRefereeTest);
 
 }  // namespace

@@ -90,6 +90,13 @@ TEST_F(OraGrammarTest, EveryTextTheDriverSendsParses) {
     rebuilding.update(desk.get());
     rebuilding.add(clerk.get(), "Desk", desk.get(), "Clerk", model.getAssociation("Seating"),
                    false);
+    // A row written whole whose member names another partner than the
+    // links left: set as they say at the commit.
+    rebuilding.commit();
+    rebuilding.add(letter.get(), "Keeper", clerk.get(), "Records", model.getAssociation("Custody"),
+                   true);
+    rebuilding.update(letter.get());
+    rebuilding.commit();
     // A value a new type cannot keep: the refusal reads an example.
     existing.rows("SELECT COUNT(*) FROM Topic", {{integerValue(1)}});
     existing.rows("SELECT kovobjectid, DBMS_LOB.SUBSTR(Name, 41, 1) FROM Topic",

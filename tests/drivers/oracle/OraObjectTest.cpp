@@ -578,6 +578,21 @@ TEST_F(OraObjectTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
              return driver.remove(s.document, "Keeper", s.clerk, "Records", custody, false);
          },
          0, "", {documentWrite("0", "100")}},
+        {"a row written whole whose member names another partner than the links left is set "
+         "as they say before the commit",
+         [] {},
+         [&](Scene& s) {
+             s.document->nextVersion();
+             if (!driver.add(s.document, "Keeper", s.clerk, "Records", custody, true) ||
+                 !driver.update(s.document)) {
+                 return false;
+             }
+             return driver.commit();
+         },
+         0, "",
+         {"Clerk_pkg.find", "Document_pkg.change",
+          "BEGIN UPDATE Document SET Keeper_Custody = 100 WHERE KovObjectID = 80; :r<int,out> "
+          ":= SQL%ROWCOUNT; END;"}},
         {"a link table row made twice in one commit is added once", [] {},
          [&](Scene& s) {
              return driver.add(s.clerk, "Topics", s.topic, "Clerks", interest, false) &&

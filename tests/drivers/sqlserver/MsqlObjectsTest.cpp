@@ -447,6 +447,20 @@ TEST_F(MsqlObjectsTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
              return driver->remove(s.car, "Owner", s.owner, "Vehicles", ownership, false);
          },
          0, "", {carWrite("0", "7")}},
+        {"a row written whole whose member names another partner than the links left is set "
+         "as they say before the commit",
+         {},
+         [&](Scene& s) {
+             s.car->nextVersion();
+             if (!driver->add(s.car, "Owner", s.owner, "Vehicles", ownership, true) ||
+                 !driver->update(s.car)) {
+                 return false;
+             }
+             return driver->commit();
+         },
+         0, "",
+         {"Person_check", "Car_update",
+          "UPDATE Car SET Owner_Ownership = 7 WHERE KovObjectID = 41"}},
         {"a link table row made twice in one commit is inserted once", {},
          [&](Scene& s) {
              return driver->add(s.garage, "Vehicles", s.car, "Garages", parking, false) &&
