@@ -21,6 +21,11 @@ std::string keyOf(const SqlLink& aLink) {
            "," + second;
 }
 
+std::string columnOf(const String& aRole, Association* anAssociation) {
+    return static_cast<const char*>(aRole) + std::string("_") +
+           static_cast<const char*>(anAssociation->getName());
+}
+
 }  // namespace
 
 void SqlCommitLedger::did(const SqlLink& aLink, bool aMade) { myLinks[keyOf(aLink)] = aMade; }
@@ -31,9 +36,14 @@ bool SqlCommitLedger::didAlready(const SqlLink& aLink, bool aMade) const {
 }
 
 void SqlCommitLedger::leaves(const End& anEnd) {
-    const std::string column = static_cast<const char*>(anEnd.role) + std::string("_") +
-                               static_cast<const char*>(anEnd.association->getName());
-    myEnds.insert_or_assign({anEnd.object->getObjectID(), column}, anEnd);
+    myEnds.insert_or_assign(
+        {anEnd.object->getObjectID(), columnOf(anEnd.role, anEnd.association)}, anEnd);
+}
+
+const SqlCommitLedger::End* SqlCommitLedger::leftIn(Instance* anObject, const String& aRole,
+                                                    Association* anAssociation) const {
+    auto found = myEnds.find({anObject->getObjectID(), columnOf(aRole, anAssociation)});
+    return found == myEnds.end() ? nullptr : &found->second;
 }
 
 std::vector<SqlCommitLedger::End> SqlCommitLedger::endsInRowsWrittenWhole() const {

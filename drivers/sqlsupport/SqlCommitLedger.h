@@ -59,6 +59,9 @@ public:
         unsigned long partnerID;
     };
     void leaves(const End& anEnd);
+    // What the links of this commit left in anObject's column for aRole of
+    // anAssociation so far; null where they set nothing.
+    const End* leftIn(Instance* anObject, const String& aRole, Association* anAssociation) const;
     // The ends the links left in rows written whole, the last word on each.
     std::vector<End> endsInRowsWrittenWhole() const;
 

@@ -30,23 +30,58 @@ String whereIs(Instance* anObject) {
     return "KovVersion = KovVersion + 1 WHERE KovObjectID = " + String(anObject->getObjectID());
 }
 
-// The column compared with what the transaction read (or, for a repeat,
-// with what the commit set) and set as the link says; aCheckVersion adds
-// the object's version.
+// What anEnd's column holds once the link is made (aMaking) or taken back,
+// and what it must hold before: what the transaction read (nobody to make
+// the link, the partner to take it back), or for a repeat what the commit
+// set.
+unsigned long setOf(bool aMaking, const End& anEnd) {
+    return aMaking ? anEnd.partner->getObjectID() : 0;
+}
+
+unsigned long expectedOf(bool aMaking, const End& anEnd, const SqlLink& aLink,
+                         const SqlCommitLedger& aLedger) {
+    if (aLedger.didAlready(aLink, aMaking)) return setOf(aMaking, anEnd);
+    return aMaking ? 0 : anEnd.partner->getObjectID();
+}
+
+// The column compared with what it must hold and set as the link says;
+// aCheckVersion adds the object's version.
 String endText(bool aMaking, const End& anEnd, const SqlLink& aLink, bool aCheckVersion,
                const SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore) {
     aStore.requireName(anEnd.role, "role");
     aStore.requireName(aLink.association->getName(), "association");
     const String column =
         aStore.written(StoreNames::oneLinkColumn(anEnd.role, aLink.association->getName()));
-    const String partner(anEnd.partner->getObjectID());
-    const String set = aMaking ? partner : String("0");
-    const String read = aMaking ? String("0") : partner;
-    const String expected = aLedger.didAlready(aLink, aMaking) ? set : read;
-    String text = updateOf(anEnd.object, aStore) + column + " = " + set + ", " +
-                  whereIs(anEnd.object) + " AND " + column + " = " + expected;
+    String text = updateOf(anEnd.object, aStore) + column + " = " +
+                  String(setOf(aMaking, anEnd)) + ", " + whereIs(anEnd.object) + " AND " +
+                  column + " = " + String(expectedOf(aMaking, anEnd, aLink, aLedger));
     if (aCheckVersion) text += " AND KovVersion = " + String(anEnd.object->getVersion() - 1);
     return text;
+}
+
+// Writes anEnd; a row written whole by its own action in this commit is
+// compared with what the commit's links left in the column so far (its
+// statement compares nothing), and only its version steps, when aStep.
+bool writeEnd(bool aMaking, const End& anEnd, const SqlLink& aLink, bool aWrittenWhole,
+              bool aStep, bool aCheckVersion, SqlCommitLedger& aLedger,
+              const SqlLinkEndStore& aStore, String& aRefusal) {
+    if (aWrittenWhole) {
+        const SqlCommitLedger::End* left =
+            aLedger.leftIn(anEnd.object, anEnd.role, aLink.association);
+        if (left != nullptr && left->partnerID != expectedOf(aMaking, anEnd, aLink, aLedger)) {
+            aRefusal = sqlUnsettledLinkRefusal(anEnd.object, anEnd.role, left->partnerID, aLink,
+                                               aMaking);
+            return false;
+        }
+    }
+    aLedger.leaves({anEnd.object, anEnd.role, aLink.association, setOf(aMaking, anEnd)});
+    if (aWrittenWhole && !aStep) return true;
+    const String text =
+        aWrittenWhole ? updateOf(anEnd.object, aStore) + whereIs(anEnd.object)
+                      : endText(aMaking, anEnd, aLink, aCheckVersion, aLedger, aStore);
+    if (aStore.rowsChanged(text) == 1) return true;
+    aRefusal = sqlChangedLinkRefusal(anEnd.object, aLink, aMaking);
+    return false;
 }
 
 // The partner's id anObject's one-member of (anAssociation, aRole) holds.
@@ -77,19 +112,11 @@ private:
 bool sqlWriteHolderEnd(bool aMaking, const SqlLink& aLink, bool aWritten,
                        SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore,
                        String& aRefusal) {
-    aLedger.leaves({aLink.a, aLink.aRole, aLink.association,
-                    aMaking ? aLink.b->getObjectID() : 0ul});
-    if (aWritten) {
-        aLedger.writesWhole(aLink.a->getObjectID());
-        return true;
-    }
-    const End holder{aLink.a, aLink.aRole, aLink.b};
-    const String text = aLedger.isWrittenWhole(aLink.a->getObjectID())
-                            ? updateOf(aLink.a, aStore) + whereIs(aLink.a)
-                            : endText(aMaking, holder, aLink, true, aLedger, aStore);
-    if (aStore.rowsChanged(text) == 1) return true;
-    aRefusal = sqlChangedLinkRefusal(aLink.a, aLink, aMaking);
-    return false;
+    // A holder its own action writes later steps no version for the link.
+    if (aWritten) aLedger.writesWhole(aLink.a->getObjectID());
+    return writeEnd(aMaking, End{aLink.a, aLink.aRole, aLink.b}, aLink,
+                    aLedger.isWrittenWhole(aLink.a->getObjectID()), !aWritten, true, aLedger,
+                    aStore, aRefusal);
 }
 
 bool sqlWritePartnerEnd(bool aMaking, const SqlLink& aLink, SqlCommitLedger& aLedger,
@@ -100,15 +127,9 @@ bool sqlWritePartnerEnd(bool aMaking, const SqlLink& aLink, SqlCommitLedger& aLe
         return true;
     }
     if (aLink.b->isRemoved()) return true;
-    aLedger.leaves({aLink.b, aLink.bRole, aLink.association,
-                    aMaking ? aLink.a->getObjectID() : 0ul});
-    const End partner{aLink.b, aLink.bRole, aLink.a};
-    const String text = aLedger.isWrittenWhole(aLink.b->getObjectID())
-                            ? updateOf(aLink.b, aStore) + whereIs(aLink.b)
-                            : endText(aMaking, partner, aLink, false, aLedger, aStore);
-    if (aStore.rowsChanged(text) == 1) return true;
-    aRefusal = sqlChangedLinkRefusal(aLink.b, aLink, aMaking);
-    return false;
+    return writeEnd(aMaking, End{aLink.b, aLink.bRole, aLink.a}, aLink,
+                    aLedger.isWrittenWhole(aLink.b->getObjectID()), true, false, aLedger,
+                    aStore, aRefusal);
 }
 
 bool sqlSettleLinkEnds(const SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore,

@@ -35,6 +35,13 @@ String sqlGoneLinkRefusal(Instance* anObject, const SqlLink& aLink, bool aMaking
            sqlNamed(aLink) + " can not be " + madeOrTakenBack(aMaking) + theEnd;
 }
 
+String sqlUnsettledLinkRefusal(Instance* anObject, const String& aRole, unsigned long anotherID,
+                               const SqlLink& aLink, bool aMaking) {
+    return "This commit has left " + sqlNamed(anObject) + " (" + aRole + ") holding " +
+           (anotherID == 0 ? String("nobody") : "object " + String(anotherID)) + " already, so " +
+           sqlNamed(aLink) + " can not be " + madeOrTakenBack(aMaking) + theEnd;
+}
+
 String sqlOvertakenLinkRefusal(const SqlLink& aLink, bool aMaking) {
     return "Someone else has " + String(aMaking ? "made " : "taken back ") + sqlNamed(aLink) +
            " since you have read its objects" + theEnd;

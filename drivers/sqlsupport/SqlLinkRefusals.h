@@ -40,6 +40,11 @@ String sqlNamed(const SqlLink& aLink);
 String sqlChangedLinkRefusal(Instance* anObject, const SqlLink& aLink, bool aMaking);
 // anObject is no longer stored, so the link cannot be made or taken back.
 String sqlGoneLinkRefusal(Instance* anObject, const SqlLink& aLink, bool aMaking);
+// Earlier links of this very commit left anObject's column for aRole
+// holding anotherID (0: nobody), which the link does not expect: the
+// commit's own links do not follow one another.
+String sqlUnsettledLinkRefusal(Instance* anObject, const String& aRole, unsigned long anotherID,
+                               const SqlLink& aLink, bool aMaking);
 // Another program made (aMaking) or took back the link since its objects
 // were read.
 String sqlOvertakenLinkRefusal(const SqlLink& aLink, bool aMaking);
