@@ -130,7 +130,7 @@ bool MsxsDriver::add(Instance* anInstance) {
             statement.execute();
             return true;
         });
-        myLedger.writesWhole(anInstance->getObjectID());
+        myLedger.inserts(anInstance->getObjectID());
         return true;
     });
 }
@@ -145,16 +145,12 @@ bool MsxsDriver::update(Instance* anInstance) {
             return "UPDATE " + written(name) + " SET " + assignments.getAssignments() +
                    " WHERE kovobjectid = ?unsigned? AND kovversion <= ?unsigned?";
         });
-        if (!writeOneRow(myUpdateStatements, name, statement, [&] {
-                MsxsSetHandler values(statement);
-                anInstance->handle(&values);
-                statement.set(idOf(anInstance));
-                statement.set(previousVersion(anInstance));
-            })) {
-            return false;
-        }
-        myLedger.writesWhole(anInstance->getObjectID());
-        return true;
+        return writeOneRow(myUpdateStatements, name, statement, [&] {
+            MsxsSetHandler values(statement, SqlSetHandler::WithoutLinks);
+            anInstance->handle(&values);
+            statement.set(idOf(anInstance));
+            statement.set(previousVersion(anInstance));
+        });
     });
 }
 

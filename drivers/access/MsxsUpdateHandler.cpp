@@ -25,10 +25,4 @@ void MsxsUpdateHandler::onString(const String& aName, String&, int aMaxLength) {
     assign(aName, "= ?char[" + String(aMaxLength) + "]?");
 }
 
-void MsxsUpdateHandler::onOneAssociated(const String& anAssociation, const String& aRole,
-                                        OneAssociatedInstance*, Association::ConsistencyRule) {
-    requireSqlIdentifier(aRole, "MSXSNAME", "MsxsUpdateHandler");
-    assign(StoreNames::oneLinkColumn(aRole, anAssociation), " = ?unsigned?");
-}
-
 }  // namespace Kov

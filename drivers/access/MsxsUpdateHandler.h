@@ -1,14 +1,15 @@
-// MsxsUpdateHandler.h: the assignments of an UPDATE of every column of a
-// class table, each with the typed parameter marker of its value.
+// MsxsUpdateHandler.h: the assignments of an UPDATE of every value column
+// of a class table, each with the typed parameter marker of its value.
 //
-// In report order: "<column> = ?unsigned?" for unsigned long, unsigned int
-// and one-link members (column role + "_" + association), "<column> =
-// ?int?" for long and int, "<column>= ?char[N]?" for a String of maximum
-// length N, " = ?bool?", " = ?float?", " = ?double?", " = ?timestamp?",
-// " = ?void?" for the others; a many-link member assigns nothing.  The
-// list includes KovObjectID and KovVersion, so an update writes the object
-// id (unchanged) and the new version.  The values follow in the same order
-// (the shared set handler).
+// In report order: "<column> = ?unsigned?" for unsigned long and unsigned
+// int, "<column> = ?int?" for long and int, "<column>= ?char[N]?" for a
+// String of maximum length N, " = ?bool?", " = ?float?", " = ?double?",
+// " = ?timestamp?", " = ?void?" for the others; a link member assigns
+// nothing: an object's links change only through link operations, which
+// compare and set their columns (SqlLinkEnds.h).  The list includes
+// KovObjectID and KovVersion, so an update writes the object id
+// (unchanged) and the new version.  The values follow in the same order
+// (the shared set handler, without links).
 //
 // Thread-safety: one handler per operation, on the model's thread.
 #ifndef KOV_DRIVERS_ACCESS_MSXS_UPDATE_HANDLER_H
@@ -39,8 +40,8 @@ private:
         assign(aName, String(" = ") + SqlParameterHandler::marker(aValue));
     }
     void onString(const String& aName, String&, int aMaxLength);
-    void onOneAssociated(const String& anAssociation, const String& aRole,
-                         OneAssociatedInstance*, Association::ConsistencyRule);
+    void onOneAssociated(const String&, const String&, OneAssociatedInstance*,
+                         Association::ConsistencyRule) {}
 
     void assign(const String& aName, const String& anAssignment);
 

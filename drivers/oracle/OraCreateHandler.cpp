@@ -73,8 +73,10 @@ void OraCreateHandler::addColumn(const SqlNewColumn& aColumn, const String& aDef
     myColumnList.push_back(aColumn);
 }
 
-// The id stays an input of refresh and is not selected.
-void OraCreateHandler::addNumber(const SqlNewColumn& aColumn, const char* aType) {
+// The id stays an input of refresh and is not selected.  change sets no
+// one-link column (aLink): an object's links change only through link
+// operations (SqlLinkEnds.h).
+void OraCreateHandler::addNumber(const SqlNewColumn& aColumn, const char* aType, bool aLink) {
     const String& aName = aColumn.name;
     addColumn(aColumn, String(" ") + aType + " NOT NULL,");
     const String column = written(aName);
@@ -83,7 +85,7 @@ void OraCreateHandler::addNumber(const SqlNewColumn& aColumn, const char* aType)
     myAddParameters += parameter + " IN NUMBER, ";
     myRefreshParameters += parameter + (objectID ? " IN NUMBER, " : " OUT NUMBER, ");
     myInsertValues += parameter + ", ";
-    myUpdateAssignments += column + " = " + parameter + ", ";
+    if (!aLink) myUpdateAssignments += column + " = " + parameter + ", ";
     if (objectID) return;
     myRefreshColumns += column + ", ";
     myRefreshInto += parameter + ", ";
@@ -139,7 +141,7 @@ void OraCreateHandler::onOneAssociated(const String& anAssociation, const String
     checkIdentifier(anAssociation, "association");
     checkIdentifier(aRole, "role");
     const String column = StoreNames::oneLinkColumn(aRole, anAssociation);
-    addNumber(sqlIdColumn(column, "0"), "NUMBER(10)");
+    addNumber(sqlIdColumn(column, "0"), "NUMBER(10)", true);
     // A class holding both ends of a one-to-one association of its own
     // would get one index name twice: the second is told apart by its role.
     String index = StoreNames::oneLinkIndex(myClassName, anAssociation);

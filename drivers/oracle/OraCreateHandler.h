@@ -12,9 +12,10 @@
 //   longer or unlimited text, Blob    CLOB / BLOB, written through a locator
 //                                     the package hands back
 //   Timestamp                         DATE, passed as 'DD-MM-YYYY HH24:MI:SS'
-// A many-link adds no column; when its partner holds a one-link of a
-// restricted association, remove counts the partner's referring rows and
-// refuses with 3.
+// change sets every column but the one-link columns, which only link
+// operations set (SqlLinkEnds.h).  A many-link adds no column; when its
+// partner holds a one-link of a restricted association, remove counts the
+// partner's referring rows and refuses with 3.
 //
 // Names are composed as StoreNames.h says and written as Oracle writes
 // them: a reserved word of its SQL or PL/SQL in double quotes and capitals
@@ -92,7 +93,7 @@ private:
     static const char* columnType(const double&) { return "FLOAT(75)"; }
 
     // The pieces every number-like column adds.
-    void addNumber(const SqlNewColumn& aColumn, const char* aType);
+    void addNumber(const SqlNewColumn& aColumn, const char* aType, bool aLink = false);
     // The pieces of a CLOB or BLOB column.
     void addLob(const SqlNewColumn& aColumn, const char* aType, const char* anEmpty);
     void addColumn(const SqlNewColumn& aColumn, const String& aDefinition);

@@ -72,7 +72,7 @@ bool OraDriver::runCall(Instance* anInstance, const String& anOperation, bool aR
             }
         }
         reserve(anInstance);
-        myLedger.writesWhole(anInstance->getObjectID());
+        if (anOperation == "add") myLedger.inserts(anInstance->getObjectID());
         return true;
     });
 }

@@ -46,12 +46,12 @@ MsqlCreateHandler::~MsqlCreateHandler() = default;
 
 // The parameters are named after the columns with "@", which needs no
 // quotes whatever the name.
-void MsqlCreateHandler::onColumn(const String& aName, const SqlColumnType& aType) {
+void MsqlCreateHandler::onColumn(const String& aName, const SqlColumnType& aType, bool aLink) {
     const String column = written(aName);
     myParameterDeclarations += "@" + aName + aType.parameter;
     myProcedureColumns += column + ",";
     myInsertValues += "@" + aName + ",";
-    myUpdateAssignments += column + " = @" + aName + ",";
+    if (!aLink) myUpdateAssignments += column + " = @" + aName + ",";
 }
 
 void MsqlCreateHandler::buildStatements() {

@@ -52,8 +52,10 @@ private:
     friend class SqlCreateHandler<MsqlCreateHandler>;
     friend class TypedHandler<MsqlCreateHandler, SqlCreateTexts>;
 
-    // Adds a column to the procedures' lists.
-    void onColumn(const String& aName, const SqlColumnType& aType);
+    // Adds a column to the procedures' lists; the update sets no one-link
+    // column (aLink): an object's links change only through link operations
+    // (SqlLinkEnds.h).
+    void onColumn(const String& aName, const SqlColumnType& aType, bool aLink);
     // Adds the count of the rows that refer to the object through a
     // restricting link to the delete procedure.
     void onManyAssociated(const String& anAssociation, const String& aRole,

@@ -99,7 +99,7 @@ bool MsqlDriver::add(Instance* anInstance) {
         SQLStatement statement = call(callText(myInsertCalls, anInstance, StoreNames::Insert), anInstance);
         statement.close(false);
         myVerifiedIDs.set(anInstance->getObjectID(), 0);
-        myLedger.writesWhole(anInstance->getObjectID());
+        myLedger.inserts(anInstance->getObjectID());
         return true;
     });
 }
@@ -111,7 +111,6 @@ bool MsqlDriver::update(Instance* anInstance) {
         statement.close(false);
         if (count != 1) return failed(theChangedText);
         myVerifiedIDs.set(anInstance->getObjectID(), 0);
-        myLedger.writesWhole(anInstance->getObjectID());
         return true;
     });
 }

@@ -1,9 +1,11 @@
 // MsqlProcedureTexts.cpp: the six stored procedures of a class.
 //
 //   C_insert(every field)            inserts the row
-//   C_update(every field)            sets every column of the row whose
-//                                    stored version is @KovVersion - 1;
-//                                    the caller reads the row count
+//   C_update(every field)            sets every column but the one-link
+//                                    columns (which only link operations
+//                                    set) of the row whose stored version
+//                                    is @KovVersion - 1; the caller reads
+//                                    the row count
 //   C_delete(@KovObjectID, @KovVersion)
 //                                    one row, one column: 1 deleted, 0 no
 //                                    row with that id and version - 1, 3

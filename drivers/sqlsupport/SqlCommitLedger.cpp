@@ -46,10 +46,10 @@ const SqlCommitLedger::End* SqlCommitLedger::leftIn(Instance* anObject, const St
     return found == myEnds.end() ? nullptr : &found->second;
 }
 
-std::vector<SqlCommitLedger::End> SqlCommitLedger::endsInRowsWrittenWhole() const {
+std::vector<SqlCommitLedger::End> SqlCommitLedger::endsInInsertedRows() const {
     std::vector<End> ends;
     for (const auto& [key, end] : myEnds) {
-        if (isWrittenWhole(key.first)) ends.push_back(end);
+        if (isInserted(key.first)) ends.push_back(end);
     }
     return ends;
 }

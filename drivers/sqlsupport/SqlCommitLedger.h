@@ -3,22 +3,20 @@
 //
 // A database store checks each link end of a commit against what its rows
 // hold at that point of the commit (DBDriver.h), with statements that
-// compare a column with what the transaction read.  Two things the rows do
-// not tell, which the driver records here as the commit goes and forgets
-// when its transaction ends:
-//   - the rows the commit writes whole from the program's copies by the
-//     objects' own actions: inserted or updated so far, or to be written
-//     later in the commit (a link whose holder is written anyway,
-//     DBDriver.h).  Such a row's link columns hold, or will hold, what the
-//     program's members hold after the commit, and its version check vouches
-//     that the program read the row as stored; a link end in it only steps
-//     its version (SqlLinkEnds.h);
+// compare a column with what the transaction read.  What the rows do not
+// tell, the driver records here as the commit goes and forgets when its
+// transaction ends:
+//   - the rows the commit inserted: a new object's row takes its one-link
+//     columns from the program's copy (nobody else can have linked an
+//     object that was not stored), and the links of the commit that name it
+//     only step its version, compared with what the commit's earlier links
+//     left in the column (SqlLinkEnds.h);
 //   - the links the commit made or took back: the engine queues each of two
 //     additions of one link, and the repeat finds the link as the commit
-//     left it, with nothing to compare;
-//   - what the links left in each one-link column they set: a row written
-//     whole from the program's copy takes its columns from the copy's
-//     members, which must end the commit as its links say (SqlLinkEnds.h).
+//     left it;
+//   - what the links left in each one-link column they set, for those
+//     comparisons and for settling the inserted rows, whose columns must
+//     end the commit as the links say.
 //
 // Thread-safety: used by one driver, on its thread.
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_COMMIT_LEDGER_H
@@ -41,9 +39,9 @@ class Instance;
 
 class SqlCommitLedger {
 public:
-    // anID's row is written whole from the program's copy in this commit.
-    void writesWhole(unsigned long anID) { myRows.insert(anID); }
-    bool isWrittenWhole(unsigned long anID) const { return myRows.count(anID) != 0; }
+    // anID's row was inserted by this commit.
+    void inserts(unsigned long anID) { myRows.insert(anID); }
+    bool isInserted(unsigned long anID) const { return myRows.count(anID) != 0; }
 
     // The commit made (aMade) or took back aLink.
     void did(const SqlLink& aLink, bool aMade);
@@ -62,8 +60,8 @@ public:
     // What the links of this commit left in anObject's column for aRole of
     // anAssociation so far; null where they set nothing.
     const End* leftIn(Instance* anObject, const String& aRole, Association* anAssociation) const;
-    // The ends the links left in rows written whole, the last word on each.
-    std::vector<End> endsInRowsWrittenWhole() const;
+    // The ends the links left in inserted rows, the last word on each.
+    std::vector<End> endsInInsertedRows() const;
 
     // The transaction ended.
     void clear();

@@ -43,8 +43,10 @@
 // A driver's handler derives from SqlCreateHandler<ItsClass> (see
 // TypedHandler.h for the hooks), gives its column types to the constructor,
 // sets the drop-view text, and may add:
-//   onColumn(name, type)   called after each column, for texts that list the
-//                          columns again (stored procedure parameters);
+//   onColumn(name, type, link)
+//                          called after each column, for texts that list the
+//                          columns again (stored procedure parameters); link
+//                          is true for a one-link member's column;
 //   onManyAssociated(...)  the many-link members (none by default).
 //
 // Thread-safety: one handler per driver operation, on the model's thread.
@@ -182,25 +184,26 @@ public:
         const bool own = aName == "KovObjectID" || aName == "KovVersion";
         column(own ? sqlIdColumn(aName, type.emptyValue)
                    : sqlAttributeColumn<T>(aName, type.emptyValue),
-               type);
+               type, false);
     }
     void onString(const String& aName, String&, int aMaxLength) {
         const SqlColumnType type = this->textType(aMaxLength);
-        column(sqlTextColumn(aName, type.emptyValue, aMaxLength), type);
+        column(sqlTextColumn(aName, type.emptyValue, aMaxLength), type, false);
     }
     void onOneAssociated(const String& anAssociation, const String& aRole,
                          OneAssociatedInstance*, Association::ConsistencyRule) {
         const unsigned long link = 0;
         const SqlColumnType& type = this->typeOf(link);
-        column(sqlIdColumn(this->addLinkIndex(anAssociation, aRole), type.emptyValue), type);
+        column(sqlIdColumn(this->addLinkIndex(anAssociation, aRole), type.emptyValue), type,
+               true);
     }
     // Nothing more by default.
-    void onColumn(const String&, const SqlColumnType&) {}
+    void onColumn(const String&, const SqlColumnType&, bool) {}
 
 private:
-    void column(const SqlNewColumn& aColumn, const SqlColumnType& aType) {
+    void column(const SqlNewColumn& aColumn, const SqlColumnType& aType, bool aLink) {
         this->addColumn(aColumn, aType);
-        static_cast<Derived&>(*this).onColumn(aColumn.name, aType);
+        static_cast<Derived&>(*this).onColumn(aColumn.name, aType, aLink);
     }
 };
 

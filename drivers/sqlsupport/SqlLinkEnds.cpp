@@ -44,28 +44,42 @@ unsigned long expectedOf(bool aMaking, const End& anEnd, const SqlLink& aLink,
     return aMaking ? 0 : anEnd.partner->getObjectID();
 }
 
-// The column compared with what it must hold and set as the link says;
-// aCheckVersion adds the object's version.
-String endText(bool aMaking, const End& anEnd, const SqlLink& aLink, bool aCheckVersion,
+// How a link writes an end.
+enum class Write {
+    Checked,    // the column and the version compared, the version stepped
+    Unchecked,  // the column compared, the version stepped
+    Column,     // the column compared, the version left to the row's own write
+    Inserted,   // the column compared with what the commit left, the version stepped
+    Carried     // the column compared with what the commit left; the insert carries it
+};
+
+// The column compared with what it must hold and set as the link says.
+String endText(bool aMaking, const End& anEnd, const SqlLink& aLink, Write aWrite,
                const SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore) {
     aStore.requireName(anEnd.role, "role");
     aStore.requireName(aLink.association->getName(), "association");
     const String column =
         aStore.written(StoreNames::oneLinkColumn(anEnd.role, aLink.association->getName()));
-    String text = updateOf(anEnd.object, aStore) + column + " = " +
-                  String(setOf(aMaking, anEnd)) + ", " + whereIs(anEnd.object) + " AND " +
-                  column + " = " + String(expectedOf(aMaking, anEnd, aLink, aLedger));
-    if (aCheckVersion) text += " AND KovVersion = " + String(anEnd.object->getVersion() - 1);
+    const String id(anEnd.object->getObjectID());
+    const String set = column + " = " + String(setOf(aMaking, anEnd));
+    const String compare =
+        " AND " + column + " = " + String(expectedOf(aMaking, anEnd, aLink, aLedger));
+    if (aWrite == Write::Column) {
+        return updateOf(anEnd.object, aStore) + set + " WHERE KovObjectID = " + id + compare;
+    }
+    String text = updateOf(anEnd.object, aStore) + set + ", " + whereIs(anEnd.object) + compare;
+    if (aWrite == Write::Checked) {
+        text += " AND KovVersion = " + String(anEnd.object->getVersion() - 1);
+    }
     return text;
 }
 
-// Writes anEnd; a row written whole by its own action in this commit is
-// compared with what the commit's links left in the column so far (its
-// statement compares nothing), and only its version steps, when aStep.
-bool writeEnd(bool aMaking, const End& anEnd, const SqlLink& aLink, bool aWrittenWhole,
-              bool aStep, bool aCheckVersion, SqlCommitLedger& aLedger,
-              const SqlLinkEndStore& aStore, String& aRefusal) {
-    if (aWrittenWhole) {
+// Writes anEnd as aWrite says.  An inserted row's column is compared with
+// what the commit's earlier links left in it, where they left something,
+// and at most its version steps.
+bool writeEnd(bool aMaking, const End& anEnd, const SqlLink& aLink, Write aWrite,
+              SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore, String& aRefusal) {
+    if (aWrite == Write::Inserted || aWrite == Write::Carried) {
         const SqlCommitLedger::End* left =
             aLedger.leftIn(anEnd.object, anEnd.role, aLink.association);
         if (left != nullptr && left->partnerID != expectedOf(aMaking, anEnd, aLink, aLedger)) {
@@ -74,11 +88,14 @@ bool writeEnd(bool aMaking, const End& anEnd, const SqlLink& aLink, bool aWritte
             return false;
         }
     }
+    if (aWrite == Write::Carried) {
+        aLedger.leaves({anEnd.object, anEnd.role, aLink.association, setOf(aMaking, anEnd)});
+        return true;
+    }
+    const String text = aWrite == Write::Inserted
+                            ? updateOf(anEnd.object, aStore) + whereIs(anEnd.object)
+                            : endText(aMaking, anEnd, aLink, aWrite, aLedger, aStore);
     aLedger.leaves({anEnd.object, anEnd.role, aLink.association, setOf(aMaking, anEnd)});
-    if (aWrittenWhole && !aStep) return true;
-    const String text =
-        aWrittenWhole ? updateOf(anEnd.object, aStore) + whereIs(anEnd.object)
-                      : endText(aMaking, anEnd, aLink, aCheckVersion, aLedger, aStore);
     if (aStore.rowsChanged(text) == 1) return true;
     aRefusal = sqlChangedLinkRefusal(anEnd.object, aLink, aMaking);
     return false;
@@ -112,10 +129,16 @@ private:
 bool sqlWriteHolderEnd(bool aMaking, const SqlLink& aLink, bool aWritten,
                        SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore,
                        String& aRefusal) {
-    // A holder its own action writes later steps no version for the link.
-    if (aWritten) aLedger.writesWhole(aLink.a->getObjectID());
-    return writeEnd(aMaking, End{aLink.a, aLink.aRole, aLink.b}, aLink,
-                    aLedger.isWrittenWhole(aLink.a->getObjectID()), !aWritten, true, aLedger,
+    Instance* holder = aLink.a;
+    if (holder->isRemoved()) return true;
+    const End end{holder, aLink.aRole, aLink.b};
+    if (aLedger.isInserted(holder->getObjectID())) {
+        // The insert carries the link; the engine stepped no version for it
+        // when the insert is the link's own write.
+        return writeEnd(aMaking, end, aLink, aWritten ? Write::Carried : Write::Inserted,
+                        aLedger, aStore, aRefusal);
+    }
+    return writeEnd(aMaking, end, aLink, aWritten ? Write::Column : Write::Checked, aLedger,
                     aStore, aRefusal);
 }
 
@@ -126,15 +149,17 @@ bool sqlWritePartnerEnd(bool aMaking, const SqlLink& aLink, SqlCommitLedger& aLe
         association->getPluralityFor(aLink.bRole) != Association::One) {
         return true;
     }
-    if (aLink.b->isRemoved()) return true;
-    return writeEnd(aMaking, End{aLink.b, aLink.bRole, aLink.a}, aLink,
-                    aLedger.isWrittenWhole(aLink.b->getObjectID()), true, false, aLedger,
-                    aStore, aRefusal);
+    Instance* partner = aLink.b;
+    if (partner->isRemoved()) return true;
+    return writeEnd(aMaking, End{partner, aLink.bRole, aLink.a}, aLink,
+                    aLedger.isInserted(partner->getObjectID()) ? Write::Inserted
+                                                               : Write::Unchecked,
+                    aLedger, aStore, aRefusal);
 }
 
 bool sqlSettleLinkEnds(const SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore,
                        String& aRefusal) {
-    for (const SqlCommitLedger::End& end : aLedger.endsInRowsWrittenWhole()) {
+    for (const SqlCommitLedger::End& end : aLedger.endsInInsertedRows()) {
         if (end.object->isRemoved()) continue;
         MemberPartner held(end.association->getName(), end.role);
         end.object->handle(&held);

@@ -6,9 +6,12 @@
 // The engine queues a link with an object whose end is one first (a, the
 // holder) when there is one; in a one-to-one association its partner (p)
 // holds a column too, so that the link reads the same from either end and
-// a condition on either end finds it.  Each column is compared with what
-// the transaction read and set in one statement, whose row count tells
-// whether the row held it (DBDriver.h):
+// a condition on either end finds it.  Such a column changes only through
+// the links of a commit: an object's own change writes its values, not its
+// links, which the program's copy may hold otherwise than the store (the
+// program read the object again in a transaction that linked it, say).
+// Each column is compared with what the transaction read and set in one
+// statement, whose row count tells whether the row held it (DBDriver.h):
 //   UPDATE <A> SET <r>_<S> = <p's id, or 0 to unlink>,
 //       KovVersion = KovVersion + 1
 //   WHERE KovObjectID = <a's id> AND <r>_<S> = <0 to link, p's id to unlink>
@@ -20,26 +23,24 @@
 // the association (the column's name composed as StoreNames.h says, every
 // name written as the store writes it).  The holder's write checks its version as well, as a
 // change of the holder would (the version the engine stepped for this
-// write, minus one).  The column gets what the link says, not what the
-// program's member holds.  When another program has linked either object
-// elsewhere (or unlinked or removed it, or changed the holder) since it was
-// read, no row changes and the link is refused naming the object and the
-// link, so that the commit fails and the other program's link stays.
+// write, minus one); when the holder's own action in the commit writes it
+// (the engine says so with the link, DBDriver.h), that action checks and
+// steps the version, and the link's statement leaves it:
+//   UPDATE <A> SET <r>_<S> = ... WHERE KovObjectID = <a's id> AND <r>_<S> = ...
+// When another program has linked either object elsewhere (or unlinked or
+// removed it, or changed the holder) since it was read, no row changes and
+// the link is refused naming the object and the link, so that the commit
+// fails and the other program's link stays.
 //
-// Two rows are written otherwise (SqlCommitLedger.h): a row the commit
-// writes whole from the program's copy (inserted or updated by the
-// object's own action so far, or to be written by it later: the engine
-// says so with the link, DBDriver.h) gets its columns from that write,
-// which checks its version; a link then steps the version the engine
-// stepped, and writes nothing of a holder's row that its own action writes
-// later:
+// A row the commit inserted (SqlCommitLedger.h) took its columns from the
+// program's copy, nobody else having linked an object not yet stored; a
+// link then compares the column with what the commit's earlier links left
+// in it, and steps the version the engine stepped:
 //   UPDATE <P> SET KovVersion = KovVersion + 1 WHERE KovObjectID = <p's id>
-// Such a row's columns come from the copy's members, which the engine keeps
-// as its links say; where a member says otherwise at commit (the program
-// read the object again in the transaction, say), the column is set again
-// as the links say before the commit ends, since that is what the engine
-// tells the listeners (sqlSettleLinkEnds).  And a link the commit made or
-// took back already finds the columns as the commit left them: the repeat
+// Before the commit ends, an inserted row whose copy names another partner
+// than its links left is set as the links say, which is what the engine
+// tells the listeners (sqlSettleLinkEnds).  A link the commit made or took
+// back already finds the columns as the commit left them: the repeat
 // compares with that.
 //
 // The stored versions step with the copies in memory, which the engine
@@ -82,27 +83,25 @@ struct SqlLinkEndStore {
 };
 
 // Writes the holder's end (a's, whose end is one) of aLink as the link is
-// made (aMaking) or taken back; nothing when a's own action in this commit
-// writes its row (aWritten, which the ledger notes), only a's version step
-// when that action wrote it already.  True when written or
-// nothing was to be written; false when no row changed, with aRefusal the
+// made (aMaking) or taken back; aWritten: a's own action in this commit
+// writes its row (and steps its version).  Nothing for a holder this commit
+// removes (its row goes).  True when written or nothing was to be written;
+// false when the row did not hold what the link expects, with aRefusal the
 // text that names the holder and the link (without the store's prefix).
 bool sqlWriteHolderEnd(bool aMaking, const SqlLink& aLink, bool aWritten,
                        SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore,
                        String& aRefusal);
 
 // Writes the partner's end (b's) of a one-to-one link: nothing for an
-// association with a many end, or for a partner this transaction removes
-// (its row goes with its removal later in the commit).  As above.
+// association with a many end, or for a partner this transaction removes.
+// As above.
 bool sqlWritePartnerEnd(bool aMaking, const SqlLink& aLink, SqlCommitLedger& aLedger,
                         const SqlLinkEndStore& aStore, String& aRefusal);
 
-// Before the commit: every one-link column of a row the commit wrote whole
-// from the program's copy holds what the commit's links left in it.  A
-// copy whose member names another partner (the program read the object
-// again in the transaction, say) had its row written so; the column is set
-// again as the links say, which is what the engine tells the listeners.
-// False, with aRefusal, when such a row is gone.
+// Before the commit: every one-link column of a row the commit inserted
+// holds what the commit's links left in it; where the program's copy named
+// another partner, the column is set again as the links say.  False, with
+// aRefusal, when such a row is gone.
 bool sqlSettleLinkEnds(const SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore,
                        String& aRefusal);
 

@@ -23,7 +23,8 @@ namespace {
 
 }  // namespace
 
-SqlSetHandler::SqlSetHandler(SQLStatement& aStatement) : myStatement(aStatement) {}
+SqlSetHandler::SqlSetHandler(SQLStatement& aStatement, Links aLinks)
+    : myStatement(aStatement), myLinks(aLinks) {}
 
 SqlSetHandler::~SqlSetHandler() = default;
 
@@ -44,6 +45,7 @@ void SqlSetHandler::onAttribute(const String& aName, long& aValue) {
 void SqlSetHandler::onOneAssociated(const String& anAssociation, const String& aRole,
                                     OneAssociatedInstance* aMember,
                                     Association::ConsistencyRule) {
+    if (myLinks == WithoutLinks) return;
     setUnsigned(StoreNames::oneLinkColumn(aRole, anAssociation), aMember->getObjectID());
 }
 

@@ -4,7 +4,9 @@
 // Run over an object's handle() after the statement's text was executed
 // or prepared; each reported field queues one value with
 // SQLStatement::set (a many-link member none; a one-link member its
-// partner's object id, 0 without one).  The caller then sends the values.
+// partner's object id, 0 without one, unless the statement writes no links:
+// an update of the object's values, whose links change only through link
+// operations, SqlLinkEnds.h).  The caller then sends the values.
 // unsigned long and long values travel as 32-bit numbers: a value beyond
 // 32 bits is refused with the error "VALRANGE" (raised through
 // Exception::handle, and thrown when the handler returns; nothing queued)
@@ -30,8 +32,11 @@ namespace Kov {
 
 class SqlSetHandler : public TypedHandler<SqlSetHandler> {
 public:
+    // Whether the one-link members' partner ids are queued.
+    enum Links { WithLinks, WithoutLinks };
+
     // Shares aStatement: the values go into its parameter queue.
-    explicit SqlSetHandler(SQLStatement& aStatement);
+    explicit SqlSetHandler(SQLStatement& aStatement, Links aLinks = WithLinks);
     ~SqlSetHandler() override;
 
 private:
@@ -51,6 +56,7 @@ private:
     void setUnsigned(const String& aName, unsigned long aValue);
 
     SQLStatement myStatement;
+    Links myLinks;
 };
 
 // The names the SQL Server and Access drivers give it.

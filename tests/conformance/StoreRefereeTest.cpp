@@ -151,8 +151,9 @@ TEST_P(StoreRefereeTest, ALinkMadeTwiceInOneCommitIsStoredOnce) {
 
 // The store holds the links the commit reports, also of an object the
 // program read again in the transaction after it linked the object and
-// before it changed a value of it, which its copy then names other
-// partners than the links say.
+// before it changed a value of it, whose copy may then name other partners
+// than the links say; a later change of that object's values leaves its
+// links as they are.
 TEST_P(StoreRefereeTest, TheLinksACommitReportsAreStoredWhenItsObjectWasReadAgainMeanwhile) {
     if (!backend().refereesLinks) GTEST_SKIP() << backend().name << " referees no link yet";
     newShelving(1);
@@ -167,10 +168,13 @@ TEST_P(StoreRefereeTest, TheLinksACommitReportsAreStoredWhenItsObjectWasReadAgai
     library.startTransaction();
     mine.plain->setshelf(mine.b2);
     mine.plain->refresh();
-    mine.plain->setTitle("Plainer");
+    mine.plain->setTitle("Plain again");
     library.commit();
     library.getAssociation("Holds")->removeListener(&reported);
     ASSERT_EQ(reported.added, 1);
+    library.startTransaction();
+    mine.plain->setTitle("Plainer");
+    library.commit();
     mine = Shelving{};
     library.close();
     const std::string stored = readBack();

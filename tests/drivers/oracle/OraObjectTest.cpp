@@ -293,17 +293,19 @@ TEST_F(OraObjectTest, RefreshReadsTheStoredValuesOrMarksTheObjectRemoved) {
     }
 }
 
-// The partner a one-link names is found (and so locked) first, also when
-// the first object's own write carries the link; otherwise the first
-// object's column is compared and set in a block of its own.
+// The partner a one-link names is found (and so locked) first; the first
+// object's column is then compared and set in a block of its own, which
+// leaves the version to the object's own write when the commit has one.
 TEST_F(OraObjectTest, AOneLinkIsWrittenByTheFirstObjectsColumnOnceThePartnerIsFound) {
     auto document = make<Archive::Document>(model.document, 80, 2);
     auto clerk = make<Clerk>(model.clerk, 81, 1);
     Association* custody = model.getAssociation("Custody");
     EXPECT_TRUE(driver.add(document.get(), "Keeper", clerk.get(), "Records", custody, true));
-    EXPECT_EQ(backend.texts(), (std::vector<std::string>{
-                                   "BEGIN :r<int,out> := Clerk_pkg.find(:id<unsigned,in>); end; "}))
-        << "the object's own write carries the link";
+    EXPECT_EQ(backend.texts(),
+              (std::vector<std::string>{
+                  "BEGIN :r<int,out> := Clerk_pkg.find(:id<unsigned,in>); end; ",
+                  "BEGIN UPDATE Document SET Keeper_Custody = 81 WHERE KovObjectID = 80 AND "
+                  "Keeper_Custody = 0; :r<int,out> := SQL%ROWCOUNT; END;"}));
     ASSERT_TRUE(driver.commit());
 
     backend.runs.clear();
@@ -360,10 +362,10 @@ TEST_F(OraObjectTest, ARefreshTellsWhetherAnotherProgramChangedTheObject) {
 
 // A one-to-one link writes both rows, each column in a block of its own
 // that compares it with what the transaction read (no partner to link, the
-// other object to unlink), answers how many rows it changed and steps the
-// row's version: the first object's, which checks its version too, unless
-// its own write in this commit carries the link, and the partner's.  The
-// engine steps the versions in memory, the driver never.
+// other object to unlink) and answers how many rows it changed: the first
+// object's, which checks and steps its version too, unless its own write in
+// this commit does, and the partner's, which steps the partner's version.
+// The engine steps the versions in memory, the driver never.
 TEST_F(OraObjectTest, AOneToOneLinkWritesBothRows) {
     auto clerk = make<Clerk>(model.clerk, 100, 2);
     auto desk = make<Desk>(model.desk, 101, 3);
@@ -388,6 +390,11 @@ TEST_F(OraObjectTest, AOneToOneLinkWritesBothRows) {
         if (*aVersion) text += std::string(" AND KovVersion = ") + aVersion;
         return text + "; :r<int,out> := SQL%ROWCOUNT; END;";
     };
+    auto column = [](const char* aValue, const char* anExpected) {
+        return std::string("BEGIN UPDATE Clerk SET Desk_Seating = ") + aValue +
+               " WHERE KovObjectID = 100 AND Desk_Seating = " + anExpected +
+               "; :r<int,out> := SQL%ROWCOUNT; END;";
+    };
     const std::string find = "BEGIN :r<int,out> := Desk_pkg.find(:id<unsigned,in>); end; ";
     EXPECT_EQ(backend.texts(),
               (std::vector<std::string>{
@@ -395,8 +402,8 @@ TEST_F(OraObjectTest, AOneToOneLinkWritesBothRows) {
                   write("Desk", "Clerk_Seating", "100", "101", "0", ""),
                   write("Clerk", "Desk_Seating", "0", "100", "101", "3"),
                   write("Desk", "Clerk_Seating", "0", "101", "100", ""), find,
-                  write("Desk", "Clerk_Seating", "100", "101", "0", ""),
-                  write("Desk", "Clerk_Seating", "0", "101", "100", "")}));
+                  column("101", "0"), write("Desk", "Clerk_Seating", "100", "101", "0", ""),
+                  column("0", "101"), write("Desk", "Clerk_Seating", "0", "101", "100", "")}));
     EXPECT_EQ(desk->getVersion(), 7u) << "the engine's four steps, none of the driver's";
     EXPECT_EQ(clerk->getVersion(), 4u);
     EXPECT_EQ(backend.openStatements, 0);
@@ -470,6 +477,13 @@ TEST_F(OraObjectTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
                ", KovVersion = KovVersion + 1 WHERE KovObjectID = 100 AND Desk_Seating = " +
                anExpected + " AND KovVersion = 2; :r<int,out> := SQL%ROWCOUNT; END;";
     };
+    // Before an insert: which stored object holds the id, if any.
+    const std::string idProbe =
+        "SELECT 'Clerk' FROM Clerk WHERE KovObjectID = :id0<unsigned,in> UNION ALL SELECT 'Desk' "
+        "FROM Desk WHERE KovObjectID = :id1<unsigned,in> UNION ALL SELECT 'Document' FROM "
+        "Document WHERE KovObjectID = :id2<unsigned,in> UNION ALL SELECT 'Letter' FROM Letter "
+        "WHERE KovObjectID = :id3<unsigned,in> UNION ALL SELECT 'Topic' FROM Topic WHERE "
+        "KovObjectID = :id4<unsigned,in>";
     const std::vector<std::string> searchesOfAClerk = {
         "SELECT KovObjectID FROM Clerk WHERE Mentor_Mentorship = 100",
         "SELECT KovObjectID FROM Document WHERE Keeper_Custody = 100",
@@ -560,16 +574,15 @@ TEST_F(OraObjectTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
          "There are still associated objects stored, that restrict the removal of this "
          "object. The transaction will be aborted",
          {"Clerk_pkg.remove", searchesOfAClerk[0], searchesOfAClerk[1], searchesOfAClerk[2]}},
-        {"a one-to-one link to a partner this commit wrote whole steps only its version",
+        {"a one-to-one link to a partner this commit inserted steps only its version",
          [] {},
          [&](Scene& s) {
-             s.desk->nextVersion();
-             if (!driver.update(s.desk)) return false;
+             if (!driver.add(s.desk)) return false;
              s.clerk->nextVersion();
              s.desk->nextVersion();
              return driver.add(s.clerk, "Desk", s.desk, "Clerk", seating, false);
          },
-         0, "", {"Desk_pkg.change", clerkWrite("101", "0"), deskWrite("", "")}},
+         0, "", {idProbe, "Desk_pkg.add", clerkWrite("101", "0"), deskWrite("", "")}},
         {"an unlink writes the holder's column as the link says, whatever its member holds",
          [] {},
          [&](Scene& s) {
@@ -578,19 +591,29 @@ TEST_F(OraObjectTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
              return driver.remove(s.document, "Keeper", s.clerk, "Records", custody, false);
          },
          0, "", {documentWrite("0", "100")}},
-        {"a row written whole whose member names another partner than the links left is set "
-         "as they say before the commit",
+        {"a link whose holder's own change writes its values sets the column, the version "
+         "left to the change",
          [] {},
          [&](Scene& s) {
              s.document->nextVersion();
-             if (!driver.add(s.document, "Keeper", s.clerk, "Records", custody, true) ||
-                 !driver.update(s.document)) {
-                 return false;
-             }
-             return driver.commit();
+             return driver.add(s.document, "Keeper", s.clerk, "Records", custody, true) &&
+                    driver.update(s.document);
          },
          0, "",
-         {"Clerk_pkg.find", "Document_pkg.change",
+         {"Clerk_pkg.find",
+          "BEGIN UPDATE Document SET Keeper_Custody = 100 WHERE KovObjectID = 80 AND "
+          "Keeper_Custody = 0; :r<int,out> := SQL%ROWCOUNT; END;",
+          "Document_pkg.change"}},
+        {"an inserted row whose member names another partner than the links left is set as "
+         "they say before the commit",
+         [] {},
+         [&](Scene& s) {
+             return driver.add(s.document) &&
+                    driver.add(s.document, "Keeper", s.clerk, "Records", custody, true) &&
+                    driver.commit();
+         },
+         0, "",
+         {idProbe, "Document_pkg.add", "Clerk_pkg.find",
           "BEGIN UPDATE Document SET Keeper_Custody = 100 WHERE KovObjectID = 80; :r<int,out> "
           ":= SQL%ROWCOUNT; END;"}},
         {"a link table row made twice in one commit is added once", [] {},

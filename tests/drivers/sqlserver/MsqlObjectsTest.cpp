@@ -234,10 +234,11 @@ TEST_F(MsqlObjectsTest, NewLinksCheckTheirPartnersOncePerTransaction) {
 
 // A one-to-one link writes both rows in the transaction, each column with
 // a statement of its own that compares it with what the transaction read
-// (no partner to link, the other object to unlink) and steps the row's
-// version: the holder's, which checks the holder's version too, unless the
-// holder's own action in the commit writes its row, and the partner's.
-// The engine steps the versions in memory, the driver never.
+// (no partner to link, the other object to unlink): the holder's, which
+// checks and steps the holder's version too, unless the holder's own action
+// in the commit writes its row (and its version), and the partner's, which
+// steps the partner's version.  The engine steps the versions in memory,
+// the driver never.
 TEST_F(MsqlObjectsTest, AOneToOneLinkWritesBothRows) {
     Kov::Association* marriage = model.getAssociation("Marriage");
     odbc.answer("_check(", scripted::rows({Row{1LL}}));
@@ -250,6 +251,10 @@ TEST_F(MsqlObjectsTest, AOneToOneLinkWritesBothRows) {
                            ", KovVersion = KovVersion + 1 WHERE KovObjectID = " + anID + " AND " +
                            aColumn + " = " + anExpected;
         return *aVersion ? text + " AND KovVersion = " + aVersion : text;
+    };
+    auto column = [](const char* aValue, const char* anExpected) {
+        return std::string("UPDATE Person SET Husband_Marriage = ") + aValue +
+               " WHERE KovObjectID = 60 AND Husband_Marriage = " + anExpected;
     };
     // The engine steps the version of each record the link changes first.
     auto asTheEngine = [&](bool aLink, bool aWritten) {
@@ -269,8 +274,9 @@ TEST_F(MsqlObjectsTest, AOneToOneLinkWritesBothRows) {
                                         write("Wife_Marriage", "60", "61", "0", ""),
                                         write("Husband_Marriage", "0", "60", "61", "3"),
                                         write("Wife_Marriage", "0", "61", "60", ""),
-                                        "{ CALL Person_check(?) }",
+                                        "{ CALL Person_check(?) }", column("61", "0"),
                                         write("Wife_Marriage", "60", "61", "0", ""),
+                                        column("0", "61"),
                                         write("Wife_Marriage", "0", "61", "60", "")}));
     EXPECT_EQ(wife->getVersion(), 7u) << "the engine's four steps, none of the driver's";
     EXPECT_EQ(husband->getVersion(), 4u);
@@ -330,6 +336,11 @@ TEST_F(MsqlObjectsTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
                ", KovVersion = KovVersion + 1 WHERE KovObjectID = 60 AND Husband_Marriage = " +
                anExpected + " AND KovVersion = 2";
     };
+    // Before an insert: which stored object holds the id, if any.
+    const std::string idProbe =
+        "SELECT 'Car' FROM Car WHERE KovObjectID = ? UNION ALL SELECT 'Garage' FROM Garage WHERE "
+        "KovObjectID = ? UNION ALL SELECT 'Person' FROM Person WHERE KovObjectID = ? UNION ALL "
+        "SELECT 'Truck' FROM Truck WHERE KovObjectID = ?";
     const std::vector<std::string> searchesOfAPerson = {
         "SELECT KovObjectID FROM Car WHERE Owner_Ownership = 7",
         "SELECT KovObjectID FROM Truck WHERE Owner_Ownership = 7",
@@ -428,16 +439,15 @@ TEST_F(MsqlObjectsTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
          },
          1, "Someone else has linked Car 41 to Garage 50 (Parking, its Garages)" + linkedSince,
          {"Car_delete", "SELECT Vehicles_Garage FROM Parking WHERE Garages_Vehicle = 41"}},
-        {"a one-to-one link to a partner this commit wrote whole steps only its version", {},
+        {"a one-to-one link to a partner this commit inserted steps only its version", {},
          [&](Scene& s) {
-             s.wife->nextVersion();
-             if (!driver->update(s.wife)) return false;
+             if (!driver->add(s.wife)) return false;
              s.husband->nextVersion();
              s.wife->nextVersion();
              return driver->add(s.husband, "Husband", s.wife, "Wife", marriage, false);
          },
          0, "",
-         {"Person_update", husbandWrite("61", "0"),
+         {idProbe, "Person_insert", husbandWrite("61", "0"),
           "UPDATE Person SET KovVersion = KovVersion + 1 WHERE KovObjectID = 61"}},
         {"an unlink writes the holder's column as the link says, whatever its member holds",
          {},
@@ -447,19 +457,28 @@ TEST_F(MsqlObjectsTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
              return driver->remove(s.car, "Owner", s.owner, "Vehicles", ownership, false);
          },
          0, "", {carWrite("0", "7")}},
-        {"a row written whole whose member names another partner than the links left is set "
-         "as they say before the commit",
+        {"a link whose holder's own change writes its values sets the column, the version "
+         "left to the change",
          {},
          [&](Scene& s) {
              s.car->nextVersion();
-             if (!driver->add(s.car, "Owner", s.owner, "Vehicles", ownership, true) ||
-                 !driver->update(s.car)) {
-                 return false;
-             }
-             return driver->commit();
+             return driver->add(s.car, "Owner", s.owner, "Vehicles", ownership, true) &&
+                    driver->update(s.car);
          },
          0, "",
-         {"Person_check", "Car_update",
+         {"Person_check",
+          "UPDATE Car SET Owner_Ownership = 7 WHERE KovObjectID = 41 AND Owner_Ownership = 0",
+          "Car_update"}},
+        {"an inserted row whose member names another partner than the links left is set as "
+         "they say before the commit",
+         {},
+         [&](Scene& s) {
+             return driver->add(s.car) &&
+                    driver->add(s.car, "Owner", s.owner, "Vehicles", ownership, true) &&
+                    driver->commit();
+         },
+         0, "",
+         {idProbe, "Car_insert", "Person_check",
           "UPDATE Car SET Owner_Ownership = 7 WHERE KovObjectID = 41"}},
         {"a link table row made twice in one commit is inserted once", {},
          [&](Scene& s) {

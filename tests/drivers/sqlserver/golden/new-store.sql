@@ -148,7 +148,7 @@ CREATE PROCEDURE Car_insert(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Ma
 GO
 CREATE PROCEDURE Car_update(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Make VARCHAR(255),@Built DATETIME,@Owner_Ownership NUMERIC(10),@Doors NUMERIC(10),@Seats NUMERIC(10),@Mileage NUMERIC(10),@Offset NUMERIC(10),@Electric BIT,@Consumption REAL,@Price FLOAT,@Photo IMAGE,@Notes TEXT,@Plate VARCHAR(8000))
  AS UPDATE Car
-SET KovObjectID = @KovObjectID,KovVersion = @KovVersion,Make = @Make,Built = @Built,Owner_Ownership = @Owner_Ownership,Doors = @Doors,Seats = @Seats,Mileage = @Mileage,Offset = @Offset,Electric = @Electric,Consumption = @Consumption,Price = @Price,Photo = @Photo,Notes = @Notes,Plate = @Plate
+SET KovObjectID = @KovObjectID,KovVersion = @KovVersion,Make = @Make,Built = @Built,Doors = @Doors,Seats = @Seats,Mileage = @Mileage,Offset = @Offset,Electric = @Electric,Consumption = @Consumption,Price = @Price,Photo = @Photo,Notes = @Notes,Plate = @Plate
 WHERE KovObjectID = @KovObjectID
 AND KovVersion = @KovVersion - 1
 GO
@@ -194,7 +194,7 @@ CREATE PROCEDURE Truck_insert(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@
 GO
 CREATE PROCEDURE Truck_update(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Make VARCHAR(255),@Built DATETIME,@Owner_Ownership NUMERIC(10),@Code VARCHAR(256),@Remarks TEXT,@Payload FLOAT)
  AS UPDATE Truck
-SET KovObjectID = @KovObjectID,KovVersion = @KovVersion,Make = @Make,Built = @Built,Owner_Ownership = @Owner_Ownership,Code = @Code,Remarks = @Remarks,Payload = @Payload
+SET KovObjectID = @KovObjectID,KovVersion = @KovVersion,Make = @Make,Built = @Built,Code = @Code,Remarks = @Remarks,Payload = @Payload
 WHERE KovObjectID = @KovObjectID
 AND KovVersion = @KovVersion - 1
 GO
@@ -240,7 +240,7 @@ CREATE PROCEDURE Person_insert(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),
 GO
 CREATE PROCEDURE Person_update(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Name VARCHAR(255),@Mentor_Mentoring NUMERIC(10),@Husband_Marriage NUMERIC(10),@Wife_Marriage NUMERIC(10))
  AS UPDATE Person
-SET KovObjectID = @KovObjectID,KovVersion = @KovVersion,Name = @Name,Mentor_Mentoring = @Mentor_Mentoring,Husband_Marriage = @Husband_Marriage,Wife_Marriage = @Wife_Marriage
+SET KovObjectID = @KovObjectID,KovVersion = @KovVersion,Name = @Name
 WHERE KovObjectID = @KovObjectID
 AND KovVersion = @KovVersion - 1
 GO

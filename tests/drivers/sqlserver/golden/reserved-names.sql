@@ -88,7 +88,7 @@ CREATE PROCEDURE Order_insert(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@
 GO
 CREATE PROCEDURE Order_update(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Date NUMERIC(10),@Percent VARCHAR(20),@Current_User NUMERIC(10))
  AS UPDATE [Order]
-SET KovObjectID = @KovObjectID,KovVersion = @KovVersion,Date = @Date,[Percent] = @Percent,[Current_User] = @Current_User
+SET KovObjectID = @KovObjectID,KovVersion = @KovVersion,Date = @Date,[Percent] = @Percent
 WHERE KovObjectID = @KovObjectID
 AND KovVersion = @KovVersion - 1
 GO
@@ -134,7 +134,7 @@ CREATE PROCEDURE Option_insert(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),
 GO
 CREATE PROCEDURE Option_update(@KovObjectID NUMERIC(10),@KovVersion NUMERIC(10),@Date NUMERIC(10),@Percent VARCHAR(20),@Current_User NUMERIC(10),@Rank NUMERIC(10))
  AS UPDATE [Option]
-SET KovObjectID = @KovObjectID,KovVersion = @KovVersion,Date = @Date,[Percent] = @Percent,[Current_User] = @Current_User,Rank = @Rank
+SET KovObjectID = @KovObjectID,KovVersion = @KovVersion,Date = @Date,[Percent] = @Percent,Rank = @Rank
 WHERE KovObjectID = @KovObjectID
 AND KovVersion = @KovVersion - 1
 GO
