@@ -130,7 +130,10 @@ bool sqlWriteHolderEnd(bool aMaking, const SqlLink& aLink, bool aWritten,
                        SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore,
                        String& aRefusal) {
     Instance* holder = aLink.a;
-    if (holder->isRemoved()) return true;
+    // Its own removal later in the commit takes the row; a holder marked
+    // removed otherwise (found gone when read again) is written, and its
+    // row found gone.
+    if (aWritten && holder->isRemoved()) return true;
     const End end{holder, aLink.aRole, aLink.b};
     if (aLedger.isInserted(holder->getObjectID())) {
         // The insert carries the link; the engine stepped no version for it

@@ -85,7 +85,7 @@ struct SqlLinkEndStore {
 // Writes the holder's end (a's, whose end is one) of aLink as the link is
 // made (aMaking) or taken back; aWritten: a's own action in this commit
 // writes its row (and steps its version).  Nothing for a holder this commit
-// removes (its row goes).  True when written or nothing was to be written;
+// removes (its row goes with its own removal).  True when written or nothing was to be written;
 // false when the row did not hold what the link expects, with aRefusal the
 // text that names the holder and the link (without the store's prefix).
 bool sqlWriteHolderEnd(bool aMaking, const SqlLink& aLink, bool aWritten,

@@ -10,11 +10,8 @@
 //
 // The Workplace model (WorkplaceModel.h): a person and a desk linked one to
 // one ("Seating"), a shelf holding books ("Holding", removal cascades).
-#include "KnownFailures.h"
 #include "SharedStore.h"
 #include "StoreTest.h"
-
-#include <iostream>
 
 namespace conformance {
 namespace {
@@ -319,15 +316,7 @@ TEST_P(StoreTwoProgramsTest, EveryCommitLeavesTheWholeStoreConsistent) {
             faults = store.faults();
             steps = store.steps();
         }
-        const bool known = isKnownFailure(backend().name, scenario.name);
-        if (known && faults.empty()) {
-            ADD_FAILURE() << passesNow(backend().name, scenario.name);
-        } else if (known) {
-            std::cout << "[ KNOWN    ] " << backend().name << " / " << scenario.name << ":"
-                      << joined(faults) << "\n";
-        } else {
-            EXPECT_TRUE(faults.empty()) << "faults:" << joined(faults) << "\nsteps:" << joined(steps);
-        }
+        EXPECT_TRUE(faults.empty()) << "faults:" << joined(faults) << "\nsteps:" << joined(steps);
     }
 }
 

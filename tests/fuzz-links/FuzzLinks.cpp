@@ -9,7 +9,6 @@
 // fault of the same kind.
 #include "Round.h"
 
-#include "tests/conformance/KnownFailures.h"
 #include "tests/conformance/StoreBackend.h"
 
 #include <cstdio>
@@ -50,8 +49,6 @@ const char* const kHelp =
     "  --minimise        cut a failing round down to the fewest operations that\n"
     "                    still fail the same way, and print that round\n"
     "  --verbose         print every operation as it is done\n"
-    "  --known-failures  as ctest runs it: a store the known-failures table lists\n"
-    "                    must fail, and its failure passes\n"
     "  --keep DIR        keep the store's files in DIR (one round)\n"
     "Exit status: 0 when no round failed, 1 when one did, 2 for bad options.\n";
 
@@ -66,7 +63,6 @@ struct Options {
     std::string save;
     bool minimise = false;
     bool verbose = false;
-    bool knownFailures = false;
     std::string keep;
 };
 
@@ -100,8 +96,6 @@ bool parseOptions(int argc, char** argv, Options& anOptions) {
             anOptions.minimise = true;
         } else if (option == "--verbose") {
             anOptions.verbose = true;
-        } else if (option == "--known-failures") {
-            anOptions.knownFailures = true;
         } else if (option == "--keep") {
             anOptions.keep = value();
         } else {
@@ -297,19 +291,7 @@ int main(int argc, char** argv) {
             for (const std::string& seed : figures.failingSeeds) std::printf(" %s", seed.c_str());
         }
         std::printf("\n");
-        const bool storeFailed = figures.failingRounds > 0;
-        if (options.knownFailures &&
-            conformance::isKnownFailure(backend->name, "fuzz short run")) {
-            if (storeFailed) {
-                std::printf("%s: a known failure (the known-failures table lists it)\n",
-                            backend->name);
-            } else {
-                std::printf("%s\n", conformance::passesNow(backend->name, "fuzz short run").c_str());
-                failed = true;
-            }
-        } else if (storeFailed) {
-            failed = true;
-        }
+        if (figures.failingRounds > 0) failed = true;
     }
     if (ran == 0) {
         std::fprintf(stderr, "no store of this build is named so\n");
