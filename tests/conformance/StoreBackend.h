@@ -32,12 +32,6 @@ struct StoreBackend {
     bool refusesStaleChanges;
     // A lock of a copy that another model has changed since fails.
     bool refusesStaleLocks;
-    // A refresh marks an object that is gone from the store as removed.
-    bool marksGoneObjectsRemoved;
-    // The store referees every link and removal at commit against what it
-    // holds then (DBDriver.h): a link or removal made from objects that
-    // another program linked, unlinked or removed since is refused whole.
-    bool refereesLinks;
     // Conditions on Timestamp attributes can run (a store whose condition
     // text its database cannot read skips them; its own tests check the
     // text).

@@ -64,8 +64,7 @@ void lowerMemoryNextObjectID(const std::string& aDatabase, unsigned long anID) {
 
 const StoreBackend theFlatFiles = {
     "FlatFiles", "kovflsm13", "u1", "pw", "FILES DRIVER: ",
-    /*refusesStaleChanges=*/true, /*refusesStaleLocks=*/false,
-    /*marksGoneObjectsRemoved=*/true, /*refereesLinks=*/true, /*comparesTimestamps=*/true,
+    /*refusesStaleChanges=*/true, /*refusesStaleLocks=*/false, /*comparesTimestamps=*/true,
     /*outlivesTheProcess=*/true,
     "FILES DRIVER: another program changed the store meanwhile: Book 1 had its values changed "
     "by both",
@@ -73,8 +72,7 @@ const StoreBackend theFlatFiles = {
 
 const StoreBackend theMemory = {
     "Memory", "kovtestmem", "u1", "pw", "MEMORY DRIVER: ",
-    /*refusesStaleChanges=*/true, /*refusesStaleLocks=*/true,
-    /*marksGoneObjectsRemoved=*/true, /*refereesLinks=*/true, /*comparesTimestamps=*/true,
+    /*refusesStaleChanges=*/true, /*refusesStaleLocks=*/true, /*comparesTimestamps=*/true,
     /*outlivesTheProcess=*/false,
     "MEMORY DRIVER: the object was changed by someone else since it was read", prepareNothing,
     newMemoryStore, lowerMemoryNextObjectID};
@@ -102,8 +100,7 @@ void lowerAccessNextObjectID(const std::string& aDatabase, unsigned long anID) {
 
 const StoreBackend theAccess = {
     "Access", "kovmxsm13", "admin", "", "MSACCESS DRIVER: ",
-    /*refusesStaleChanges=*/true, /*refusesStaleLocks=*/true,
-    /*marksGoneObjectsRemoved=*/true, /*refereesLinks=*/true, /*comparesTimestamps=*/false,
+    /*refusesStaleChanges=*/true, /*refusesStaleLocks=*/true, /*comparesTimestamps=*/false,
     /*outlivesTheProcess=*/true,
     "MSACCESS DRIVER: Someone else has changed or removed this object since you have read it. "
     "The transaction will be aborted",

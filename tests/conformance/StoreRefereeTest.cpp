@@ -62,7 +62,6 @@ const char* const theRestrictedText =
     "transaction will be aborted";
 
 TEST_P(StoreRefereeTest, AChangeMadeFromWhatAnotherProgramChangedSinceIsRefusedWhole) {
-    if (!backend().refereesLinks) GTEST_SKIP() << backend().name << " referees no link yet";
     const struct {
         const char* what;
         std::function<void(Shelving&)> mine;
@@ -128,7 +127,6 @@ TEST_P(StoreRefereeTest, AChangeMadeFromWhatAnotherProgramChangedSinceIsRefusedW
 // The engine queues each of two additions of one link; the second finds the
 // link as the first left it, and the store holds it once.
 TEST_P(StoreRefereeTest, ALinkMadeTwiceInOneCommitIsStoredOnce) {
-    if (!backend().refereesLinks) GTEST_SKIP() << backend().name << " referees no link yet";
     newShelving(1);
     Library library;
     open(library);
@@ -155,7 +153,6 @@ TEST_P(StoreRefereeTest, ALinkMadeTwiceInOneCommitIsStoredOnce) {
 // than the links say; a later change of that object's values leaves its
 // links as they are.
 TEST_P(StoreRefereeTest, TheLinksACommitReportsAreStoredWhenItsObjectWasReadAgainMeanwhile) {
-    if (!backend().refereesLinks) GTEST_SKIP() << backend().name << " referees no link yet";
     newShelving(1);
     Library library;
     open(library);

@@ -235,9 +235,7 @@ TEST_P(StoreTransactionTest, ARefreshOfAnObjectAnotherModelRemovedTellsOfTheRemo
     EXPECT_NO_THROW(mine->refresh());
     EXPECT_EQ(events.removed, 1);
     EXPECT_EQ(events.changed, 0);
-    if (backend().marksGoneObjectsRemoved) {
-        EXPECT_TRUE(mine->isRemoved());
-    }
+    EXPECT_TRUE(mine->isRemoved());
     first.getBookClass()->removeListener(&events);
     mine = nullptr;
     first.close();
