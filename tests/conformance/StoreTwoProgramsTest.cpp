@@ -251,6 +251,54 @@ void changeAShelfAnotherProgramRemoved(Store& aStore) {
     }
 }
 
+// A program links (or unlinks) an object and reads the object again before
+// it commits: what it commits is the link it made.
+void readAgainBeforeTheCommit(Store& aStore, bool anUnlinking) {
+    aStore.setUp([](Workplace& m) {
+        Person* p = makeNoted<Person>(m.getPersonClass(), "p");
+        makeNoted<Desk>(m.getDeskClass(), "d");
+        makeNoted<Book>(m.getBookClass(), "b")->setreader(p);
+    });
+    Store::Program& a = aStore.open("A");
+    Pointer<Person> p(person(a, "p"));
+    Pointer<Desk> d(desk(a, "d"));
+    Pointer<Book> b(book(a, "b"));
+    aStore.change(a, [&] {
+        if (anUnlinking) {
+            b->setreader(nullptr);
+            b->refresh();
+        } else {
+            p->setdesk(d);
+            p->refresh();
+        }
+    });
+    aStore.commit(a);
+}
+
+// A reads p1 without a desk; B gives p1 desk d2 and commits; A's removal
+// of p1 is refused; A selects other persons and removes p1 again, without
+// reading it again.
+void removeAgainAPersonAnotherProgramSeated(Store& aStore) {
+    aStore.setUp([](Workplace& m) {
+        makeNoted<Person>(m.getPersonClass(), "p1");
+        makeNoted<Person>(m.getPersonClass(), "p2");
+        makeNoted<Desk>(m.getDeskClass(), "d2");
+    });
+    Store::Program& a = aStore.open("A");
+    Store::Program& b = aStore.open("B");
+    Pointer<Person> p1(person(a, "p1"));
+    Pointer<Person> p1InB(person(b, "p1"));
+    Pointer<Desk> d2InB(desk(b, "d2"));
+    aStore.commitOrRetry(b, {p1InB, d2InB}, [&] { d2InB->setoccupant(p1InB); });
+    aStore.change(a, [&] { p1->remove(); });
+    if (aStore.commit(a)) return;
+    aStore.read(a, [&] { person(a, "p2"); });
+    aStore.change(a, [&] {
+        if (!p1->isRemoved()) p1->remove();
+    });
+    aStore.commit(a);
+}
+
 struct Scenario {
     const char* name;
     std::function<void(Store&)> run;
@@ -291,6 +339,12 @@ const std::vector<Scenario>& scenarios() {
         {"a book unlinked from a shelf whose commit was refused", unlinkABookFromARefusedShelf,
          true},
         {"a shelf changed that another program removed", changeAShelfAnotherProgramRemoved},
+        {"a desk given, the person read again before the commit",
+         [](Store& s) { readAgainBeforeTheCommit(s, false); }},
+        {"a reader let go, the book read again before the commit",
+         [](Store& s) { readAgainBeforeTheCommit(s, true); }},
+        {"a person removed again, without reading it, after another program seated it",
+         removeAgainAPersonAnotherProgramSeated},
     };
     return theScenarios;
 }
