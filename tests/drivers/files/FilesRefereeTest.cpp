@@ -191,6 +191,31 @@ public:
         ASSERT_TRUE(aProgram.driver->commit()) << errorOf(*aProgram.driver);
     }
 
+    // Steps the cases are made of.  A reads anObjects (class, id):
+    using Objects = std::vector<std::pair<const char*, unsigned long>>;
+    static auto aReads(Objects anObjects) {
+        return [anObjects](TwoPrograms& t) {
+            for (const auto& [name, id] : anObjects) t.read(t.myA, name, id);
+        };
+    }
+    // B reads anObjects, makes (anAdd) or takes back the link of a and b,
+    // and commits:
+    static auto bLinks(Objects anObjects, bool anAdd, unsigned long a, const char* aRole,
+                       unsigned long b, const char* bRole, const char* anAssociation) {
+        return [=](TwoPrograms& t) {
+            for (const auto& [name, id] : anObjects) t.read(t.myB, name, id);
+            ASSERT_TRUE(t.link(t.myB, anAdd, a, aRole, b, bRole, anAssociation));
+            t.commit(t.myB);
+        };
+    }
+    // A's transaction: the link made or taken back.
+    static auto aLinks(bool anAdd, unsigned long a, const char* aRole, unsigned long b,
+                       const char* bRole, const char* anAssociation) {
+        return [=](TwoPrograms& t) {
+            return t.link(t.myA, anAdd, a, aRole, b, bRole, anAssociation);
+        };
+    }
+
     // Every link of the store agrees at its ends and names stored objects.
     void expectLinksAgree() {
         auto reader = openDriver();
@@ -325,10 +350,7 @@ TEST_F(FilesRefereeTest, EveryLinkIsWrittenOnlyWhereTheStoreHoldsWhatTheTransact
              EXPECT_EQ(t.partnersOf("Book", t.myNew, "Holds", "shelf"), std::vector<uint32_t>{none});
          }},
         {"A moves a book to the shelf B moved it to",
-         [](T& t) {
-             for (unsigned long shelf : {s1, s2}) t.read(t.myA, "Shelf", shelf);
-             t.read(t.myA, "Book", b);
-         },
+         aReads({{"Shelf", s1}, {"Shelf", s2}, {"Book", b}}),
          [](T& t) {
              for (unsigned long shelf : {s1, s2}) t.read(t.myB, "Shelf", shelf);
              t.read(t.myB, "Book", b);
@@ -350,10 +372,7 @@ TEST_F(FilesRefereeTest, EveryLinkIsWrittenOnlyWhereTheStoreHoldsWhatTheTransact
              EXPECT_EQ(t.partnersOf("Book", b, "Holds", "shelf"), std::vector<uint32_t>{none});
          }},
         {"A puts a book on a shelf it read again after B removed it",
-         [](T& t) {
-             t.read(t.myA, "Book", c);
-             t.read(t.myA, "Shelf", s2);
-         },
+         aReads({{"Book", c}, {"Shelf", s2}}),
          [](T& t) {
              t.read(t.myB, "Shelf", s2);
              ASSERT_TRUE(t.remove(t.myB, s2));
@@ -370,16 +389,13 @@ TEST_F(FilesRefereeTest, EveryLinkIsWrittenOnlyWhereTheStoreHoldsWhatTheTransact
          "is not stored (it may have been removed)",
          nullptr},
         {"A puts a book on a shelf B removed, not reading it again",
-         [](T& t) {
-             t.read(t.myA, "Book", c);
-             t.read(t.myA, "Shelf", s2);
-         },
+         aReads({{"Book", c}, {"Shelf", s2}}),
          [](T& t) {
              t.read(t.myB, "Shelf", s2);
              ASSERT_TRUE(t.remove(t.myB, s2));
              t.commit(t.myB);
          },
-         [](T& t) { return t.link(t.myA, true, c, "shelf", s2, "items", "Holds"); },
+         aLinks(true, c, "shelf", s2, "items", "Holds"),
          "the link Holds between Book 4 (shelf) and Shelf 2 (items) can not be made: Shelf 2 "
          "is not stored (it may have been removed)",
          nullptr},
@@ -394,65 +410,46 @@ TEST_F(FilesRefereeTest, EveryLinkIsWrittenOnlyWhereTheStoreHoldsWhatTheTransact
          "Shelf 0 is not stored (it may have been removed)",
          nullptr},
         {"A removes a shelf whose book it never read",
-         [](T& t) { t.read(t.myA, "Shelf", s1); },
+         aReads({{"Shelf", s1}}),
          [](T&) {},
          [](T& t) { return t.remove(t.myA, s1); },
          "Shelf 1 is linked to Item 3 at Holds_items, which this program did not read; it can "
          "not be removed",
          nullptr},
         {"A removes a shelf B put a book on since A read it",
-         [](T& t) { t.read(t.myA, "Shelf", s2); },
+         aReads({{"Shelf", s2}}),
          [](T& t) { t.newBookOn(s2); },
          [](T& t) { return t.remove(t.myA, s2); },
          "Shelf 2 is linked to Item 6 at Holds_items, which this program did not read; it can "
          "not be removed",
          nullptr},
         {"A puts a book on a shelf B put another on",
-         [](T& t) {
-             t.read(t.myA, "Shelf", s2);
-             t.read(t.myA, "Book", c);
-         },
+         aReads({{"Shelf", s2}, {"Book", c}}),
          [](T& t) { t.newBookOn(s2); },
-         [](T& t) { return t.link(t.myA, true, c, "shelf", s2, "items", "Holds"); },
+         aLinks(true, c, "shelf", s2, "items", "Holds"),
          nullptr,
          [](T& t) {
              EXPECT_EQ(t.partnersOf("Shelf", s2, "Holds", "items"),
                        (std::vector<uint32_t>{static_cast<uint32_t>(t.myNew), c}));
          }},
         {"A makes a link of two partners B made since",
-         [](T& t) {
-             t.read(t.myA, "Book", b);
-             t.read(t.myA, "Author", w);
-         },
-         [](T& t) {
-             t.read(t.myB, "Book", b);
-             t.read(t.myB, "Author", w);
-             ASSERT_TRUE(t.link(t.myB, true, b, "authors", w, "works", "Writes"));
-             t.commit(t.myB);
-         },
-         [](T& t) { return t.link(t.myA, true, b, "authors", w, "works", "Writes"); },
+         aReads({{"Book", b}, {"Author", w}}),
+         bLinks({{"Book", b}, {"Author", w}}, true, b, "authors", w, "works", "Writes"),
+         aLinks(true, b, "authors", w, "works", "Writes"),
          "the link Writes between Book 3 (authors) and Author 5 (works) can not be made: Book 3 "
          "holds Author 5 at Writes_authors already",
          [](T& t) {
              EXPECT_EQ(t.partnersOf("Author", w, "Writes", "works"), (std::vector<uint32_t>{c, b}));
          }},
         {"A takes back a link of two partners B took back since",
-         [](T& t) {
-             t.read(t.myA, "Book", c);
-             t.read(t.myA, "Author", w);
-         },
-         [](T& t) {
-             t.read(t.myB, "Book", c);
-             t.read(t.myB, "Author", w);
-             ASSERT_TRUE(t.link(t.myB, false, c, "authors", w, "works", "Writes"));
-             t.commit(t.myB);
-         },
-         [](T& t) { return t.link(t.myA, false, c, "authors", w, "works", "Writes"); },
+         aReads({{"Book", c}, {"Author", w}}),
+         bLinks({{"Book", c}, {"Author", w}}, false, c, "authors", w, "works", "Writes"),
+         aLinks(false, c, "authors", w, "works", "Writes"),
          "the link Writes between Book 4 (authors) and Author 5 (works) can not be taken back: "
          "Book 4 does not hold Author 5 at Writes_authors",
          nullptr},
         {"A changes a book B removed",
-         [](T& t) { t.read(t.myA, "Book", c); },
+         aReads({{"Book", c}}),
          [](T& t) {
              t.read(t.myB, "Book", c);
              t.read(t.myB, "Author", w);
@@ -494,8 +491,7 @@ TEST_F(FilesRefereeTest, StoredVersionsCountEveryChangeOfBothPrograms) {
              t.read(t.myA, "Shelf", s2);
              t.read(t.myB, "Book", c);
          },
-         [](T&) {},
-         [](T& t) { return t.link(t.myA, true, c, "shelf", s2, "items", "Holds"); },
+         [](T&) {}, aLinks(true, c, "shelf", s2, "items", "Holds"),
          nullptr,
          [refreshes](T& t) {
              EXPECT_EQ(t.versionOf("Book", c), 1u);
@@ -503,17 +499,13 @@ TEST_F(FilesRefereeTest, StoredVersionsCountEveryChangeOfBothPrograms) {
              refreshes(t, false, true);
          }},
         {"A puts a book on a shelf B changed the book's title since",
-         [](T& t) {
-             t.read(t.myA, "Book", c);
-             t.read(t.myA, "Shelf", s2);
-         },
+         aReads({{"Book", c}, {"Shelf", s2}}),
          [](T& t) {
              setField<String>(t.read(t.myB, "Book", c), "Title", "Theirs");
              ASSERT_TRUE(t.update(t.myB, c));
              t.commit(t.myB);
          },
-         [](T& t) { return t.link(t.myA, true, c, "shelf", s2, "items", "Holds"); },
-         nullptr,
+         aLinks(true, c, "shelf", s2, "items", "Holds"), nullptr,
          [refreshes](T& t) {
              EXPECT_EQ(t.versionOf("Book", c), 2u);
              EXPECT_EQ(getField<String>(t.held(t.myA, c), "Title"), String(""));
@@ -521,14 +513,8 @@ TEST_F(FilesRefereeTest, StoredVersionsCountEveryChangeOfBothPrograms) {
              EXPECT_EQ(getField<String>(t.held(t.myA, c), "Title"), String("Theirs"));
              EXPECT_EQ(getField<unsigned long>(t.held(t.myA, c), "shelf"), s2);
          }},
-        {"A changes the title of a book B put on a shelf since",
-         [](T& t) { t.read(t.myA, "Book", c); },
-         [](T& t) {
-             t.read(t.myB, "Book", c);
-             t.read(t.myB, "Shelf", s2);
-             ASSERT_TRUE(t.link(t.myB, true, c, "shelf", s2, "items", "Holds"));
-             t.commit(t.myB);
-         },
+        {"A changes the title of a book B put on a shelf since", aReads({{"Book", c}}),
+         bLinks({{"Book", c}, {"Shelf", s2}}, true, c, "shelf", s2, "items", "Holds"),
          [](T& t) {
              setField<String>(t.held(t.myA, c), "Title", "Mine");
              return t.update(t.myA, c);
@@ -543,7 +529,7 @@ TEST_F(FilesRefereeTest, StoredVersionsCountEveryChangeOfBothPrograms) {
              }
          }},
         {"A changes a book from a copy older than the books it read since",
-         [](T& t) { t.read(t.myA, "Book", c); },
+         aReads({{"Book", c}}),
          [](T& t) {
              setField<String>(t.read(t.myB, "Book", c), "Title", "Theirs");
              ASSERT_TRUE(t.update(t.myB, c));
@@ -563,8 +549,7 @@ TEST_F(FilesRefereeTest, StoredVersionsCountEveryChangeOfBothPrograms) {
                          t.myA.driver->getStatus() == Kov::DBDriver::StatusChanged);
              EXPECT_EQ(getField<String>(t.held(t.myA, c), "Title"), String("Theirs"));
          }},
-        {"A and B change the title of one book",
-         [](T& t) { t.read(t.myA, "Book", c); },
+        {"A and B change the title of one book", aReads({{"Book", c}}),
          [](T& t) {
              setField<String>(t.read(t.myB, "Book", c), "Title", "Theirs");
              ASSERT_TRUE(t.update(t.myB, c));
@@ -650,16 +635,10 @@ public:
 TEST_F(FilesRefereeOneToOneTest, ADeskIsNeverGivenToTwoClerks) {
     using T = FilesRefereeOneToOneTest;
     // A read the desk free; B gives it to p1 and commits.
-    auto aReadsTheDeskFree = [](T& t) {
-        t.read(t.myA, "Clerk", p2);
-        t.read(t.myA, "Desk", d1);
-    };
-    auto bGivesItToP1 = [](T& t) {
-        t.read(t.myB, "Clerk", p1);
-        t.read(t.myB, "Desk", d1);
-        ASSERT_TRUE(t.link(t.myB, true, p1, "desk", d1, "occupant", "Seating"));
-        t.commit(t.myB);
-    };
+    const auto aReadsTheDeskFree = aReads({{"Clerk", p2}, {"Desk", d1}});
+    const auto bGivesItToP1 =
+        bLinks({{"Clerk", p1}, {"Desk", d1}}, true, p1, "desk", d1, "occupant", "Seating");
+    const auto aGivesItToP2 = aLinks(true, p2, "desk", d1, "occupant", "Seating");
     const char* taken =
         "the link Seating between Clerk 2 (desk) and Desk 3 (occupant) can not be made: Desk 3 "
         "is linked to Clerk 1 at Seating_occupant";
@@ -674,20 +653,10 @@ TEST_F(FilesRefereeOneToOneTest, ADeskIsNeverGivenToTwoClerks) {
          },
          taken, nullptr},
         {"A gives the desk to p2, not reading the desks again", aReadsTheDeskFree, bGivesItToP1,
-         [](T& t) { return t.link(t.myA, true, p2, "desk", d1, "occupant", "Seating"); }, taken,
-         nullptr},
-        {"A gives p2 a desk B gave p2 another of since",
-         [](T& t) {
-             t.read(t.myA, "Clerk", p2);
-             t.read(t.myA, "Desk", d1);
-         },
-         [](T& t) {
-             t.read(t.myB, "Clerk", p2);
-             t.read(t.myB, "Desk", d2);
-             ASSERT_TRUE(t.link(t.myB, true, p2, "desk", d2, "occupant", "Seating"));
-             t.commit(t.myB);
-         },
-         [](T& t) { return t.link(t.myA, true, d1, "occupant", p2, "desk", "Seating"); },
+         aGivesItToP2, taken, nullptr},
+        {"A gives p2 a desk B gave p2 another of since", aReadsTheDeskFree,
+         bLinks({{"Clerk", p2}, {"Desk", d2}}, true, p2, "desk", d2, "occupant", "Seating"),
+         aLinks(true, d1, "occupant", p2, "desk", "Seating"),
          "the link Seating between Desk 3 (occupant) and Clerk 2 (desk) can not be made: Clerk 2 "
          "is linked to Desk 4 at Seating_desk",
          nullptr},
