@@ -108,33 +108,44 @@ bool FilesReferee::steps(const FTable& aTable, const FilesOperation::End& anEnd,
     return anEnd.stepped && !(myReplaying && anOp.applied && aTable.isAdded(anEnd.id));
 }
 
+const FObject* FilesReferee::olderThanCopy(const FTable& aTable, const FObject& aStored,
+                                           uint32_t anID, const Copy& aCopy) const {
+    const int version = aTable.layout().versionField();
+    if (version < 0) return nullptr;
+    // The record as this transaction found it first, and the version the
+    // program read: the copy's, less this change and every earlier step of
+    // the transaction.
+    const FObject& first =
+        aTable.changes().contains(anID) ? *aTable.changes().at(anID) : aStored;
+    const int64_t stepsHere = int64_t{versionOf(aStored, version)} - versionOf(first, version);
+    const int64_t read = int64_t(aCopy.version) - 1 - stepsHere - aCopy.stepsElsewhere;
+    return read < int64_t{versionOf(first, version)} ? &first : nullptr;
+}
+
 bool FilesReferee::update(FTable& aTable, const FilesOperation& anOp,
                           std::vector<FValue>* aValues, const FObject* aBase,
                           const Copy* aCopy, Refusal& aRefusal) {
     const FObject* stored = storedRecord(aTable, anOp.a.id);
     if (stored == nullptr) return refuseGone(aRefusal, anOp.a, "changed");
+    const bool added = aTable.isAdded(anOp.a.id);
     // An object this transaction added goes in again with its values.
-    if (myReplaying && aTable.isAdded(anOp.a.id)) {
+    if (myReplaying && added) {
         if (!anOp.applied) stepVersion(aTable, anOp.a.id);
         return true;
     }
     const int version = aTable.layout().versionField();
-    if (aCopy != nullptr && aValues != nullptr && version >= 0 && !aTable.isAdded(anOp.a.id)) {
-        // The record as this transaction found it first: the program's copy
-        // is older when another program changed the object and the table
-        // was read again since the program read the object, and then which
-        // of the values the program changed can not be told.
-        const FObject& first = aTable.changes().contains(anOp.a.id)
-                                   ? *aTable.changes().at(anOp.a.id)
-                                   : *stored;
-        const int64_t stepsHere = int64_t{versionOf(*stored, version)} - versionOf(first, version);
-        const int64_t read = int64_t(aCopy->version) - 1 - stepsHere - aCopy->stepsElsewhere;
-        if (read < int64_t{versionOf(first, version)} && !sameValues(*aValues, first, version)) {
-            return refuse(aRefusal,
-                          theChanged + describe(anOp.a) +
-                              " was changed by another program since this one read it",
-                          DBDriver::StatusChanged, true);
-        }
+    // A copy read before another program changed the object, and before
+    // the table was read again: which of its values the program changed
+    // can not be told.
+    const FObject* newer =
+        aCopy != nullptr && aValues != nullptr && !added
+            ? olderThanCopy(aTable, *stored, anOp.a.id, *aCopy)
+            : nullptr;
+    if (newer != nullptr && !sameValues(*aValues, *newer, version)) {
+        return refuse(aRefusal,
+                      theChanged + describe(anOp.a) +
+                          " was changed by another program since this one read it",
+                      DBDriver::StatusChanged, true);
     }
     const bool changesValues =
         aValues != nullptr && (aBase == nullptr || !sameValues(*aValues, *aBase, version));

@@ -131,6 +131,10 @@ private:
     std::string disagreement(const FObject& aRecord, const FilesOperation::End& anEnd,
                              const FEnd& aLayoutEnd, uint32_t aPartner, bool anAdd,
                              bool aNew) const;
+    // The record as this transaction first found anID, when aCopy of it
+    // was read before that record was (its version is older); else null.
+    const FObject* olderThanCopy(const FTable& aTable, const FObject& aStored, uint32_t anID,
+                                 const Copy& aCopy) const;
     // Whether anEnd's object gets the version step of anOp now.
     bool steps(const FTable& aTable, const FilesOperation::End& anEnd,
                const FilesOperation& anOp) const;
