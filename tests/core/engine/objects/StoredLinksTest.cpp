@@ -7,8 +7,9 @@
 // is its own partner reads its partners again like any other, a read marks
 // the ends of the cached partners it shows to have moved and reads none
 // of them over, a selection makes a member stale only where the store
-// shows its links moved, and the repair after a refused commit marks the
-// ends its reads show to have moved.
+// shows its links moved, the repair after a refused commit marks the
+// ends its reads show to have moved, and undo and redo of a link keep
+// stale members in step.
 #include <db/Listener.h>
 #include <db/Pointer.h>
 #include <db/Selection.h>
@@ -392,6 +393,39 @@ TEST_F(StoredLinksTest, TheLinkAPartnerNamesIsTakenBackWhateverTheFormerHoldersE
               std::vector<unsigned long>{south->getObjectID()});
     EXPECT_EQ(stored().partners("Stewardship", north->getObjectID(), "Warden"),
               std::vector<unsigned long>{});
+}
+
+// Undo and redo of a link whose members went stale meanwhile: the link is
+// taken back and brought back at both ends and in the store, and the
+// stale member, asked for again, holds the stored partners, among them the
+// one another program moved in, never the one it moved out.
+TEST_F(StoredLinksTest, UndoAndRedoOfALinkKeepStaleMembersInStepWithTheStore) {
+    auto [north, south, oak, elm] = elmMovedAway();
+    myModel.startTransaction();
+    Pointer<Tree> ash(newTree());
+    myModel.commit();
+    myModel.startTransaction();
+    ash->setPlot(north);
+    myModel.commit();
+    all(myModel.getPlotClass());
+
+    myModel.undo();
+    EXPECT_EQ(ash->getPlot(), nullptr);
+    EXPECT_EQ(partnersHeld(north->getTrees()), Objects({oak}));
+    EXPECT_EQ(stored().partners("Planting", ash->getObjectID(), "Plot"),
+              std::vector<unsigned long>{});
+
+    all(myModel.getPlotClass());
+    myModel.redo();
+    EXPECT_EQ(ash->getPlot(), north);
+    Objects held = partnersHeld(north->getTrees());
+    std::sort(held.begin(), held.end());
+    Objects wanted{oak, ash};
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(held, wanted);
+    EXPECT_EQ(elm->getPlot(), south);
+    EXPECT_EQ(stored().partners("Planting", ash->getObjectID(), "Plot"),
+              std::vector<unsigned long>{north->getObjectID()});
 }
 
 }  // namespace
