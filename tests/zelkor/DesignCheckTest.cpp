@@ -54,35 +54,61 @@ TEST(CppNamesTest, NamesTheGeneratedCodeCannotUse) {
       {"a\"b", NameKind::Association,
        "The association name \"a\"b\" is not a C++ identifier: use letters, digits and "
        "\"_\", and do not start with a digit."},
-      {"class", NameKind::Class, "The class name \"class\" is a C++ keyword."},
-      {"xor", NameKind::Role, "The role name \"xor\" is a C++ keyword."},
-      {"final", NameKind::Class, "The class name \"final\" is a C++ keyword."},
-      {"Instance", NameKind::Class, "The class name \"Instance\" is a name of the Kov library."},
-      {"Model", NameKind::Model, "The model name \"Model\" is a name of the Kov library."},
-      {"Kov", NameKind::Class, "The class name \"Kov\" is a name of the Kov library."},
-      {"String", NameKind::Class, "The class name \"String\" is a name of the Kov library."},
+      {"class", NameKind::Class, "The class name \"class\" is a C++ keyword; rename the class."},
+      {"final", NameKind::Class, "The class name \"final\" is a C++ keyword; rename the class."},
+      // A member or an association stands only inside other names or a
+      // string: myclass, getnew, "xor".
+      {"xor", NameKind::Role, ""},
+      {"class", NameKind::Attribute, ""},
+      {"new", NameKind::Association, ""},
+      {"Instance", NameKind::Class,
+       "The class name \"Instance\" is a name of the Kov library; rename the class."},
+      {"Model", NameKind::Model,
+       "The model name \"Model\" is a name of the Kov library; rename the model."},
+      {"Kov", NameKind::Class, "The class name \"Kov\" is a name of the Kov library; rename the class."},
+      {"String", NameKind::Class,
+       "The class name \"String\" is a name of the Kov library; rename the class."},
       // Members may share a name with a library type: myString is fine.
       {"String", NameKind::Attribute, ""},
       {"Class", NameKind::Attribute,
-       "The attribute name \"Class\" would hide a member every persistent class has."},
+       "The attribute name \"Class\" would give its class the accessor getClass, which would "
+       "hide the member function getClass every persistent class has; rename the attribute."},
       {"Version", NameKind::Role,
-       "The role name \"Version\" would hide a member every persistent class has."},
+       "The role name \"Version\" would give its class the accessor getVersion, which would "
+       "hide the member function getVersion every persistent class has; rename the association "
+       "end."},
       {"KovObjectID", NameKind::Attribute,
-       "The attribute name \"KovObjectID\" would hide a member every persistent class has."},
-      {"Instance", NameKind::Attribute,
-       "The attribute name \"Instance\" would hide a member every persistent class has."},
+       "The attribute name \"KovObjectID\" is the field KovObjectID every persistent class "
+       "reports to the library; rename the attribute."},
+      // getX and setX hide nothing of these; addX and removeX of an end
+      // holding many hide addListener, removePointer ...
+      {"Instance", NameKind::Attribute, ""},
+      {"Listener", NameKind::Attribute, ""},
+      {"Pointer", NameKind::Role, ""},
       // Beside the two columns every class's table has.
       {"kovobjectid", NameKind::Attribute,
        "The attribute name \"kovobjectid\" and the field KovObjectID every persistent class "
-       "has differ only in letter case, which the database stores do not tell apart."},
+       "has differ only in letter case, which the database stores do not tell apart; rename the "
+       "attribute."},
       {"KOVVERSION", NameKind::Attribute,
        "The attribute name \"KOVVERSION\" and the field KovVersion every persistent class has "
-       "differ only in letter case, which the database stores do not tell apart."},
+       "differ only in letter case, which the database stores do not tell apart; rename the "
+       "attribute."},
       {"kovobjectid", NameKind::Role, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(str(nameProblem(c.name, c.kind)), c.problem) << c.name;
   }
+  // An end that holds many has addX and removeX as well.
+  EXPECT_EQ(str(nameProblem("Listener", NameKind::Role, true)),
+            "The role name \"Listener\" would give its class the accessor addListener, which "
+            "would hide the member function addListener every persistent class has; rename the "
+            "association end.");
+  EXPECT_EQ(str(nameProblem("Pointer", NameKind::Role, true)),
+            "The role name \"Pointer\" would give its class the accessor addPointer, which "
+            "would hide the member function addPointer every persistent class has; rename the "
+            "association end.");
+  EXPECT_EQ(str(nameProblem("Instance", NameKind::Role, true)), "");
 }
 
 // Every type that the public headers db/lib.h brings in (and the headers
@@ -189,18 +215,18 @@ TEST_F(DesignCheckTest, RefusedDesigns) {
         "and do not start with a digit."}},
       {"a class named like a library type",
        [](DesignBuilder& d, ZKModel* m) { d.addClass(m, "Selection"); },
-       {"The class name \"Selection\" is a name of the Kov library."}},
+       {"The class name \"Selection\" is a name of the Kov library; rename the class."}},
       {"a class named like a function of the C library",
        [](DesignBuilder& d, ZKModel* m) { d.addClass(m, "printf"); },
        {"The class name \"printf\" is taken by the function printf of stdio.h, which db/lib.h "
-        "includes."}},
+        "includes; rename the class."}},
       {"a model named like the accessor of one of its classes",
        [](DesignBuilder& d, ZKModel* m) {
          m->setName("getCarClass");
          d.addClass(m, "Car");
        },
        {"The model \"getCarClass\" would have the member getCarClass of the class \"Car\" under "
-        "its own name."}},
+        "its own name; rename the model or the class."}},
       {"a class named like an accessor of its own",
        [](DesignBuilder& d, ZKModel* m) {
          ZKClass* owner = d.addClass(m, "setName");
@@ -209,24 +235,24 @@ TEST_F(DesignCheckTest, RefusedDesigns) {
                      {"Owned", "Many", "List"});
        },
        {"The class \"setName\" would have the member setName of the attribute \"Name\" under "
-        "its own name."}},
+        "its own name; rename one of them."}},
       {"two classes of one name",
        [](DesignBuilder& d, ZKModel* m) {
          d.addClass(m, "Car");
          d.addClass(m, "Car");
        },
-       {"Two classes are named \"Car\"."}},
+       {"Two classes are named \"Car\"; rename one of them."}},
       {"class names that differ in letter case",
        [](DesignBuilder& d, ZKModel* m) {
          d.addClass(m, "Car");
          d.addClass(m, "CAR");
        },
        {"The class names \"Car\" and \"CAR\" differ only in letter case: both headers would "
-        "use the include guard _CAR_H_."}},
+        "use the include guard _CAR_H_; rename one of them."}},
       {"a class named like its model",
        [](DesignBuilder& d, ZKModel* m) { d.addClass(m, "FLEET"); },
        {"The class name \"FLEET\" is the model's name but for letter case: both headers "
-        "would use the include guard _FLEET_H_."}},
+        "would use the include guard _FLEET_H_; rename the class or the model."}},
       {"a superclass cycle",
        [](DesignBuilder& d, ZKModel* m) {
          ZKClass* a = d.addClass(m, "A");
@@ -253,8 +279,9 @@ TEST_F(DesignCheckTest, RefusedDesigns) {
         "Class \"Car\": the String attribute \"Plate\" has a negative maximum length (-1)."}},
       {"an attribute named like one of Instance's members",
        [](DesignBuilder& d, ZKModel* m) { d.attribute(d.addClass(m, "Car"), "ObjectID", "int"); },
-       {"Class \"Car\": The attribute name \"ObjectID\" would hide a member every persistent "
-        "class has."}},
+       {"Class \"Car\": The attribute name \"ObjectID\" would give its class the accessor "
+        "getObjectID, which would hide the member function getObjectID every persistent class "
+        "has; rename the attribute."}},
       {"unknown plurality, holder and rule",
        [](DesignBuilder& d, ZKModel* m) {
          ZKClass* car = d.addClass(m, "Car");
@@ -290,7 +317,7 @@ TEST_F(DesignCheckTest, RefusedDesigns) {
        },
        {"Class \"Car\": the association \"Link\" leads to the class \"Stranger\" of another "
         "model."}},
-      {"association names used twice or by a class",
+      {"association names used twice, or by a class while one end holds one",
        [](DesignBuilder& d, ZKModel* m) {
          ZKClass* car = d.addClass(m, "Car");
          ZKClass* owner = d.addClass(m, "Owner");
@@ -299,9 +326,7 @@ TEST_F(DesignCheckTest, RefusedDesigns) {
          d.associate(m, "Owner", owner, {"Driver", "One", "Cascading"}, car,
                      {"Driven", "Many", "List"});
        },
-       {"The association \"Owner\" has the name of a class.",
-        "Two associations are named \"Owner\".",
-        "The association \"Owner\" has the name of a class."}},
+       {"Two associations are named \"Owner\"; rename one of them."}},
       {"an attribute and an association end of one name",
        [](DesignBuilder& d, ZKModel* m) {
          ZKClass* car = d.addClass(m, "Car");
@@ -311,7 +336,7 @@ TEST_F(DesignCheckTest, RefusedDesigns) {
                      {"Cars", "Many", "List"});
        },
        {"Class \"Car\": the attribute \"Owner\" and the association end \"Owner\" of the "
-        "association \"Ownership\" would be two members named \"Owner\"."}},
+        "association \"Ownership\" would be two members named \"Owner\"; rename one of them."}},
       {"an attribute its superclass has too",
        [](DesignBuilder& d, ZKModel* m) {
          ZKClass* vehicle = d.addClass(m, "Vehicle");
@@ -320,7 +345,7 @@ TEST_F(DesignCheckTest, RefusedDesigns) {
          d.attribute(car, "Plate", "String", 12);
        },
        {"Class \"Car\": the attribute \"Plate\" of class \"Vehicle\" and the attribute "
-        "\"Plate\" would be two members named \"Plate\"."}},
+        "\"Plate\" would be two members named \"Plate\"; rename one of them."}},
       {"a self-association whose ends share a name",
        [](DesignBuilder& d, ZKModel* m) {
          ZKClass* person = d.addClass(m, "Person");
@@ -329,12 +354,12 @@ TEST_F(DesignCheckTest, RefusedDesigns) {
        },
        {"Class \"Person\": the association end \"Friend\" of the association \"Friends\" and "
         "the association end \"Friend\" of the association \"Friends\" would be two members "
-        "named \"Friend\"."}},
+        "named \"Friend\"; rename one of them."}},
       // Names the database stores take for one.
       {"attributes of one class that differ only in letter case",
        [](DesignBuilder& d, ZKModel* m) { intAttributes(d, m, "Shelf", {"Val", "val"}); },
        {"The attribute \"Val\" of class \"Shelf\" and the attribute \"val\" of class \"Shelf\" "
-        "differ only in letter case, which the database stores do not tell apart."}},
+        "differ only in letter case, which the database stores do not tell apart; rename one of them."}},
       {"an attribute that differs from an inherited one only in letter case",
        [](DesignBuilder& d, ZKModel* m) {
          ZKClass* shelf = d.addClass(m, "Shelf");
@@ -344,7 +369,7 @@ TEST_F(DesignCheckTest, RefusedDesigns) {
        },
        {"The attribute \"Width\" of class \"Shelf\" and the attribute \"WIDTH\" of class "
         "\"WineRack\" differ only in letter case, which the database stores do not tell "
-        "apart."}},
+        "apart; rename one of them."}},
       {"associations, or an association and a class, that differ only in letter case",
        [](DesignBuilder& d, ZKModel* m) {
          ZKClass* shelf = d.addClass(m, "Shelf");
@@ -357,9 +382,10 @@ TEST_F(DesignCheckTest, RefusedDesigns) {
                      {"Read", "Many", "List"});
        },
        {"The association \"Holds\" and the association \"holds\" differ only in letter case, "
-        "which the database stores do not tell apart.",
-        "The class \"Book\" and the association \"book\" differ only in letter case, which the "
-        "database stores do not tell apart."}},
+        "which the database stores do not tell apart; rename one of them.",
+        "The link table of the association \"book\", whose ends both hold many, and the table "
+        "of the class \"Book\" would bear names that differ only in letter case, which the "
+        "database stores do not tell apart; rename the association or the class."}},
       {"the ends of an association that differ only in letter case, or not at all",
        [](DesignBuilder& d, ZKModel* m) {
          ZKClass* book = d.addClass(m, "Book");
@@ -371,8 +397,8 @@ TEST_F(DesignCheckTest, RefusedDesigns) {
        },
        {"The association end \"Neighbour\" and the association end \"neighbour\" of the "
         "association \"Near\" differ only in letter case, which the database stores do not "
-        "tell apart.",
-        "The two ends of the association \"Keeps\" are both named \"Keeper\"."}},
+        "tell apart; rename one of them.",
+        "The two ends of the association \"Keeps\" are both named \"Keeper\"; rename one of them."}},
   };
   expectProblems(cases);
 }
@@ -388,7 +414,7 @@ TEST_F(DesignCheckTest, NamesThatMeetInsideADesign) {
   auto holds = [](const std::string& aHolder, const std::string& aName,
                   const std::string& aMember) {
     return "The class \"" + aHolder + "\" would have the member " + aName + " of " + aMember +
-           " under the name of the class \"" + aName + "\" that it holds.";
+           " under the name of the class \"" + aName + "\" that it holds; rename one of them.";
   };
   const std::string rb = "the association end \"Rb\" of the association \"Link\"";
   const std::string ra = "the association end \"Ra\" of the association \"Link\"";
@@ -397,7 +423,7 @@ TEST_F(DesignCheckTest, NamesThatMeetInsideADesign) {
   };
   auto superClass = [](const std::string& aName) {
     return "The class \"A\" would have the member " + aName + " of the attribute \"Val\" "
-           "under the name of its superclass \"" + aName + "\".";
+           "under the name of its superclass \"" + aName + "\"; rename one of them.";
   };
   auto below = [](DesignBuilder& d, ZKModel* m, const char* aSub) {
     ZKClass* base = d.addClass(m, "Base");
@@ -406,7 +432,7 @@ TEST_F(DesignCheckTest, NamesThatMeetInsideADesign) {
   };
   auto ownName = [](const std::string& aName) {
     return "The class \"" + aName + "\" would have the member " + aName +
-           " of the attribute \"Val\" of class \"Base\" under its own name.";
+           " of the attribute \"Val\" of class \"Base\" under its own name; rename one of them.";
   };
   const DesignCase cases[] = {
       // A class named like a member of the class that holds it.
@@ -445,7 +471,7 @@ TEST_F(DesignCheckTest, NamesThatMeetInsideADesign) {
                      {"Ra", "One", "Cascading"}, d.addClass(m, "B"), {"Rb", "Many", "List"});
        },
        {"The class \"A\" would have the member addRb of " + rb +
-        " under the name of its superclass \"addRb\"."}},
+        " under the name of its superclass \"addRb\"; rename one of them."}},
       // A subclass named like a member it inherits.
       {"getVal : Middle : Base(Val)", [&](auto& d, auto m) { below(d, m, "getVal"); },
        {ownName("getVal")}},

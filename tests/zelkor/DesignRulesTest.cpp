@@ -91,7 +91,7 @@ void expectAnswers(const std::vector<RefusalCase>& someCases) {
 }
 
 const std::string kWhiteSpace = "The name cannot contain any white space";
-const std::string kKeyword = "is a C++ keyword.";
+const std::string kKeyword = "is a C++ keyword; rename the class.";
 
 TEST_F(DesignRulesTest, ClassNames) {
   struct Case {
@@ -110,32 +110,33 @@ TEST_F(DesignRulesTest, ClassNames) {
        "The class name \"Big\rCar\" is not a C++ identifier: use letters, digits and \"_\", and "
        "do not start with a digit."},
       {"A123456789012345678901234567890", nullptr,
-       "The class name may hold at most 30 characters."},
+       "The class name \"A123456789012345678901234567890\" has 31 characters; the tool keeps "
+       "at most 30: shorten it."},
       {"class", nullptr, "The class name \"class\" " + kKeyword},
-      {"Selection", nullptr, "The class name \"Selection\" is a name of the Kov library."},
+      {"Selection", nullptr, "The class name \"Selection\" is a name of the Kov library; rename the class."},
       {"Car", nullptr, "There is already a class with this name"},
       {"Car", vehicle, "There is already a class with this name"},
       {"Ownership", nullptr, "There is already an association with this name"},
       {"CAR", nullptr,
        "The class names \"Car\" and \"CAR\" differ only in letter case: both headers would use "
-       "the include guard _CAR_H_."},
-      {"Fleet", nullptr, "The class name \"Fleet\" is the model's name."},
+       "the include guard _CAR_H_; rename one of them."},
+      {"Fleet", nullptr, "The class name \"Fleet\" is the model's name; rename the class or the model."},
       {"FLEET", nullptr,
        "The class name \"FLEET\" is the model's name but for letter case: both headers would use "
-       "the include guard _FLEET_H_."},
+       "the include guard _FLEET_H_; rename the class or the model."},
       {"change", nullptr,
        "The class name \"change\" would hide the member function Instance::change inside the "
-       "generated class."},
+       "generated class; rename the class."},
       {"time", nullptr,
        "The class name \"time\" is taken by the function time of time.h, which db/lib.h "
-       "includes."},
+       "includes; rename the class."},
       // A class may not get a member of its own name.
       {"getName", owner,
        "The class \"getName\" would have the member getName of the attribute \"Name\" under "
-       "its own name."},
+       "its own name; rename one of them."},
       {"addVehicles", owner,
        "The class \"addVehicles\" would have the member addVehicles of the association end "
-       "\"Vehicles\" of the association \"Ownership\" under its own name."},
+       "\"Vehicles\" of the association \"Ownership\" under its own name; rename one of them."},
       {"setVehicles", owner, ""},  // a many end has no setter
       {"getName", nullptr, ""},
       // Nor the member of a class that holds it, or that it inherits, or of
@@ -143,18 +144,17 @@ TEST_F(DesignRulesTest, ClassNames) {
       {"getOwner", owner,
        "The class \"Vehicle\" would have the member getOwner of the association end \"Owner\" "
        "of the association \"Ownership\" under the name of the class \"getOwner\" that it "
-       "holds."},
+       "holds; rename one of them."},
       {"getPlate", car,
        "The class \"getPlate\" would have the member getPlate of the attribute \"Plate\" of "
-       "class \"Vehicle\" under its own name."},
+       "class \"Vehicle\" under its own name; rename one of them."},
       {"setPlate", raft,
        "The class \"Dinghy\" would have the member setPlate of the attribute \"Plate\" under "
-       "the name of its superclass \"setPlate\"."},
+       "the name of its superclass \"setPlate\"; rename one of them."},
       {"addPlate", raft, ""},
-      // The stores take names in other letters for one.
-      {"ownership", nullptr,
-       "The class \"ownership\" and the association \"Ownership\" differ only in letter case, "
-       "which the database stores do not tell apart."},
+      // An association with an end that holds one has no table of its own:
+      // a class of its name in other letters is taken.
+      {"ownership", nullptr, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,11 +181,11 @@ TEST_F(DesignRulesTest, SuperclassesThatCannotBeGenerated) {
       {nullptr, sportsCar, ""},
       {boat, vehicle,
        "The class \"Boat\" cannot inherit from \"Vehicle\": the attribute \"Plate\" of class "
-       "\"Vehicle\" and the attribute \"Plate\" would be two members named \"Plate\"."},
+       "\"Vehicle\" and the attribute \"Plate\" would be two members named \"Plate\"; rename one of them."},
       {raft, sportsCar,
        "The class \"Raft\" cannot inherit from \"SportsCar\": the attribute \"Plate\" of class "
        "\"Vehicle\" and the attribute \"Plate\" of class \"Dinghy\" would be two members named "
-       "\"Plate\"."},
+       "\"Plate\"; rename one of them."},
       {boat, owner, ""},
   };
   for (const Case& c : cases) {
@@ -215,39 +215,48 @@ TEST_F(DesignRulesTest, AttributeNames) {
       {owner, "", nullptr, "Give a name to the attribute"},
       {owner, "Full Name", nullptr, kWhiteSpace},
       {owner, "A123456789012345678901234567890123456789X", nullptr,
-       "The attribute name may hold at most 40 characters."},
+       "The attribute name \"A123456789012345678901234567890123456789X\" has 41 characters; "
+       "the tool keeps at most 40: shorten it."},
       {owner, "1st", nullptr,
        "The attribute name \"1st\" is not a C++ identifier: use letters, digits and \"_\", and "
        "do not start with a digit."},
-      {owner, "int", nullptr, "The attribute name \"int\" " + kKeyword},
+      // A keyword stands only inside the member's names: myint, getint.
+      {owner, "int", nullptr, ""},
       {owner, "Version", nullptr,
-       "The attribute name \"Version\" would hide a member every persistent class has."},
+       "The attribute name \"Version\" would give its class the accessor getVersion, which "
+       "would hide the member function getVersion every persistent class has; rename the "
+       "attribute."},
+      // getX and setX hide nothing of Instance's.
+      {owner, "Listener", nullptr, ""},
+      {owner, "Pointer", nullptr, ""},
+      {owner, "Instance", nullptr, ""},
       {owner, "Name", nullptr, "This class has already an attribute with this name"},
       {owner, "Vehicles", nullptr,
        "The attribute \"Vehicles\" and the association end \"Vehicles\" of the association "
-       "\"Ownership\" would be two members named \"Vehicles\"."},
+       "\"Ownership\" would be two members named \"Vehicles\"; rename one of them."},
       {sportsCar, "Plate", nullptr,
        "The attribute \"Plate\" and the attribute \"Plate\" of class \"Vehicle\" would be two "
-       "members named \"Plate\"."},
+       "members named \"Plate\"; rename one of them."},
       {vehicle, "Seats", nullptr, ""},
       // The stores take names in other letters for one column.
       {owner, "name", nullptr,
        "The attribute \"Name\" of class \"Owner\" and the attribute \"name\" of class "
-       "\"Owner\" differ only in letter case, which the database stores do not tell apart."},
+       "\"Owner\" differ only in letter case, which the database stores do not tell apart; rename one of them."},
       {owner, "NAME", nameAttribute, ""},  // itself
       {sportsCar, "plate", nullptr,
        "The attribute \"Plate\" of class \"Vehicle\" and the attribute \"plate\" of class "
        "\"SportsCar\" differ only in letter case, which the database stores do not tell "
-       "apart."},
+       "apart; rename one of them."},
       {raft, "PLATE", nullptr,
        "The attribute \"PLATE\" of class \"Raft\" and the attribute \"Plate\" of class "
-       "\"Dinghy\" differ only in letter case, which the database stores do not tell apart."},
+       "\"Dinghy\" differ only in letter case, which the database stores do not tell apart; rename one of them."},
       {owner, "kovVersion", nullptr,
        "The attribute name \"kovVersion\" and the field KovVersion every persistent class has "
-       "differ only in letter case, which the database stores do not tell apart."},
+       "differ only in letter case, which the database stores do not tell apart; rename the "
+       "attribute."},
       {setup, "up", nullptr,
        "The class \"setup\" would have the member setup of the attribute \"up\" under its own "
-       "name."},
+       "name; rename one of them."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -314,9 +323,21 @@ TEST_F(DesignRulesTest, AssociationNamesAndEnds) {
       {"white partner", nullptr, values("Driving", "Driver", "Driven\t", to),
        "The role cannot contain any white space", Field::PartnerRoleName},
       {"long role", nullptr, values("Driving", "A12345678901234567890", "Driven", to),
-       "The role name may hold at most 20 characters.", Field::RoleName},
-      {"keyword partner", nullptr, values("Driving", "Driver", "new", to),
-       "The role name \"new\" " + kKeyword, Field::PartnerRoleName},
+       "The role name \"A12345678901234567890\" has 21 characters; the tool keeps at most 20: "
+       "shorten it.",
+       Field::RoleName},
+      // A keyword stands only inside the member's names: mynew, getnew.
+      {"keyword partner", nullptr, values("Driving", "Driver", "new", to), "", Field::Name},
+      {"keyword association", nullptr, values("class", "Driver", "Driven", to), "", Field::Name},
+      // An end holding many gets addX and removeX: addListener and
+      // removeListener are Instance's; one end holding one gets setX only.
+      {"a many end named Listener", nullptr, values("Driving", "Driver", "Listener", to),
+       "The role name \"Listener\" would give its class the accessor addListener, which would "
+       "hide the member function addListener every persistent class has; rename the "
+       "association end.",
+       Field::PartnerRoleName},
+      {"a one end named Listener", nullptr, values("Driving", "Listener", "Driven", to), "",
+       Field::Name},
       {"same roles", nullptr, values("Driving", "Driver", "Driver", to),
        "The roles should have different names", Field::RoleName},
       {"a class's name", nullptr, values("Car", "Driver", "Driven", to),
@@ -327,17 +348,17 @@ TEST_F(DesignRulesTest, AssociationNamesAndEnds) {
        "Select the associated class", Field::PartnerClass},
       {"a role taken in the partner class", nullptr, values("Driving", "Plate", "Driven", to),
        "The association end \"Plate\" of the association \"Driving\" and the attribute \"Plate\" "
-       "of class \"Vehicle\" would be two members named \"Plate\".",
+       "of class \"Vehicle\" would be two members named \"Plate\"; rename one of them.",
        Field::RoleName},
       {"a partner role taken in the first class", nullptr,
        values("Driving", "Driver", "Name", to),
        "The association end \"Name\" of the association \"Driving\" and the attribute \"Name\" "
-       "would be two members named \"Name\".",
+       "would be two members named \"Name\"; rename one of them.",
        Field::PartnerRoleName},
       {"a role whose setter is its partner class's name", nullptr,
        values("Rigging", "up", "Riggers", setup),
        "The class \"setup\" would have the member setup of the association end \"up\" of the "
-       "association \"Rigging\" under its own name.",
+       "association \"Rigging\" under its own name; rename one of them.",
        Field::RoleName},
       {"a many end has no setter", nullptr,
        AssociationValues{"Rigging", {"up", "Many", "List"}, {"Riggers", "Many", "List"}, setup},
@@ -346,23 +367,27 @@ TEST_F(DesignRulesTest, AssociationNamesAndEnds) {
        AssociationValues{"Rigging", {"Riggers", "Many", "List"}, {"up", "One", "Restricted"},
                          setup},
        "The class \"Owner\" would have the member setup of the association end \"up\" of the "
-       "association \"Rigging\" under the name of the class \"setup\" that it holds.",
+       "association \"Rigging\" under the name of the class \"setup\" that it holds; rename one of them.",
        Field::PartnerRoleName},
       // The stores take names in other letters for one.
       {"another association's name in other letters", nullptr,
        values("OWNERSHIP", "Driver", "Driven", to),
        "The association \"Ownership\" and the association \"OWNERSHIP\" differ only in letter "
-       "case, which the database stores do not tell apart.",
+       "case, which the database stores do not tell apart; rename one of them.",
        Field::Name},
-      {"a class's name in other letters", nullptr, values("car", "Driver", "Driven", to),
-       "The class \"Car\" and the association \"car\" differ only in letter case, which the "
-       "database stores do not tell apart.",
+      {"a class's name in other letters, with an end holding one", nullptr,
+       values("car", "Driver", "Driven", to), "", Field::Name},
+      {"a class's name in other letters, both ends holding many", nullptr,
+       AssociationValues{"car", {"Driver", "Many", "List"}, {"Driven", "Many", "List"}, to},
+       "The link table of the association \"car\", whose ends both hold many, and the table of "
+       "the class \"Car\" would bear names that differ only in letter case, which the database "
+       "stores do not tell apart; rename the association or the class.",
        Field::Name},
       {"its own name in other letters", ownership,
        values("OwnerShip", "Owner", "Vehicles", nullptr), "", Field::Name},
       {"roles in other letters", nullptr, values("Driving", "Driver", "driver", to),
        "The association end \"Driver\" and the association end \"driver\" of the association "
-       "\"Driving\" differ only in letter case, which the database stores do not tell apart.",
+       "\"Driving\" differ only in letter case, which the database stores do not tell apart; rename one of them.",
        Field::RoleName},
   };
   for (const Case& c : cases) {
@@ -458,23 +483,31 @@ TEST_F(DesignRulesTest, ModelNames) {
       {"My Fleet", nullptr,
        "The model name \"My Fleet\" is not a C++ identifier: use letters, digits and \"_\", and "
        "do not start with a digit."},
-      {"Model", nullptr, "The model name \"Model\" is a name of the Kov library."},
+      {"Model", nullptr, "The model name \"Model\" is a name of the Kov library; rename the model."},
       {"A123456789012345678901234567890", nullptr,
-       "The model name may hold at most 30 characters."},
+       "The model name \"A123456789012345678901234567890\" has 31 characters; the tool keeps "
+       "at most 30: shorten it."},
       {"setVersion", nullptr,
        "The model name \"setVersion\" would hide the member function Model::setVersion inside "
-       "the generated model."},
+       "the generated model; rename the model."},
       {"errno", nullptr,
        "The model name \"errno\" is taken by the macro errno of errno.h, which db/lib.h "
-       "includes."},
+       "includes; rename the model."},
       // The generated model declares getCarClass and myCarClass.
       {"getCarClass", edited,
        "The model \"getCarClass\" would have the member getCarClass of the class \"Car\" under "
-       "its own name."},
+       "its own name; rename the model or the class."},
       {"myCarClass", edited,
        "The model \"myCarClass\" would have the member myCarClass of the class \"Car\" under "
-       "its own name."},
+       "its own name; rename the model or the class."},
       {"getCarClass", nullptr, ""},
+      // Renamed to the name of one of its classes: refused here, not only
+      // when the model is generated.
+      {"Car", edited, "The class name \"Car\" is the model's name; rename the class or the model."},
+      {"CAR", edited,
+       "The class name \"Car\" is the model's name but for letter case: both headers would use "
+       "the include guard _CAR_H_; rename the class or the model."},
+      {"Car", nullptr, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -548,16 +581,16 @@ TEST_F(MeetingNamesTest, EachMeetingIsRefusedWhicheverNameComesSecond) {
   auto holds = [](const std::string& aHolder, const std::string& aName,
                   const std::string& aMember) {
     return "The class \"" + aHolder + "\" would have the member " + aName + " of " + aMember +
-           " under the name of the class \"" + aName + "\" that it holds.";
+           " under the name of the class \"" + aName + "\" that it holds; rename one of them.";
   };
   auto ownName = [](const std::string& aName, const std::string& aMember) {
     return "The class \"" + aName + "\" would have the member " + aName + " of " + aMember +
-           " under its own name.";
+           " under its own name; rename one of them.";
   };
   auto superClass = [](const std::string& aClass, const std::string& aName,
                        const std::string& aMember) {
     return "The class \"" + aClass + "\" would have the member " + aName + " of " + aMember +
-           " under the name of its superclass \"" + aName + "\".";
+           " under the name of its superclass \"" + aName + "\"; rename one of them.";
   };
   auto renamed = [this](ZKClass* aClass, const char* aName) {
     return checkClass(yard, aClass, {aName, aClass->getSuperClass(), false});
@@ -609,7 +642,7 @@ TEST_F(MeetingNamesTest, EachMeetingIsRefusedWhicheverNameComesSecond) {
        Field::Parent},
       {"Low (val) under S (Val)", inherit(low, s),
        "The attribute \"Val\" of class \"S\" and the attribute \"val\" of class \"Low\" differ "
-       "only in letter case, which the database stores do not tell apart.",
+       "only in letter case, which the database stores do not tell apart; rename one of them.",
        Field::Parent},
       // The neighbours meet nothing.
       {"B renamed setRb: a many end has no setter", renamed(b, "setRb"), "", Field::Name},

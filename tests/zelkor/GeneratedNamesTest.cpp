@@ -356,44 +356,45 @@ TEST(GeneratedNamesRefusalTest, NamesThatClashAreRefusedWithTheClash) {
     NameKind kind;
     std::string problem;
   };
-  const std::string lib = ", which db/lib.h includes.";
+  const std::string lib = ", which db/lib.h includes; rename the class.";
   auto header = [](const std::string& aKind, const std::string& aName) {
     return "The " + aKind + " name \"" + aName + "\" would make a header " + aName +
            ".h, which would be found in place of the system's " + aName +
-           ".h by every program that has the generated headers on its include path.";
+           ".h by every program that has the generated headers on its include path; rename "
+           "the " + aKind + ".";
   };
   const Case cases[] = {
       // Members of every generated class, which its own name would hide.
       {"change", NameKind::Class,
        "The class name \"change\" would hide the member function Instance::change inside the "
-       "generated class."},
+       "generated class; rename the class."},
       {"get", NameKind::Class,
        "The class name \"get\" would hide the member function Instance::get inside the "
-       "generated class."},
+       "generated class; rename the class."},
       {"set", NameKind::Class,
        "The class name \"set\" would hide the member function Instance::set inside the "
-       "generated class."},
+       "generated class; rename the class."},
       {"add", NameKind::Class,
        "The class name \"add\" would hide the member function Instance::add inside the "
-       "generated class."},
+       "generated class; rename the class."},
       {"remove", NameKind::Class,
        "The class name \"remove\" would hide the member function Instance::remove inside the "
-       "generated class."},
+       "generated class; rename the class."},
       {"handle", NameKind::Class,
        "The class name \"handle\" would hide the member function Instance::handle inside the "
-       "generated class."},
+       "generated class; rename the class."},
       {"myVersion", NameKind::Class,
        "The class name \"myVersion\" would hide the data member Instance::myVersion inside the "
-       "generated class."},
+       "generated class; rename the class."},
       {"Factory", NameKind::Class,
        "The class name \"Factory\" is hidden inside the generated model by the type "
-       "Model::Factory."},
+       "Model::Factory; rename the class."},
       {"getInstance", NameKind::Class,
        "The class name \"getInstance\" is the name of the factory every generated class "
-       "declares."},
+       "declares; rename the class."},
       {"aClass", NameKind::Class,
        "The class name \"aClass\" is the name of the parameter of every generated constructor "
-       "and factory."},
+       "and factory; rename the class."},
       // What db/lib.h brings in.
       {"std", NameKind::Class, "The class name \"std\" is taken by the namespace std of "
                                "bits/c++config.h" + lib},
@@ -409,17 +410,17 @@ TEST(GeneratedNamesRefusalTest, NamesThatClashAreRefusedWithTheClash) {
       {"printf", NameKind::Class,
        "The class name \"printf\" is taken by the function printf of stdio.h" + lib},
       {"linux", NameKind::Class,
-       "The class name \"linux\" is taken by a macro the compiler defines."},
+       "The class name \"linux\" is taken by a macro the compiler defines; rename the class."},
       // What the C library's headers declare beside db/lib.h.
       {"trunc", NameKind::Class,
        "The class name \"trunc\" is taken by the function trunc of bits/mathcalls.h, which "
-       "applications include with the C library."},
+       "applications include with the C library; rename the class."},
       {"index", NameKind::Model,
        "The model name \"index\" is taken by the function index of strings.h, which "
-       "applications include with the C library."},
+       "applications include with the C library; rename the model."},
       {"signal", NameKind::Class,
        "The class name \"signal\" is taken by the function signal of signal.h, which "
-       "applications include with the C library."},
+       "applications include with the C library; rename the class."},
       // Headers a generated header would stand in for: those db/lib.h
       // includes, and every other header of the C and C++ libraries.
       {"stdio", NameKind::Class, header("class", "stdio")},
@@ -431,21 +432,22 @@ TEST(GeneratedNamesRefusalTest, NamesThatClashAreRefusedWithTheClash) {
       // Members of every generated model.
       {"setVersion", NameKind::Model,
        "The model name \"setVersion\" would hide the member function Model::setVersion inside "
-       "the generated model."},
+       "the generated model; rename the model."},
       {"addClass", NameKind::Model,
        "The model name \"addClass\" would hide the member function Model::addClass inside the "
-       "generated model."},
+       "generated model; rename the model."},
       {"defineModel", NameKind::Model,
        "The model name \"defineModel\" would hide the member function Model::defineModel "
-       "inside the generated model."},
+       "inside the generated model; rename the model."},
       // The include guards _X_H_ that a system header defines.
       {"Stddef", NameKind::Class,
        "The class name \"Stddef\" would give its header the include guard _STDDEF_H_, a macro "
-       "stddef.h defines already."},
+       "stddef.h defines already; rename the class."},
       {"nullptr_t", NameKind::Class,
        "The class name \"nullptr_t\" is taken by the type nullptr_t of stddef.h" + lib},
       {"errno", NameKind::Model,
-       "The model name \"errno\" is taken by the macro errno of errno.h" + lib},
+       "The model name \"errno\" is taken by the macro errno of errno.h, which db/lib.h "
+       "includes; rename the model."},
       // Reserved to the compiler and its library.
       {"_Car", NameKind::Class,
        "The class name \"_Car\" is reserved to the compiler and its library: it may not start "

@@ -124,13 +124,15 @@ TEST_F(HeaderGeneratorTest, AChangedClassAndItsModelMoveOnAlone) {
 
 TEST_F(HeaderGeneratorTest, ARefusedDesignChangesNothing) {
   schema.startTransaction();
-  design.attribute(car, "class", "int");
+  design.attribute(car, "Version", "int");
   schema.commit();
   GenerationResult result = generate();
   EXPECT_EQ(result.outcome, GenerationResult::Refused);
   EXPECT_EQ(str(result.message()),
             "The model cannot be generated:\n"
-            "Class \"Car\": The attribute name \"class\" is a C++ keyword.");
+            "Class \"Car\": The attribute name \"Version\" would give its class the accessor "
+            "getVersion, which would hide the member function getVersion every persistent class "
+            "has; rename the attribute.");
   EXPECT_TRUE(writer.written.empty());
   EXPECT_EQ(model->getModelVersion(), 0);
   EXPECT_FALSE(model->getClosed());

@@ -26,21 +26,25 @@ bool hasWhiteSpace(const String& aName) {
 }
 
 // What the store and the generator say of a name that is there and holds
-// no white space: too long for its stored field, or no usable C++ name.
-String shapeProblem(const String& aName, NameKind aKind, int aLimit) {
+// no white space: too long for its stored field, or no usable C++ name (an
+// association end holding many when aMany).
+String shapeProblem(const String& aName, NameKind aKind, int aLimit, bool aMany = false) {
   if (static_cast<int>(aName.size()) > aLimit) {
-    return String("The ") + describe(aKind) + " may hold at most " + String(aLimit) +
-           " characters.";
+    return String("The ") + describe(aKind) + " " + quoted(aName) + " has " +
+           String(static_cast<int>(aName.size())) + " characters; the tool keeps at most " +
+           String(aLimit) + ": shorten it.";
   }
-  return nameProblem(aName, aKind);
+  return nameProblem(aName, aKind, aMany);
 }
 
 String guardClash(const String& aName) {
-  return "both headers would use the include guard _" + aName.toUpper() + "_H_.";
+  return "both headers would use the include guard _" + aName.toUpper() + "_H_; rename one of "
+         "them.";
 }
 
 String memberRefusal(const String& aWhat, const String& aName, const String& aClash) {
-  return aWhat + " and " + aClash + " would be two members named " + quoted(aName) + ".";
+  return aWhat + " and " + aClash + " would be two members named " + quoted(aName) +
+         "; rename one of them.";
 }
 
 // True when aCandidate is aClass or a class below it.
@@ -60,7 +64,7 @@ Refusal checkModel(Model& aSchema, ZKModel* anEdited, const String& aName) {
   if (problem.size() > 0) return refuse(problem);
   if (anEdited != nullptr) {
     for (ZKClass* klass : elementsOf(anEdited->getClasses())) {
-      String clash = modelNameClash(aName, klass->getName());
+      String clash = classInModelClash(aName, klass->getName());
       if (clash.size() > 0) return refuse(clash);
     }
   }
@@ -95,9 +99,9 @@ Refusal checkClass(ZKModel* aModel, ZKClass* anEdited, const ClassValues& aValue
   }
   for (ZKAssociation* association : associations) {
     const String& other = association->getName();
-    String clash = letterCaseClash(name, "the class " + quoted(name), other,
-                                   "the association " + quoted(other));
-    if (clash.size() > 0) return refuse(clash);
+    if (holdsManyAtBothEnds(association) && other.toUpper() == name.toUpper()) {
+      return refuse(linkTableClash(name, other));
+    }
   }
   for (ZKClass* klass : classes) {
     if (klass != anEdited && klass->getName().toUpper() == name.toUpper()) {
@@ -105,12 +109,9 @@ Refusal checkClass(ZKModel* aModel, ZKClass* anEdited, const ClassValues& aValue
                     " differ only in letter case: " + guardClash(name));
     }
   }
-  const String& model = aModel->getName();
-  if (name.toUpper() == model.toUpper()) {
-    return refuse("The class name " + quoted(name) + " is the model's name" +
-                  (name == model ? String(".") : " but for letter case: " + guardClash(name)));
+  if (String clash = classInModelClash(aModel->getName(), name); clash.size() > 0) {
+    return refuse(clash);
   }
-  if (String clash = modelNameClash(model, name); clash.size() > 0) return refuse(clash);
   // The name first, under the class's current superclass; then the new
   // superclass.
   DesignView before(aModel);
@@ -185,9 +186,9 @@ Refusal checkAssociation(ZKModel* aModel, ZKClass* aFromClass, ZKRole* anEdited,
   }
   String problem = shapeProblem(name, NameKind::Association, AssociationNameLimit);
   if (problem.size() > 0) return refuse(problem);
-  problem = shapeProblem(role, NameKind::Role, RoleNameLimit);
+  problem = shapeProblem(role, NameKind::Role, RoleNameLimit, aValues.from.plurality == "Many");
   if (problem.size() > 0) return refuse(problem, Field::RoleName);
-  problem = shapeProblem(partner, NameKind::Role, RoleNameLimit);
+  problem = shapeProblem(partner, NameKind::Role, RoleNameLimit, aValues.to.plurality == "Many");
   if (problem.size() > 0) return refuse(problem, Field::PartnerRoleName);
   if (role == partner) return refuse("The roles should have different names", Field::RoleName);
   String caseClash = endsCaseClash(name, role, partner);
@@ -203,11 +204,12 @@ Refusal checkAssociation(ZKModel* aModel, ZKClass* aFromClass, ZKRole* anEdited,
       return refuse("There is already an association with this name");
     }
   }
+  const bool linkTable = aValues.from.plurality == "Many" && aValues.to.plurality == "Many";
   for (ZKClass* klass : classes) {
     const String& other = klass->getName();
-    caseClash = letterCaseClash(other, "the class " + quoted(other), name,
-                                "the association " + quoted(name));
-    if (caseClash.size() > 0) return refuse(caseClash);
+    if (linkTable && other.toUpper() == name.toUpper()) {
+      return refuse(linkTableClash(other, name));
+    }
   }
   for (ZKAssociation* association : associations) {
     const String& other = association->getName();

@@ -6,9 +6,12 @@
 // 30 for models and classes, 40 for attributes and associations, 20 for
 // roles; the store would cut it silently) and wherever the header
 // generator would refuse the design, in the generator's words (not a C++
-// identifier, a keyword, a name taken by the library or by what db/lib.h
-// includes, two classes or members that would get one name, a model or
-// class that would get a member of its own name).  A String attribute's
+// identifier, a keyword for a class or model, a name taken by the library
+// or by what db/lib.h includes, two classes or members that would get one
+// name, a model or class that would get a member of its own name or the
+// model's name, an association whose ends both hold many named like a
+// class but for letter case).  An association named exactly like a class
+// is refused whatever its ends, as the dialogs always have.  A String attribute's
 // length must be one the store keeps: 0 (no limit) to MaxStringLength.  A
 // superclass that is the class itself or lies below it would make a cycle,
 // which the library refuses; one whose members share a name with the

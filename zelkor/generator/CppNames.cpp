@@ -72,11 +72,30 @@ bool inSorted(const WordTable& aTable, const String& aName) {
   return found != aTable.end && std::strcmp(*found, aName) == 0;
 }
 
-// X such that getX, setX, addX or removeX is a member of Instance or the
-// generated factory getInstance; and the fields the engine reports.
-const char* const kReservedMemberNames[] = {
-    "Class", "ObjectID", "Version", "Pointer", "Listener", "Instance",
-    "KovObjectID", "KovVersion"};
+// The members of Instance that an accessor get<X> of any member would
+// hide, and those that add<X> and remove<X> of an end holding many would.
+const char* const kGetters[] = {"getClass", "getObjectID", "getVersion"};
+const char* const kManyAccessors[] = {"addListener", "removeListener", "addPointer",
+                                      "removePointer"};
+// The fields every object reports to the engine.
+const char* const kEngineFields[] = {"KovObjectID", "KovVersion"};
+
+// "the class", "the association end": what to rename.
+const char* renamed(NameKind aKind) {
+  switch (aKind) {
+    case NameKind::Model: return "the model";
+    case NameKind::Class: return "the class";
+    case NameKind::Attribute: return "the attribute";
+    case NameKind::Role: return "the association end";
+    case NameKind::Association: return "the association";
+  }
+  return "it";
+}
+
+// aProblem, a sentence, with what to do: "...; rename the class."
+String withRenaming(const String& aProblem, NameKind aKind) {
+  return aProblem.replaceLast(".", "") + "; rename " + renamed(aKind) + ".";
+}
 
 const SystemName* find(const SystemNameTable& aTable, const char* aName) {
   auto before = [](const SystemName& anEntry, const char* aKey) {
@@ -162,15 +181,25 @@ bool isLibraryName(const String& aName) {
   return among(std::begin(kLibraryNames), std::end(kLibraryNames), aName);
 }
 
-bool isReservedMemberName(const String& aName) {
-  return among(std::begin(kReservedMemberNames), std::end(kReservedMemberNames), aName);
+String hiddenMember(const String& aName, bool aMany) {
+  for (const char* field : kEngineFields) {
+    if (aName == field) return field;
+  }
+  for (const char* getter : kGetters) {
+    if ("get" + aName == getter) return getter;
+  }
+  if (!aMany) return String();
+  for (const char* accessor : kManyAccessors) {
+    if ("add" + aName == accessor || "remove" + aName == accessor) return accessor;
+  }
+  return String();
 }
 
 bool isReservedIdentifier(const String& aName) {
   return aName[0] == '_' || std::strstr(aName, "__") != nullptr;
 }
 
-String nameProblem(const String& aName, NameKind aKind) {
+String nameProblem(const String& aName, NameKind aKind, bool aMany) {
   String subject = String("The ") + describe(aKind) + " \"" + aName + "\"";
   if (aName.size() == 0) return String("The ") + describe(aKind) + " is empty.";
   if (!isIdentifier(aName)) {
@@ -178,27 +207,42 @@ String nameProblem(const String& aName, NameKind aKind) {
            " is not a C++ identifier: use letters, digits and \"_\", and do not start "
            "with a digit.";
   }
-  if (isKeyword(aName)) return subject + " is a C++ keyword.";
   bool typeName = aKind == NameKind::Model || aKind == NameKind::Class;
+  if (typeName && isKeyword(aName)) return withRenaming(subject + " is a C++ keyword.", aKind);
   if (typeName && isReservedIdentifier(aName)) {
     return subject +
            " is reserved to the compiler and its library: it may not start with \"_\" or hold "
            "\"__\".";
   }
-  if (typeName && isLibraryName(aName)) return subject + " is a name of the Kov library.";
+  if (typeName && isLibraryName(aName)) {
+    return withRenaming(subject + " is a name of the Kov library.", aKind);
+  }
   if (typeName) {
     String clash = typeNameClash(aName, aKind);
-    if (clash.size() > 0) return subject + " " + clash;
+    if (clash.size() > 0) return withRenaming(subject + " " + clash, aKind);
   }
   bool memberName = aKind == NameKind::Attribute || aKind == NameKind::Role;
-  if (memberName && isReservedMemberName(aName)) {
-    return subject + " would hide a member every persistent class has.";
+  if (memberName) {
+    const String hidden = hiddenMember(aName, aMany);
+    if (hidden.size() > 0 && hidden == aName) {
+      return withRenaming(subject + " is the field " + hidden +
+                              " every persistent class reports to the library.",
+                          aKind);
+    }
+    if (hidden.size() > 0) {
+      return withRenaming(subject + " would give its class the accessor " + hidden +
+                              ", which would hide the member function " + hidden +
+                              " every persistent class has.",
+                          aKind);
+    }
   }
   // An attribute is a column beside the two every class's table has.
-  for (const char* field : {"KovObjectID", "KovVersion"}) {
+  for (const char* field : kEngineFields) {
     if (aKind == NameKind::Attribute && aName.toUpper() == String(field).toUpper()) {
-      return subject + " and the field " + field + " every persistent class has differ only " +
-             "in letter case, which the database stores do not tell apart.";
+      return withRenaming(subject + " and the field " + field +
+                              " every persistent class has differ only in letter case, which "
+                              "the database stores do not tell apart.",
+                          aKind);
     }
   }
   return String();

@@ -7,19 +7,23 @@
 // becomes a data member my<Name> and the accessors get<Name>, set<Name>,
 // add<Name>, remove<Name> of an Instance subclass; and an association name
 // becomes a string literal that the stores use to name their storage.  So
-// every name must be a C++ identifier and no keyword.  A class or model
-// name must not be reserved to the compiler, a name of the library, a
-// member its class inherits (Instance's, Model's) or that every generated
-// class declares, a name or macro that db/lib.h's includes or the C
-// library's headers declare, nor a header that they include or any header
-// of the C and C++ libraries (SystemNames.h).  An attribute or role name must not make an accessor
-// that hides one of Instance's own or the generated factory, nor report a
-// field under the names the engine reports itself (for an attribute,
-// letter case aside: the database stores do not tell column names apart
-// by it).
+// every name must be a C++ identifier.  A class or model name stands alone
+// in the code: it must be no keyword, not be reserved to the compiler, a
+// name of the library, a member its class inherits (Instance's, Model's)
+// or that every generated class declares, a name or macro that db/lib.h's
+// includes or the C library's headers declare, nor a header that they
+// include or any header of the C and C++ libraries (SystemNames.h).  An
+// attribute, role or association name stands only inside other names or a
+// string, so a keyword is fine there ("class" gives myclass, getclass); it
+// must not make an accessor that hides one of Instance's own (getClass,
+// getObjectID, getVersion for every member; addListener, removeListener,
+// addPointer, removePointer for an end that holds many), nor report a field
+// under the names the engine reports itself (for an attribute, letter case
+// aside: the database stores do not tell column names apart by it).
 //
-// nameProblem() gives the sentence that refuses a name (empty when it is
-// acceptable); the generator and the design dialogs show the same words.
+// nameProblem() gives the sentence that refuses a name, saying what to
+// rename (empty when it is acceptable); the generator and the design
+// dialogs show the same words.
 //
 // Thread-safety: pure functions.
 #ifndef ZELKOR_GENERATOR_CPP_NAMES_H
@@ -45,14 +49,16 @@ bool isLibraryName(const String& aName);
 // A name reserved to the compiler and the standard library at global
 // scope: a leading "_", or "__" anywhere.
 bool isReservedIdentifier(const String& aName);
-// A member name whose accessors would hide a member of Instance or the
-// generated factory (getClass, getVersion, getInstance, addPointer, ...),
-// or that is a field name the engine reports itself (KovObjectID).
-bool isReservedMemberName(const String& aName);
+// The member of Instance that a member named aName (holding many partners
+// when aMany) would hide with one of its accessors, e.g. "getClass", or
+// the field the engine reports itself under that name ("KovObjectID");
+// empty when there is none.
+String hiddenMember(const String& aName, bool aMany);
 
-// Why aName cannot be a name of aKind, e.g. 'The class name "class" is a
-// C++ keyword.'; empty when it can.
-String nameProblem(const String& aName, NameKind aKind);
+// Why aName cannot be a name of aKind (an association end holding many
+// when aMany), e.g. 'The class name "class" is a C++ keyword; rename the
+// class.'; empty when it can.
+String nameProblem(const String& aName, NameKind aKind, bool aMany = false);
 
 }  // namespace zelkor
 

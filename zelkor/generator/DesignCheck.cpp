@@ -92,14 +92,10 @@ private:
     for (ZKClass* klass : myClasses) {
       const String& name = klass->getName();
       add(nameProblem(name, NameKind::Class));
-      if (name.toUpper() == model.toUpper()) {
-        add("The class name " + quoted(name) + " is the model's name" +
-            (name == model ? String(".") : " but for letter case: " + guardClash(name)));
-      }
-      add(modelNameClash(model, name));
+      add(classInModelClash(model, name));
       for (const String& other : seen) {
         if (other.toUpper() != name.toUpper()) continue;
-        add(other == name ? "Two classes are named " + quoted(name) + "."
+        add(other == name ? "Two classes are named " + quoted(name) + "; rename one of them."
                           : "The class names " + quoted(other) + " and " + quoted(name) +
                                 " differ only in letter case: " + guardClash(name));
         break;
@@ -109,7 +105,8 @@ private:
   }
 
   static String guardClash(const String& aName) {
-    return "both headers would use the include guard _" + aName.toUpper() + "_H_.";
+    return "both headers would use the include guard _" + aName.toUpper() + "_H_; rename one "
+           "of them.";
   }
 
   void checkSuperClass(ZKClass* aClass) {
@@ -179,7 +176,8 @@ private:
 
   void checkRoleValues(ZKClass* aClass, ZKRole* anEnd, const String& anAssociation) {
     String end = "the end " + quoted(anEnd->getName()) + " of " + anAssociation;
-    String problem = nameProblem(anEnd->getName(), NameKind::Role);
+    String problem =
+        nameProblem(anEnd->getName(), NameKind::Role, anEnd->getPlurality() == "Many");
     if (problem.size() > 0) add(classPrefix(aClass) + problem);
     const String& plurality = anEnd->getPlurality();
     if (plurality == "Many") {
@@ -208,7 +206,8 @@ private:
   }
 
   // An association's name names its storage in every store: it must be an
-  // identifier, unique in the model, and no class's name.
+  // identifier and unique in the model; one whose ends both hold many names
+  // a link table, which no class's table may share.
   void checkAssociationNames() {
     std::vector<String> seen;
     // The first class and the first association of each name in capitals.
@@ -222,21 +221,15 @@ private:
       std::string upper = static_cast<const char*>(name.toUpper());
       add(nameProblem(name, NameKind::Association));
       if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
-        add("Two associations are named " + quoted(name) + ".");
+        add("Two associations are named " + quoted(name) + "; rename one of them.");
       }
       if (auto [earlier, isNew] = associations.emplace(upper, name); !isNew) {
         add(letterCaseClash(earlier->second, "the association " + quoted(earlier->second), name,
                             "the association " + quoted(name)));
       }
-      for (ZKClass* klass : myClasses) {
-        if (klass->getName() == name) {
-          add("The association " + quoted(name) + " has the name of a class.");
-          break;
-        }
-      }
-      if (auto klass = classes.find(upper); klass != classes.end()) {
-        add(letterCaseClash(klass->second, "the class " + quoted(klass->second), name,
-                            "the association " + quoted(name)));
+      if (auto klass = classes.find(upper);
+          klass != classes.end() && holdsManyAtBothEnds(association)) {
+        add(linkTableClash(klass->second, name));
       }
       add(roleCaseClash(association));
       seen.push_back(name);
@@ -251,7 +244,7 @@ private:
     // Ends of one name at one class are two members of one name already.
     if (first == roles[1]->getName() && roles[0]->getOwner() != roles[1]->getOwner()) {
       return "The two ends of the association " + quoted(anAssociation->getName()) +
-             " are both named " + quoted(first) + ".";
+             " are both named " + quoted(first) + "; rename one of them.";
     }
     return endsCaseClash(anAssociation->getName(), first, roles[1]->getName());
   }
@@ -276,7 +269,7 @@ private:
       }
       if (earlier == nullptr) continue;
       add(classPrefix(aClass) + memberOf(*earlier, aClass) + " and " + own[i].description +
-          " would be two members named " + quoted(own[i].name) + ".");
+          " would be two members named " + quoted(own[i].name) + "; rename one of them.");
     }
   }
 
@@ -312,7 +305,25 @@ String letterCaseClash(const String& aFirstName, const String& aFirstDescription
   }
   String first = aFirstDescription.substring(0, 1).toUpper() + aFirstDescription.substring(1);
   return first + " and " + aSecondDescription +
-         " differ only in letter case, which the database stores do not tell apart.";
+         " differ only in letter case, which the database stores do not tell apart; rename one "
+         "of them.";
+}
+
+bool holdsManyAtBothEnds(ZKAssociation* anAssociation) {
+  std::vector<ZKRole*> roles = elementsOf(anAssociation->getRoles());
+  return roles.size() == 2 && roles[0]->getPlurality() == "Many" &&
+         roles[1]->getPlurality() == "Many";
+}
+
+String linkTableClash(const String& aClass, const String& anAssociation) {
+  const String link = "The link table of the association " + quoted(anAssociation) +
+                      ", whose ends both hold many,";
+  const String table = "the table of the class " + quoted(aClass);
+  const String rename = "; rename the association or the class.";
+  if (aClass == anAssociation) return link + " would bear the name of " + table + rename;
+  return link + " and " + table +
+         " would bear names that differ only in letter case, which the database stores do "
+         "not tell apart" + rename;
 }
 
 String endsCaseClash(const String& anAssociation, const String& aFirstEnd,
@@ -326,9 +337,22 @@ String modelNameClash(const String& aModelName, const String& aClassName) {
   for (const char* prefix : {"my", "get"}) {
     if (String(prefix) + aClassName + "Class" != aModelName) continue;
     return "The model " + quoted(aModelName) + " would have the member " + aModelName +
-           " of the class " + quoted(aClassName) + " under its own name.";
+           " of the class " + quoted(aClassName) + " under its own name; rename the model or "
+           "the class.";
   }
   return String();
+}
+
+String classInModelClash(const String& aModelName, const String& aClassName) {
+  if (aClassName.toUpper() == aModelName.toUpper()) {
+    return "The class name " + quoted(aClassName) + " is the model's name" +
+           (aClassName == aModelName
+                ? String("")
+                : " but for letter case: both headers would use the include guard _" +
+                      aClassName.toUpper() + "_H_") +
+           "; rename the class or the model.";
+  }
+  return modelNameClash(aModelName, aClassName);
 }
 
 String inheritedClash(ZKClass* aClass, ZKClass* aSuperClass) {
@@ -346,7 +370,7 @@ String inheritedClash(ZKClass* aClass, ZKClass* aSuperClass) {
       for (const DesignMember& member : inherited) {
         if (member.name != own.name) continue;
         return memberOf(member, aClass) + " and " + memberOf(own, aClass) +
-               " would be two members named " + quoted(own.name) + ".";
+               " would be two members named " + quoted(own.name) + "; rename one of them.";
       }
     }
   }

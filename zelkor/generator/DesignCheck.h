@@ -7,13 +7,15 @@
 // classes whose names (or include guards) coincide; superclasses outside
 // the model or in a cycle; attribute types and pluralities, holder kinds
 // and rules outside the values the generator knows; associations that do
-// not join two classes of the model, or share a name (letter case aside,
-// also with a class), and association ends of one association that differ
-// only in letter case; two members of one class, its superclasses
-// included, that would get one name; and the names that meet inside the
-// design, those the database stores compose from it included (views,
-// indices, procedures, packages, columns: DesignView.h).  An empty list
-// means the design can be generated.
+// not join two classes of the model, or share a name (letter case aside),
+// an association whose ends both hold many named like a class (its link
+// table would be the class's table), and association ends of one
+// association that differ only in letter case; two members of one class,
+// its superclasses included, that would get one name; and the names that
+// meet inside the design, those the database stores compose from it
+// included (views, indices, procedures, packages, columns: DesignView.h),
+// and those a store cannot make (too long for it, StoreNames.h).  An empty
+// list means the design can be generated.
 //
 // memberClash() is the last check for a single name, for the dialogs that
 // edit one attribute or association end: it names the member of aClass,
@@ -59,6 +61,10 @@ String inheritedClash(ZKClass* aClass, ZKClass* aSuperClass);
 // have the member getCarClass of the class "Car" under its own name.';
 // empty when it can.
 String modelNameClash(const String& aModelName, const String& aClassName);
+// Why a class named aClassName cannot be in the model named aModelName: the
+// same name, or the same but for letter case (their headers' include
+// guards would be one), or modelNameClash(); empty when it can.
+String classInModelClash(const String& aModelName, const String& aClassName);
 
 // The database stores take two names that differ only in letter case for
 // one (of a table, a column or an index).  When aFirstName and aSecondName
@@ -69,6 +75,16 @@ String modelNameClash(const String& aModelName, const String& aClassName);
 // each check refuses in its own words).
 String letterCaseClash(const String& aFirstName, const String& aFirstDescription,
                        const String& aSecondName, const String& aSecondDescription);
+// Why a class named aClass and an association named anAssociation whose
+// ends both hold many cannot stand together, their names being one or
+// differing only in letter case: the link table would bear the class
+// table's name, e.g. 'The link table of the association "Car", whose ends
+// both hold many, would bear the name of the table of the class "Car";
+// rename the association or the class.'
+String linkTableClash(const String& aClass, const String& anAssociation);
+// Whether both ends of anAssociation hold many: it has a link table.
+bool holdsManyAtBothEnds(ZKAssociation* anAssociation);
+
 // letterCaseClash() for the two ends of the association anAssociation,
 // which name the columns and indices of its link table.
 String endsCaseClash(const String& anAssociation, const String& aFirstEnd,

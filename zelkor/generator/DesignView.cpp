@@ -146,7 +146,8 @@ void DesignView::addProblems(const ViewClass& aClass, std::vector<String>& aProb
   const ViewClass* superClass = line.size() > 1 ? line[1] : nullptr;
   String subject = "The class " + quoted(aClass.name) + " would have the member ";
   auto meeting = [&](const DesignMember& aMember, const String& aName, const String& aWhere) {
-    addOnce(aProblems, subject + aName + " of " + describe(aMember, aClass) + aWhere + ".");
+    addOnce(aProblems, subject + aName + " of " + describe(aMember, aClass) + aWhere +
+                           "; rename one of them.");
   };
   // 1. Its own name, against every member it has.
   for (const ViewClass* at : line) {

@@ -112,9 +112,12 @@ TEST_F(EditingTest, TheClassDialogRefusesWithTheFieldConcerned) {
                  {name("Car"), "There is already a class with this name", d->myName, true},
                  {name("Ownership"), "There is already an association with this name", d->myName,
                   true},
-                 {name("switch"), "The class name \"switch\" is a C++ keyword.", d->myName, true},
+                 {name("switch"), "The class name \"switch\" is a C++ keyword; rename the class.",
+                  d->myName, true},
                  {name("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE"),
-                  "The class name may hold at most 30 characters.", d->myName, true}});
+                  "The class name \"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE\" has 31 characters; the "
+                  "tool keeps at most 30: shorten it.",
+                  d->myName, true}});
   });
   for (int i = 0; i < 6; ++i) script->message();
   sendCommand(frame, NewClassCommand);
@@ -205,7 +208,7 @@ TEST_F(EditingTest, TheAssociationDialogRefusesWithTheFieldConcerned) {
           d->myPartnerClass, false},
          {fill("Driving", "Driver", "Name", "Car"),
           "The association end \"Name\" of the association \"Driving\" and the attribute \"Name\" "
-          "would be two members named \"Name\".",
+          "would be two members named \"Name\"; rename one of them.",
           d->myPartnerRoleName, true}});
   });
   for (int i = 0; i < 11; ++i) script->message();

@@ -133,7 +133,8 @@ TEST_F(GenerateTest, ARefusedDesignIsExplained) {
   ASSERT_EQ(script->messages.size(), 1u);
   EXPECT_EQ(script->messages[0].caption, "Generation not succeeded:");
   EXPECT_EQ(script->messages[0].text,
-            "The model cannot be generated:\nThe class name \"delete\" is a C++ keyword.");
+            "The model cannot be generated:\nThe class name \"delete\" is a C++ keyword; rename "
+            "the class.");
   EXPECT_TRUE(std::filesystem::is_empty(home.file("out")));
 }
 
