@@ -421,6 +421,10 @@ TEST(GeneratedNamesRefusalTest, NamesThatClashAreRefusedWithTheClash) {
       {"signal", NameKind::Class,
        "The class name \"signal\" is taken by the function signal of signal.h, which "
        "applications include with the C library; rename the class."},
+      // What g++ alone declares there: glibc's _Float128 functions.
+      {"sqrtf128", NameKind::Class,
+       "The class name \"sqrtf128\" is taken by the declaration sqrtf128 of bits/mathcalls.h, "
+       "which applications include with the C library; rename the class."},
       // Headers a generated header would stand in for: those db/lib.h
       // includes, and every other header of the C and C++ libraries.
       {"stdio", NameKind::Class, header("class", "stdio")},

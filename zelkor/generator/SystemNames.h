@@ -28,10 +28,12 @@
 // Names reserved to the compiler and the standard library (a leading "_"
 // and a capital, or "__") are not listed: no generated name may be one.
 //
-// SystemNames.cpp is written by scripts/zelkor-system-names; each table is
-// sorted, for binary search.
+// The tables are data, generator/system-names.txt, written by
+// scripts/zelkor-system-names and read on first use; each table is sorted,
+// for binary search.
 //
-// Thread-safety: constant tables.
+// Thread-safety: the tables are made once, on first use (a function-local
+// static), and constant from then on.
 #ifndef ZELKOR_GENERATOR_SYSTEM_NAMES_H
 #define ZELKOR_GENERATOR_SYSTEM_NAMES_H
 
