@@ -1,6 +1,7 @@
 // ScriptedSchema.cpp: the texts the schema follows, and its answers.
 #include "ScriptedSchema.h"
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 
@@ -13,17 +14,26 @@ std::string upper(std::string aText) {
     return aText;
 }
 
+// The words of a text, a quoted name without its quotes (the driver writes
+// a quoted name in capitals, as the dictionary keeps it).
 std::vector<std::string> words(const std::string& aText) {
     std::istringstream in(aText);
     std::vector<std::string> all;
     std::string word;
-    while (in >> word) all.push_back(word);
+    while (in >> word) {
+        word.erase(std::remove(word.begin(), word.end(), '"'), word.end());
+        all.push_back(word);
+    }
     return all;
 }
 
-// A name as the dictionary keeps it: upper case, without what follows it
-// ("Desk(KovObjectID" gives "DESK").
-std::string nameIn(const std::string& aWord) { return upper(aWord.substr(0, aWord.find('('))); }
+// A name as the dictionary keeps it: upper case, without its quotes and
+// without what follows it ("Desk(KovObjectID" gives "DESK", "\"ORDER\"("
+// gives "ORDER").
+std::string nameIn(std::string aWord) {
+    aWord.erase(std::remove(aWord.begin(), aWord.end(), '"'), aWord.end());
+    return upper(aWord.substr(0, aWord.find('(')));
+}
 
 // The quoted literals of a text, their doubled quotes undone.
 std::vector<std::string> literals(const std::string& aText) {

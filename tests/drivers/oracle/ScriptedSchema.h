@@ -16,8 +16,9 @@
 //     commits (a rollback drops them; a second row of one name and kind is
 //     refused with ORA-00001).
 // Packages are kept by name, their code is not, nor are the rows of class
-// tables: every other text gets the backend's default answer.  Names are kept in upper case, as the
-// dictionary shows them.
+// tables: every other text gets the backend's default answer.  Names are
+// kept in upper case, as the dictionary shows them; a quoted name (which
+// the driver writes in capitals) without its quotes.
 //
 // Thread-safety: none; tests use it on one thread.
 #ifndef KOV_TESTS_DRIVERS_ORACLE_SCRIPTED_SCHEMA_H
