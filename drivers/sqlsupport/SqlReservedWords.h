@@ -46,6 +46,8 @@ public:
     SqlReservedWords(Quotes aQuotes, std::initializer_list<const char*> someWords);
 
     bool isReserved(const char* aName) const;
+    // Every reserved word, in capitals.
+    const std::set<std::string>& words() const { return myWords; }
 
     // aName as the database's SQL writes it (see above).
     String written(const String& aName) const;

@@ -177,6 +177,10 @@ bool isKeyword(const String& aName) {
   return among(std::begin(kKeywords), std::end(kKeywords), aName);
 }
 
+std::vector<const char*> keywords() {
+  return std::vector<const char*>(std::begin(kKeywords), std::end(kKeywords));
+}
+
 bool isLibraryName(const String& aName) {
   return among(std::begin(kLibraryNames), std::end(kLibraryNames), aName);
 }

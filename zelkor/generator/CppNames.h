@@ -31,6 +31,8 @@
 
 #include <db/lib.h>
 
+#include <vector>
+
 namespace zelkor {
 
 enum class NameKind { Model, Class, Attribute, Role, Association };
@@ -43,6 +45,8 @@ bool isIdentifier(const String& aName);
 // A keyword or alternative token of C++20, or an identifier with a special
 // meaning after a class name (final, override, import, module).
 bool isKeyword(const String& aName);
+// Every word isKeyword() takes, in no particular order.
+std::vector<const char*> keywords();
 // A name that generated code sees through db/lib.h: the namespace Kov and
 // the types in it, and the library's macros.
 bool isLibraryName(const String& aName);

@@ -171,4 +171,15 @@ NamedTexts archiveTexts(ScriptedBackend& aBackend, OraDriver& aDriver,
 
 std::string serverText(const std::string& aText) { return parseBindDeclarations(aText).serverText; }
 
+std::vector<std::string> scriptTexts(const ScriptedBackend& aBackend) {
+    std::vector<std::string> all;
+    for (const ScriptedRun& run : aBackend.runs) {
+        std::string text = serverText(run.text);
+        const std::size_t end = text.find_last_not_of(" \n");
+        if (end != std::string::npos && text[end] != ';') text = text.substr(0, end + 1) + ";";
+        all.push_back(text);
+    }
+    return all;
+}
+
 }  // namespace oratest

@@ -24,6 +24,9 @@ NamedTexts archiveTexts(ScriptedBackend& aBackend, OraDriver& aDriver,
 
 // A text with its bind declarations taken out, as the database gets it.
 std::string serverText(const std::string& aText);
+// The texts aBackend ran, as the server got them, each SQL statement ended
+// by ";" as a script has it (for the PL/SQL grammar check).
+std::vector<std::string> scriptTexts(const ScriptedBackend& aBackend);
 
 // The texts compared with the reviewed golden file aFile (in the golden
 // folder) section by section, so that a difference names its text;

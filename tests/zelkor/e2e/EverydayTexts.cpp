@@ -15,6 +15,7 @@
 #include "tests/drivers/oracle/OraTexts.h"
 #include "tests/drivers/oracle/ScriptedSchema.h"
 #include "tests/plugins/memory/MemoryDriverControl.h"
+#include "tests/sqlgrammar/BareNames.h"
 #include "tests/sqlgrammar/SqlGrammar.h"
 
 #include <drivers/oracle/OraDriver.h>
@@ -28,54 +29,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The words of aText that stand outside its literals ('...') and its
-// quoted names ([...] and "..."): runs of letters, digits and the signs
-// that go into a name ('_', '$', '#', and '@' and ':' before a variable).
-std::vector<std::string> bareWords(const std::string& aText) {
-    std::vector<std::string> words;
-    std::string word;
-    const auto isNamePart = [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$' ||
-               c == '#' || c == '@' || c == ':';
-    };
-    for (std::size_t at = 0; at < aText.size(); ++at) {
-        const char c = aText[at];
-        if (isNamePart(c)) {
-            word += c;
-            continue;
-        }
-        if (!word.empty()) words.push_back(word);
-        word.clear();
-        const char closing = c == '\'' ? '\'' : c == '[' ? ']' : c == '"' ? '"' : '\0';
-        if (closing != '\0') {
-            const std::size_t end = aText.find(closing, at + 1);
-            at = end == std::string::npos ? aText.size() : end;
-        }
-    }
-    if (!word.empty()) words.push_back(word);
-    return words;
-}
-
-// Each text in which one of someNames stands unquoted, spelled as the
-// design spells it, with that name.
-::testing::AssertionResult quotedEverywhere(const std::vector<std::string>& someTexts,
-                                            const std::set<std::string>& someNames) {
-    std::string bare;
-    for (const std::string& text : someTexts) {
-        for (const std::string& word : bareWords(text)) {
-            if (someNames.count(word) > 0) bare += word + " unquoted in:\n" + text + "\n";
-        }
-    }
-    if (bare.empty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << bare;
-}
+using sqlgrammar::quotedEverywhere;
 
 // Whether some text holds aPart.
 bool sent(const std::vector<std::string>& someTexts, const std::string& aPart) {
@@ -164,19 +124,6 @@ protected:
         kovtest::memoryDriver().lent = new Kov::OraDriver(aBackend);
         aModel.open(kovtest::memoryDriverName, "scott", "tiger", "", "orcl");
     }
-
-    // The texts aBackend ran, as the server got them, each SQL statement
-    // ended by ";" as a script has it.
-    static std::vector<std::string> texts(const oratest::ScriptedBackend& aBackend) {
-        std::vector<std::string> all;
-        for (const oratest::ScriptedRun& run : aBackend.runs) {
-            std::string text = oratest::serverText(run.text);
-            const std::size_t end = text.find_last_not_of(" \n");
-            if (end != std::string::npos && text[end] != ';') text = text.substr(0, end + 1) + ";";
-            all.push_back(text);
-        }
-        return all;
-    }
 };
 
 TEST_F(EverydayOracleTexts, OracleQuotesTheNamesItReservesInEveryText) {
@@ -190,7 +137,7 @@ TEST_F(EverydayOracleTexts, OracleQuotesTheNamesItReservesInEveryText) {
         everyday::store(model);
         select(model);
         model.close();
-        all = texts(backend);
+        all = oratest::scriptTexts(backend);
     }
     for (const char* table : {"ORDER", "OPTION", "USER", "GROUP", "TABLE", "SELECT", "SET"}) {
         EXPECT_EQ(schema.tables.count(table), 1u) << table << " in\n" << schema.describe();
@@ -203,7 +150,7 @@ TEST_F(EverydayOracleTexts, OracleQuotesTheNamesItReservesInEveryText) {
         openOn(model, backend);
         select(model);
         model.close();
-        const std::vector<std::string> again = texts(backend);
+        const std::vector<std::string> again = oratest::scriptTexts(backend);
         EXPECT_FALSE(sent(again, "CREATE TABLE")) << schema.describe();
         all.insert(all.end(), again.begin(), again.end());
     }
