@@ -94,12 +94,16 @@ const char* const kProgram = "kov_fuzz_designs";
 std::string str(const String& aText) { return static_cast<const char*>(aText); }
 
 // The names of someNames that aWords reserve, as a driver must quote them,
-// but for those all in capitals (the drivers write their keywords so).
+// but for those all in capitals or all in small letters: the drivers write
+// their own keywords so, and a bare keyword cannot be told from a bare name
+// of its spelling (the grammars and the Access store still catch those).
 std::set<std::string> reservedAmong(const std::set<std::string>& someNames,
                                     const Kov::SqlReservedWords& aWords) {
     std::set<std::string> reserved;
     for (const std::string& name : someNames) {
-        if (aWords.isReserved(name.c_str()) && str(String(name.c_str()).toUpper()) != name) {
+        const String spelled(name.c_str());
+        if (aWords.isReserved(name.c_str()) && str(spelled.toUpper()) != name &&
+            str(spelled.toLower()) != name) {
             reserved.insert(name);
         }
     }

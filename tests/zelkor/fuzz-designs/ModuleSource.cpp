@@ -176,7 +176,7 @@ private:
         std::string text = "v" + n;
         const int size = anAttribute->getDataSize();
         if (size == 0) text += " a text of no length limit";
-        if (size > 0 && count(std::vector<char>(text.begin(), text.end())) > size) {
+        if (size > 0 && static_cast<int>(text.size()) > size) {
             text = text.substr(0, static_cast<std::size_t>(size));
         }
         return "\"" + text + "\"";

@@ -32,7 +32,7 @@ bool saysWhatToChange(const std::string& aMessage) {
     for (const char* fixed : kFixedTexts) {
         if (aMessage == fixed) return true;
     }
-    for (const char* hint : {"rename", "Rename", "shorten", "Select another"}) {
+    for (const char* hint : {"rename", "Rename", "shorten", "Select another", "use letters"}) {
         if (aMessage.find(hint) != std::string::npos) return true;
     }
     return false;
@@ -183,6 +183,15 @@ private:
                 fault("plain names are refused: " + std::string(refusal.message));
                 return false;
             }
+            if (plain) {
+                // A name the stores compose of the association's and a
+                // class's (an index) may be refused at an end's field:
+                // plain names everywhere settle it.
+                someValues.name = plainName(++myPlain).c_str();
+                someValues.from.name = plainName(++myPlain).c_str();
+                someValues.to.name = plainName(++myPlain).c_str();
+                continue;
+            }
             String* field = refusal.field == Field::Name       ? &someValues.name
                              : refusal.field == Field::RoleName ? &someValues.from.name
                              : refusal.field == Field::PartnerRoleName ? &someValues.to.name
@@ -194,8 +203,7 @@ private:
             }
             const int limit = field == &someValues.name ? zelkor::AssociationNameLimit
                                                         : zelkor::RoleNameLimit;
-            std::string name = plain ? plainName(++myPlain) : drawName(myRandom, limit, myTaken).name;
-            *field = name.c_str();
+            *field = drawName(myRandom, limit, myTaken).name.c_str();
         }
     }
 

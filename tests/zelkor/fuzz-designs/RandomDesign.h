@@ -10,8 +10,8 @@
 // (DesignRules.h) before the edit is saved (DesignEdits.h).  A refused name
 // is drawn again, and after a few refusals replaced by a plain one; every
 // refusal is kept with its message.  A message must say what to change
-// (rename, shorten, select another, or one of the dialogs' fixed texts);
-// one that does not is a fault.
+// (rename, shorten, select another, how to form a name, or one of the
+// dialogs' fixed texts); one that does not is a fault.
 //
 // Thread-safety: on the thread that owns the schema.
 #ifndef KOV_TESTS_ZELKOR_FUZZ_DESIGNS_RANDOM_DESIGN_H
