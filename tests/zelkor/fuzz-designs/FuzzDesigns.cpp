@@ -70,6 +70,7 @@ struct Figures {
     int refusals = 0;
     std::map<std::string, int> reasons;
     int edits = 0;
+    std::map<std::string, int> shapes;  // designs accepted with each shape
     int compiled = 0;
     int gnuChecked = 0;
     int checks = 0;  // values and link ends each store reads back
@@ -139,6 +140,7 @@ void makeDesign(Design& aDesign, Figures& someFigures) {
                 std::ofstream(aDesign.directory + "/design.cpp")
                     << moduleSource(built.model, built.modelName + ".h", aDesign.seed);
                 aDesign.names = designNames(built.model);
+                for (const std::string& shape : shapesOf(built.model)) ++someFigures.shapes[shape];
             } else {
                 aDesign.failures.push_back("generation failed: " + str(result.message()));
             }
@@ -271,6 +273,9 @@ void printFigures(const Figures& someFigures, double aSeconds) {
                 someFigures.generated, someFigures.accepted, someFigures.refusals,
                 someFigures.reasons.size(), someFigures.edits, someFigures.compiled,
                 someFigures.gnuChecked);
+    for (const auto& [shape, count] : someFigures.shapes) {
+        std::printf("accepted designs with %s: %d\n", shape.c_str(), count);
+    }
     for (const auto& [store, count] : someFigures.readBack) {
         std::printf("read back whole on %s: %d\n", store.c_str(), count);
     }

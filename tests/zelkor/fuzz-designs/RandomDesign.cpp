@@ -9,7 +9,9 @@
 #include <zelkor/model/DesignLabels.h>
 #include <zelkor/model/Members.h>
 
+#include <algorithm>
 #include <regex>
+#include <set>
 
 namespace fuzzdesigns {
 
@@ -34,6 +36,14 @@ bool saysWhatToChange(const std::string& aMessage) {
     }
     for (const char* hint : {"rename", "Rename", "shorten", "Select another", "use letters"}) {
         if (aMessage.find(hint) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Whether aClass lies below anAbove.
+bool below(ZKClass* aClass, ZKClass* anAbove) {
+    for (ZKClass* at = aClass->getSuperClass(); at != nullptr; at = at->getSuperClass()) {
+        if (at == anAbove) return true;
     }
     return false;
 }
@@ -149,13 +159,6 @@ private:
             if (!line.empty()) return myRandom.pick(line);
         }
         return myRandom.pick(myClasses);
-    }
-
-    static bool below(ZKClass* aClass, ZKClass* anAbove) {
-        for (ZKClass* at = aClass->getSuperClass(); at != nullptr; at = at->getSuperClass()) {
-            if (at == anAbove) return true;
-        }
-        return false;
     }
 
     zelkor::EndValues endValues() {
@@ -294,6 +297,35 @@ private:
 
 BuiltDesign buildDesign(Model& aSchema, std::uint64_t aSeed) {
     return Builder(aSchema, aSeed).build();
+}
+
+std::vector<std::string> shapesOf(ZKModel* aModel) {
+    std::set<std::string> shapes;
+    for (ZKClass* klass : zelkor::elementsOf(aModel->getClasses())) {
+        if (klass->getSuperClass() != nullptr) shapes.insert("a class below another");
+        std::vector<ZKClass*> below = zelkor::elementsOf(klass->getSubClasses());
+        if (klass->getAbstract() && !below.empty() &&
+            std::all_of(below.begin(), below.end(),
+                        [](ZKClass* aClass) { return aClass->getAbstract(); })) {
+            shapes.insert("an abstract class with only abstract classes below it");
+        }
+    }
+    for (ZKAssociation* association : zelkor::elementsOf(aModel->getAssociations())) {
+        std::vector<ZKRole*> roles = zelkor::elementsOf(association->getRoles());
+        if (roles.size() != 2) continue;
+        const int many = (roles[0]->getPlurality() == "Many" ? 1 : 0) +
+                         (roles[1]->getPlurality() == "Many" ? 1 : 0);
+        shapes.insert(many == 0   ? "a one-to-one association"
+                      : many == 1 ? "a one-to-many association"
+                                  : "a many-to-many association");
+        ZKClass* first = roles[0]->getOwner();
+        ZKClass* second = roles[1]->getOwner();
+        if (first == second) shapes.insert("a self-association");
+        if (first != second && (below(first, second) || below(second, first))) {
+            shapes.insert("an association between a class and one below it");
+        }
+    }
+    return std::vector<std::string>(shapes.begin(), shapes.end());
 }
 
 std::string reasonOf(const std::string& aMessage) {

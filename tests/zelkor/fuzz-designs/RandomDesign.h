@@ -39,6 +39,13 @@ struct BuiltDesign {
 // holding nothing yet.  Raises the library's errors.
 BuiltDesign buildDesign(Model& aSchema, std::uint64_t aSeed);
 
+// The shapes aModel has, each once, as the figures count them: "a class
+// below another", "an abstract class with only abstract classes below
+// it", "a one-to-one association", "a one-to-many association", "a
+// many-to-many association", "a self-association", "an association
+// between a class and one below it".
+std::vector<std::string> shapesOf(ZKModel* aModel);
+
 // The reason of a refusal: its message with the quoted names, the numbers
 // and the names the stores compose taken out, so that refusals for one
 // reason count together.
