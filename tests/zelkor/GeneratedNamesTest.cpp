@@ -565,6 +565,17 @@ TEST_F(GeneratedNamesTest, DesignsNextToMeetingNamesCompileAndMeetingOnesDoNot) 
         d.attribute(base, "Val9", "int");
         d.addClass(m, "addVal9", d.addClass(m, "Middle9", base));
       },
+      // Members named Instance above a subclass, whose own factory
+      // getInstance(Class*) stands beside their getInstance().
+      [](DesignBuilder& d, ZKModel* m) {
+        ZKClass* base = d.addClass(m, "Base11");
+        d.attribute(base, "Instance", "int");
+        d.addClass(m, "Leaf11", d.addClass(m, "Middle11", base));
+        ZKClass* holder = d.addClass(m, "Holder12");
+        d.addClass(m, "Sub12", holder);
+        d.associate(m, "Link12", d.addClass(m, "Part12"), {"Instance", "One", "Cascading"},
+                    holder, {"Holders", "Many", "List"});
+      },
       // Names the stores would take for one, apart from each other.
       [](DesignBuilder& d, ZKModel* m) {
         d.attribute(d.addClass(m, "Sib10"), "Val", "int");

@@ -100,6 +100,23 @@ std::vector<End> endsOf(ZKClass* aClass) {
   return ends;
 }
 
+// Whether a class above aClass has a member (an attribute, or an end it
+// holds) named Instance, whose accessor getInstance() the factory
+// getInstance(Class*) of aClass would hide.
+bool inheritsGetInstance(ZKClass* aClass) {
+  int steps = 0;
+  for (ZKClass* above = aClass->getSuperClass(); above != nullptr && steps < 10000;
+       above = above->getSuperClass(), ++steps) {
+    for (ZKAttribute* attribute : elementsOf(above->getAttributes())) {
+      if (attribute->getName() == "Instance") return true;
+    }
+    for (const End& end : endsOf(above)) {
+      if (end.name == "Instance") return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string handlerSuffix(const String& aDataType) {
@@ -169,6 +186,7 @@ std::string classHeader(ZKClass* aClass) {
   text += "  static Instance* getInstance(Class* aClass) {\n";
   text += "    return NEW1(" + name + ",aClass);\n";
   text += "  }\n\n";
+  if (inheritsGetInstance(aClass)) text += "  using " + base + "::getInstance;\n\n";
   for (ZKAttribute* attribute : attributes) {
     attributeAccessors(text, str(attribute->getName()), str(attribute->getDataType()));
   }

@@ -6,9 +6,11 @@
 // class.  classHeader() writes one persistent class: an Instance subclass
 // (or a subclass of its superclass) with a member, a setter and a getter
 // per attribute, a member and accessors per association end, the factory
-// and handle().  Both are exactly the form db/lib.h expects of an
-// application's model; versions are the stored ones, so the caller raises
-// them first.
+// and handle(); below a class with a member named Instance, a using
+// declaration brings that member's getInstance() in beside the class's own
+// factory getInstance(Class*), which would hide it.  Both are exactly the
+// form db/lib.h expects of an application's model; versions are the stored
+// ones, so the caller raises them first.
 //
 // The model header includes every class header, superclasses before their
 // subclasses (a class header needs its base class declared).  Classes,
