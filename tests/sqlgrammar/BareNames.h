@@ -28,6 +28,11 @@ std::vector<std::string> bareWords(const std::string& aText);
 std::string bareNames(const std::vector<std::string>& someTexts,
                       const std::set<std::string>& someNames);
 
+// aText with every bare word that is one of someNames put between
+// anOpen and aClose ("[Raw]").
+std::string quotedBare(const std::string& aText, const std::set<std::string>& someNames,
+                       const std::string& anOpen, const std::string& aClose);
+
 // Success when no name of someNames stands bare in any of someTexts.
 ::testing::AssertionResult quotedEverywhere(const std::vector<std::string>& someTexts,
                                             const std::set<std::string>& someNames);

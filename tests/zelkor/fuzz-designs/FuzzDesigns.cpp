@@ -20,12 +20,14 @@
 //      (StoreRuns.h);
 //   4. the texts of the SQL Server driver (over the scripted ODBC driver)
 //      and the Oracle driver (over the scripted schema) parsed by their
-//      grammars, and none of the design's names that the store reserves
-//      standing unquoted in one.
+//      grammars (a name the grammar alone takes for a keyword quoted for
+//      it, GrammarKeywords.h), and none of the design's names that the
+//      store reserves standing unquoted in one.
 // A failing design prints its seed, what failed and the command that
 // replays it; its folder stays (every folder with --keep).  The last lines
 // are the figures.  Exits 1 when any design failed, 2 on bad arguments.
 #include "Compiler.h"
+#include "GrammarKeywords.h"
 #include "ModuleSource.h"
 #include "RandomDesign.h"
 #include "StoreRuns.h"
@@ -79,6 +81,9 @@ struct Figures {
     // Designs not run on the Access adapter, for a keyword of SQLite alone.
     std::map<std::string, int> adapterSkips;
     std::vector<std::uint64_t> failing;
+    // The names each grammar alone takes for keywords.
+    GrammarKeywords tSqlKeywords{sqlgrammar::Dialect::TSql, Kov::msqlReservedWords()};
+    GrammarKeywords plSqlKeywords{sqlgrammar::Dialect::PlSql, Kov::oraReservedWords()};
 };
 
 struct Design {
@@ -162,10 +167,17 @@ struct TextBatch {
         texts.insert(texts.end(), someTexts.begin(), someTexts.end());
     }
 
-    void check(sqlgrammar::Dialect aDialect, bool anOdbc, const std::string& aStore,
+    // Parses the texts, with the names that the grammar alone takes for
+    // keywords quoted (aKeywords learns the batch's names first).
+    void check(GrammarKeywords& aKeywords, bool anOdbc, const std::string& aStore,
                Figures& someFigures) {
         if (texts.empty()) return;
-        std::vector<sqlgrammar::Verdict> verdicts = sqlgrammar::check(aDialect, texts, anOdbc);
+        std::set<std::string> names;
+        for (const auto& owner : owners) names.insert(owner.first->names.begin(), owner.first->names.end());
+        aKeywords.learn(names);
+        std::vector<std::string> checked;
+        for (const std::string& text : texts) checked.push_back(aKeywords.forChecker(text));
+        std::vector<sqlgrammar::Verdict> verdicts = sqlgrammar::check(aKeywords.dialect(), checked, anOdbc);
         for (std::size_t owner = 0; owner < owners.size(); ++owner) {
             const std::size_t end =
                 owner + 1 < owners.size() ? owners[owner + 1].second : texts.size();
@@ -244,8 +256,8 @@ void runChunk(std::vector<Design>& someDesigns, const Options& anOptions, Figure
         }
         if (compiled[i].built) runDesign(design, sqlServer, oracle, someFigures);
     }
-    sqlServer.check(sqlgrammar::Dialect::TSql, true, "SQL Server", someFigures);
-    oracle.check(sqlgrammar::Dialect::PlSql, false, "Oracle", someFigures);
+    sqlServer.check(someFigures.tSqlKeywords, true, "SQL Server", someFigures);
+    oracle.check(someFigures.plSqlKeywords, false, "Oracle", someFigures);
     for (Design& design : someDesigns) {
         if (design.failures.empty()) {
             if (!anOptions.keep) std::filesystem::remove_all(design.directory);
@@ -282,6 +294,16 @@ void printFigures(const Figures& someFigures, double aSeconds) {
     for (const auto& [keyword, count] : someFigures.adapterSkips) {
         std::printf("not run on Access, a name the adapter's SQLite alone reserves: %s in %d\n",
                     keyword.c_str(), count);
+    }
+    for (const auto& [store, keywords] :
+         {std::make_pair("SQL Server", &someFigures.tSqlKeywords),
+          std::make_pair("Oracle", &someFigures.plSqlKeywords)}) {
+        std::string names;
+        for (const std::string& name : keywords->found()) names += " " + name;
+        if (!names.empty()) {
+            std::printf("quoted for the %s grammar alone, which takes them for keywords:%s\n",
+                        store, names.c_str());
+        }
     }
     for (const auto& [store, count] : someFigures.texts) {
         std::printf("%s texts checked: %d\n", store.c_str(), count);
