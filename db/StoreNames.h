@@ -17,7 +17,10 @@
 //                              C_update, C_delete, C_refresh, C_lock and
 //                              C_check; the Oracle package C_pkg, whose
 //                              parameters are the columns with "_p";
-//   per class C with subclasses   the view C_C;
+//   per class C with subclasses   the view C_C, with a column per member
+//                              (those no table holds, of an abstract class
+//                              whose classes below are all abstract, are
+//                              listed for the limits, meeting no name);
 //   per association A whose two ends hold many
 //                              the link table A with a column <role>_<class>
 //                              per end (the class the association names at

@@ -684,8 +684,23 @@ TEST_F(DesignCheckTest, NamesAStoreCannotMakeAreRefusedNamingTheStore) {
       {"an attribute rowid", [](DesignBuilder& d, ZKModel* m) { intAttributes(d, m, "Box", {"rowid"}); },
        {"The column of the attribute \"rowid\" would be named rowid, which an Oracle table "
         "takes for no column, quoted or not; rename the attribute \"rowid\"."}},
+      // No table holds it, but the view of the class does, over no table.
+      {"an attribute rowid of an abstract class with only an abstract class below",
+       [](DesignBuilder& d, ZKModel* m) {
+         ZKClass* shape = d.addClass(m, "Shape", nullptr, true);
+         d.attribute(shape, "rowid", "int");
+         d.addClass(m, "Polygon", shape, true);
+       },
+       {"The column of the attribute \"rowid\" in the view of the class \"Shape\" would be "
+        "named rowid, which an Oracle table takes for no column, quoted or not; rename the "
+        "attribute \"rowid\"."}},
       // The neighbours.
       {"an index of 64 characters", longIndex("StockKeepingAssignmentsOfTheWareho"), {}},
+      {"an attribute rowid of an abstract class without a class below",
+       [](DesignBuilder& d, ZKModel* m) {
+         d.attribute(d.addClass(m, "Shape", nullptr, true), "rowid", "int");
+       },
+       {}},
       {"an attribute rowids", [](DesignBuilder& d, ZKModel* m) { intAttributes(d, m, "Box", {"rowids"}); },
        {}},
       {"a class rowid", [](DesignBuilder& d, ZKModel* m) { d.addClass(m, "Rowid"); }, {}},

@@ -221,6 +221,40 @@ void addLinkTable(const StoreNames::LinkTable& aLink, std::vector<StoreNames::Na
     names.table(table, of, rename, columns, parameters);
 }
 
+// The columns that only views show: those of the members that no
+// concrete class's table holds (an abstract class whose classes below are
+// all abstract, whose view stands over no table), each once.  They meet no
+// other name (the tables' columns of the same members would), but the
+// stores' limits hold for them.
+void addViewOnlyColumns(const StoreNames::Design& aDesign, std::vector<StoreNames::Name>& aNames) {
+    Collector names(aNames);
+    auto key = [](const StoreNames::Member& aMember) {
+        return aMember.owner + "\n" + aMember.name + "\n" + aMember.association;
+    };
+    std::vector<String> shown;
+    for (const StoreNames::Class& klass : aDesign.classes) {
+        if (!klass.concrete) continue;
+        for (const StoreNames::Member& member : klass.members) shown.push_back(key(member));
+    }
+    for (const StoreNames::Class& klass : aDesign.classes) {
+        if (!klass.hasSubclasses) continue;
+        for (const StoreNames::Member& member : klass.members) {
+            if (std::find(shown.begin(), shown.end(), key(member)) != shown.end()) continue;
+            shown.push_back(key(member));
+            const bool attribute = member.association.size() == 0;
+            const String description = describe(member, klass.name);
+            StoreNames::Name& name = names.add(
+                attribute ? member.name : StoreNames::oneLinkColumn(member.name, member.association),
+                "the column of " + description + " in the view of the class " + quoted(klass.name),
+                attribute ? "" : "role_association",
+                attribute ? std::vector<String>{member.name}
+                          : std::vector<String>{member.name, member.association},
+                {}, kObjectStores, {description});
+            name.column = true;
+        }
+    }
+}
+
 // The sets aFirst and aSecond share: a package's parameter meets only a
 // column of its table.
 std::vector<String> sharedSpaces(const StoreNames::Name& aFirst, const StoreNames::Name& aSecond) {
@@ -332,6 +366,7 @@ std::vector<StoreNames::Name> StoreNames::names(const Design& aDesign) {
         if (klass.concrete) addClassTable(klass, result);
     }
     for (const LinkTable& link : aDesign.linkTables) addLinkTable(link, result);
+    addViewOnlyColumns(aDesign, result);
     return result;
 }
 
