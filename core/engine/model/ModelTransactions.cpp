@@ -119,6 +119,11 @@ void Model::refresh(Instance* anInstance) {
     // the store when they are next asked for.  A refresh cannot tell which
     // many-members the store changed: every fetched one is asked again.
     // An object of the running transaction keeps the links it changed.
+    // An object whose insert the transaction queues has nothing stored to
+    // read: the store would answer that it is gone, and marking it removed
+    // would let the commit insert it with links to objects the commit
+    // removes, their links left unchecked.
+    if (myTransaction->queuesInsertOf(anInstance)) return;
     LinksBeforeRead before(anInstance);
     if (!readAgain(anInstance) || anInstance->inTransaction()) return;
     StoredRead read;

@@ -347,10 +347,18 @@ void Transaction::add(std::unique_ptr<Action> incoming) {
 }
 
 bool Transaction::queuesRemovalOf(Instance* anInstance) {
+    return queuesObjectAction(anInstance, Action::Remove);
+}
+
+bool Transaction::queuesInsertOf(Instance* anInstance) {
+    return queuesObjectAction(anInstance, Action::Add);
+}
+
+bool Transaction::queuesObjectAction(Instance* anInstance, int aKind) {
     Involvement* on = findInvolvement(anInstance);
     if (on == nullptr) return false;
     for (Action* action : on->objects()) {
-        if (action->getKind() == Action::Remove) return true;
+        if (action->getKind() == aKind) return true;
     }
     return false;
 }

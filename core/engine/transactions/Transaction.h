@@ -64,6 +64,9 @@ public:
     bool absorbChange(Instance* anInstance);
     // Whether a removal of anInstance is queued.
     bool queuesRemovalOf(Instance* anInstance);
+    // Whether the insert of anInstance is queued: the store holds nothing
+    // of it until the commit.
+    bool queuesInsertOf(Instance* anInstance);
     // Runs the queue on the driver; false at the first refusal.
     bool commit(DBDriver* aDriver);
     // Repairs memory after the driver rolled back, without events (the
@@ -183,6 +186,9 @@ private:
     Involvement& involvementOf(Instance* anInstance);
     // The entry of anInstance, or null.
     Involvement* findInvolvement(Instance* anInstance);
+    // Whether an object action of aKind (Action::Kind) on anInstance is
+    // queued.
+    bool queuesObjectAction(Instance* anInstance, int aKind);
 
     // The queued actions, oldest first.
     std::vector<Action*> queued() const;

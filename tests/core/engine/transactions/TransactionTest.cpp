@@ -573,6 +573,30 @@ TEST_F(TransactionTest, RefreshTurnsWhatAnotherModelDidIntoEvents) {
     EXPECT_EQ(myJournal.lines.size(), 2u);
 }
 
+// An object whose insert the running transaction queues is not stored
+// yet: a refresh has nothing to read, and the store's "gone" would have
+// marked it removed while the commit still inserted it, with links to
+// objects the same commit removed.
+TEST_F(TransactionTest, ARefreshOfAnObjectTheTransactionAddsReadsNothing) {
+    myModel.startTransaction();
+    Pointer<Plot> north(newPlot("north"));
+    myModel.commit();
+    myModel.startTransaction();
+    Pointer<Gardener> ann(newGardener("ann"));
+    north->setWarden(ann);
+    record();
+    ann->refresh();
+    EXPECT_TRUE(driver().callsStartingWith({"refresh"}).empty());
+    EXPECT_FALSE(ann->isRemoved());
+    EXPECT_EQ(ann->getWard(), north);
+    north->remove();
+    EXPECT_EQ(ann->getWard(), nullptr);
+    myModel.commit();
+    ASSERT_NE(stored().object(ann->getObjectID()), nullptr);
+    EXPECT_EQ(stored().partners("Stewardship", ann->getObjectID(), "Ward"),
+              std::vector<unsigned long>{});
+}
+
 TEST_F(TransactionTest, ARefreshTheDriverCannotDoIsAnErrorNotARemoval) {
     myModel.startTransaction();
     Pointer<Tree> tree(newTree(1));
