@@ -13,12 +13,10 @@
 // conditions on attributes and on links, a sort), changes one and reads it
 // again.  Prints what it checks and exits 1 when anything differs.
 #include "AppChecks.h"
+#include "AppStore.h"
 #include "Everyday.h"
 #include "EverydayObjects.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -28,13 +26,7 @@ using e2e::failures;
 using e2e::first;
 using everyday::store;
 using everyday::theDate;
-
-struct Store {
-  const char* driver;
-  const char* user;
-  const char* password;
-  std::string database;
-};
+using e2e::Store;
 
 int count(Selection& aSelection) {
   int found = 0;
@@ -129,32 +121,5 @@ int run(const Store& aStore) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s files|access <directory>\n", argv[0]);
-    return 2;
-  }
-  std::string kind = argv[1];
-  std::string directory = argv[2];
-  std::filesystem::remove_all(directory);
-  std::filesystem::create_directories(directory);
-  Store store{"kovflsm13", "everyday", "everyday-pw", directory + "/database.kov"};
-  if (kind == "access") {
-#ifdef KOV_TEST_ACCESS_ODBCSYSINI
-    ::setenv("ODBCSYSINI", KOV_TEST_ACCESS_ODBCSYSINI, 1);
-    ::unsetenv("ODBCINSTINI");
-    store = Store{"kovmxsm13", "admin", "", directory + "/everyday.mdb"};
-#else
-    std::fprintf(stderr, "built without the Access driver\n");
-    return 2;
-#endif
-  } else if (kind != "files") {
-    std::fprintf(stderr, "unknown store %s\n", kind.c_str());
-    return 2;
-  }
-  try {
-    return run(store);
-  } catch (const Exception& anError) {
-    std::printf("FAILED: %s\n", anError.asString());
-    return 1;
-  }
+  return e2e::runOnStore(argc, argv, "everyday", "everyday-pw", "everyday.mdb", run);
 }

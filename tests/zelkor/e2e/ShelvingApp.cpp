@@ -11,12 +11,8 @@
 // after a reopen, and calls the accessors whose names stand next to a
 // class's name.  Prints what it checks and exits 1 when anything differs.
 #include "AppChecks.h"
+#include "AppStore.h"
 #include "Shelving.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 namespace {
 
@@ -24,13 +20,7 @@ using e2e::check;
 using e2e::failures;
 using e2e::first;
 using e2e::make;
-
-struct Store {
-  const char* driver;
-  const char* user;
-  const char* password;
-  std::string database;
-};
+using e2e::Store;
 
 void store(Shelving& aModel) {
   aModel.startTransaction();
@@ -101,32 +91,5 @@ int run(const Store& aStore) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s files|access <directory>\n", argv[0]);
-    return 2;
-  }
-  std::string kind = argv[1];
-  std::string directory = argv[2];
-  std::filesystem::remove_all(directory);
-  std::filesystem::create_directories(directory);
-  Store store{"kovflsm13", "shelver", "shelver-pw", directory + "/database.kov"};
-  if (kind == "access") {
-#ifdef KOV_TEST_ACCESS_ODBCSYSINI
-    ::setenv("ODBCSYSINI", KOV_TEST_ACCESS_ODBCSYSINI, 1);
-    ::unsetenv("ODBCINSTINI");
-    store = Store{"kovmxsm13", "admin", "", directory + "/shelving.mdb"};
-#else
-    std::fprintf(stderr, "built without the Access driver\n");
-    return 2;
-#endif
-  } else if (kind != "files") {
-    std::fprintf(stderr, "unknown store %s\n", kind.c_str());
-    return 2;
-  }
-  try {
-    return run(store);
-  } catch (const Exception& anError) {
-    std::printf("FAILED: %s\n", anError.asString());
-    return 1;
-  }
+  return e2e::runOnStore(argc, argv, "shelver", "shelver-pw", "shelving.mdb", run);
 }
