@@ -46,8 +46,8 @@ class GarbageCollectHandler : public MemberOnlyHandler<GarbageCollectHandler> {
 public:
     // Members are followed by their addresses: no name is read.
     GarbageCollectHandler(std::vector<Instance*>& aWork, std::vector<Instance*>& aMarked,
-                          const std::vector<Class*>& aMemberless)
-        : myWork(aWork), myMarked(aMarked), myMemberless(aMemberless) {
+                          const Cache& aCache)
+        : myWork(aWork), myMarked(aMarked), myCache(aCache) {
         ignoreNames();
     }
 
@@ -76,17 +76,13 @@ public:
         myMarked.push_back(anInstance);
         // Decided while the object is at hand: a stack of all the roots'
         // objects, popped later, would read each of them again.
-        if (!isMemberless(anInstance->getClass())) myWork.push_back(anInstance);
-    }
-
-    bool isMemberless(Class* aClass) const {
-        return std::find(myMemberless.begin(), myMemberless.end(), aClass) != myMemberless.end();
+        if (!myCache.isMemberless(anInstance->getClass())) myWork.push_back(anInstance);
     }
 
 private:
     std::vector<Instance*>& myWork;
     std::vector<Instance*>& myMarked;
-    const std::vector<Class*>& myMemberless;
+    const Cache& myCache;
     bool myMembersSeen = false;
 };
 
@@ -182,7 +178,7 @@ std::vector<Instance*> Cache::mark() {
     // Mostly the roots' objects; what they reach is added.
     marked.reserve(myPointers.size() + (myHolder != nullptr ? myHolder->heldCount() : 0));
     std::vector<Instance*> work;
-    GarbageCollectHandler follow(work, marked, myMemberless);
+    GarbageCollectHandler follow(work, marked, *this);
     // First the objects the roots hold.  Only flags and lists change here,
     // so the list of roots can be walked in place; it runs in the order the
     // pointers registered, so neighbours in it mostly lie side by side.
@@ -206,7 +202,7 @@ std::vector<Instance*> Cache::mark() {
         Instance* next = work.back();
         work.pop_back();
         Class* itsClass = next->getClass();
-        if (follow.isMemberless(itsClass)) continue;
+        if (isMemberless(itsClass)) continue;
         if (!follow.follow(next)) myMemberless.push_back(itsClass);
     }
     return marked;
