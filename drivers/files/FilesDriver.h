@@ -278,6 +278,9 @@ private:
     bool keep(FilesOperation& anOp, bool anApplied, const FilesReferee::Refusal& aRefusal);
     // Whether the table of anOp's classes are those the store holds now.
     bool isCurrent(const FilesOperation& anOp);
+    // Whether aClass's table is loaded and of the class file the header
+    // (as last read) names.
+    bool isCurrent(Class* aClass);
     // Makes or takes back a link (anAdd) between a and b.
     bool changeLink(Instance* a, const String& aRole, Instance* b, const String& bRole,
                     Association* anAssociation, bool aWritten, bool anAdd);

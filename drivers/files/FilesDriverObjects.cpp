@@ -94,14 +94,15 @@ bool FilesDriver::isCurrent(const FilesOperation& anOp) {
     bool looked = false;
     if (!lookAtStore(looked)) return false;
     for (const FilesOperation::End* end : {&anOp.a, &anOp.b}) {
-        if (end->of == nullptr) continue;
-        const FTable* table = findTable(end->of);
-        if (table == nullptr ||
-            !(originOf(text(end->of->getName()), myDisk->header()) == table->origin())) {
-            return false;
-        }
+        if (end->of != nullptr && !isCurrent(end->of)) return false;
     }
     return true;
+}
+
+bool FilesDriver::isCurrent(Class* aClass) {
+    const FTable* table = findTable(aClass);
+    return table != nullptr &&
+           originOf(text(aClass->getName()), myDisk->header()) == table->origin();
 }
 
 bool FilesDriver::keep(FilesOperation& anOp, bool anApplied,

@@ -79,11 +79,7 @@ std::vector<Class*> FilesDriver::involvedClasses() const {
 bool FilesDriver::mustReplay() {
     if (myLeftToCommit) return true;
     for (Class* each : involvedClasses()) {
-        const FTable* table = findTable(each);
-        if (table == nullptr ||
-            !(originOf(text(each->getName()), myDisk->header()) == table->origin())) {
-            return true;
-        }
+        if (!isCurrent(each)) return true;
     }
     return false;
 }
