@@ -3,6 +3,7 @@
 
 #include <db/Association.h>
 #include <db/Instance.h>
+#include <db/StoreNames.h>
 
 #include <utility>
 
@@ -22,8 +23,7 @@ std::string keyOf(const SqlLink& aLink) {
 }
 
 std::string columnOf(const String& aRole, Association* anAssociation) {
-    return static_cast<const char*>(aRole) + std::string("_") +
-           static_cast<const char*>(anAssociation->getName());
+    return static_cast<const char*>(StoreNames::oneLinkColumn(aRole, anAssociation->getName()));
 }
 
 }  // namespace
