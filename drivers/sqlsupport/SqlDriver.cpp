@@ -69,14 +69,11 @@ SqlLinkEndStore SqlDriver::linkEndStore() {
 
 bool SqlDriver::writeLinkEnds(bool aMaking, const SqlLink& aLink, bool aWritten) {
     return attempt([&] {
-        const SqlLinkEndStore store = linkEndStore();
         String refusal;
-        if (!sqlWriteHolderEnd(aMaking, aLink, aWritten, myLedger, store, refusal) ||
-            !sqlWritePartnerEnd(aMaking, aLink, myLedger, store, refusal)) {
-            return refuseLink(refusal);
+        if (sqlWriteLinkEnds(aMaking, aLink, aWritten, myLedger, linkEndStore(), refusal)) {
+            return true;
         }
-        myLedger.did(aLink, aMaking);
-        return true;
+        return refuseLink(refusal);
     });
 }
 

@@ -26,6 +26,14 @@ String updateOf(Instance* anObject, const SqlLinkEndStore& aStore) {
     return "UPDATE " + aStore.written(className) + " SET ";
 }
 
+// anEnd's one-link column for aRole of anAssociation, its names checked and
+// written as the store writes them.
+String columnOf(const String& aRole, Association* anAssociation, const SqlLinkEndStore& aStore) {
+    aStore.requireName(aRole, "role");
+    aStore.requireName(anAssociation->getName(), "association");
+    return aStore.written(StoreNames::oneLinkColumn(aRole, anAssociation->getName()));
+}
+
 String whereIs(Instance* anObject) {
     return "KovVersion = KovVersion + 1 WHERE KovObjectID = " + String(anObject->getObjectID());
 }
@@ -56,10 +64,7 @@ enum class Write {
 // The column compared with what it must hold and set as the link says.
 String endText(bool aMaking, const End& anEnd, const SqlLink& aLink, Write aWrite,
                const SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore) {
-    aStore.requireName(anEnd.role, "role");
-    aStore.requireName(aLink.association->getName(), "association");
-    const String column =
-        aStore.written(StoreNames::oneLinkColumn(anEnd.role, aLink.association->getName()));
+    const String column = columnOf(anEnd.role, aLink.association, aStore);
     const String id(anEnd.object->getObjectID());
     const String set = column + " = " + String(setOf(aMaking, anEnd));
     const String compare =
@@ -124,11 +129,10 @@ private:
     const String& myRole;
 };
 
-}  // namespace
-
-bool sqlWriteHolderEnd(bool aMaking, const SqlLink& aLink, bool aWritten,
-                       SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore,
-                       String& aRefusal) {
+// Writes the holder's end (a's, whose end is one); aWritten: a's own action
+// in this commit writes its row (and steps its version).
+bool writeHolderEnd(bool aMaking, const SqlLink& aLink, bool aWritten, SqlCommitLedger& aLedger,
+                    const SqlLinkEndStore& aStore, String& aRefusal) {
     Instance* holder = aLink.a;
     // Its own removal later in the commit takes the row; a holder marked
     // removed otherwise (found gone when read again) is written, and its
@@ -145,8 +149,10 @@ bool sqlWriteHolderEnd(bool aMaking, const SqlLink& aLink, bool aWritten,
                     aStore, aRefusal);
 }
 
-bool sqlWritePartnerEnd(bool aMaking, const SqlLink& aLink, SqlCommitLedger& aLedger,
-                        const SqlLinkEndStore& aStore, String& aRefusal) {
+// Writes the partner's end (b's) of a one-to-one link: nothing for an
+// association with a many end, or for a partner this transaction removes.
+bool writePartnerEnd(bool aMaking, const SqlLink& aLink, SqlCommitLedger& aLedger,
+                     const SqlLinkEndStore& aStore, String& aRefusal) {
     Association* association = aLink.association;
     if (association->getPluralityFor(aLink.aRole) != Association::One ||
         association->getPluralityFor(aLink.bRole) != Association::One) {
@@ -160,6 +166,19 @@ bool sqlWritePartnerEnd(bool aMaking, const SqlLink& aLink, SqlCommitLedger& aLe
                     aLedger, aStore, aRefusal);
 }
 
+}  // namespace
+
+bool sqlWriteLinkEnds(bool aMaking, const SqlLink& aLink, bool aWritten,
+                      SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore,
+                      String& aRefusal) {
+    if (!writeHolderEnd(aMaking, aLink, aWritten, aLedger, aStore, aRefusal) ||
+        !writePartnerEnd(aMaking, aLink, aLedger, aStore, aRefusal)) {
+        return false;
+    }
+    aLedger.did(aLink, aMaking);
+    return true;
+}
+
 bool sqlSettleLinkEnds(const SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore,
                        String& aRefusal) {
     for (const SqlCommitLedger::End& end : aLedger.endsInInsertedRows()) {
@@ -167,10 +186,7 @@ bool sqlSettleLinkEnds(const SqlCommitLedger& aLedger, const SqlLinkEndStore& aS
         MemberPartner held(end.association->getName(), end.role);
         end.object->handle(&held);
         if (!held.found || held.partnerID == end.partnerID) continue;
-        aStore.requireName(end.role, "role");
-        aStore.requireName(end.association->getName(), "association");
-        const String column =
-            aStore.written(StoreNames::oneLinkColumn(end.role, end.association->getName()));
+        const String column = columnOf(end.role, end.association, aStore);
         const String text = updateOf(end.object, aStore) + column + " = " +
                             String(end.partnerID) + " WHERE KovObjectID = " +
                             String(end.object->getObjectID());

@@ -82,21 +82,17 @@ struct SqlLinkEndStore {
     std::function<String(const String& aName)> written;
 };
 
-// Writes the holder's end (a's, whose end is one) of aLink as the link is
-// made (aMaking) or taken back; aWritten: a's own action in this commit
-// writes its row (and steps its version).  Nothing for a holder this commit
-// removes (its row goes with its own removal).  True when written or nothing was to be written;
-// false when the row did not hold what the link expects, with aRefusal the
-// text that names the holder and the link (without the store's prefix).
-bool sqlWriteHolderEnd(bool aMaking, const SqlLink& aLink, bool aWritten,
-                       SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore,
-                       String& aRefusal);
-
-// Writes the partner's end (b's) of a one-to-one link: nothing for an
-// association with a many end, or for a partner this transaction removes.
-// As above.
-bool sqlWritePartnerEnd(bool aMaking, const SqlLink& aLink, SqlCommitLedger& aLedger,
-                        const SqlLinkEndStore& aStore, String& aRefusal);
+// Writes the ends of aLink (a's, whose end is one, and b's in a one-to-one
+// association) as the link is made (aMaking) or taken back, and records it
+// in aLedger; aWritten: a's own action in this commit writes its row (and
+// steps its version).  Nothing for an end whose object this commit removes
+// (its row goes with its own removal).  True when written or nothing was to
+// be written; false when a row did not hold what the link expects, with
+// aRefusal the text that names the object and the link (without the
+// store's prefix).
+bool sqlWriteLinkEnds(bool aMaking, const SqlLink& aLink, bool aWritten,
+                      SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore,
+                      String& aRefusal);
 
 // Before the commit: every one-link column of a row the commit inserted
 // holds what the commit's links left in it; where the program's copy named
