@@ -24,8 +24,8 @@ public:
         : myStore(aStore),
           myLayout(aLayout),
           myTable(aLayout.table),
-          myFresh(sqlNewTableName(aLayout.table)),
-          myOld(sqlOldTableName(aLayout.table)),
+          myFresh(StoreNames::newTable(aLayout.table)),
+          myOld(StoreNames::oldTable(aLayout.table)),
           myRenames(aStore.renameTable(myTable, myFresh).size() > 0),
           myCopy(myRenames ? myOld : myFresh) {}
 
@@ -344,10 +344,6 @@ String SqlTableStore::renameIndex(const String&, const String&) const { return "
 String SqlTableStore::hasFraction(const String& aColumn) const {
     return aColumn + " <> ROUND(" + aColumn + ", 0)";
 }
-
-String sqlNewTableName(const String& aTable) { return StoreNames::newTable(aTable); }
-
-String sqlOldTableName(const String& aTable) { return StoreNames::oldTable(aTable); }
 
 String sqlAsideIndexName(const String& anIndex) { return anIndex + theAsideMark; }
 

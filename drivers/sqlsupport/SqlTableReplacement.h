@@ -204,10 +204,6 @@ void sqlUpgradeStep(SqlTableStore& aStore, const String& aHead, const String& aS
 // table exists).
 bool sqlCheckValues(SqlTableStore& aStore, const SqlTableLayout& aLayout);
 
-// The names a replacement gives the new table beside the old one and the
-// old one when it is put aside.
-String sqlNewTableName(const String& aTable);
-String sqlOldTableName(const String& aTable);
 // The name an index of the old table has while it is put aside, and back.
 // The "$" that marks it is in no name a model gives (SqlNames.h).
 String sqlAsideIndexName(const String& anIndex);
