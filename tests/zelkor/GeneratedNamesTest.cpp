@@ -119,10 +119,12 @@ std::set<std::string> namesOf(const zelkor::SystemNameTable& aTable) {
 
 // Every name the tables refuse for a class or a model: what db/lib.h
 // declares, the include guards it defines (in capitals and in small
-// letters), the headers it includes, and the members every generated class
-// or model inherits.
+// letters), the headers it includes, the members every generated class
+// or model inherits, and the compilers' keywords.
 std::set<std::string> tableNames() {
   std::set<std::string> names = namesOf(zelkor::systemNames());
+  std::set<std::string> keywords = namesOf(zelkor::compilerKeywords());
+  names.insert(keywords.begin(), keywords.end());
   std::set<std::string> cLibrary = namesOf(zelkor::cLibraryNames());
   names.insert(cLibrary.begin(), cLibrary.end());
   for (const std::string& guard : namesOf(zelkor::includeGuards())) {
@@ -452,6 +454,15 @@ TEST(GeneratedNamesRefusalTest, NamesThatClashAreRefusedWithTheClash) {
       {"errno", NameKind::Model,
        "The model name \"errno\" is taken by the macro errno of errno.h, which db/lib.h "
        "includes; rename the model."},
+      // Keywords: of the standard, and of GNU's mode alone.
+      {"while", NameKind::Model,
+       "The model name \"while\" is a C++ keyword; rename the model."},
+      {"typeof", NameKind::Class,
+       "The class name \"typeof\" is a C++ keyword in GNU mode (-std=gnu++20), in which g++ "
+       "and clang++ compile unless told otherwise; rename the class."},
+      {"typeof", NameKind::Model,
+       "The model name \"typeof\" is a C++ keyword in GNU mode (-std=gnu++20), in which g++ "
+       "and clang++ compile unless told otherwise; rename the model."},
       // Reserved to the compiler and its library.
       {"_Car", NameKind::Class,
        "The class name \"_Car\" is reserved to the compiler and its library: it may not start "
@@ -624,5 +635,36 @@ TEST_F(GeneratedNamesTest, DesignsNextToMeetingNamesCompileAndMeetingOnesDoNot) 
           << meetings[i].what << ", " << standard;
     }
 #endif
+  }
+}
+
+// A keyword stands in an attribute's or an association end's members only
+// inside other names (myclass, gettypeof, addtypeof): every word the
+// compilers take for a keyword, in either mode, compiles as an attribute
+// and as an end of either plurality, every accessor called.
+TEST_F(GeneratedNamesTest, KeywordsAsAttributesAndEndsCompileInBothModes) {
+  const std::vector<const char*> keywords = zelkor::keywords();
+  ASSERT_NE(std::find_if(keywords.begin(), keywords.end(),
+                         [](const char* aWord) { return std::string(aWord) == "typeof"; }),
+            keywords.end());
+  Prepared design = prepareDesign([&](DesignBuilder& d, ZKModel* m) {
+    ZKClass* values = d.addClass(m, "ZkValues");
+    ZKClass* far = d.addClass(m, "ZkFar");
+    ZKClass* near = d.addClass(m, "ZkNear");
+    int index = 0;
+    for (const char* keyword : keywords) {
+      const std::string at = std::to_string(index++);
+      d.attribute(values, keyword, "int");
+      // The end named keyword is a member of ZkNear, holding one or many.
+      const bool many = index % 2 == 0;
+      const std::string end = "ZkEnd" + at;
+      d.associate(m, ("ZkLink" + at).c_str(), far,
+                  {keyword, many ? "Many" : "One", many ? "List" : "Cascading"}, near,
+                  {end.c_str(), many ? "One" : "Many", many ? "Cascading" : "List"});
+    }
+  });
+  EXPECT_TRUE(design.problems.empty()) << str(design.problems.front());
+  for (const auto& [folderAndMode, said] : compile({design.folder})) {
+    EXPECT_EQ(said.substr(0, 4000), "") << folderAndMode.second;
   }
 }

@@ -16,21 +16,9 @@ bool among(const char* const* aBegin, const char* const* anEnd, const String& aN
                      [&](const char* word) { return std::strcmp(word, aName) == 0; });
 }
 
-const char* const kKeywords[] = {
-    "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool",
-    "break", "case", "catch", "char", "char8_t", "char16_t", "char32_t", "class",
-    "compl", "concept", "const", "consteval", "constexpr", "constinit", "const_cast",
-    "continue", "co_await", "co_return", "co_yield", "decltype", "default", "delete",
-    "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern",
-    "false", "float", "for", "friend", "goto", "if", "inline", "int", "long",
-    "mutable", "namespace", "new", "noexcept", "not", "not_eq", "nullptr", "operator",
-    "or", "or_eq", "private", "protected", "public", "register", "reinterpret_cast",
-    "requires", "return", "short", "signed", "sizeof", "static", "static_assert",
-    "static_cast", "struct", "switch", "template", "this", "thread_local", "throw",
-    "true", "try", "typedef", "typeid", "typename", "union", "unsigned", "using",
-    "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq",
-    // Special after a class name or at the start of a declaration.
-    "final", "override", "import", "module"};
+// Identifiers with a special meaning after a class name or at the start of
+// a declaration; the compilers' keywords are data (compilerKeywords()).
+const char* const kSpecialIdentifiers[] = {"final", "override", "import", "module"};
 
 // Every type and namespace that db/lib.h makes visible unqualified, and the
 // library's macros.  A test keeps this in step with the public headers.
@@ -105,6 +93,24 @@ const SystemName* find(const SystemNameTable& aTable, const char* aName) {
   return found != aTable.end && std::strcmp(found->name, aName) == 0 ? found : nullptr;
 }
 
+// What makes aName a keyword ("is a C++ keyword."), empty when it is
+// none: a word the compilers take for a keyword in every mode, or only in
+// GNU's, or only one of them.
+String keywordProblem(const String& aName) {
+  if (among(std::begin(kSpecialIdentifiers), std::end(kSpecialIdentifiers), aName)) {
+    return "is a C++ keyword.";
+  }
+  const SystemName* keyword = find(compilerKeywords(), aName);
+  if (keyword == nullptr) return String();
+  const bool everyMode = std::strstr(keyword->header, "c++20") == keyword->header;
+  const bool bothCompilers = std::strcmp(keyword->kind, "keyword") == 0;
+  if (everyMode && bothCompilers) return "is a C++ keyword.";
+  return String("is a ") + (bothCompilers ? String("C++ keyword") : String(keyword->kind)) +
+         (everyMode ? String("") : String(" in GNU mode (-std=gnu++20), in which g++ and "
+                                          "clang++ compile unless told otherwise")) +
+         ".";
+}
+
 // Why a class or model named aName would not compile, or be unusable
 // beside what db/lib.h declares; empty when it would not clash.
 String typeNameClash(const String& aName, NameKind aKind) {
@@ -173,12 +179,13 @@ bool isIdentifier(const String& aName) {
   return true;
 }
 
-bool isKeyword(const String& aName) {
-  return among(std::begin(kKeywords), std::end(kKeywords), aName);
-}
+bool isKeyword(const String& aName) { return keywordProblem(aName).size() > 0; }
 
 std::vector<const char*> keywords() {
-  return std::vector<const char*>(std::begin(kKeywords), std::end(kKeywords));
+  std::vector<const char*> words(std::begin(kSpecialIdentifiers), std::end(kSpecialIdentifiers));
+  const SystemNameTable table = compilerKeywords();
+  for (const SystemName* at = table.begin; at != table.end; ++at) words.push_back(at->name);
+  return words;
 }
 
 bool isLibraryName(const String& aName) {
@@ -212,7 +219,10 @@ String nameProblem(const String& aName, NameKind aKind, bool aMany) {
            "with a digit.";
   }
   bool typeName = aKind == NameKind::Model || aKind == NameKind::Class;
-  if (typeName && isKeyword(aName)) return withRenaming(subject + " is a C++ keyword.", aKind);
+  if (typeName) {
+    const String keyword = keywordProblem(aName);
+    if (keyword.size() > 0) return withRenaming(subject + " " + keyword, aKind);
+  }
   if (typeName && isReservedIdentifier(aName)) {
     return subject +
            " is reserved to the compiler and its library: it may not start with \"_\" or hold "

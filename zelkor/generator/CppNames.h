@@ -8,7 +8,8 @@
 // add<Name>, remove<Name> of an Instance subclass; and an association name
 // becomes a string literal that the stores use to name their storage.  So
 // every name must be a C++ identifier.  A class or model name stands alone
-// in the code: it must be no keyword, not be reserved to the compiler, a
+// in the code: it must be no keyword (in GNU's mode too, where typeof is
+// one), not be reserved to the compiler, a
 // name of the library, a member its class inherits (Instance's, Model's)
 // or that every generated class declares, a name or macro that db/lib.h's
 // includes or the C library's headers declare, nor a header that they
@@ -42,8 +43,10 @@ const char* describe(NameKind aKind);
 
 // Letters, digits and "_", not starting with a digit, not empty.
 bool isIdentifier(const String& aName);
-// A keyword or alternative token of C++20, or an identifier with a special
-// meaning after a class name (final, override, import, module).
+// A word g++ or clang++ takes for a keyword in -std=c++20 or in
+// -std=gnu++20 (typeof), an alternative token among them (SystemNames.h),
+// or an identifier with a special meaning after a class name (final,
+// override, import, module).
 bool isKeyword(const String& aName);
 // Every word isKeyword() takes, in no particular order.
 std::vector<const char*> keywords();

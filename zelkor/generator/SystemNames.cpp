@@ -24,6 +24,7 @@ struct Tables {
   std::vector<SystemName> guards;
   std::vector<SystemName> instanceMembers;
   std::vector<SystemName> modelMembers;
+  std::vector<SystemName> keywords;
   std::vector<const char*> headers;
   // The texts the entries point into; a deque keeps them where they are.
   std::deque<std::string> texts;
@@ -65,13 +66,16 @@ Tables read() {
       tables.instanceMembers.push_back(entry);
     } else if (table == "model") {
       tables.modelMembers.push_back(entry);
+    } else if (table == "keywords") {
+      tables.keywords.push_back(entry);
     }
   }
   auto byName = [](const SystemName& a, const SystemName& b) {
     return std::strcmp(a.name, b.name) < 0;
   };
   for (std::vector<SystemName>* each : {&tables.names, &tables.cNames, &tables.guards,
-                                        &tables.instanceMembers, &tables.modelMembers}) {
+                                        &tables.instanceMembers, &tables.modelMembers,
+                                        &tables.keywords}) {
     std::sort(each->begin(), each->end(), byName);
   }
   std::sort(tables.headers.begin(), tables.headers.end(),
@@ -99,5 +103,6 @@ WordTable hiddenHeaders() {
 }
 SystemNameTable instanceMembers() { return viewOf(tables().instanceMembers); }
 SystemNameTable modelMembers() { return viewOf(tables().modelMembers); }
+SystemNameTable compilerKeywords() { return viewOf(tables().keywords); }
 
 }  // namespace zelkor

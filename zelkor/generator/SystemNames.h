@@ -24,7 +24,12 @@
 //   - instanceMembers() and modelMembers(): the members of Kov::Instance and
 //     Kov::Model with what they are ("member function", "data member",
 //     "type"), which a generated class or model of that name would hide
-//     inside itself; the header field holds "Instance" or "Model".
+//     inside itself; the header field holds "Instance" or "Model";
+//   - compilerKeywords(): the words g++ or clang++ refuse as the name of a
+//     class, macros aside, in the language modes generated headers compile
+//     in: kind "keyword" (both compilers) or "keyword of g++" (one), and
+//     in the header field the modes, "c++20 gnu++20", or "gnu++20" for a
+//     word only GNU's dialect takes (typeof).
 // Names reserved to the compiler and the standard library (a leading "_"
 // and a capital, or "__") are not listed: no generated name may be one.
 //
@@ -42,9 +47,12 @@ namespace zelkor {
 struct SystemName {
   const char* name;
   // "function", "variable", "type", "namespace", "constant", "macro", or
-  // "declaration" where only g++ sees it (the kind is not known then)
+  // "declaration" where only g++ sees it (the kind is not known then);
+  // "keyword" in compilerKeywords()
   const char* kind;
-  const char* header;  // as an include directive names it, e.g. "stdio.h"
+  // As an include directive names it, e.g. "stdio.h"; the language modes
+  // in compilerKeywords()
+  const char* header;
 };
 
 template <class T>
@@ -62,6 +70,7 @@ SystemNameTable includeGuards();
 WordTable hiddenHeaders();
 SystemNameTable instanceMembers();
 SystemNameTable modelMembers();
+SystemNameTable compilerKeywords();
 
 }  // namespace zelkor
 
