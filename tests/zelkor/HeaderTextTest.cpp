@@ -156,6 +156,10 @@ TEST_F(HeaderTextTest, EachDataTypeGivesItsMemberAndHandleLine) {
     const char* member;
     const char* handle;
   };
+  // A float or double setter tells -0.0 from 0.0 as well, with <cmath>.
+  const std::string plainTest = "    if (myValue != aVal) {\n";
+  const std::string signedTest =
+      "    if (myValue != aVal || std::signbit(myValue) != std::signbit(aVal)) {\n";
   const Case cases[] = {
       {"String", 30, "  String myValue;\n", "    h->handleString(\"Value\",myValue,30);\n"},
       {"String", 0, "  String myValue;\n", "    h->handleString(\"Value\",myValue,0);\n"},
@@ -179,8 +183,13 @@ TEST_F(HeaderTextTest, EachDataTypeGivesItsMemberAndHandleLine) {
     EXPECT_NE(text.find(c.member), std::string::npos) << text;
     EXPECT_NE(text.find(c.handle), std::string::npos) << text;
     std::string type = c.type;
-    EXPECT_NE(text.find("  void setValue(const " + type + "& aVal) {\n"
-                        "    if (myValue != aVal) {\n"
+    const bool floating = type == "float" || type == "double";
+    EXPECT_EQ(text.find("#include <db/lib.h>\n" +
+                        std::string(floating ? "#include <cmath>\n" : "") + "\n\nclass Holder"),
+              text.find("#include <db/lib.h>\n"))
+        << text;
+    EXPECT_NE(text.find("  void setValue(const " + type + "& aVal) {\n" +
+                        (floating ? signedTest : plainTest) +
                         "      change();\n"
                         "      myValue = aVal;\n"
                         "    }\n"

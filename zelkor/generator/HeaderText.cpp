@@ -15,12 +15,17 @@ std::string str(const String& aText) { return std::string(static_cast<const char
 
 std::string upper(const String& aText) { return str(aText.toUpper()); }
 
-// The opening of every header: the include guard and the library.
-void opening(std::string& aText, const String& aName) {
+// The opening of every header: the include guard and the library, and
+// <cmath> for the setters of a class with a float or double attribute.
+void opening(std::string& aText, const String& aName, bool aFloating = false) {
   aText += "#ifndef _" + upper(aName) + "_H_\n";
   aText += "#define _" + upper(aName) + "_H_\n\n";
-  aText += "#include <db/lib.h>\n\n";
+  aText += "#include <db/lib.h>\n";
+  if (aFloating) aText += "#include <cmath>\n";
+  aText += "\n";
 }
+
+bool isFloating(const std::string& aType) { return aType == "float" || aType == "double"; }
 
 // The classes in creation order, except that a superclass comes before its
 // first subclass: the order in which the headers are included.
@@ -43,9 +48,18 @@ std::vector<ZKClass*> superclassesFirst(const std::vector<ZKClass*>& aClasses) {
   return placed;
 }
 
+// A setter changes the object only for a new value.  -0.0 and 0.0 compare
+// equal, so a floating-point setter compares their signs too: without, a
+// new object (whose values start at 0.0) or one that held 0.0 would keep
+// 0.0 when set to -0.0, and the store would never see the sign.
 void attributeAccessors(std::string& aText, const std::string& aName, const std::string& aType) {
   aText += "  void set" + aName + "(const " + aType + "& aVal) {\n";
-  aText += "    if (my" + aName + " != aVal) {\n";
+  if (isFloating(aType)) {
+    aText += "    if (my" + aName + " != aVal || std::signbit(my" + aName +
+             ") != std::signbit(aVal)) {\n";
+  } else {
+    aText += "    if (my" + aName + " != aVal) {\n";
+  }
   aText += "      change();\n";
   aText += "      my" + aName + " = aVal;\n";
   aText += "    }\n";
@@ -171,7 +185,10 @@ std::string classHeader(ZKClass* aClass) {
   std::vector<End> ends = endsOf(aClass);
 
   std::string text;
-  opening(text, aClass->getName());
+  opening(text, aClass->getName(),
+          std::any_of(attributes.begin(), attributes.end(), [](ZKAttribute* anAttribute) {
+            return isFloating(str(anAttribute->getDataType()));
+          }));
   for (const End& end : ends) text += "class " + end.partner + ";\n";
   text += "\nclass " + name + " : public " + base + "\n{\nprivate:\n";
   for (ZKAttribute* attribute : attributes) {

@@ -8,9 +8,12 @@
 // per attribute, a member and accessors per association end, the factory
 // and handle(); below a class with a member named Instance, a using
 // declaration brings that member's getInstance() in beside the class's own
-// factory getInstance(Class*), which would hide it.  Both are exactly the
-// form db/lib.h expects of an application's model; versions are the stored
-// ones, so the caller raises them first.
+// factory getInstance(Class*), which would hide it.  A float or double
+// setter tells -0.0 from 0.0 (std::signbit, so such a header includes
+// <cmath>): the plain comparison of the other setters takes them for one
+// value and would drop the sign.  Both are exactly the form db/lib.h expects
+// of an application's model; versions are the stored ones, so the caller
+// raises them first.
 //
 // The model header includes every class header, superclasses before their
 // subclasses (a class header needs its base class declared).  Classes,

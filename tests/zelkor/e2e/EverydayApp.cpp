@@ -17,6 +17,7 @@
 #include "Everyday.h"
 #include "EverydayObjects.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -27,6 +28,11 @@ using e2e::first;
 using everyday::store;
 using everyday::theDate;
 using e2e::Store;
+
+// Whether the store keeps the sign of -0.0: the flat-file store does; the
+// Access database of the tests is SQLite behind an adapter, which stores a
+// whole REAL such as -0.0 as the integer 0.
+bool theSignsKept = true;
 
 int count(Selection& aSelection) {
   int found = 0;
@@ -60,6 +66,10 @@ void readBack(Everyday& aModel) {
             admin->getnew(),
         "Size, Type, Min, Max, Sum, File and new read back");
   if (admin == nullptr) return;
+  Pointer<User> guest = first<User>(aModel.getUserClass(), "Type", "guest");
+  check(guest != nullptr && guest->getSum() == 0 &&
+            std::signbit(guest->getSum()) == theSignsKept,
+        "a double set to -0.0 reads back with its sign");
   check(plain->getUsers().size() == 2 && admin->getOrders().size() == 2,
         "the link table Select reads back from both ends");
   Group* staff = admin->getGroup();
@@ -68,6 +78,9 @@ void readBack(Everyday& aModel) {
   Table* table = plain->getTable();
   check(table != nullptr && table->getSeats() == 4 && table->getOrders().size() == 1,
         "the association Table, the class Table's name, reads back");
+  check(table != nullptr && table->getWidth() == 0 &&
+            std::signbit(table->getWidth()) == theSignsKept,
+        "a float set to -0.0 reads back with its sign");
   check(table != nullptr && staff != nullptr && table->getGroups().size() == 1 &&
             staff->getTables().size() == 1,
         "the link table Set reads back from both ends");
@@ -103,6 +116,7 @@ void change(Everyday& aModel) {
 }
 
 int run(const Store& aStore) {
+  theSignsKept = std::string(aStore.driver) == "kovflsm13";
   Everyday model;
   model.open(aStore.driver, aStore.user, aStore.password, aStore.database.c_str(), "");
   store(model);

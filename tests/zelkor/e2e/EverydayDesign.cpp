@@ -15,6 +15,8 @@
 //     association Table named like the class Table and one, group, that
 //     differs from the class Group only in letter case (one end of each
 //     holds one, so neither has a table of its own);
+//   - a double (User's Sum) and a float (Table's Width), which the
+//     applications set to -0.0 on new objects;
 //   - Shape, an abstract class whose one subclass Polygon is abstract too
 //     (a view over no table), and a many-to-many association Containing
 //     between Part and its subclass Kit (a Kit may stand at either end).
@@ -72,6 +74,7 @@ ZKModel* design(ZKSchema& aSchema) {
   design.attribute(user, "new", "bool");
   design.attribute(group, "Name", "String", 20);
   design.attribute(table, "Seats", "int");
+  design.attribute(table, "Width", "float");
   design.attribute(canvas, "Title", "String", 20);
   design.attribute(shape, "Name", "String", 20);
   design.attribute(part, "Name", "String", 20);

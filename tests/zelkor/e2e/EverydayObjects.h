@@ -48,6 +48,8 @@ inline void store(Everyday& aModel) {
   User* guest = make<User>(aModel.getUserClass());
   guest->setSize(20);
   guest->setType("guest");
+  // -0.0 on new objects, whose values start at 0.0.
+  guest->setSum(-0.0);
   plain->addUsers(admin);
   plain->addUsers(guest);
   second->addUsers(admin);
@@ -55,6 +57,7 @@ inline void store(Everyday& aModel) {
   staff->setName("staff");
   Table* table = make<Table>(aModel.getTableClass());
   table->setSeats(4);
+  table->setWidth(-0.0f);
   staff->addTables(table);
   plain->setTable(table);
   admin->setGroup(staff);
