@@ -230,7 +230,8 @@ TEST_F(DesignRulesTest, AttributeNames) {
       {owner, "Listener", nullptr, ""},
       {owner, "Pointer", nullptr, ""},
       {owner, "Instance", nullptr, ""},
-      {owner, "Name", nullptr, "This class has already an attribute with this name"},
+      {owner, "Name", nullptr,
+       "This class has already an attribute with this name; rename this attribute."},
       {owner, "Vehicles", nullptr,
        "The attribute \"Vehicles\" and the association end \"Vehicles\" of the association "
        "\"Ownership\" would be two members named \"Vehicles\"; rename one of them."},
@@ -339,7 +340,7 @@ TEST_F(DesignRulesTest, AssociationNamesAndEnds) {
       {"a one end named Listener", nullptr, values("Driving", "Listener", "Driven", to), "",
        Field::Name},
       {"same roles", nullptr, values("Driving", "Driver", "Driver", to),
-       "The roles should have different names", Field::RoleName},
+       "The roles should have different names; rename one of the two roles.", Field::RoleName},
       {"a class's name", nullptr, values("Car", "Driver", "Driven", to),
        "There is already a class with this name", Field::Name},
       {"another association's name", nullptr, values("Ownership", "Driver", "Driven", to),

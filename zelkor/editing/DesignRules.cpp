@@ -148,7 +148,8 @@ Refusal checkAttribute(ZKClass* aClass, ZKAttribute* anEdited, const AttributeVa
   if (problem.size() > 0) return refuse(problem);
   for (ZKAttribute* attribute : elementsOf(aClass->getAttributes())) {
     if (attribute != anEdited && attribute->getName() == aName) {
-      return refuse("This class has already an attribute with this name");
+      return refuse("This class has already an attribute with this name; rename this "
+                    "attribute.");
     }
   }
   String clash = memberClash(aClass, aName, anEdited);
@@ -190,7 +191,10 @@ Refusal checkAssociation(ZKModel* aModel, ZKClass* aFromClass, ZKRole* anEdited,
   if (problem.size() > 0) return refuse(problem, Field::RoleName);
   problem = shapeProblem(partner, NameKind::Role, RoleNameLimit, aValues.to.plurality == "Many");
   if (problem.size() > 0) return refuse(problem, Field::PartnerRoleName);
-  if (role == partner) return refuse("The roles should have different names", Field::RoleName);
+  if (role == partner) {
+    return refuse("The roles should have different names; rename one of the two roles.",
+                  Field::RoleName);
+  }
   String caseClash = endsCaseClash(name, role, partner);
   if (caseClash.size() > 0) return refuse(caseClash, Field::RoleName);
   std::vector<ZKClass*> classes = elementsOf(aModel->getClasses());

@@ -26,7 +26,6 @@ const char* const kTypes[] = {"String", "int", "unsigned int", "long", "unsigned
 // The dialogs' fixed texts, each of which points at the field to change.
 const char* const kFixedTexts[] = {
     "There is already a class with this name", "There is already an association with this name",
-    "This class has already an attribute with this name", "The roles should have different names",
     "There is another model with this name, Select another",
     "The name cannot contain any white space", "The role cannot contain any white space"};
 
