@@ -2,10 +2,13 @@
 // engine's SQL, as Access's SQL reference lists them (data type names and
 // their synonyms among them: a column named Number, Text or Date breaks
 // the statements that name it), with the constants True, False, Yes and
-// No, which its expressions read as values; and the keywords ODBC
-// reserves (its reference's list, SQL-92's words), since the driver
-// reaches the database through ODBC.  Quoting a word Access would have
-// taken unquoted changes nothing.
+// No, which its expressions read as values; the rest of Microsoft's
+// published list of Access's reserved words, the names of Access's objects,
+// properties, methods and functions (Name, Type, Note, Function, Error,
+// Version), which Access may read in place of a column of that name; and
+// the keywords ODBC reserves (its reference's list, SQL-92's words), since
+// the driver reaches the database through ODBC.  Quoting a word Access
+// would have taken unquoted changes nothing.
 #include <drivers/access/MsxsReservedWords.h>
 
 namespace Kov {
@@ -28,6 +31,19 @@ const SqlReservedWords& msxsReservedWords() {
          "TEXT", "TIME", "TIMESTAMP", "TOP", "TRANSFORM", "TRUE", "UNION", "UNIQUE", "UPDATE",
          "VALUE", "VALUES", "VAR", "VARBINARY", "VARCHAR", "VARP", "WHERE", "WITH", "XOR", "YES",
          "YESNO",
+         // The rest of the published list: Access's objects, properties,
+         // methods and functions.
+         "APPLICATION", "ASSISTANT", "COMPACTDATABASE", "CONTAINER", "CREATEDATABASE",
+         "CREATEFIELD", "CREATEGROUP", "CREATEINDEX", "CREATEOBJECT", "CREATEPROPERTY",
+         "CREATERELATION", "CREATETABLEDEF", "CREATEUSER", "CREATEWORKSPACE", "CURRENTUSER",
+         "DESCRIPTION", "DOCUMENT", "ECHO", "EQV", "ERROR", "EXIT", "FIELD", "FIELDS",
+         "FILLCACHE", "FORM", "FORMS", "FUNCTION", "GETOBJECT", "GETOPTION", "GOTOPAGE", "IDLE",
+         "IF", "INDEXES", "INSERTTEXT", "LASTMODIFIED", "MACRO", "MOVE", "NAME", "NEWPASSWORD",
+         "NOTE", "OBJECT", "OFF", "OPENRECORDSET", "ORIENTATION", "PARAMETER", "PROPERTY",
+         "QUERIES", "QUERY", "QUIT", "RECALC", "RECORDSET", "REFRESH", "REFRESHLINK",
+         "REGISTERDATABASE", "RELATION", "REPAINT", "REPAIRDATABASE", "REPORT", "REPORTS",
+         "REQUERY", "SCREEN", "SETFOCUS", "SETOPTION", "TABLEDEF", "TABLEDEFS", "TYPE",
+         "VERSION", "WORKSPACE",
          // ODBC
          "ABSOLUTE", "ACTION", "ADA", "ALLOCATE", "ARE", "ASSERTION", "AT", "AUTHORIZATION",
          "BEGIN", "BIT_LENGTH", "BOTH", "CASCADE", "CASCADED", "CASE", "CAST", "CATALOG",

@@ -4,7 +4,8 @@
 //   Notes     one class Note: Brief String(255), Lengthy String(256),
 //             Open String(0), Tiny String(1); indices on Tiny (unique) and
 //             on Brief; a subclass Reminder with one index of its own.
-//             (Open is a keyword ODBC reserves, which the driver quotes.)
+//             (Note is a word Access reserves and Open a keyword ODBC
+//             reserves, which the driver quotes.)
 //   Couples   one class Person: Name String(20); "Marriage" a one-to-one
 //             association of Person with itself (husband, wife).
 //   LibraryV2 the test library (tests/drivers/files/LibraryModel.h) at

@@ -27,7 +27,7 @@ T* make(Class* aClass) {
 }
 
 const char* const tagInsert =
-    "INSERT INTO Tag(KovObjectID, KovVersion, Name, Active) VALUES(?unsigned?, ?unsigned?, "
+    "INSERT INTO Tag(KovObjectID, KovVersion, [Name], Active) VALUES(?unsigned?, ?unsigned?, "
     "?char[30]?, ?bool?)";
 // Before every insert: which class's table holds the new object's id.
 const char* const libraryIdHolder =
@@ -72,7 +72,7 @@ TEST_F(AccessTest, AStatementThatFailedIsPreparedAfreshForItsNextUse) {
     notes.commit();
     const std::vector<std::string> next = traced();
     ASSERT_EQ(next.size(), 1u);
-    EXPECT_EQ(next[0].rfind("INSERT INTO Note(", 0), 0u) << next[0];
+    EXPECT_EQ(next[0].rfind("INSERT INTO [Note](", 0), 0u) << next[0];
     notes.close();
 
     Notes reader;

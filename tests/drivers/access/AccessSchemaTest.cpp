@@ -54,18 +54,18 @@ const char* const theLibrarySchema =
     "select distinct 1 from Tag\n"
     "select distinct 1 from Tag_kovn\n"
     "CREATE TABLE Tag(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,"
-    "Name VARCHAR(30) NULL,Active BIT NOT NULL)\n"
+    "[Name] VARCHAR(30) NULL,Active BIT NOT NULL)\n"
     "CREATE UNIQUE INDEX Tag_pk ON Tag(KovObjectID)\n"
     "select distinct 1 from Member\n"
     "select distinct 1 from Member_kovn\n"
     "CREATE TABLE Member(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,"
-    "Name VARCHAR(30) NULL,mentor_Mentoring INTEGER NOT NULL)\n"
+    "[Name] VARCHAR(30) NULL,mentor_Mentoring INTEGER NOT NULL)\n"
     "CREATE UNIQUE INDEX Member_pk ON Member(KovObjectID)\n"
     "CREATE INDEX Member_Mentoring ON Member (mentor_Mentoring)\n"
     "select distinct 1 from Author\n"
     "select distinct 1 from Author_kovn\n"
     "CREATE TABLE Author(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,"
-    "Name VARCHAR(30) NULL)\n"
+    "[Name] VARCHAR(30) NULL)\n"
     "CREATE UNIQUE INDEX Author_pk ON Author(KovObjectID)\n"
     "select distinct 1 from Item_C\n"
     "DROP VIEW Item_C\n"
@@ -127,15 +127,15 @@ TEST_F(AccessTest, TextsUpTo255AreVarcharAndModelIndicesAreNumberedUpTheSupercla
     notes.close();
     const std::vector<std::string> texts = traced();
     for (const char* text : {
-             "CREATE TABLE Note(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,Brief "
+             "CREATE TABLE [Note](KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,Brief "
              "VARCHAR(255) NULL,Lengthy LONGTEXT NULL,[Open] LONGTEXT NULL,Tiny VARCHAR(1) NULL)",
-             "create unique index Note1 on Note(Tiny)",
-             "create index Note2 on Note(Brief, Tiny)",
+             "create unique index Note1 on [Note](Tiny)",
+             "create index Note2 on [Note](Brief, Tiny)",
              "create index Reminder1 on Reminder(Priority)",
              "create unique index Reminder2 on Reminder(Tiny)",
              "create index Reminder3 on Reminder(Brief, Tiny)",
              "CREATE VIEW Note_C AS SELECT KovObjectID, KovVersion, Brief, Lengthy, [Open], Tiny "
-             "FROM Note UNION ALL SELECT KovObjectID, KovVersion, Brief, Lengthy, [Open], Tiny "
+             "FROM [Note] UNION ALL SELECT KovObjectID, KovVersion, Brief, Lengthy, [Open], Tiny "
              "FROM Reminder",
          }) {
         EXPECT_TRUE(contains(texts, text)) << text << "\nnot in\n" << joined(texts);
@@ -285,7 +285,7 @@ TEST_F(AccessTest, AnUpgradeKeepsTheStoredObjectsAndLinks) {
     // SQLite keeps views apart from tables: the view goes by DROP VIEW.
     EXPECT_TRUE(contains(texts, "DROP VIEW Item_C")) << joined(texts);
     EXPECT_TRUE(contains(texts, "CREATE TABLE Tag_kovn(KovObjectID INTEGER NOT NULL,"
-                                "KovVersion INTEGER NOT NULL,Name VARCHAR(30) NULL,Active BIT NOT "
+                                "KovVersion INTEGER NOT NULL,[Name] VARCHAR(30) NULL,Active BIT NOT "
                                 "NULL,Color VARCHAR(10) NULL)"))
         << joined(texts);
 

@@ -57,7 +57,7 @@ TEST_F(AccessSelectionTest, ASelectionWithoutConditionReadsTheClassTable) {
     const auto [names, texts] = select(all);
     EXPECT_EQ(names, "plain,a?b's,t.x");
     EXPECT_EQ(texts, std::vector<std::string>{
-                         "SELECT t.KovObjectID, t.KovVersion, t.Name, t.Active FROM Tag t "});
+                         "SELECT t.KovObjectID, t.KovVersion, t.[Name], t.Active FROM Tag t "});
 }
 
 TEST_F(AccessSelectionTest, QuotesAndQuestionMarksStayInsideTheirLiteral) {
@@ -67,8 +67,8 @@ TEST_F(AccessSelectionTest, QuotesAndQuestionMarksStayInsideTheirLiteral) {
     const auto [names, texts] = select(odd);
     EXPECT_EQ(names, "a?b's");
     EXPECT_EQ(texts, std::vector<std::string>{
-                         "SELECT t.KovObjectID, t.KovVersion, t.Name, t.Active FROM Tag t WHERE "
-                         "t.Name = 'a?b''s' ORDER BY t.Name DESC "});
+                         "SELECT t.KovObjectID, t.KovVersion, t.[Name], t.Active FROM Tag t WHERE "
+                         "t.[Name] = 'a?b''s' ORDER BY t.[Name] DESC "});
 
     Selection sneaky(myLibrary.getTagClass());
     sneaky.where(sneaky["Name"] == "x' OR 'a' = 'a");

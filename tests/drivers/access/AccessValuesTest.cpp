@@ -7,10 +7,13 @@
 #include "tests/drivers/files/FieldAccess.h"
 #include "tests/drivers/files/LibraryModel.h"
 #include "tests/drivers/sqlsupport/NamedModel.h"
+#include "tests/sqlgrammar/BareNames.h"
 
 #include <db/Exception.h>
 
 #include <functional>
+#include <iterator>
+#include <set>
 #include <vector>
 
 namespace {
@@ -209,16 +212,19 @@ TEST_F(AccessTest, TheOpeningsStatementsShowInTheTrace) {
 // Names that are reserved words of Access (or keywords ODBC reserves) are
 // written between brackets wherever a text names them (a table, a column,
 // a view's column and table, an index's name and field, a link table and
-// its columns), and the model stores and reads back as any other: objects
+// its columns), none standing bare in any text, every word of Microsoft's
+// list of Access's reserved words among them; and the model stores and
+// reads back as any other: objects
 // with their values, a subclass's objects through the superclass's view, a
 // one-link and a link-table link from both ends, conditions on an
 // attribute and on both kinds of link, the order by an attribute, a
 // change.  The names that need no quotes keep their texts as they were.
 TEST_F(AccessTest, ReservedWordsAreQuotedAndTheModelStoresAndReadsBack) {
-    const struct {
+    struct Case {
         NamedCase names;
         std::vector<std::string> texts;  // among those the opening and the selection send
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{"Order with an attribute Date",
           {{&ModelNames::depot, "Order"}, {&ModelNames::weight, "Date"}}},
          {"CREATE TABLE [Order](KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,[Date] "
@@ -265,9 +271,37 @@ TEST_F(AccessTest, ReservedWordsAreQuotedAndTheModelStoresAndReadsBack) {
           "FROM Outlet",
           "CREATE TABLE Shipping(Senders_Depot INTEGER NOT NULL, Receivers_Crate INTEGER NOT NULL)"}},
     };
+    // The words of Microsoft's published list of Access's reserved words
+    // beyond its SQL's (the names of Access's objects, properties, methods
+    // and functions), each a name of a model, twelve at a time, in every
+    // place a name takes.
+    const char* const listed[] = {
+        "Application", "Assistant", "CompactDatabase", "Container", "CreateDatabase",
+        "CreateField", "CreateGroup", "CreateIndex", "CreateObject", "CreateProperty",
+        "CreateRelation", "CreateTableDef", "CreateUser", "CreateWorkspace", "CurrentUser",
+        "Description", "Document", "Echo", "Eqv", "Error", "Exit", "Field", "Fields", "FillCache",
+        "Form", "Forms", "Function", "GetObject", "GetOption", "GotoPage", "Idle", "If",
+        "Indexes", "InsertText", "LastModified", "Macro", "Move", "Name", "NewPassword", "Note",
+        "Object", "Off", "OpenRecordset", "Orientation", "Parameter", "Property", "Queries",
+        "Query", "Quit", "Recalc", "Recordset", "Refresh", "RefreshLink", "RegisterDatabase",
+        "Relation", "Repaint", "RepairDatabase", "Report", "Reports", "Requery", "Screen",
+        "SetFocus", "SetOption", "TableDef", "TableDefs", "Type", "Version", "Workspace"};
+    std::string ModelNames::*const places[] = {
+        &ModelNames::depot,   &ModelNames::weight,   &ModelNames::label,   &ModelNames::outlet,
+        &ModelNames::rank,    &ModelNames::crate,    &ModelNames::storage, &ModelNames::stock,
+        &ModelNames::depots,  &ModelNames::shipping, &ModelNames::senders, &ModelNames::receivers};
+    for (size_t at = 0; at < std::size(listed); at += std::size(places)) {
+        Case listedCase{{"names of Access's list", {}}, {}};
+        for (size_t i = 0; i < std::size(places) && at + i < std::size(listed); ++i) {
+            listedCase.names.names.emplace_back(places[i], listed[at + i]);
+        }
+        cases.push_back(listedCase);
+    }
     int store = 0;
     for (const auto& each : cases) {
-        SCOPED_TRACE(each.names.label);
+        SCOPED_TRACE(each.names.label + (": " + std::to_string(store)));
+        std::set<std::string> reserved;
+        for (const auto& named : each.names.names) reserved.insert(named.second);
         myFile = myDirectory.file("named" + std::to_string(++store) + ".mdb");
         useModelNames(each.names);
         const ModelNames& n = theModelNames;
@@ -307,6 +341,7 @@ TEST_F(AccessTest, ReservedWordsAreQuotedAndTheModelStoresAndReadsBack) {
         for (const std::string& text : each.texts) {
             EXPECT_TRUE(contains(texts, text)) << text << "\nnot in\n" << joined(texts);
         }
+        EXPECT_TRUE(sqlgrammar::quotedEverywhere(texts, reserved));
         EXPECT_EQ(labels, (std::vector<std::string>{"seven", "nine"}));
         ASSERT_NE(stocked, nullptr);
         EXPECT_EQ(stocked->myWeight, 7);
@@ -330,6 +365,8 @@ TEST_F(AccessTest, ReservedWordsAreQuotedAndTheModelStoresAndReadsBack) {
         stocked->setLabel("changed");
         reader.commit();
         reader.close();
+        // The links' selections and the change.
+        EXPECT_TRUE(sqlgrammar::quotedEverywhere(traced(), reserved));
         Named again;
         openModel(again, false);
         Selection changed(again.myDepotClass);
