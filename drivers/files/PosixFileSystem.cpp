@@ -5,7 +5,11 @@
 // existed, so the store's files are readable and writable by their owner
 // only, whatever the process's umask or a leftover file allowed.  Links are
 // not followed when a new file is created, so a planted symbolic link cannot
-// redirect a write.
+// redirect a write.  Every file of the store is opened without waiting
+// (O_NONBLOCK) and refused, by name, unless it is a regular file: a FIFO put
+// in a store file's place would otherwise block the open of every program
+// that opens the store until another one opened its other end, and a
+// device could block or never end.
 #include <drivers/files/FileSystem.h>
 
 #include <db/HeapPages.h>
@@ -81,16 +85,60 @@ bool truncateRetrying(int aFile, uint64_t aSize) {
     return result == 0;
 }
 
+// What a file that is no regular file is, for the message that refuses it.
+const char* kindOf(mode_t aMode) {
+    if (S_ISFIFO(aMode)) return "a FIFO";
+    if (S_ISDIR(aMode)) return "a directory";
+    if (S_ISSOCK(aMode)) return "a socket";
+    if (S_ISCHR(aMode) || S_ISBLK(aMode)) return "a device";
+    return "something else";
+}
+
+// Opens aPath with aFlags without waiting, as a regular file only (see
+// above), and then makes the handle wait again as usual.  -1 when it
+// fails, with aMissing set when there is no such file (anError is then
+// left alone) and anError saying why otherwise.
+int openRegular(const std::string& aPath, int aFlags, const char* aFailure, bool& aMissing,
+                std::string& anError) {
+    aMissing = false;
+    const int fd = openRetrying(aPath.c_str(), aFlags | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        aMissing = errno == ENOENT;
+        // Opening a FIFO that nothing reads for writing answers ENXIO.
+        anError = errno == ENXIO ? std::string(aFailure) + " " + aPath +
+                                       ": it is a FIFO or a device, not a regular file"
+                                 : failure(aFailure, aPath);
+        return -1;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        anError = failure("can not look at", aPath);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        anError = std::string(aFailure) + " " + aPath + ": it is " + kindOf(info.st_mode) +
+                  ", not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        anError = failure(aFailure, aPath);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Opens a file for writing, creating it when missing, readable and
 // writable by its owner only whatever it allowed before.
 bool openForOwner(const std::string& aPath, int aFlags, const char* aFailure, int& aFile,
                   std::string& anError) {
-    const int fd = openRetrying(aPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | aFlags,
-                                S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        anError = failure(aFailure, aPath);
-        return false;
-    }
+    bool missing;
+    const int fd = openRegular(aPath, O_WRONLY | O_CREAT | O_NOFOLLOW | aFlags, aFailure,
+                               missing, anError);
+    if (fd < 0) return false;
     if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
         anError = failure("can not restrict the mode of", aPath);
         ::close(fd);
@@ -157,12 +205,9 @@ public:
               std::string& anError) override {
         aHandle = -1;
         aStamp = FileStamp();
-        const int fd = openRetrying(aPath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno == ENOENT) return true;  // missing: no failure
-            anError = failure("can not open", aPath);
-            return false;
-        }
+        bool missing;
+        const int fd = openRegular(aPath, O_RDONLY, "can not open", missing, anError);
+        if (fd < 0) return missing;  // missing: no failure
         struct stat info;
         if (::fstat(fd, &info) != 0) {
             anError = failure("can not look at", aPath);
@@ -198,12 +243,9 @@ public:
 
     ReadResult read(const std::string& aPath, std::string& aBytes,
                     std::string& anError) override {
-        const int fd = openRetrying(aPath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno == ENOENT) return ReadResult::Missing;
-            anError = failure("can not open", aPath);
-            return ReadResult::Failed;
-        }
+        bool missing;
+        const int fd = openRegular(aPath, O_RDONLY, "can not open", missing, anError);
+        if (fd < 0) return missing ? ReadResult::Missing : ReadResult::Failed;
         std::string bytes;
         if (!readToEnd(fd, 0, bytes)) {
             anError = failure("can not read", aPath);

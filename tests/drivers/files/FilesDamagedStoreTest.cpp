@@ -26,6 +26,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -141,6 +143,45 @@ public:
             if (library.isOpen()) library.close();
             return {e.getCode(), static_cast<const char*>(e.getMessage())};
         }
+    }
+
+    // openAndReadAll() in a child process, so that an open that blocks
+    // cannot stop the tests: what it refused with, or the code "hung" when
+    // it had not ended after aPatience seconds (it is killed then).
+    Refusal openAndReadAllInAChild(int aPatience) {
+        int ends[2];
+        if (::pipe(ends) != 0) return {"no pipe", ""};
+        const pid_t child = ::fork();
+        if (child < 0) return {"no fork", ""};
+        if (child == 0) {
+            ::close(ends[0]);
+            const Refusal refusal = openAndReadAll();
+            const std::string said = refusal.code + "\n" + refusal.message;
+            const bool written = ::write(ends[1], said.data(), said.size()) ==
+                                 static_cast<ssize_t>(said.size());
+            ::_exit(written ? 0 : 1);
+        }
+        ::close(ends[1]);
+        int status = 0;
+        pid_t ended = 0;
+        for (int waited = 0; ended == 0 && waited < aPatience * 100; ++waited) {
+            ended = ::waitpid(child, &status, WNOHANG);
+            if (ended == 0) ::usleep(10000);
+        }
+        if (ended == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ::close(ends[0]);
+            return {"hung", ""};
+        }
+        std::string said;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(ends[0], buffer, sizeof buffer)) > 0) said.append(buffer, static_cast<size_t>(n));
+        ::close(ends[0]);
+        const size_t line = said.find('\n');
+        if (line == std::string::npos) return {"no answer", said};
+        return {said.substr(0, line), said.substr(line + 1)};
     }
 
     // The store of fill(), then three commits of another program that
@@ -983,6 +1024,47 @@ TEST_F(FilesDamagedStoreTest, ARefreshThatMeetsADamagedClassFileRaisesAndTellsNo
     library.getBookClass()->removeListener(&heard);
     book = nullptr;
     library.close();
+}
+
+// A FIFO, or a directory, where a file of the store should be is refused by
+// its name, at once: opening a FIFO for reading would wait until another
+// program opened it for writing, so that anyone who can make a file in the
+// store's directory could stop every program that opens the store.  The
+// opening runs in a child process, so that an open that waits fails this
+// test instead of stopping the suite; the child gets far longer than an
+// open takes, and a refusal comes at once.
+TEST_F(FilesDamagedStoreTest, AFifoOrADirectoryInAStoreFilesPlaceIsRefusedByNameAtOnce) {
+    const struct {
+        const char* name;
+        bool fifo;  // a directory otherwise
+        const char* code;
+    } cases[] = {
+        {"database.kov", true, "DBOPENERR"},        {"database.kov.journal", true, "DBOPENERR"},
+        {"database.kov.commit", true, "DBOPENERR"}, {"Book.cls", true, "SELFAIL"},
+        {"Book.layout", true, "SELFAIL"},           {"Book.cls", false, "SELFAIL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.fifo ? " as a FIFO" : " as a directory"));
+        newDirectory();
+        fill();
+        const std::string path = file(c.name);
+        std::remove(path.c_str());
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directory(path);
+        }
+        const Refusal refusal = openAndReadAllInAChild(20);
+        EXPECT_EQ(refusal.code, c.code) << refusal.message;
+        EXPECT_NE(refusal.message.find(path + ": it is " + (c.fifo ? "a FIFO" : "a directory") +
+                                       ", not a regular file"),
+                  std::string::npos)
+            << refusal.message;
+        // What stands there is left as it is.
+        struct stat info;
+        ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+        EXPECT_EQ(c.fifo ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode), true);
+    }
 }
 
 }  // namespace
