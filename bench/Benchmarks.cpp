@@ -262,6 +262,25 @@ std::vector<WorkloadInfo> registerBenchmarks() {
     open.passwordIterations = "default";
     sides(open, {0, 0, false}, 0, 0, [](int aCache) { return kovOpenDefault(aCache); },
           [] { return sqliteOpen(); }, false);
+    // The same store refused to a wrong user and to a wrong password, the
+    // engine against itself: the store hashes the password in both, so
+    // that the time does not tell them apart; the wrong user is held to
+    // the wrong password's time.
+    WorkloadInfo wrongPassword{"refused-open/wrong-password",
+                               "open-default's store, its user with a wrong password: refused", 0,
+                               false};
+    WorkloadInfo wrongUser{"refused-open/wrong-user",
+                           "open-default's store, a user it does not know: refused", 0, false};
+    wrongUser.baseline = wrongPassword.key;
+    wrongUser.scalingTarget = 1.2;
+    for (WorkloadInfo* info : {&wrongPassword, &wrongUser}) {
+        const bool byUser = info == &wrongUser;
+        info->objects = 1;
+        info->passwordIterations = "default";
+        workloads.push_back(*info);
+        add(info->key, kSideKov,
+            {[byUser] { return kovRefusedOpen(byUser); }, {0, 0, false}, 1, false});
+    }
     for (int n : sizes) {
         WorkloadInfo insert{"insert/" + std::to_string(n),
                             "bulk insert of " + std::to_string(n) +

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,33 @@ public:
 
 private:
     int myCacheSize;
+    std::string myDirectory;
+    std::unique_ptr<BenchModel> myModel;
+};
+
+// An open of the default-settings store that the store refuses: by a user
+// it does not know, or by its user with a wrong password.
+class RefusedOpen : public Work {
+public:
+    explicit RefusedOpen(bool aWrongUser) : myWrongUser(aWrongUser) {}
+
+    void setUp() override { myDirectory = defaultSettingsStore(); }
+    void beforeEach() override { myModel = std::make_unique<BenchModel>(kDefaultCacheSize); }
+    Outcome run() override {
+        const std::string header = myDirectory + "/database.kov";
+        try {
+            myModel->open(kDriver, myWrongUser ? "intruder" : kUser,
+                          myWrongUser ? kPassword : "wrong", header.c_str(), "");
+        } catch (const Exception&) {
+            return Outcome();
+        }
+        throw std::runtime_error("the store opened for a wrong user or password");
+    }
+    void afterEach() override { myModel.reset(); }
+
+private:
+    static constexpr int kDefaultCacheSize = 10000;
+    bool myWrongUser;
     std::string myDirectory;
     std::unique_ptr<BenchModel> myModel;
 };
@@ -401,6 +429,10 @@ private:
 
 std::unique_ptr<Work> kovOpenDefault(int aCacheSize) {
     return std::make_unique<OpenDefault>(aCacheSize);
+}
+
+std::unique_ptr<Work> kovRefusedOpen(bool aWrongUser) {
+    return std::make_unique<RefusedOpen>(aWrongUser);
 }
 
 std::unique_ptr<Work> kovBulkInsert(int aRecords, int aCacheSize) {

@@ -15,6 +15,9 @@ namespace bench {
 // Opening a store of 10,000 records made with the default settings, which
 // hash its password with the default iterations.
 std::unique_ptr<Work> kovOpenDefault(int aCacheSize);
+// An open of the store of kovOpenDefault that is refused: by a wrong user
+// (aWrongUser) or by the right user with a wrong password.
+std::unique_ptr<Work> kovRefusedOpen(bool aWrongUser);
 // Records in one transaction into a new store, committed.
 std::unique_ptr<Work> kovBulkInsert(int aRecords, int aCacheSize);
 // Opening the store and loading every record through a selection, held.

@@ -166,11 +166,9 @@ bool FilesDriver::openStore(FilesStore& aStore, const std::string& aUser,
         return false;
     }
     const FilesHeader& header = myDisk->header();
-    if (header.user != aUser) {
-        anError = "Username/password not correct";
-        return false;
-    }
-    switch (checkPassword(aPassword, header.passwordField)) {
+    // One check of both, which takes as long for a wrong user as for a
+    // wrong password.
+    switch (checkLogin(aUser, aPassword, header.user, header.passwordField)) {
     case PasswordCheck::Mismatch: anError = "Username/password not correct"; return false;
     case PasswordCheck::Damaged:
         anError = "the password verifier of database " + database + " is damaged";

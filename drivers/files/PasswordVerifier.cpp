@@ -12,6 +12,7 @@
 #include <nettle/memops.h>
 #include <nettle/pbkdf2.h>
 
+#include <atomic>
 #include <charconv>
 #include <cstring>
 
@@ -52,8 +53,11 @@ bool fromHex(std::string_view aText, std::string& aBytes) {
     return true;
 }
 
+std::atomic<uint64_t> theIterationsHashed{0};
+
 void derive(std::string_view aPassword, const std::string& aSalt, uint32_t anIterations,
             unsigned char* aHash) {
+    theIterationsHashed.fetch_add(anIterations, std::memory_order_relaxed);
     pbkdf2_hmac_sha256(aPassword.size(), reinterpret_cast<const uint8_t*>(aPassword.data()),
                        anIterations, aSalt.size(), reinterpret_cast<const uint8_t*>(aSalt.data()),
                        kHashSize, aHash);
@@ -129,6 +133,21 @@ PasswordCheck checkPassword(std::string_view aPassword, std::string_view aField)
     const bool same = sameBytes(hash, stored.data(), kHashSize);
     explicit_bzero(hash, sizeof hash);
     return same ? PasswordCheck::Match : PasswordCheck::Mismatch;
+}
+
+PasswordCheck checkLogin(std::string_view aUser, std::string_view aPassword,
+                         std::string_view aStoredUser, std::string_view aField) {
+    // The password first, whoever is logging in: the store has one user,
+    // and its own verifier makes a wrong user's check cost exactly what a
+    // wrong password's does.
+    const PasswordCheck password = checkPassword(aPassword, aField);
+    const bool user = aUser.size() == aStoredUser.size() &&
+                      sameBytes(aUser.data(), aStoredUser.data(), aUser.size());
+    return user ? password : PasswordCheck::Mismatch;
+}
+
+uint64_t passwordIterationsHashed() {
+    return theIterationsHashed.load(std::memory_order_relaxed);
 }
 
 }  // namespace Kov

@@ -12,6 +12,11 @@
 // password kept as it was given, as another program of the format may
 // keep it; it matches only the same bytes.
 //
+// A login (checkLogin) does the same work whether the user or the password
+// is wrong: the password is hashed against the stored verifier also for a
+// wrong user, and the user compared in constant time, so that the time a
+// refusal takes does not tell whether the user name was right.
+//
 // Thread-safety: pure functions; safe from any thread.
 #ifndef KOV_DRIVERS_FILES_PASSWORD_VERIFIER_H
 #define KOV_DRIVERS_FILES_PASSWORD_VERIFIER_H
@@ -39,6 +44,18 @@ bool isPasswordVerifier(std::string_view aField);
 
 enum class PasswordCheck { Match, Mismatch, Damaged };
 PasswordCheck checkPassword(std::string_view aPassword, std::string_view aField);
+
+// Whether aUser with aPassword may open a store whose header holds
+// aStoredUser and the password field aField: Match only when both are
+// right; Mismatch for a wrong user, whatever the field holds; Damaged for
+// the right user and a field that is no verifier of this form.
+PasswordCheck checkLogin(std::string_view aUser, std::string_view aPassword,
+                         std::string_view aStoredUser, std::string_view aField);
+
+// The iterations of the password hash this process has computed so far,
+// for the tests that show the work of a login (not its time, which
+// belongs in benchmarks).
+uint64_t passwordIterationsHashed();
 
 }  // namespace Kov
 

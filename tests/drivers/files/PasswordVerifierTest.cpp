@@ -41,6 +41,40 @@ TEST(PasswordVerifier, OnlyTheRightPasswordMatches) {
     EXPECT_EQ(Kov::checkPassword("x", empty), Kov::PasswordCheck::Mismatch);
 }
 
+// A login needs both the user and the password; a wrong user is refused
+// as a wrong password is, also beside a field that is damaged or kept as
+// given, and each check hashes the password with the stored verifier's
+// iterations, whichever part is wrong.
+TEST(PasswordVerifier, ALoginHashesThePasswordOnceWhicheverPartIsWrong) {
+    const std::string verifier = verifierOf("pw", 1234);
+    const struct {
+        const char* user;
+        const char* password;
+        std::string field;
+        Kov::PasswordCheck check;
+        uint64_t iterations;
+    } cases[] = {
+        {"u1", "pw", verifier, Kov::PasswordCheck::Match, 1234},
+        {"u1", "wrong", verifier, Kov::PasswordCheck::Mismatch, 1234},
+        {"u2", "pw", verifier, Kov::PasswordCheck::Mismatch, 1234},
+        {"U1", "pw", verifier, Kov::PasswordCheck::Mismatch, 1234},
+        {"u1x", "pw", verifier, Kov::PasswordCheck::Mismatch, 1234},
+        {"", "", verifier, Kov::PasswordCheck::Mismatch, 1234},
+        {"u2", "wrong", verifier, Kov::PasswordCheck::Mismatch, 1234},
+        {"u1", "pw", "pw", Kov::PasswordCheck::Match, 0},
+        {"u2", "pw", "pw", Kov::PasswordCheck::Mismatch, 0},
+        {"u1", "pw", "$kov-pbkdf2-sha256$x", Kov::PasswordCheck::Damaged, 0},
+        {"u2", "pw", "$kov-pbkdf2-sha256$x", Kov::PasswordCheck::Mismatch, 0},
+    };
+    for (const auto& c : cases) {
+        const uint64_t before = Kov::passwordIterationsHashed();
+        EXPECT_EQ(Kov::checkLogin(c.user, c.password, "u1", c.field), c.check)
+            << c.user << " " << c.password << " " << c.field;
+        EXPECT_EQ(Kov::passwordIterationsHashed() - before, c.iterations)
+            << c.user << " " << c.password << " " << c.field;
+    }
+}
+
 TEST(PasswordVerifier, AVerifierWrittenEarlierStillMatches) {
     // Written by another PBKDF2-HMAC-SHA-256 (Python's hashlib): the
     // stores' verifiers stay readable whichever library computes the hash.
