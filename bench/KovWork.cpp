@@ -125,50 +125,36 @@ const std::string& folderStore() {
     });
 }
 
+// Opening the default-settings store as its user, or, refused, as a user
+// it does not know or as its user with a wrong password.
 class OpenDefault : public Work {
 public:
-    explicit OpenDefault(int aCacheSize) : myCacheSize(aCacheSize) {}
+    OpenDefault(int aCacheSize, const char* aUser, const char* aPassword)
+        : myCacheSize(aCacheSize), myUser(aUser), myPassword(aPassword) {}
 
     void setUp() override { myDirectory = defaultSettingsStore(); }
     void beforeEach() override { myModel = std::make_unique<BenchModel>(myCacheSize); }
     Outcome run() override {
-        openStore(*myModel, myDirectory);
+        const std::string header = myDirectory + "/database.kov";
+        const bool refused = std::strcmp(myUser, kUser) != 0 || std::strcmp(myPassword, kPassword) != 0;
+        try {
+            myModel->open(kDriver, myUser, myPassword, header.c_str(), "");
+        } catch (const Exception&) {
+            if (refused) return Outcome();
+            throw;
+        }
+        if (refused) throw std::runtime_error("the store opened for a wrong user or password");
         return Outcome();
     }
     void afterEach() override {
-        myModel->close();
+        if (myModel->isOpen()) myModel->close();
         myModel.reset();
     }
 
 private:
     int myCacheSize;
-    std::string myDirectory;
-    std::unique_ptr<BenchModel> myModel;
-};
-
-// An open of the default-settings store that the store refuses: by a user
-// it does not know, or by its user with a wrong password.
-class RefusedOpen : public Work {
-public:
-    explicit RefusedOpen(bool aWrongUser) : myWrongUser(aWrongUser) {}
-
-    void setUp() override { myDirectory = defaultSettingsStore(); }
-    void beforeEach() override { myModel = std::make_unique<BenchModel>(kDefaultCacheSize); }
-    Outcome run() override {
-        const std::string header = myDirectory + "/database.kov";
-        try {
-            myModel->open(kDriver, myWrongUser ? "intruder" : kUser,
-                          myWrongUser ? kPassword : "wrong", header.c_str(), "");
-        } catch (const Exception&) {
-            return Outcome();
-        }
-        throw std::runtime_error("the store opened for a wrong user or password");
-    }
-    void afterEach() override { myModel.reset(); }
-
-private:
-    static constexpr int kDefaultCacheSize = 10000;
-    bool myWrongUser;
+    const char* myUser;
+    const char* myPassword;
     std::string myDirectory;
     std::unique_ptr<BenchModel> myModel;
 };
@@ -428,11 +414,13 @@ private:
 }  // namespace
 
 std::unique_ptr<Work> kovOpenDefault(int aCacheSize) {
-    return std::make_unique<OpenDefault>(aCacheSize);
+    return std::make_unique<OpenDefault>(aCacheSize, kUser, kPassword);
 }
 
 std::unique_ptr<Work> kovRefusedOpen(bool aWrongUser) {
-    return std::make_unique<RefusedOpen>(aWrongUser);
+    constexpr int kDefaultCacheSize = 10000;
+    return std::make_unique<OpenDefault>(kDefaultCacheSize, aWrongUser ? "intruder" : kUser,
+                                         aWrongUser ? kPassword : "wrong");
 }
 
 std::unique_ptr<Work> kovBulkInsert(int aRecords, int aCacheSize) {

@@ -365,6 +365,11 @@ TEST(GeneratedNamesRefusalTest, NamesThatClashAreRefusedWithTheClash) {
            ".h by every program that has the generated headers on its include path; rename "
            "the " + aKind + ".";
   };
+  auto gnuKeyword = [](const std::string& aKind, const std::string& aName) {
+    return "The " + aKind + " name \"" + aName + "\" is a C++ keyword in GNU mode "
+           "(-std=gnu++20), in which g++ and clang++ compile unless told otherwise; rename the " +
+           aKind + ".";
+  };
   const Case cases[] = {
       // Members of every generated class, which its own name would hide.
       {"change", NameKind::Class,
@@ -457,12 +462,8 @@ TEST(GeneratedNamesRefusalTest, NamesThatClashAreRefusedWithTheClash) {
       // Keywords: of the standard, and of GNU's mode alone.
       {"while", NameKind::Model,
        "The model name \"while\" is a C++ keyword; rename the model."},
-      {"typeof", NameKind::Class,
-       "The class name \"typeof\" is a C++ keyword in GNU mode (-std=gnu++20), in which g++ "
-       "and clang++ compile unless told otherwise; rename the class."},
-      {"typeof", NameKind::Model,
-       "The model name \"typeof\" is a C++ keyword in GNU mode (-std=gnu++20), in which g++ "
-       "and clang++ compile unless told otherwise; rename the model."},
+      {"typeof", NameKind::Class, gnuKeyword("class", "typeof")},
+      {"typeof", NameKind::Model, gnuKeyword("model", "typeof")},
       // Reserved to the compiler and its library.
       {"_Car", NameKind::Class,
        "The class name \"_Car\" is reserved to the compiler and its library: it may not start "
