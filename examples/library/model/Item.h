@@ -2,6 +2,7 @@
 #define _ITEM_H_
 
 #include <db/lib.h>
+#include <cmath>
 
 class Author;
 class Loan;
@@ -57,7 +58,7 @@ public:
   }
 
   void setPrice(const double& aVal) {
-    if (myPrice != aVal) {
+    if (myPrice != aVal || std::signbit(myPrice) != std::signbit(aVal)) {
       change();
       myPrice = aVal;
     }

@@ -2,6 +2,7 @@
 #define _RECORDING_H_
 
 #include <db/lib.h>
+#include <cmath>
 
 
 class Recording : public Item
@@ -52,7 +53,7 @@ public:
   }
 
   void setRating(const float& aVal) {
-    if (myRating != aVal) {
+    if (myRating != aVal || std::signbit(myRating) != std::signbit(aVal)) {
       change();
       myRating = aVal;
     }
