@@ -19,11 +19,12 @@
 // subclasses, a link table per many-to-many association) is created by the
 // engine's upgrade (MsxsSchema.cpp); an existing table keeps its rows when
 // its layout changes, and a type change that a stored value does not
-// survive is refused (MsxsTableReplacement.h).  Object and link operations
+// survive is refused (MsxsTableReplacement.h).  Object operations
 // (MsxsObjects.cpp) run prepared statements that are kept per class in
 // seven caches (and the query for an id's holder by its text, before
 // every insert: a new object whose id a stored one holds is refused);
-// optimistic locking rests on the kovversion column.
+// optimistic locking rests on the kovversion column.  Links, and the
+// checks of every commit, are the referee's (SqlReferee.h).
 // Selections (MsxsSelection.h) run one SELECT per concrete class.
 //
 // Error texts: the message of the failure (or, for the version records, its
@@ -54,8 +55,8 @@ namespace Kov {
 
 class MsxsDriverSelection;
 
-// Versions, the main connection's texts, link tables, commit and rollback
-// are SqlDriver's.
+// Versions, the main connection's texts, link tables, links, commit and
+// rollback are SqlDriver's.
 class MsxsDriver : public SqlDriver {
 public:
     // A new, unopened driver on the system's ODBC driver manager.
@@ -85,17 +86,15 @@ public:
     // when that fails); a failure of both is thrown unless the name is gone.
     void drop(const String& aName);
 
-    // Rows, each through its cached statement, and links, through plain
-    // ones (MsxsObjects.cpp).
+    // Rows, each through its cached statement (MsxsObjects.cpp).
     bool add(Instance* anInstance) override;
     bool update(Instance* anInstance) override;
     bool remove(Instance* anInstance) override;
     bool refresh(Instance* anInstance) override;
     bool lock(Instance* anInstance) override;
-    bool add(Instance* a, const String& aRole, Instance* b, const String& bRole,
-             Association* anAssociation, bool aWritten) override;
-    bool remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
-                Association* anAssociation, bool aWritten) override;
+    // Links are SqlDriver's.
+    using SqlDriver::add;
+    using SqlDriver::remove;
 
     // Selections, one SELECT per concrete class (MsxsSelection.cpp), whose
     // cursors run on the main connection, which close() lets go of first.
@@ -121,6 +120,9 @@ protected:
     SQLStatement preparedQuery(const String& aText) override;
     void forgetQuery(const String& aText) override;
     std::unique_ptr<SqlCreateTexts> describeClass(Class* aClass) override;
+    // Writes the row of an object unchanged: true when it is there, which
+    // holds it until the transaction ends.
+    bool hold(Instance* anObject) override;
 
 private:
     // The statement of aCache for the class name, prepared from aText()
@@ -138,12 +140,8 @@ private:
                      const std::function<void()>& aValues);
     // A changed-or-removed failure.
     bool changedOrRemoved();
-    // Writes the row of an object unchanged: true when it is there, which
-    // holds it until the transaction ends.
-    bool lockRow(Instance* anInstance);
-    bool holdStored(Instance* anObject, bool aMaking, const SqlLink& aLink);
-    // Makes (aMaking) or takes back a link at commit (DBDriver.h).
-    bool changeLink(bool aMaking, const SqlLink& aLink, bool aWritten);
+    // Tells the referee that the transaction wrote anInstance's row: true.
+    bool held(Instance* anInstance);
 
     std::unique_ptr<MsxsIDManager> myIDManager;
     // Whether the main connection has written since its last commit or

@@ -9,23 +9,19 @@
 // version is below the instance's (the engine has raised the instance's
 // version by one before), a lock only while it equals the instance's.
 // Every link and removal is refereed against the rows as they are at
-// commit (DBDriver.h): the objects a link names are written unchanged
-// first (so they are there, and held until the transaction ends), and a
-// removal looks for links left of the object once its row is gone.
+// commit (SqlReferee.h), which this driver tells of every row it inserts,
+// writes or deletes; it holds an object's row by writing it unchanged.
 #include <drivers/access/MsxsDriver.h>
 
 #include <drivers/access/MsxsColumnHandler.h>
 #include <drivers/access/MsxsRestrictedHandler.h>
 #include <drivers/access/MsxsUpdateHandler.h>
 #include <drivers/sqlsupport/SqlGetHandler.h>
-#include <drivers/sqlsupport/SqlLinkRefusals.h>
-#include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
 #include <drivers/sqlsupport/SqlParameterHandler.h>
 #include <drivers/sqlsupport/SqlSetHandler.h>
 #include <drivers/sqlsupport/SqlWholeRead.h>
 
-#include <db/Association.h>
 #include <db/Class.h>
 #include <db/Exception.h>
 #include <db/Instance.h>
@@ -130,7 +126,7 @@ bool MsxsDriver::add(Instance* anInstance) {
             statement.execute();
             return true;
         });
-        myLedger.inserts(anInstance->getObjectID());
+        rowInserted(anInstance);
         return true;
     });
 }
@@ -150,7 +146,7 @@ bool MsxsDriver::update(Instance* anInstance) {
             anInstance->handle(&values);
             statement.set(idOf(anInstance));
             statement.set(previousVersion(anInstance));
-        });
+        }) && held(anInstance);
     });
 }
 
@@ -184,7 +180,7 @@ bool MsxsDriver::remove(Instance* anInstance) {
                    statement.set(idOf(anInstance));
                    statement.set(previousVersion(anInstance));
                }) &&
-               noLinkRemains(anInstance, restrictedText);
+               rowRemoved(anInstance);
     });
 }
 
@@ -230,52 +226,27 @@ bool MsxsDriver::lock(Instance* anInstance) {
         return writeOneRow(myLockStatements, name, statement, [&] {
             statement.set(idOf(anInstance));
             statement.set(static_cast<unsigned int>(anInstance->getVersion()));
-        });
+        }) && held(anInstance);
     });
 }
 
-bool MsxsDriver::lockRow(Instance* anInstance) {
+// The row written unchanged: there, and held until the transaction ends.
+bool MsxsDriver::hold(Instance* anObject) {
     beforeWrite();
-    const String& name = tableOf(anInstance);
+    const String& name = tableOf(anObject);
     SQLStatement statement = cached(myLockRowStatements, name, [&] {
         return "UPDATE " + written(name) + " SET kovobjectid = ?unsigned?" +
                " WHERE kovobjectid = ?unsigned?";
     });
     return writeOneRow(myLockRowStatements, name, statement, [&] {
-        statement.set(idOf(anInstance));
-        statement.set(idOf(anInstance));
+        statement.set(idOf(anObject));
+        statement.set(idOf(anObject));
     });
 }
 
-// An object a link names must be stored: its row is written (and so held
-// until the transaction ends) or the link is refused naming it.
-bool MsxsDriver::holdStored(Instance* anObject, bool aMaking, const SqlLink& aLink) {
-    return lockRow(anObject) || refuseLink(sqlGoneLinkRefusal(anObject, aLink, aMaking));
-}
-
-// A one-link is a column of a's row holding b's id, and b's too in a
-// one-to-one association, each compared and set (SqlLinkEnds.h): b must
-// still be stored, or a's column would name an object that is gone.  A
-// many-to-many link is a row of the link table.
-bool MsxsDriver::changeLink(bool aMaking, const SqlLink& aLink, bool aWritten) {
-    return attempt([&] {
-        if (aLink.association->getPluralityFor(aLink.aRole) == Association::Many) {
-            return holdStored(aLink.a, aMaking, aLink) && holdStored(aLink.b, aMaking, aLink) &&
-                   changeLinkRow(aMaking, aLink);
-        }
-        return (!aMaking || holdStored(aLink.b, aMaking, aLink)) &&
-               writeLinkEnds(aMaking, aLink, aWritten);
-    });
-}
-
-bool MsxsDriver::add(Instance* a, const String& aRole, Instance* b, const String& bRole,
-                     Association* anAssociation, bool aWritten) {
-    return changeLink(true, SqlLink{a, aRole, b, bRole, anAssociation}, aWritten);
-}
-
-bool MsxsDriver::remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
-                        Association* anAssociation, bool aWritten) {
-    return changeLink(false, SqlLink{a, aRole, b, bRole, anAssociation}, aWritten);
+bool MsxsDriver::held(Instance* anInstance) {
+    rowHeld(anInstance);
+    return true;
 }
 
 }  // namespace Kov

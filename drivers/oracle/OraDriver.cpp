@@ -15,19 +15,12 @@
 
 namespace Kov {
 
-namespace {
-
-long hashObjectID(const unsigned long& anID) { return static_cast<long>(anID); }
-
-}  // namespace
-
 OraDriver::OraDriver() : OraDriver(OciBackend::instance()) {}
 
 OraDriver::OraDriver(StreamBackend& aBackend)
     : myConnection(std::make_unique<StreamConnection>(aBackend)),
       myIDManager(std::make_unique<OraIDManager>(aBackend)),
-      myStatus(StatusNone),
-      myReserved(hashObjectID, 25, 25) {}
+      myStatus(StatusNone) {}
 
 // Each connection logs off if it is still on, rolling back first what the
 // model did not commit (StreamConnection::logOff).
@@ -138,16 +131,14 @@ unsigned long OraDriver::newObjectID() {
     }
 }
 
-// A failed commit or rollback keeps the reserved ids and the ledger until a
-// later one succeeds.  The links of the commit have the last word on the
-// rows it wrote whole (SqlLinkEnds.h).
+// A failed commit or rollback keeps what the referee holds until a later
+// one succeeds.  The links of the commit have the last word on the rows it
+// wrote whole (SqlLinkEnds.h).
 bool OraDriver::commit() {
-    return guarded([&] {
-        String refusal;
-        if (!sqlSettleLinkEnds(myLedger, linkEndStore(), refusal)) return refuseLink(refusal);
+    return judged([&](SqlRefusal& aRefusal) {
+        if (!myReferee.settle(aRefusal)) return false;
         myConnection->commit();
-        myReserved.clear();
-        myLedger.clear();
+        myReferee.transactionEnded();
         myUpgrade = Upgrade();
         return true;
     });
@@ -156,8 +147,7 @@ bool OraDriver::commit() {
 bool OraDriver::rollback() {
     return guarded([&] {
         myConnection->rollback();
-        myReserved.clear();
-        myLedger.clear();
+        myReferee.transactionEnded();
         myUpgrade = Upgrade();
         return true;
     });

@@ -35,14 +35,14 @@
 #include <drivers/oracle/OraNames.h>
 #include <drivers/oracle/StreamConnection.h>
 #include <drivers/oracle/StreamError.h>
-#include <drivers/sqlsupport/SqlCommitLedger.h>
-#include <drivers/sqlsupport/SqlLinkEnds.h>
+#include <drivers/sqlsupport/SqlRefereedDriver.h>
 
 #include <db/DBDriver.h>
-#include <db/Hashtables.h>
 #include <db/String.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,7 +54,7 @@ class OraCreateHandler;
 class SqlTableStore;
 struct SqlTableLayout;
 
-class OraDriver : public DBDriver {
+class OraDriver : public SqlRefereedDriver {
 public:
     // A driver over the Oracle Call Interface.
     OraDriver();
@@ -98,13 +98,9 @@ public:
     bool remove(Instance* anInstance) override;
     bool refresh(Instance* anInstance) override;
     bool lock(Instance* anInstance) override;
-    // Finds and locks the stored row of an object for this transaction:
-    // true when it is there.
-    virtual bool find(Instance* anInstance);
-    bool add(Instance* a, const String& aRole, Instance* b, const String& bRole,
-             Association* anAssociation, bool aWritten) override;
-    bool remove(Instance* a, const String& aRole, Instance* b, const String& bRole,
-                Association* anAssociation, bool aWritten) override;
+    // Links are SqlRefereedDriver's.
+    using SqlRefereedDriver::add;
+    using SqlRefereedDriver::remove;
 
     // Selections (OraSelection.cpp).
     SelectionDefinition* defineSelection(AssociatedClass* anAssociated) override;
@@ -117,7 +113,7 @@ public:
     // False when the database answers that there is none (ORA-00942); any
     // other failure is thrown as StreamError, since it tells nothing of the
     // name.
-    bool tableExists(const String& aName);
+    bool tableExists(const String& aName) override;
     // Status 0 and "Ora[<code>]: <message>".
     void setError(const StreamError& anError);
     // Status 0 and "ORACLE DRIVER: <message>".
@@ -160,40 +156,34 @@ private:
     void createObjectIDSequence();
     // A query with one text value per row: whether it returns a row.
     bool hasRow(const String& aQuery);
-    // Before anInstance's insert: true when no stored object of its model
-    // holds its id; otherwise false and the refusal naming the holder
-    // (SqlIdHolder.h).
-    bool idIsFree(Instance* anInstance);
-    // The class among someTables whose table holds anID; empty for none.
-    // Throws StreamError.
-    String idHolderAmong(const std::vector<String>& someTables, unsigned long anID);
-    bool isReserved(Instance* anInstance) const;
-    void reserve(Instance* anInstance);
+    // remove, reserve and find: the package function's answer, 1 when the
+    // row matched.
+    int callWithID(Instance* anInstance, const char* aFunction, bool aWithVersion);
     bool runCall(Instance* anInstance, const String& anOperation, bool aReadResult);
-    bool callWithID(Instance* anInstance, const char* aFunction, bool aWithVersion);
-    // reserve or find: true and the id entered when the row is there.
-    bool reserveRow(Instance* anInstance, const char* aFunction, bool aWithVersion);
-    // The parts of making (aMaking) or taking back a link at commit
-    // (DBDriver.h), each refusing naming the link: status 1 and the text.
-    bool changeLink(bool aMaking, const SqlLink& aLink, bool aWritten);
-    bool findPartner(Instance* anInstance, const SqlLink& aLink);
-    bool writeLinkEnds(bool aMaking, const SqlLink& aLink, bool aWritten);
-    // What the link-end texts run on: blocks on the main connection that
-    // answer the rows they changed, names checked.
-    SqlLinkEndStore linkEndStore();
-    bool changeLinkRow(bool aMaking, const SqlLink& aLink);
-    bool noLinkRemains(Instance* anInstance);
-    bool refuseLink(const String& aRefusal);
+    // A check of the referee under guarded(); a refusal becomes the text
+    // after the driver's prefix and the status.
+    bool judged(const std::function<bool(SqlRefusal&)>& aCheck) override;
+
+    // The texts the referee runs, on the main connection
+    // (SqlRefereeStore.h): the one-link columns in blocks that answer the
+    // rows they changed, the link rows through the association's package,
+    // an object held by its class package's find.
+    void requireName(const String& aName, const char* aWhat) override {
+        requireOraIdentifier(aName, aWhat);
+    }
+    const SqlReservedWords& words() const override;
+    long rowsChanged(const String& aText) override;
+    bool firstID(const String& aQuery, unsigned long& anID) override;
+    std::optional<String> firstText(const String& aQuery, int aMarkers,
+                                    unsigned long anID) override;
+    String idMarker(int anIndex) const override;
+    bool hold(Instance* anObject) override;
+    long linkRowsChanged(bool aMaking, const SqlLink& aLink) override;
 
     String myErrorText;
     std::unique_ptr<StreamConnection> myConnection;
     std::unique_ptr<OraIDManager> myIDManager;
     int myStatus;
-    // The ids this transaction has inserted, changed, locked or found.
-    ValValHashtable<unsigned long, char> myReserved;
-    // What this transaction has written so far that its later checks must
-    // see; emptied when the transaction ends.
-    SqlCommitLedger myLedger;
     // What the upgrade under way (until the next commit or rollback) has
     // done: the classes whose values were checked, the first refusal of
     // those checks, the link tables made, whether it is recorded as under

@@ -13,8 +13,6 @@ namespace Kov {
 
 namespace {
 
-long hashID(const unsigned long& anID) { return static_cast<long>(anID); }
-
 // The procedure hands out the current value and leaves the next one.  The
 // UPDATE reads and raises the counter under one row lock, so two callers
 // never get one value; NOCOUNT keeps the UPDATE's row count from standing
@@ -39,7 +37,6 @@ MsqlDriver::MsqlDriver(OdbcApi& anApi)
       myIDManager(new MsqlIDManager(&myEnvironment)),
       myInsertCalls(String::hash, 25, 25),
       myUpdateCalls(String::hash, 25, 25),
-      myVerifiedIDs(hashID, 25, 25),
       myTables(*this) {}
 
 MsqlDriver::~MsqlDriver() {

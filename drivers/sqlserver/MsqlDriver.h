@@ -46,8 +46,8 @@ namespace Kov {
 class MsqlIDManager;
 class Handler;
 
-// Versions, the main connection's texts, link tables, commit and rollback
-// are SqlDriver's.
+// Versions, the main connection's texts, link tables, links, commit and
+// rollback are SqlDriver's.
 class MsqlDriver : public SqlDriver {
 public:
     // A new, unopened driver; what gdd returns.
@@ -82,11 +82,9 @@ public:
     bool remove(Instance* anInstance) override;
     bool refresh(Instance* anInstance) override;
     bool lock(Instance* anInstance) override;
-    // Links, in the one-link columns and the link tables (MsqlObjects.cpp).
-    bool add(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
-             const String& aSecondRole, Association* anAssociation, bool aWritten) override;
-    bool remove(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
-                const String& aSecondRole, Association* anAssociation, bool aWritten) override;
+    // Links are SqlDriver's.
+    using SqlDriver::add;
+    using SqlDriver::remove;
 
     // Selections, on the main connection or one of their own while it is
     // busy (MsqlDriverSelection.cpp).
@@ -94,8 +92,9 @@ public:
     DBDriverSelection* fetch(Class* aClass, SelectionDefinition* aDefinition) override;
 
 protected:
-    // Forgets the verified ids.
-    void transactionEnded() override { myVerifiedIDs.clear(); }
+    // The check procedure: true when the object's row is there, whose
+    // update lock it takes (MsqlObjects.cpp).
+    bool hold(Instance* anObject) override;
     // The catalogue, sp_rename and the type checks of a table replacement
     // (MsqlTableReplacement.h).
     SqlTableStore& tables() override { return myTables; }
@@ -109,11 +108,9 @@ private:
     SQLConnection* newCursorConnection();
 
     // Object operations (MsqlObjects.cpp).
-    bool check(Instance* anInstance);
-    bool lockRow(Instance* anInstance, bool aWithVersion, const char* aMissingText);
-    bool partnerCheck(Instance* anInstance, const SqlLink& aLink);
-    // Makes (aMaking) or takes back a link at commit (DBDriver.h).
-    bool changeLink(bool aMaking, const SqlLink& aLink, bool aWritten);
+    // Whether the call of a lock or check procedure answers with a row; its
+    // cursor closed.
+    static bool answersRow(SQLStatement aStatement);
     // The insert or update call of the object's class, built once.
     String callText(ValValHashtable<String, String>& aCache, Instance* anInstance,
                     StoreNames::Procedure aProcedure);
@@ -130,7 +127,6 @@ private:
     MsqlIDManager* myIDManager;
     ValValHashtable<String, String> myInsertCalls;
     ValValHashtable<String, String> myUpdateCalls;
-    ValValHashtable<unsigned long, char> myVerifiedIDs;
     MsqlTables myTables;
 };
 

@@ -6,22 +6,18 @@
 // table, a one-link is a column of the holder's row, and of the partner's
 // row too when both ends are one-links.
 // Every link and removal is refereed against the rows as they are at
-// commit (DBDriver.h).  Every statement runs on the main connection inside
-// the model's transaction, traced first.  The ids that this transaction
-// has inserted, updated, locked or checked need no further check before a
-// new link to them.
+// commit (SqlReferee.h), which this driver tells of every row it inserts,
+// updates, locks or deletes.  Every statement runs on the main connection
+// inside the model's transaction, traced first.
 #include <drivers/sqlserver/MsqlDriver.h>
 #include <drivers/sqlserver/MsqlReservedWords.h>
 
 #include <drivers/sqlsupport/SqlGetHandler.h>
-#include <drivers/sqlsupport/SqlLinkRefusals.h>
-#include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
 #include <drivers/sqlsupport/SqlParameterHandler.h>
 #include <drivers/sqlsupport/SqlSetHandler.h>
 #include <drivers/sqlsupport/SqlWholeRead.h>
 
-#include <db/Association.h>
 #include <db/Class.h>
 #include <db/Exception.h>
 #include <db/Instance.h>
@@ -40,9 +36,6 @@ const char* const theNoDataText =
     "MSSQLSERVER DRIVER: Fatal Error: Stored procedure does not return data??";
 const char* const theUnknownAnswerText =
     "MSSQLSERVER DRIVER: Fatal Error: Stored procedure returned an unknown result";
-const char* const theRemovedText =
-    "MSSQLSERVER DRIVER: Someone else has removed this object since you have read it. The "
-    "transaction will be aborted";
 
 // The name of an object's class, checked before it goes into a call.
 String classNameOf(Instance* anInstance) {
@@ -98,8 +91,7 @@ bool MsqlDriver::add(Instance* anInstance) {
         if (!idIsFree(anInstance)) return false;
         SQLStatement statement = call(callText(myInsertCalls, anInstance, StoreNames::Insert), anInstance);
         statement.close(false);
-        myVerifiedIDs.set(anInstance->getObjectID(), 0);
-        myLedger.inserts(anInstance->getObjectID());
+        rowInserted(anInstance);
         return true;
     });
 }
@@ -110,7 +102,7 @@ bool MsqlDriver::update(Instance* anInstance) {
         const long count = statement.getRowCount();
         statement.close(false);
         if (count != 1) return failed(theChangedText);
-        myVerifiedIDs.set(anInstance->getObjectID(), 0);
+        rowHeld(anInstance);
         return true;
     });
 }
@@ -125,10 +117,7 @@ bool MsqlDriver::remove(Instance* anInstance) {
         statement.get(answer);
         statement.close(false);
         switch (answer) {
-        case 1:
-            // Gone: a link to it later in the commit must find it again.
-            myVerifiedIDs.remove(anInstance->getObjectID());
-            return noLinkRemains(anInstance, theRestrictedText);
+        case 1: return rowRemoved(anInstance);
         case 3: myStatus = 3; return failed(theRestrictedText);
         case 0: return failed(theChangedText);
         default: return failed(theUnknownAnswerText);
@@ -163,63 +152,29 @@ bool MsqlDriver::refresh(Instance* anInstance) {
     });
 }
 
-// The lock and check procedures answer with a row when the object is
-// there (taking its update lock until the transaction ends); the object
-// then counts as verified.
-bool MsqlDriver::lockRow(Instance* anInstance, bool aWithVersion, const char* aMissingText) {
+// The lock and check procedures answer with a row while the object is
+// there (the lock's only while it has the version given), taking its
+// update lock until the transaction ends.
+bool MsqlDriver::answersRow(SQLStatement aStatement) {
+    const bool found = aStatement.fetch();
+    aStatement.close(false);
+    return found;
+}
+
+bool MsqlDriver::lock(Instance* anInstance) {
     return attempt([&] {
-        SQLStatement statement =
-            aWithVersion ? call(procedureCall(anInstance, StoreNames::Lock, "(?unsigned?,?unsigned?)"),
-                                {anInstance->getObjectID(), anInstance->getVersion()})
-                         : call(procedureCall(anInstance, StoreNames::Check, "(?unsigned?)"),
-                                {anInstance->getObjectID()});
-        const bool found = statement.fetch();
-        statement.close(false);
-        if (!found) return failed(aMissingText);
-        myVerifiedIDs.set(anInstance->getObjectID(), 0);
+        if (!answersRow(call(procedureCall(anInstance, StoreNames::Lock, "(?unsigned?,?unsigned?)"),
+                             {anInstance->getObjectID(), anInstance->getVersion()}))) {
+            return failed(theChangedText);
+        }
+        rowHeld(anInstance);
         return true;
     });
 }
 
-bool MsqlDriver::lock(Instance* anInstance) { return lockRow(anInstance, true, theChangedText); }
-
-bool MsqlDriver::check(Instance* anInstance) { return lockRow(anInstance, false, theRemovedText); }
-
-// An object a new link names must be stored: checked (and so held until
-// the transaction ends) unless this transaction wrote, locked or checked it
-// already.
-bool MsqlDriver::partnerCheck(Instance* anInstance, const SqlLink& aLink) {
-    if (myVerifiedIDs.contains(anInstance->getObjectID()) || check(anInstance)) return true;
-    return refuseLink(sqlGoneLinkRefusal(anInstance, aLink, true));
-}
-
-// A one-link is a column of a's row holding b's id, and of b's row too in
-// a one-to-one association, each compared and set (SqlLinkEnds.h).  The
-// partner whose id goes into a's column must still be there (its check
-// holds its row until the transaction ends, so it cannot go meanwhile),
-// also when a's own action writes a.  A many-to-many link is a row of the
-// link table, between two objects checked first.
-bool MsqlDriver::changeLink(bool aMaking, const SqlLink& aLink, bool aWritten) {
-    if (aLink.association->getPluralityFor(aLink.aRole) == Association::Many) {
-        if (aMaking && !(partnerCheck(aLink.a, aLink) && partnerCheck(aLink.b, aLink))) {
-            return false;
-        }
-        return changeLinkRow(aMaking, aLink);
-    }
-    return (!aMaking || partnerCheck(aLink.b, aLink)) &&
-           writeLinkEnds(aMaking, aLink, aWritten);
-}
-
-bool MsqlDriver::add(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
-                     const String& aSecondRole, Association* anAssociation, bool aWritten) {
-    return changeLink(true, SqlLink{aFirst, aFirstRole, aSecond, aSecondRole, anAssociation},
-                      aWritten);
-}
-
-bool MsqlDriver::remove(Instance* aFirst, const String& aFirstRole, Instance* aSecond,
-                        const String& aSecondRole, Association* anAssociation, bool aWritten) {
-    return changeLink(false, SqlLink{aFirst, aFirstRole, aSecond, aSecondRole, anAssociation},
-                      aWritten);
+bool MsqlDriver::hold(Instance* anObject) {
+    return answersRow(call(procedureCall(anObject, StoreNames::Check, "(?unsigned?)"),
+                           {anObject->getObjectID()}));
 }
 
 }  // namespace Kov

@@ -56,6 +56,7 @@ std::vector<SqlCommitLedger::End> SqlCommitLedger::endsInInsertedRows() const {
 
 void SqlCommitLedger::clear() {
     myRows.clear();
+    myHeld.clear();
     myLinks.clear();
     myEnds.clear();
 }

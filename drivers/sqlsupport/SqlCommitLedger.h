@@ -16,7 +16,10 @@
 //     left it;
 //   - what the links left in each one-link column they set, for those
 //     comparisons and for settling the inserted rows, whose columns must
-//     end the commit as the links say.
+//     end the commit as the links say;
+//   - the rows the transaction holds (it wrote, locked or held them, or
+//     inserted them), which no other program can remove before it ends:
+//     a link naming such an object needs not hold it again (SqlReferee.h).
 //
 // Thread-safety: used by one driver, on its thread.
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_COMMIT_LEDGER_H
@@ -43,6 +46,11 @@ public:
     void inserts(unsigned long anID) { myRows.insert(anID); }
     bool isInserted(unsigned long anID) const { return myRows.count(anID) != 0; }
 
+    // The transaction holds anID's row; or no longer: it deleted it.
+    void holds(unsigned long anID) { myHeld.insert(anID); }
+    void letsGo(unsigned long anID) { myHeld.erase(anID); }
+    bool isHeld(unsigned long anID) const { return myHeld.count(anID) != 0; }
+
     // The commit made (aMade) or took back aLink.
     void did(const SqlLink& aLink, bool aMade);
     // Whether it did the same to aLink already.
@@ -68,6 +76,7 @@ public:
 
 private:
     std::set<unsigned long> myRows;
+    std::set<unsigned long> myHeld;
     // Per object id and column.
     std::map<std::pair<unsigned long, std::string>, End> myEnds;
     // Per link (its association and both ends, in a fixed order): made or

@@ -2,10 +2,8 @@
 // link tables and transactions of the ODBC drivers.
 #include <drivers/sqlsupport/SqlDriver.h>
 
-#include <drivers/sqlsupport/SqlIdHolder.h>
 #include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
-#include <drivers/sqlsupport/SqlRemainingLinks.h>
 
 #include <db/Association.h>
 #include <db/Class.h>
@@ -52,73 +50,46 @@ long SqlDriver::executeCounting(const String& aSql) {
     return statement.getRowCount();
 }
 
-bool SqlDriver::refuseLink(const String& aRefusal) {
-    myStatus = StatusChanged;
-    myLastError = myRefusals.messagePrefix + aRefusal;
-    return false;
-}
-
-SqlLinkEndStore SqlDriver::linkEndStore() {
-    return SqlLinkEndStore{
-        [this](const String& aName, const char*) {
-            requireSqlIdentifier(aName, myRefusals.objectCode, myRefusals.objectContext);
-        },
-        [this](const String& aText) { return executeCounting(aText); },
-        [this](const String& aName) { return written(aName); }};
-}
-
-bool SqlDriver::writeLinkEnds(bool aMaking, const SqlLink& aLink, bool aWritten) {
+bool SqlDriver::judged(const std::function<bool(SqlRefusal&)>& aCheck) {
     return attempt([&] {
-        String refusal;
-        if (sqlWriteLinkEnds(aMaking, aLink, aWritten, myLedger, linkEndStore(), refusal)) {
-            return true;
-        }
-        return refuseLink(refusal);
-    });
-}
-
-bool SqlDriver::changeLinkRow(bool aMaking, const SqlLink& aLink) {
-    return attempt([&] {
-        if (myLedger.didAlready(aLink, aMaking)) return true;
-        auto text = [&](SqlLinkRow aText) {
-            return sqlLinkRowText(aText, aLink, reservedWords(), myRefusals.objectCode,
-                                  myRefusals.objectContext);
-        };
-        bool done = false;
-        if (aMaking) {
-            done = !query(text(SqlLinkRow::Find)).fetch();
-            if (done) execute(text(SqlLinkRow::Insert), false);
-        } else {
-            done = executeCounting(text(SqlLinkRow::Delete)) == 1;
-        }
-        if (!done) return refuseLink(sqlOvertakenLinkRefusal(aLink, aMaking));
-        myLedger.did(aLink, aMaking);
-        return true;
-    });
-}
-
-bool SqlDriver::noLinkRemains(Instance* anObject, const char* aRestrictedText) {
-    return attempt([&] {
-        const SqlRemainingLinksStore store{
-            [&](const String& aName, const char*) {
-                requireSqlIdentifier(aName, myRefusals.objectCode, myRefusals.objectContext);
-            },
-            [&](const String& aQuery, unsigned long& anID) {
-                SQLStatement statement = query(aQuery);
-                if (!statement.fetch()) return false;
-                unsigned int id = 0;
-                statement.get(id);
-                anID = id;
-                return true;
-            },
-            [&](const String& aName) { return written(aName); }};
-        const SqlRemainingLink left = sqlFindRemainingLink(anObject, store);
-        if (!left.found) return true;
-        if (!left.restricted) return refuseLink(left.refusal);
-        myStatus = StatusRestricted;
-        myLastError = aRestrictedText;
+        SqlRefusal refusal;
+        if (aCheck(refusal)) return true;
+        myStatus = refusal.status;
+        myLastError = myRefusals.messagePrefix + refusal.text;
         return false;
     });
+}
+
+void SqlDriver::requireName(const String& aName, const char*) {
+    requireSqlIdentifier(aName, myRefusals.objectCode, myRefusals.objectContext);
+}
+
+bool SqlDriver::firstID(const String& aQuery, unsigned long& anID) {
+    SQLStatement statement = query(aQuery);
+    if (!statement.fetch()) return false;
+    unsigned int id = 0;
+    statement.get(id);
+    anID = id;
+    return true;
+}
+
+long SqlDriver::linkRowsChanged(bool aMaking, const SqlLink& aLink) {
+    auto text = [&](SqlLinkRow aText) {
+        return sqlLinkRowText(aText, aLink, reservedWords(), myRefusals.objectCode,
+                              myRefusals.objectContext);
+    };
+    if (!aMaking) return executeCounting(text(SqlLinkRow::Delete));
+    if (query(text(SqlLinkRow::Find)).fetch()) return 0;
+    execute(text(SqlLinkRow::Insert), false);
+    return 1;
+}
+
+bool SqlDriver::rowRemoved(Instance* anInstance) {
+    return judged([&](SqlRefusal& aRefusal) { return myReferee.removed(anInstance, aRefusal); });
+}
+
+bool SqlDriver::idIsFree(Instance* anInstance) {
+    return judged([&](SqlRefusal& aRefusal) { return myReferee.idIsFree(anInstance, aRefusal); });
 }
 
 SQLStatement SqlDriver::query(const String& aSql) {
@@ -171,22 +142,27 @@ int SqlDriver::storedVersion(const String& aName, const String& aKind) {
     return version;
 }
 
-String SqlDriver::idHolderAmong(const std::vector<String>& someTables, unsigned long anID) {
-    if (someTables.empty()) return String();
-    const String text = sqlIdHolderQuery(someTables, reservedWords(),
-                                         [](int) { return String("?unsigned?"); });
-    SQLStatement statement = preparedQuery(text);
+std::optional<String> SqlDriver::firstText(const String& aQuery, int aMarkers,
+                                           unsigned long anID) {
     try {
-        for (std::size_t i = 0; i < someTables.size(); ++i) {
-            statement.set(static_cast<unsigned int>(anID));
-        }
+        return readFirstText(aQuery, aMarkers, anID);
+    } catch (const Exception& failure) {
+        if (sqlIsNoSuchTable(failure)) return std::nullopt;
+        throw;
+    }
+}
+
+String SqlDriver::readFirstText(const String& aQuery, int aMarkers, unsigned long anID) {
+    SQLStatement statement = preparedQuery(aQuery);
+    try {
+        for (int i = 0; i < aMarkers; ++i) statement.set(static_cast<unsigned int>(anID));
         statement.execute();
-        String holder;
-        if (statement.fetch()) statement.get(holder);
+        String first;
+        if (statement.fetch()) statement.get(first);
         statement.close(false);
-        return holder;
+        return first;
     } catch (...) {
-        forgetQuery(text);
+        forgetQuery(aQuery);
         try {
             statement.close(false);
         } catch (...) {
@@ -202,32 +178,6 @@ SQLStatement SqlDriver::preparedQuery(const String& aText) {
 }
 
 void SqlDriver::forgetQuery(const String&) {}
-
-// A class of the model whose table its upgrade never made (a class added
-// without a new model version) holds no object: when the query meets a
-// missing table, the tables are asked again without the missing ones.
-bool SqlDriver::idIsFree(Instance* anInstance) {
-    const std::vector<String> tables =
-        sqlObjectTables(anInstance->getClass()->getModel(), [&](const String& aName) {
-            requireSqlIdentifier(aName, myRefusals.objectCode, myRefusals.objectContext);
-        });
-    const unsigned long id = anInstance->getObjectID();
-    String holder;
-    try {
-        holder = idHolderAmong(tables, id);
-    } catch (const Exception& failure) {
-        if (!sqlIsNoSuchTable(failure)) throw;
-        std::vector<String> stored;
-        for (const String& table : tables) {
-            if (tableExists(table)) stored.push_back(table);
-        }
-        holder = idHolderAmong(stored, id);
-    }
-    if (holder.size() == 0) return true;
-    myLastError = myRefusals.messagePrefix +
-                  sqlIdTakenRefusal(id, anInstance->getClass()->getName(), holder);
-    return false;
-}
 
 bool SqlDriver::readVersion(const String& aName, const String& aKind, int& aVersion) {
     aVersion = 0;
@@ -328,7 +278,7 @@ bool SqlDriver::createAssociation(Association* anAssociation) {
 
 void SqlDriver::commitWork() {
     myConnection->commit();
-    myLedger.clear();
+    myReferee.transactionEnded();
     myUpgradeMarked = false;
     transactionEnded();
 }
@@ -336,11 +286,8 @@ void SqlDriver::commitWork() {
 // The links of the commit have the last word on the rows it wrote whole
 // (SqlLinkEnds.h).
 bool SqlDriver::commit() {
-    return attempt([&] {
-        String refusal;
-        if (!sqlSettleLinkEnds(myLedger, linkEndStore(), refusal)) {
-            return refuseLink(refusal);
-        }
+    return judged([&](SqlRefusal& aRefusal) {
+        if (!myReferee.settle(aRefusal)) return false;
         commitWork();
         return true;
     });
@@ -348,7 +295,7 @@ bool SqlDriver::commit() {
 
 bool SqlDriver::rollback() {
     return attempt([&] {
-        myLedger.clear();
+        myReferee.transactionEnded();
         myConnection->rollback();
         myUpgradeMarked = false;
         transactionEnded();

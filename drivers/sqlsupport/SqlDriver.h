@@ -8,17 +8,22 @@
 //   kovobjectid (id)                   the next object id.
 // SqlDriver owns the ODBC environment and the main connection, runs texts on
 // it (every one traced first), reads and writes the versions, makes the
-// bookkeeping tables, the link tables of many-to-many associations, and
-// ends transactions.  A failure leaves its message as the last error
-// (getErrorMessage) and the operation answers false.
+// bookkeeping tables, the link tables of many-to-many associations, runs
+// the texts of the commit's referee (SqlReferee.h), which decides every
+// link, and ends transactions.  A failure leaves its message as the last
+// error (getErrorMessage) and the operation answers false.
 //
-// A driver derives from it and adds the rest of the interface; it may hook
-//   beforeWrite()          called before every text execute() runs;
-//   transactionEnded()     after every commit and rollback;
+// A driver derives from it and adds the rest of the interface, telling the
+// referee of the rows it inserts, writes, locks and deletes; it must hook
 //   describeClass(class)   the class's texts (the driver's create handler);
 //   tables()               what its database does its own way when a table
 //                          of a new layout takes an old one's place, keeping
-//                          its rows (SqlDriverTables.h).
+//                          its rows (SqlDriverTables.h);
+//   hold(object)           how its database holds an object's row for the
+//                          transaction (SqlRefereeStore.h);
+// and it may hook
+//   beforeWrite()          called before every text execute() runs;
+//   transactionEnded()     after every commit and rollback.
 //
 // Thread-safety: a driver is used by one model at a time, on its thread.
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_DRIVER_H
@@ -27,9 +32,8 @@
 #include <drivers/sqlsupport/OdbcApi.h>
 #include <drivers/sqlsupport/SQLConnection.h>
 #include <drivers/sqlsupport/SQLEnvironment.h>
-#include <drivers/sqlsupport/SqlCommitLedger.h>
-#include <drivers/sqlsupport/SqlLinkEnds.h>
 #include <drivers/sqlsupport/SqlCreateHandler.h>
+#include <drivers/sqlsupport/SqlRefereedDriver.h>
 #include <drivers/sqlsupport/SqlReservedWords.h>
 #include <drivers/sqlsupport/SqlTableReplacement.h>
 
@@ -37,15 +41,16 @@
 #include <db/Exception.h>
 #include <db/String.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
-#include <vector>
 
 namespace Kov {
 
 class Model;
 
-class SqlDriver : public DBDriver {
+class SqlDriver : public SqlRefereedDriver {
 public:
     // The names a driver's own refusals carry, and the words its database
     // reserves, which it writes quoted (SqlReservedWords.h).
@@ -109,7 +114,7 @@ public:
     // from <name>"): false when the database answers that there is none
     // (sqlIsNoSuchTable); any other failure (a lost connection, a view that
     // no longer reads) is thrown, since it tells nothing of the name.
-    bool tableExists(const String& aName);
+    bool tableExists(const String& aName) override;
     // aName as the database's SQL writes it: a reserved word quoted.
     String written(const String& aName) const;
     const SqlReservedWords& reservedWords() const { return *myRefusals.reservedWords; }
@@ -130,32 +135,22 @@ protected:
     // kovobjectid holding 1, when it is not there: whether it was made.
     bool createObjectIDTable();
 
-    // The one-link columns of aLink, set as the link is made (aMaking) or
-    // taken back where they hold what the transaction read (SqlLinkEnds.h):
-    // the holder's (a's, whose end is one; nothing when its own action in
-    // this commit writes its row, aWritten) and, in a one-to-one
-    // association, the partner's.  A row that does not hold it: false,
-    // status 1, and the refusal naming the object and the link.
-    bool writeLinkEnds(bool aMaking, const SqlLink& aLink, bool aWritten);
-    // The link table row of a many-to-many link, inserted where there is
-    // none or deleted where there is one (a repeat of what this commit did
-    // to it already does nothing); otherwise false, status 1, and the
-    // refusal naming the link.  The caller has found both objects stored.
-    bool changeLinkRow(bool aMaking, const SqlLink& aLink);
-    // After anObject's row was deleted: true when the store holds no link of
-    // it any more (SqlRemainingLinks.h); otherwise false with aRestrictedText
-    // and status 3 under a restricting association, or status 1 and the
-    // refusal naming the link.
-    bool noLinkRemains(Instance* anObject, const char* aRestrictedText);
-    // A link the commit refuses: false, status 1, aRefusal after the
-    // driver's prefix.
-    bool refuseLink(const String& aRefusal);
-    // What the link-end texts run on: the main connection, names checked.
-    SqlLinkEndStore linkEndStore();
+    // What the referee of the commit (SqlReferee.h) is told and answers.
     // Before anInstance's insert: true when no stored object of its model
-    // holds its id; otherwise false and the refusal naming the holder after
-    // the driver's prefix (SqlIdHolder.h).  Failures are thrown.
+    // holds its id; otherwise false and the refusal naming the holder.
     bool idIsFree(Instance* anInstance);
+    // The driver inserted anInstance's row, or wrote or locked it.
+    void rowInserted(Instance* anInstance) { myReferee.inserted(anInstance); }
+    void rowHeld(Instance* anInstance) { myReferee.held(anInstance); }
+    // The driver deleted anInstance's row: true when no link of it is
+    // left; otherwise false, the status and the refusal.
+    bool rowRemoved(Instance* anInstance);
+    // A check of the referee under attempt(); a refusal becomes the status
+    // and the last error, after the driver's prefix.
+    bool judged(const std::function<bool(SqlRefusal&)>& aCheck) override;
+    // Holds anObject's row for the transaction, the store's way: false
+    // when it is gone.  Failures are thrown.
+    bool hold(Instance* anObject) override = 0;
     // The statement that runs aText, a query with markers, on the main
     // connection: prepared and traced anew by default; a driver that keeps
     // its prepared statements gives the one it keeps.  forgetQuery drops a
@@ -174,9 +169,6 @@ protected:
 
     String myLastError;
     int myStatus;
-    // What this transaction has written so far that its later checks must
-    // see; emptied when the transaction ends.
-    SqlCommitLedger myLedger;
     SQLEnvironment myEnvironment;
     // The main connection; it goes before the environment it was made on.
     std::unique_ptr<SQLConnection> myConnection;
@@ -185,8 +177,17 @@ private:
     // The stored version in aVersion (0 without a row); false when it could
     // not be read, with the failure's full text as the last error.
     bool readVersion(const String& aName, const String& aKind, int& aVersion);
-    // The class among someTables whose table holds anID; empty for none.
-    String idHolderAmong(const std::vector<String>& someTables, unsigned long anID);
+    // The texts the referee runs, on the main connection (SqlRefereeStore.h).
+    void requireName(const String& aName, const char* aWhat) override;
+    const SqlReservedWords& words() const override { return reservedWords(); }
+    long rowsChanged(const String& aText) override { return executeCounting(aText); }
+    bool firstID(const String& aQuery, unsigned long& anID) override;
+    std::optional<String> firstText(const String& aQuery, int aMarkers,
+                                    unsigned long anID) override;
+    String idMarker(int) const override { return "?unsigned?"; }
+    long linkRowsChanged(bool aMaking, const SqlLink& aLink) override;
+    // firstText's query, prepared; every failure thrown.
+    String readFirstText(const String& aQuery, int aMarkers, unsigned long anID);
 
     const char* myIdType;
     Refusals myRefusals;

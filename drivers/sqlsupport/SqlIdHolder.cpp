@@ -3,6 +3,7 @@
 #include <drivers/sqlsupport/SqlIdHolder.h>
 
 #include <drivers/sqlsupport/SqlNames.h>
+#include <drivers/sqlsupport/SqlRefereeStore.h>
 #include <drivers/sqlsupport/SqlReservedWords.h>
 
 #include <db/Class.h>
@@ -11,6 +12,7 @@
 #include <core/foundation/EnglishArticle.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace Kov {
@@ -41,6 +43,40 @@ String sqlIdHolderQuery(const std::vector<String>& someTables, const SqlReserved
                 aMarker(static_cast<int>(i));
     }
     return text;
+}
+
+namespace {
+
+// The holder among someTables; nothing when one of them is not there.
+std::optional<String> holderAmong(const std::vector<String>& someTables, unsigned long anID,
+                                  SqlRefereeStore& aStore) {
+    if (someTables.empty()) return String();
+    const String query = sqlIdHolderQuery(someTables, aStore.words(),
+                                          [&](int anIndex) { return aStore.idMarker(anIndex); });
+    return aStore.firstText(query, static_cast<int>(someTables.size()), anID);
+}
+
+}  // namespace
+
+bool sqlIdHolder(Model* aModel, unsigned long anID, SqlRefereeStore& aStore, String& aHolder) {
+    const std::vector<String> tables =
+        sqlObjectTables(aModel, [&](const String& aName) { aStore.requireName(aName, "class"); });
+    std::optional<String> holder = holderAmong(tables, anID, aStore);
+    if (!holder) {
+        std::vector<String> stored;
+        for (const String& table : tables) {
+            if (aStore.tableExists(table)) stored.push_back(table);
+        }
+        holder = holderAmong(stored, anID, aStore);
+    }
+    if (!holder) return false;
+    aHolder = *holder;
+    return true;
+}
+
+String sqlIdUnknownRefusal(unsigned long anID, const String& aNewClass) {
+    return "the store's tables changed while the holder of the object id " + String(anID) +
+           " of a new " + aNewClass + " was looked for; the transaction will be aborted";
 }
 
 String sqlIdTakenRefusal(unsigned long anID, const String& aNewClass, const String& aHolder) {

@@ -1,6 +1,8 @@
 // SqlLinkEnds.cpp: the one-link columns of a link.
 #include <drivers/sqlsupport/SqlLinkEnds.h>
 
+#include <drivers/sqlsupport/SqlReservedWords.h>
+
 #include <db/Association.h>
 #include <db/AssociationMembers.h>
 #include <db/Class.h>
@@ -20,18 +22,18 @@ struct End {
 };
 
 // "UPDATE <table> SET ": the table of anObject's own class, checked.
-String updateOf(Instance* anObject, const SqlLinkEndStore& aStore) {
+String updateOf(Instance* anObject, SqlRefereeStore& aStore) {
     const String& className = anObject->getClass()->getName();
     aStore.requireName(className, "class");
-    return "UPDATE " + aStore.written(className) + " SET ";
+    return "UPDATE " + aStore.words().written(className) + " SET ";
 }
 
 // anEnd's one-link column for aRole of anAssociation, its names checked and
 // written as the store writes them.
-String columnOf(const String& aRole, Association* anAssociation, const SqlLinkEndStore& aStore) {
+String columnOf(const String& aRole, Association* anAssociation, SqlRefereeStore& aStore) {
     aStore.requireName(aRole, "role");
     aStore.requireName(anAssociation->getName(), "association");
-    return aStore.written(StoreNames::oneLinkColumn(aRole, anAssociation->getName()));
+    return aStore.words().written(StoreNames::oneLinkColumn(aRole, anAssociation->getName()));
 }
 
 String whereIs(Instance* anObject) {
@@ -63,7 +65,7 @@ enum class Write {
 
 // The column compared with what it must hold and set as the link says.
 String endText(bool aMaking, const End& anEnd, const SqlLink& aLink, Write aWrite,
-               const SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore) {
+               const SqlCommitLedger& aLedger, SqlRefereeStore& aStore) {
     const String column = columnOf(anEnd.role, aLink.association, aStore);
     const String id(anEnd.object->getObjectID());
     const String set = column + " = " + String(setOf(aMaking, anEnd));
@@ -83,7 +85,7 @@ String endText(bool aMaking, const End& anEnd, const SqlLink& aLink, Write aWrit
 // what the commit's earlier links left in it, where they left something,
 // and at most its version steps.
 bool writeEnd(bool aMaking, const End& anEnd, const SqlLink& aLink, Write aWrite,
-              SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore, String& aRefusal) {
+              SqlCommitLedger& aLedger, SqlRefereeStore& aStore, String& aRefusal) {
     if (aWrite == Write::Inserted || aWrite == Write::Carried) {
         const SqlCommitLedger::End* left =
             aLedger.leftIn(anEnd.object, anEnd.role, aLink.association);
@@ -132,7 +134,7 @@ private:
 // Writes the holder's end (a's, whose end is one); aWritten: a's own action
 // in this commit writes its row (and steps its version).
 bool writeHolderEnd(bool aMaking, const SqlLink& aLink, bool aWritten, SqlCommitLedger& aLedger,
-                    const SqlLinkEndStore& aStore, String& aRefusal) {
+                    SqlRefereeStore& aStore, String& aRefusal) {
     Instance* holder = aLink.a;
     // Its own removal later in the commit takes the row; a holder marked
     // removed otherwise (found gone when read again) is written, and its
@@ -152,7 +154,7 @@ bool writeHolderEnd(bool aMaking, const SqlLink& aLink, bool aWritten, SqlCommit
 // Writes the partner's end (b's) of a one-to-one link: nothing for an
 // association with a many end, or for a partner this transaction removes.
 bool writePartnerEnd(bool aMaking, const SqlLink& aLink, SqlCommitLedger& aLedger,
-                     const SqlLinkEndStore& aStore, String& aRefusal) {
+                     SqlRefereeStore& aStore, String& aRefusal) {
     Association* association = aLink.association;
     if (association->getPluralityFor(aLink.aRole) != Association::One ||
         association->getPluralityFor(aLink.bRole) != Association::One) {
@@ -169,7 +171,7 @@ bool writePartnerEnd(bool aMaking, const SqlLink& aLink, SqlCommitLedger& aLedge
 }  // namespace
 
 bool sqlWriteLinkEnds(bool aMaking, const SqlLink& aLink, bool aWritten,
-                      SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore,
+                      SqlCommitLedger& aLedger, SqlRefereeStore& aStore,
                       String& aRefusal) {
     if (!writeHolderEnd(aMaking, aLink, aWritten, aLedger, aStore, aRefusal) ||
         !writePartnerEnd(aMaking, aLink, aLedger, aStore, aRefusal)) {
@@ -179,7 +181,7 @@ bool sqlWriteLinkEnds(bool aMaking, const SqlLink& aLink, bool aWritten,
     return true;
 }
 
-bool sqlSettleLinkEnds(const SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore,
+bool sqlSettleLinkEnds(const SqlCommitLedger& aLedger, SqlRefereeStore& aStore,
                        String& aRefusal) {
     for (const SqlCommitLedger::End& end : aLedger.endsInInsertedRows()) {
         if (end.object->isRemoved()) continue;

@@ -61,26 +61,11 @@
 #define KOV_DRIVERS_SQLSUPPORT_SQL_LINK_ENDS_H
 
 #include <drivers/sqlsupport/SqlCommitLedger.h>
+#include <drivers/sqlsupport/SqlRefereeStore.h>
 
 #include <db/String.h>
 
-#include <functional>
-
 namespace Kov {
-
-// What a store plugs into the writes.
-struct SqlLinkEndStore {
-    // Refuses a name the store cannot take (by throwing, or through
-    // Exception::handle) before it goes into the text; aWhat says which
-    // name it is: "class", "role" or "association".
-    std::function<void(const String& aName, const char* aWhat)> requireName;
-    // Runs the text on the store's connection and answers how many rows it
-    // changed; failures are thrown.
-    std::function<long(const String& aText)> rowsChanged;
-    // A name as the store's SQL writes it (a reserved word quoted,
-    // SqlReservedWords.h).
-    std::function<String(const String& aName)> written;
-};
 
 // Writes the ends of aLink (a's, whose end is one, and b's in a one-to-one
 // association) as the link is made (aMaking) or taken back, and records it
@@ -91,14 +76,14 @@ struct SqlLinkEndStore {
 // aRefusal the text that names the object and the link (without the
 // store's prefix).
 bool sqlWriteLinkEnds(bool aMaking, const SqlLink& aLink, bool aWritten,
-                      SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore,
+                      SqlCommitLedger& aLedger, SqlRefereeStore& aStore,
                       String& aRefusal);
 
 // Before the commit: every one-link column of a row the commit inserted
 // holds what the commit's links left in it; where the program's copy named
 // another partner, the column is set again as the links say.  False, with
 // aRefusal, when such a row is gone.
-bool sqlSettleLinkEnds(const SqlCommitLedger& aLedger, const SqlLinkEndStore& aStore,
+bool sqlSettleLinkEnds(const SqlCommitLedger& aLedger, SqlRefereeStore& aStore,
                        String& aRefusal);
 
 }  // namespace Kov

@@ -47,6 +47,12 @@ String sqlOvertakenLinkRefusal(const SqlLink& aLink, bool aMaking) {
            " since you have read its objects" + theEnd;
 }
 
+String sqlRestrictedRefusal() {
+    return String("There are still associated objects stored, that restrict the removal of this "
+                  "object") +
+           theEnd;
+}
+
 String sqlLinkedSinceRefusal(Instance* anObject, const String& aPartnerClass,
                              unsigned long aPartnerID, const String& anAssociation,
                              const String& aRole) {

@@ -48,6 +48,9 @@ String sqlUnsettledLinkRefusal(Instance* anObject, const String& aRole, unsigned
 // Another program made (aMaking) or took back the link since its objects
 // were read.
 String sqlOvertakenLinkRefusal(const SqlLink& aLink, bool aMaking);
+// Stored links of a restricting association still name the object a
+// commit removes.
+String sqlRestrictedRefusal();
 // Another program linked anObject to aPartner (class and id) in
 // anAssociation, where anObject plays aRole, since anObject was read, so
 // that it cannot be removed.

@@ -2,6 +2,7 @@
 #include <drivers/sqlsupport/SqlRemainingLinks.h>
 
 #include <drivers/sqlsupport/SqlLinkRefusals.h>
+#include <drivers/sqlsupport/SqlReservedWords.h>
 
 #include <db/Association.h>
 #include <db/Class.h>
@@ -38,7 +39,7 @@ struct Search {
 };
 
 std::vector<Search> searchesOf(Association* anAssociation, const String& aRole,
-                               unsigned long anID, const SqlRemainingLinksStore& aStore) {
+                               unsigned long anID, SqlRefereeStore& aStore) {
     const String& name = anAssociation->getName();
     const String& partnerRole = anAssociation->getAssociatedRole(aRole);
     aStore.requireName(name, "association");
@@ -52,8 +53,8 @@ std::vector<Search> searchesOf(Association* anAssociation, const String& aRole,
         while (each.next()) {
             const String& table = each.value()->getName();
             aStore.requireName(table, "class");
-            searches.push_back({"SELECT KovObjectID FROM " + aStore.written(table) + " WHERE " +
-                                    aStore.written(StoreNames::oneLinkColumn(partnerRole, name)) +
+            searches.push_back({"SELECT KovObjectID FROM " + aStore.words().written(table) + " WHERE " +
+                                    aStore.words().written(StoreNames::oneLinkColumn(partnerRole, name)) +
                                     " = " + id,
                                 table});
         }
@@ -65,16 +66,16 @@ std::vector<Search> searchesOf(Association* anAssociation, const String& aRole,
     aStore.requireName(partnerClass->getName(), "class");
     searches.push_back(
         {"SELECT " +
-             aStore.written(StoreNames::linkColumn(partnerRole, partnerClass->getName())) +
-             " FROM " + aStore.written(name) + " WHERE " +
-             aStore.written(StoreNames::linkColumn(aRole, ownClass->getName())) + " = " + id,
+             aStore.words().written(StoreNames::linkColumn(partnerRole, partnerClass->getName())) +
+             " FROM " + aStore.words().written(name) + " WHERE " +
+             aStore.words().written(StoreNames::linkColumn(aRole, ownClass->getName())) + " = " + id,
          partnerClass->getName()});
     return searches;
 }
 
 }  // namespace
 
-SqlRemainingLink sqlFindRemainingLink(Instance* anObject, const SqlRemainingLinksStore& aStore) {
+SqlRemainingLink sqlFindRemainingLink(Instance* anObject, SqlRefereeStore& aStore) {
     ManyMembers many;
     anObject->handle(&many);
     Model* model = anObject->getClass()->getModel();
@@ -88,7 +89,9 @@ SqlRemainingLink sqlFindRemainingLink(Instance* anObject, const SqlRemainingLink
             if (!aStore.firstID(search.text, partner)) continue;
             left.found = true;
             left.restricted = association->getConsistencyRule() == Association::Restricted;
-            left.refusal = sqlLinkedSinceRefusal(anObject, search.partnerClass, partner, name, role);
+            left.refusal = left.restricted ? sqlRestrictedRefusal()
+                                           : sqlLinkedSinceRefusal(anObject, search.partnerClass,
+                                                                   partner, name, role);
             return left;
         }
     }

@@ -23,42 +23,27 @@
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_REMAINING_LINKS_H
 #define KOV_DRIVERS_SQLSUPPORT_SQL_REMAINING_LINKS_H
 
-#include <db/String.h>
+#include <drivers/sqlsupport/SqlRefereeStore.h>
 
-#include <functional>
+#include <db/String.h>
 
 namespace Kov {
 
 class Instance;
 
-// What a store plugs into the search.
-struct SqlRemainingLinksStore {
-    // Refuses a name the store cannot take (by throwing, or through
-    // Exception::handle) before it goes into a text; aWhat says which name
-    // it is: "class", "role" or "association".
-    std::function<void(const String& aName, const char* aWhat)> requireName;
-    // Runs a query on the store's connection: true with the first column of
-    // its first row in anID when it gives a row, false when it gives none;
-    // failures are thrown.
-    std::function<bool(const String& aQuery, unsigned long& anID)> firstID;
-    // A name as the store's SQL writes it (a reserved word quoted,
-    // SqlReservedWords.h).
-    std::function<String(const String& aName)> written;
-};
-
 // What the search found.
 struct SqlRemainingLink {
     bool found = false;
-    // Under a restricting association the store refuses with its
-    // restricted text (StatusRestricted); otherwise with aRefusal
-    // (StatusChanged), which names the object, the partner and the
-    // association (without the store's prefix).
+    // Under a restricting association the store refuses with the
+    // restricted text (StatusRestricted); otherwise with a text
+    // (StatusChanged) that names the object, the partner and the
+    // association; either without the store's prefix.
     bool restricted = false;
     String refusal;
 };
 
 // Searches for a link the store still holds of anObject, whose row is gone.
-SqlRemainingLink sqlFindRemainingLink(Instance* anObject, const SqlRemainingLinksStore& aStore);
+SqlRemainingLink sqlFindRemainingLink(Instance* anObject, SqlRefereeStore& aStore);
 
 }  // namespace Kov
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,86 +86,110 @@ TEST_F(AccessTest, AStatementThatFailedIsPreparedAfreshForItsNextUse) {
 }
 
 // Two models on one file: what the second one removed, the first one can
-// no longer link.
+// neither link nor take a link back from, and the refusal names the object
+// that is gone and the link.  A link's partner is held first, made or
+// taken back alike; the holder of a one-link is checked by the write of its
+// own column.
 class AccessLinkTest : public AccessTest {
 protected:
-    void SetUp() override {
-        AccessTest::SetUp();
-        openModel(myFirst, false);
-        myFirst.startTransaction();
-        myPlain = make<Book>(myFirst.getBookClass());
-        myPlain->setTitle("Plain");
-        myBob = make<Member>(myFirst.getMemberClass());
-        myBob->setName("Bob");
-        myFrank = make<Author>(myFirst.getAuthorClass());
-        myFrank->setName("Frank");
-        myDune = make<Book>(myFirst.getBookClass());
-        myDune->setTitle("Dune");
-        myShelf = make<Shelf>(myFirst.getShelfClass());
-        myFirst.commit();
+    // What the first model made: Plain 1, Bob 2, Frank 3, Dune 4, an empty
+    // shelf 5, a shelf 6 holding Book 7, Zed 8 the author of Plain.
+    struct Scene {
+        Pointer<Book> plain;
+        Pointer<Member> bob;
+        Pointer<Author> frank;
+        Pointer<Book> dune;
+        Pointer<Shelf> shelf;
+        Pointer<Shelf> corner;
+        Pointer<Book> shelved;
+        Pointer<Author> zed;
+    };
+
+    // A new file holding the scene, of which a second model then removed
+    // Plain and both shelves (Book 7 with its shelf).
+    Scene newScene(Library& aFirst, const std::string& aFile) {
+        myFile = myDirectory.file(aFile);
+        openModel(aFirst, false);
+        aFirst.startTransaction();
+        Scene scene;
+        scene.plain = make<Book>(aFirst.getBookClass());
+        scene.plain->setTitle("Plain");
+        scene.bob = make<Member>(aFirst.getMemberClass());
+        scene.bob->setName("Bob");
+        scene.frank = make<Author>(aFirst.getAuthorClass());
+        scene.frank->setName("Frank");
+        scene.dune = make<Book>(aFirst.getBookClass());
+        scene.dune->setTitle("Dune");
+        scene.shelf = make<Shelf>(aFirst.getShelfClass());
+        scene.corner = make<Shelf>(aFirst.getShelfClass());
+        scene.shelved = make<Book>(aFirst.getBookClass());
+        scene.shelved->setshelf(scene.corner);
+        scene.zed = make<Author>(aFirst.getAuthorClass());
+        scene.zed->addworks(scene.plain);
+        aFirst.commit();
 
         Library second;
         openModel(second, false);
         second.startTransaction();
-        second.getInstance(myPlain->getObjectID(), second.getBookClass())->remove();
-        second.getInstance(myShelf->getObjectID(), second.getShelfClass())->remove();
+        const std::pair<unsigned long, Class*> gone[] = {
+            {scene.plain->getObjectID(), second.getBookClass()},
+            {scene.shelf->getObjectID(), second.getShelfClass()},
+            {scene.corner->getObjectID(), second.getShelfClass()}};
+        for (const auto& [id, ofClass] : gone) second.getInstance(id, ofClass)->remove();
         second.commit();
         second.close();
-    }
-    void TearDown() override {
-        myPlain = nullptr;
-        myBob = nullptr;
-        myFrank = nullptr;
-        myDune = nullptr;
-        myShelf = nullptr;
-        myFirst.close();
-        AccessTest::TearDown();
+        return scene;
     }
 
-    std::string failedCommit() {
+    static std::string failedCommit(Library& aModel) {
         try {
-            myFirst.commit();
+            aModel.commit();
         } catch (const Kov::Exception& e) {
             EXPECT_STREQ(e.getCode(), "COMFAIL");
             return e.getMessage();
         }
         return "committed";
     }
-
-    Library myFirst;
-    Pointer<Book> myPlain;
-    Pointer<Member> myBob;
-    Pointer<Author> myFrank;
-    Pointer<Book> myDune;
-    Pointer<Shelf> myShelf;
 };
 
-// The refusal names the object that is gone and the link.
-TEST_F(AccessLinkTest, ALinkTableRowToAnObjectSomeoneRemovedIsRefused) {
-    myFirst.startTransaction();
-    myFrank->addworks(myPlain);
-    EXPECT_EQ(failedCommit(),
-              "MSACCESS DRIVER: Someone else has removed Book 1 since you have read it, so the "
-              "link Writes of Book 1 (authors) and Author 3 (works) can not be made. The "
-              "transaction will be aborted");
-}
-
-TEST_F(AccessLinkTest, ALinkHeldByAnObjectSomeoneRemovedIsRefused) {
-    myFirst.startTransaction();
-    myBob->addloans(myPlain);
-    EXPECT_EQ(failedCommit(),
-              "MSACCESS DRIVER: Someone else has changed or removed Book 1 since you have read "
-              "it, so the link Loans of Book 1 (borrower) and Member 2 (loans) can not be made. "
-              "The transaction will be aborted");
-}
-
-TEST_F(AccessLinkTest, ALinkToAPartnerSomeoneRemovedIsRefused) {
-    myFirst.startTransaction();
-    myDune->setshelf(myShelf);
-    EXPECT_EQ(failedCommit(),
-              "MSACCESS DRIVER: Someone else has removed Shelf 5 since you have read it, so the "
-              "link Holds of Book 4 (shelf) and Shelf 5 (items) can not be made. The transaction "
-              "will be aborted");
+TEST_F(AccessLinkTest, ALinkOfAnObjectSomeoneRemovedIsRefusedNamingIt) {
+    const std::string made = " can not be made. The transaction will be aborted";
+    const std::string takenBack = " can not be taken back. The transaction will be aborted";
+    const struct {
+        const char* what;
+        std::function<void(Scene&)> change;
+        std::string refusal;
+    } cases[] = {
+        {"a link table row to a book someone removed",
+         [](Scene& s) { s.frank->addworks(s.plain); },
+         "Someone else has removed Book 1 since you have read it, so the link Writes of Book 1 "
+         "(authors) and Author 3 (works)" + made},
+        {"a one-link of a holder someone removed", [](Scene& s) { s.bob->addloans(s.plain); },
+         "Someone else has changed or removed Book 1 since you have read it, so the link Loans "
+         "of Book 1 (borrower) and Member 2 (loans)" + made},
+        {"a one-link to a partner someone removed", [](Scene& s) { s.dune->setshelf(s.shelf); },
+         "Someone else has removed Shelf 5 since you have read it, so the link Holds of Book 4 "
+         "(shelf) and Shelf 5 (items)" + made},
+        {"a link table row taken back from a book someone removed",
+         [](Scene& s) { s.zed->removeworks(s.plain); },
+         "Someone else has removed Book 1 since you have read it, so the link Writes of Book 1 "
+         "(authors) and Author 8 (works)" + takenBack},
+        {"a one-link taken back from a partner someone removed (its holder with it)",
+         [](Scene& s) { s.shelved->setshelf(nullptr); },
+         "Someone else has removed Shelf 6 since you have read it, so the link Holds of Book 7 "
+         "(shelf) and Shelf 6 (items)" + takenBack},
+    };
+    int number = 0;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        Library first;
+        Scene scene = newScene(first, "case" + std::to_string(++number) + ".mdb");
+        first.startTransaction();
+        each.change(scene);
+        EXPECT_EQ(failedCommit(first), "MSACCESS DRIVER: " + each.refusal);
+        scene = Scene{};
+        first.close();
+    }
 }
 
 // Counts what a class's listeners hear.

@@ -437,11 +437,13 @@ TEST_F(OraObjectTest, ALinkRowFindsEachPartnerOncePerTransaction) {
 
 // The store referees each link and removal at commit against its rows as
 // they are then, not as the program read them: another program has linked,
-// unlinked or removed the objects since.  The calls and blocks answer the
-// rows they changed (or a query finds a row), and the first that fails
-// refuses the operation naming the objects and the link, so that the
-// engine rolls the whole commit back.  The answers stand for what the
-// other program committed.
+// unlinked or removed the objects since.  A link, made or taken back
+// alike, first finds the objects whose rows its own blocks do not compare
+// (a one-link's partner, both ends of a link table row); the calls and
+// blocks answer the rows they changed (or a query finds a row), and the
+// first that fails refuses the operation naming the objects and the link,
+// so that the engine rolls the whole commit back.  The answers stand for
+// what the other program committed.
 TEST_F(OraObjectTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
     Association* custody = model.getAssociation("Custody");
     Association* seating = model.getAssociation("Seating");
@@ -537,7 +539,32 @@ TEST_F(OraObjectTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
          1,
          "Someone else has changed or removed Desk 101 since you have read it, so " + seated +
              takenBack,
-         {clerkWrite("0", "101"), deskWrite("Clerk_Seating = 0, ", " AND Clerk_Seating = 100")}},
+         {"Desk_pkg.find", clerkWrite("0", "101"),
+          deskWrite("Clerk_Seating = 0, ", " AND Clerk_Seating = 100")}},
+        {"a one-link taken back from a partner another program removed",
+         [&] { backend.outputs("Clerk_pkg.find", {integerValue(0)}); },
+         [&](Scene& s) {
+             s.document->nextVersion();
+             return driver.remove(s.document, "Keeper", s.clerk, "Records", custody, false);
+         },
+         1, "Someone else has removed Clerk 100 since you have read it, so " + kept + takenBack,
+         {"Clerk_pkg.find"}},
+        {"a link table row taken back from a holder another program removed",
+         [&] { backend.outputs("Clerk_pkg.find", {integerValue(0)}); },
+         [&](Scene& s) {
+             return driver.remove(s.clerk, "Topics", s.topic, "Clerks", interest, false);
+         },
+         1, "Someone else has removed Clerk 100 since you have read it, so " + interested +
+            takenBack,
+         {"Clerk_pkg.find"}},
+        {"a link table row taken back from a partner another program removed",
+         [&] { backend.outputs("Topic_pkg.find", {integerValue(0)}); },
+         [&](Scene& s) {
+             return driver.remove(s.clerk, "Topics", s.topic, "Clerks", interest, false);
+         },
+         1, "Someone else has removed Topic 102 since you have read it, so " + interested +
+            takenBack,
+         {"Clerk_pkg.find", "Topic_pkg.find"}},
         {"a link table row another program made since",
          [&] { backend.outputs("Interest_pkg.add", {integerValue(0)}); },
          [&](Scene& s) { return driver.add(s.clerk, "Topics", s.topic, "Clerks", interest, false); },
@@ -551,7 +578,7 @@ TEST_F(OraObjectTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
          },
          1, "Someone else has taken back " + interested + " since you have read its objects. "
             "The transaction will be aborted",
-         {"Interest_pkg.remove"}},
+         {"Clerk_pkg.find", "Topic_pkg.find", "Interest_pkg.remove"}},
         {"a removal of a clerk another program gave a topic since",
          [&] { backend.rows("FROM Interest WHERE", {{integerValue(102)}}); },
          [&](Scene& s) {
@@ -590,7 +617,7 @@ TEST_F(OraObjectTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
              s.document->nextVersion();
              return driver.remove(s.document, "Keeper", s.clerk, "Records", custody, false);
          },
-         0, "", {documentWrite("0", "100")}},
+         0, "", {"Clerk_pkg.find", documentWrite("0", "100")}},
         {"a link whose holder's own change writes its values sets the column, the version "
          "left to the change",
          [] {},

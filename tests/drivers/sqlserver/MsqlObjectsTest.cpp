@@ -106,6 +106,20 @@ TEST_F(MsqlObjectsTest, ANewObjectWhoseIDAStoredObjectHoldsIsRefused) {
               "WHERE KovObjectID = ? UNION ALL SELECT 'Truck' FROM Truck WHERE KovObjectID = ? <- "
               "42, 42, 42");
     EXPECT_EQ(sent("Car_insert").size(), 1u);
+
+    // A table the query found missing is there when asked, and missing again
+    // when queried: the tables changed meanwhile, and nothing tells whether
+    // the id is held.
+    odbc.clearEvents();
+    odbc.clearAnswers();
+    odbc.answer("UNION ALL SELECT 'Garage' FROM Garage",
+                scripted::failure("42S02", "Invalid object name 'Garage'"));
+    EXPECT_FALSE(driver->add(newCar(43)));
+    EXPECT_EQ(lastError(),
+              "MSSQLSERVER DRIVER: the store's tables changed while the holder of the object id "
+              "43 of a new Car was looked for; the transaction will be aborted");
+    EXPECT_EQ(sent("SELECT 'Car' FROM Car").size(), 2u) << lines(odbc.statements(1));
+    EXPECT_TRUE(sent("Car_insert").empty());
     EXPECT_EQ(odbc.liveStatements(), 0);
 }
 
@@ -298,11 +312,14 @@ TEST_F(MsqlObjectsTest, AOneToOneLinkWritesBothRows) {
 
 // The store referees each link and removal at commit against its rows as
 // they are then, not as the program read them: another program has linked,
-// unlinked or removed the objects since.  The statements carry the checks
-// in their conditions (the row count, or the row found, tells), and the
-// first that fails refuses the operation naming the objects and the link,
-// so that the engine rolls the whole commit back.  The rows' answers stand
-// for what the other program committed.
+// unlinked or removed the objects since.  A link, made or taken back
+// alike, first holds the objects whose rows its own statements do not
+// compare (a one-link's partner, both ends of a link table row); the
+// statements carry the other checks in their conditions (the row count, or
+// the row found, tells), and the first that fails refuses the operation
+// naming the objects and the link, so that the engine rolls the whole
+// commit back.  The rows' answers stand for what the other program
+// committed.
 TEST_F(MsqlObjectsTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
     Kov::Association* ownership = model.getAssociation("Ownership");
     Kov::Association* marriage = model.getAssociation("Marriage");
@@ -397,7 +414,30 @@ TEST_F(MsqlObjectsTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
          1,
          "Someone else has changed or removed Person 61 since you have read it, so " +
              marriedPair + takenBack,
-         {husbandWrite("0", "61"), "UPDATE Person SET Wife_Marriage = 0" + pairWrite + "60"}},
+         {"Person_check", husbandWrite("0", "61"),
+          "UPDATE Person SET Wife_Marriage = 0" + pairWrite + "60"}},
+        {"a one-link taken back from a partner another program removed",
+         {{"Person_check(", scripted::rows({})}},
+         [&](Scene& s) {
+             s.car->nextVersion();
+             return driver->remove(s.car, "Owner", s.owner, "Vehicles", ownership, false);
+         },
+         1, "Someone else has removed Person 7 since you have read it, so " + ownedCar + takenBack,
+         {"Person_check"}},
+        {"a link table row taken back from a holder another program removed",
+         {{"Garage_check(", scripted::rows({})}},
+         [&](Scene& s) {
+             return driver->remove(s.garage, "Vehicles", s.car, "Garages", parking, false);
+         },
+         1, "Someone else has removed Garage 50 since you have read it, so " + parkedCar + takenBack,
+         {"Garage_check"}},
+        {"a link table row taken back from a partner another program removed",
+         {{"Car_check(", scripted::rows({})}},
+         [&](Scene& s) {
+             return driver->remove(s.garage, "Vehicles", s.car, "Garages", parking, false);
+         },
+         1, "Someone else has removed Car 41 since you have read it, so " + parkedCar + takenBack,
+         {"Garage_check", "Car_check"}},
         {"a link table row another program made since",
          {{"SELECT Vehicles_Garage FROM Parking", scripted::rows({Row{50LL}})}},
          [&](Scene& s) {
@@ -414,7 +454,8 @@ TEST_F(MsqlObjectsTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
          },
          1, "Someone else has taken back " + parkedCar + " since you have read its objects. The "
             "transaction will be aborted",
-         {"DELETE FROM Parking WHERE Vehicles_Garage = 50 AND Garages_Vehicle = 41"}},
+         {"Garage_check", "Car_check",
+          "DELETE FROM Parking WHERE Vehicles_Garage = 50 AND Garages_Vehicle = 41"}},
         {"a removal of a person another program gave a pupil since",
          {{"FROM Person WHERE Mentor_Mentoring", scripted::rows({Row{62LL}})}},
          [&](Scene& s) {
@@ -456,7 +497,7 @@ TEST_F(MsqlObjectsTest, EachLinkAndRemovalIsRefereedAgainstTheRowsAtCommit) {
              s.car->nextVersion();
              return driver->remove(s.car, "Owner", s.owner, "Vehicles", ownership, false);
          },
-         0, "", {carWrite("0", "7")}},
+         0, "", {"Person_check", carWrite("0", "7")}},
         {"a link whose holder's own change writes its values sets the column, the version "
          "left to the change",
          {},
