@@ -29,7 +29,10 @@
 //                              <role>_p per end;
 //   per table T                T_kovn, the new table an upgrade makes beside
 //                              it, and T_kovo, the old one as an upgrade sets
-//                              it aside;
+//                              it aside; in Oracle, whose index names are the
+//                              schema's, each index I of T as I$O while T is
+//                              aside;
+//   per column c of a class's table   the SQL Server procedures' parameter @c;
 //   and their own              kovmodel with its index kovmodel_pk,
 //                              kovobjectid (a table, or a sequence in Oracle)
 //                              with the index kovobjectid_ind, the SQL Server
@@ -37,6 +40,12 @@
 //                              oid.
 // The drivers compose every such name with the functions below, so that
 // the stores, the engine and the design tool agree on them.
+//
+// The stores also record names as values, in the column "name" of
+// kovmodel, which holds 30 characters: the model's (its version, and an
+// upgrade under way), each class's (its version) and each table's whose
+// rows an upgrade sets aside (a class's, or an association's link table);
+// names() lists them when the design asks (Design::records).
 //
 // The stores take two names that differ only in letter case for one, and
 // each keeps some kinds of names in one set, in which no two may be one:
@@ -52,9 +61,16 @@
 // such a table would be taken for the other one (an upgrade of a class Desk
 // drops a table Desk_kovn, taking it for its own copy).
 //
-// Each store also takes names up to a length (longestName) and Oracle no
-// column named ROWID, even quoted; limitProblem() tells a name that breaks
-// either, for the design tool to refuse.
+// Each store also takes names up to a length (longestName, and
+// longestRecordedName for what kovmodel records) and Oracle no column named
+// ROWID, even quoted; limitProblem() tells a name that breaks either, for
+// the design tool to refuse and for the engine, which refuses a model whose
+// upgrade would make such a name in the store it is opened on before the
+// upgrade changes anything (Model::open, DEFERR).
+//
+// names() and meetings() take time in proportion to the names (and the
+// meetings found): a model of thousands of classes is checked at every
+// open.
 //
 // Thread-safety: pure functions.
 #ifndef KOV_DB_STORE_NAMES_H
@@ -97,6 +113,17 @@ public:
     static String declaredIndex(const String& aClass, int aNumber);
     // The Oracle package's parameter of a column or a link table's end.
     static String parameter(const String& aColumn);
+    // The SQL Server procedures' parameter of a column: "@" + column.
+    static String procedureParameter(const String& aColumn);
+    // The name an index of a table bears while an upgrade has the table
+    // aside (Oracle, where index names are the schema's), I$O: the "$" is
+    // in no name a model gives (the drivers take letters, digits and "_"
+    // alone), so it meets none of them.  isAsideIndex tells such a name
+    // (in any letter case, as the dictionary shows it), indexFromAside the
+    // index's own name back.
+    static String asideIndex(const String& anIndex);
+    static bool isAsideIndex(const String& aName);
+    static String indexFromAside(const String& anAside);
 
     // The stores, for the limits of their names.
     enum Store { Access = 1, SqlServer = 2, Oracle = 4 };
@@ -106,6 +133,8 @@ public:
     // The longest name the store takes: 64, 128 and 128 characters (an
     // Oracle server older than 12.2 takes 30).
     static int longestName(Store aStore);
+    // The longest name kovmodel records, in every store: 30 characters.
+    static int longestRecordedName();
 
     // What the stores make names of: a model's classes and the link tables
     // of its associations whose two ends hold many.
@@ -137,6 +166,11 @@ public:
     struct Design {
         std::vector<Class> classes;
         std::vector<LinkTable> linkTables;
+        // Whether names() lists the names the stores record too (kovmodel's
+        // column "name"): the model's (unless empty), each class's and each
+        // link table's.
+        bool records = false;
+        String model;
     };
 
     // A name a store gives something of a design.
@@ -166,6 +200,9 @@ public:
         std::vector<String> rename;
         // A class's or an association's table, named as the model names it.
         bool ownTable = false;
+        // A value of kovmodel's column "name" (longestRecordedName), not a
+        // name of the schema.
+        bool recorded = false;
     };
     static std::vector<Name> names(const Design& aDesign);
 
@@ -188,8 +225,11 @@ public:
     static String tableClash(const Design& aDesign);
 
     // Why a store cannot make aName: longer than it takes, or a column it
-    // does not take even quoted; empty when every store can.
+    // does not take even quoted; empty when every store can.  With
+    // aStores, only those stores (Store values) count: empty also when none
+    // of them makes aName.
     static String limitProblem(const Name& aName);
+    static String limitProblem(const Name& aName, int aStores);
 };
 
 }  // namespace Kov

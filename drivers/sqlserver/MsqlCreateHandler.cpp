@@ -48,10 +48,11 @@ MsqlCreateHandler::~MsqlCreateHandler() = default;
 // quotes whatever the name.
 void MsqlCreateHandler::onColumn(const String& aName, const SqlColumnType& aType, bool aLink) {
     const String column = written(aName);
-    myParameterDeclarations += "@" + aName + aType.parameter;
+    const String parameter = StoreNames::procedureParameter(aName);
+    myParameterDeclarations += parameter + aType.parameter;
     myProcedureColumns += column + ",";
-    myInsertValues += "@" + aName + ",";
-    if (!aLink) myUpdateAssignments += column + " = @" + aName + ",";
+    myInsertValues += parameter + ",";
+    if (!aLink) myUpdateAssignments += column + " = " + parameter + ",";
 }
 
 void MsqlCreateHandler::buildStatements() {

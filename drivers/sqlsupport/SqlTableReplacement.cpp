@@ -13,8 +13,6 @@ namespace Kov {
 
 namespace {
 
-const char* const theAsideMark = "$O";
-
 // One replacement: its steps, each named for the text of its failure, and
 // what it did so far, so that a store that commits its schema changes can
 // undo it.
@@ -273,9 +271,9 @@ private:
     // back.
     void renameIndices(const String& aTable, bool anAside) {
         for (const String& index : myStore.indicesOf(aTable)) {
-            if (sqlIsAsideIndexName(index) == anAside) continue;
+            if (StoreNames::isAsideIndex(index) == anAside) continue;
             const String name =
-                anAside ? sqlAsideIndexName(index) : sqlIndexNameFromAside(index);
+                anAside ? StoreNames::asideIndex(index) : StoreNames::indexFromAside(index);
             change(myStore.renameIndex(index, name));
         }
     }
@@ -343,18 +341,6 @@ String SqlTableStore::renameIndex(const String&, const String&) const { return "
 
 String SqlTableStore::hasFraction(const String& aColumn) const {
     return aColumn + " <> ROUND(" + aColumn + ", 0)";
-}
-
-String sqlAsideIndexName(const String& anIndex) { return anIndex + theAsideMark; }
-
-bool sqlIsAsideIndexName(const String& anIndex) {
-    const String mark(theAsideMark);
-    return anIndex.size() > mark.size() &&
-           String(anIndex.substring(anIndex.size() - mark.size())).toUpper() == mark;
-}
-
-String sqlIndexNameFromAside(const String& anAside) {
-    return anAside.substring(0, anAside.size() - String(theAsideMark).size());
 }
 
 bool sqlCheckValues(SqlTableStore& aStore, const SqlTableLayout& aLayout) {

@@ -16,10 +16,11 @@
 //      are copied into it (SqlTableCopy.h), values that survive converted;
 //   3. a store that renames tables puts the old one aside as <t>_kovo
 //      (with its indices, where index names are the schema's and not the
-//      table's), renames the new one <t>, makes its indices and only then
-//      drops <t>_kovo; a store that cannot rename tables (Access) drops the
-//      old table, makes it anew, copies the rows back from <t>_kovn, makes
-//      the indices and drops <t>_kovn.
+//      table's, each under StoreNames::asideIndex), renames the new one
+//      <t>, makes its indices and only then drops <t>_kovo; a store that
+//      cannot rename tables (Access) drops the old table, makes it anew,
+//      copies the rows back from <t>_kovn, makes the indices and drops
+//      <t>_kovn.
 // So the old table keeps its rows and indices until the new one is
 // complete.  A store whose schema changes are undone by a rollback (SQL
 // Server, Access) does all of it inside the upgrade's transaction, which
@@ -203,12 +204,6 @@ void sqlUpgradeStep(SqlTableStore& aStore, const String& aHead, const String& aS
 // stored value does not survive aLayout.  Answers whether it checked (the
 // table exists).
 bool sqlCheckValues(SqlTableStore& aStore, const SqlTableLayout& aLayout);
-
-// The name an index of the old table has while it is put aside, and back.
-// The "$" that marks it is in no name a model gives (SqlNames.h).
-String sqlAsideIndexName(const String& anIndex);
-bool sqlIsAsideIndexName(const String& anIndex);
-String sqlIndexNameFromAside(const String& anAside);
 
 }  // namespace Kov
 

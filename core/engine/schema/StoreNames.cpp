@@ -3,6 +3,11 @@
 #include <db/StoreNames.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace Kov {
 
@@ -19,6 +24,12 @@ const char* const kProcedureSuffixes[StoreNames::ProcedureCount] = {
 // Oracle takes no column of this name, quoted or not (and the driver
 // writes a reserved word quoted in capitals).
 const char* const kOracleForbiddenColumn = "ROWID";
+
+// What marks the name of an index while an upgrade has its table aside.
+const char* const kAsideMark = "$O";
+
+// kovmodel's column "name" is VARCHAR(30) in every store.
+constexpr int kLongestRecordedName = 30;
 
 constexpr int kObjectStores = StoreNames::AllStores;
 // Only the stores that rename tables set the old one aside.
@@ -98,6 +109,22 @@ public:
             aRename);
     }
 
+    // An index of a class's or a link table, and the name Oracle gives it
+    // while an upgrade has the table aside.  That name meets no other: no
+    // name of a model holds its "$".
+    void tableIndex(const String& aName, const String& aDescription, const String& aKind,
+                    const std::vector<String>& someParts, const Renames& aRename) {
+        index(aName, aDescription, aKind, someParts, aRename);
+        add(StoreNames::asideIndex(aName), aDescription + " as an upgrade sets it aside",
+            aKind + kAsideMark, someParts, {}, StoreNames::Oracle, aRename);
+    }
+
+    // A value of kovmodel's column "name".
+    void record(const String& aName, const String& aDescription, const String& aKind,
+                const Renames& aRename) {
+        add(aName, aDescription, aKind, {aName}, {}, kObjectStores, aRename).recorded = true;
+    }
+
     // A table named aTable (a class's or an association's, anOf telling
     // which and aRename what to rename), its columns, the parameters of its
     // Oracle package, the copies an upgrade makes of it and the package.
@@ -110,8 +137,8 @@ public:
                "_kovo", {aTable}, aRename, kRenamingStores);
         add(StoreNames::package(aTable), "the Oracle package" + anOf, "_pkg", {aTable}, {kOracle},
             StoreNames::Oracle, aRename);
-        index(StoreNames::primaryKeyIndex(aTable), "the primary key index" + anOf, "_pk", {aTable},
-              aRename);
+        tableIndex(StoreNames::primaryKeyIndex(aTable), "the primary key index" + anOf, "_pk",
+                   {aTable}, aRename);
         const String columns = "the columns of the table " + aTable;
         const String package = "the names inside the Oracle package " +
                                StoreNames::package(aTable) +
@@ -180,17 +207,24 @@ void addClassTable(const StoreNames::Class& aClass, std::vector<StoreNames::Name
             parts.push_back(member.name);
         }
         indexed.push_back(member.association);
-        names.index(index, "the index of " + description + " in the table" + of, kind, parts,
-                    joined(rename, {associationNamed(member.association)}));
+        names.tableIndex(index, "the index of " + description + " in the table" + of, kind, parts,
+                         joined(rename, {associationNamed(member.association)}));
     }
     for (int number = 1; number <= aClass.declaredIndices; ++number) {
-        names.index(StoreNames::declaredIndex(table, number),
-                    "the index number " + String(number) + " the model declares for the table" + of,
-                    "class_number", {table, String(number)}, rename);
+        names.tableIndex(StoreNames::declaredIndex(table, number),
+                         "the index number " + String(number) + " the model declares for the table" +
+                             of,
+                         "class_number", {table, String(number)}, rename);
     }
     std::vector<Column> parameters;
     for (const Column& column : columns) parameters.push_back(parameterOf(column));
     names.table(table, of, rename, columns, parameters);
+    // Each procedure declares its parameters alone: they meet no other name.
+    for (const Column& column : columns) {
+        names.add(StoreNames::procedureParameter(column.name),
+                  "the parameter of " + column.description + " in the stored procedures" + of,
+                  "@" + column.kind, column.parts, {}, StoreNames::SqlServer, column.rename);
+    }
     for (int procedure = 0; procedure < StoreNames::ProcedureCount; ++procedure) {
         const String name =
             StoreNames::procedure(table, static_cast<StoreNames::Procedure>(procedure));
@@ -199,7 +233,8 @@ void addClassTable(const StoreNames::Class& aClass, std::vector<StoreNames::Name
     }
 }
 
-void addLinkTable(const StoreNames::LinkTable& aLink, std::vector<StoreNames::Name>& aNames) {
+void addLinkTable(const StoreNames::LinkTable& aLink, std::vector<StoreNames::Name>& aNames,
+                  bool aRecords) {
     Collector names(aNames);
     const String& table = aLink.association;
     const String of = " of the association " + quoted(table);
@@ -214,11 +249,17 @@ void addLinkTable(const StoreNames::LinkTable& aLink, std::vector<StoreNames::Na
         parameters.push_back({StoreNames::parameter(end.role),
                               "the parameter of " + description, "role_p", {end.role},
                               {description}});
-        names.index(StoreNames::linkIndex(table, end.role),
-                    "the index of " + description + " in its table", "association_role",
-                    {table, end.role}, joined(rename, {description}));
+        names.tableIndex(StoreNames::linkIndex(table, end.role),
+                         "the index of " + description + " in its table", "association_role",
+                         {table, end.role}, joined(rename, {description}));
     }
     names.table(table, of, rename, columns, parameters);
+    if (aRecords) {
+        names.record(table,
+                     "the name the stores record for the table" + of +
+                         " while an upgrade has its rows aside",
+                     "record_rows", rename);
+    }
 }
 
 // The columns that only views show: those of the members that no
@@ -229,18 +270,17 @@ void addLinkTable(const StoreNames::LinkTable& aLink, std::vector<StoreNames::Na
 void addViewOnlyColumns(const StoreNames::Design& aDesign, std::vector<StoreNames::Name>& aNames) {
     Collector names(aNames);
     auto key = [](const StoreNames::Member& aMember) {
-        return aMember.owner + "\n" + aMember.name + "\n" + aMember.association;
+        return std::string(aMember.owner + "\n" + aMember.name + "\n" + aMember.association);
     };
-    std::vector<String> shown;
+    std::unordered_set<std::string> shown;
     for (const StoreNames::Class& klass : aDesign.classes) {
         if (!klass.concrete) continue;
-        for (const StoreNames::Member& member : klass.members) shown.push_back(key(member));
+        for (const StoreNames::Member& member : klass.members) shown.insert(key(member));
     }
     for (const StoreNames::Class& klass : aDesign.classes) {
         if (!klass.hasSubclasses) continue;
         for (const StoreNames::Member& member : klass.members) {
-            if (std::find(shown.begin(), shown.end(), key(member)) != shown.end()) continue;
-            shown.push_back(key(member));
+            if (!shown.insert(key(member)).second) continue;
             const bool attribute = member.association.size() == 0;
             const String description = describe(member, klass.name);
             StoreNames::Name& name = names.add(
@@ -326,6 +366,20 @@ String StoreNames::declaredIndex(const String& aClass, int aNumber) {
 
 String StoreNames::parameter(const String& aColumn) { return aColumn + "_p"; }
 
+String StoreNames::procedureParameter(const String& aColumn) { return "@" + aColumn; }
+
+String StoreNames::asideIndex(const String& anIndex) { return anIndex + kAsideMark; }
+
+bool StoreNames::isAsideIndex(const String& aName) {
+    const String mark(kAsideMark);
+    return aName.size() > mark.size() &&
+           String(aName.substring(aName.size() - mark.size())).toUpper() == mark;
+}
+
+String StoreNames::indexFromAside(const String& anAside) {
+    return anAside.substring(0, anAside.size() - String(kAsideMark).size());
+}
+
 const char* StoreNames::storeName(Store aStore) {
     switch (aStore) {
         case Access: return "Access";
@@ -345,6 +399,8 @@ int StoreNames::longestName(Store aStore) {
     return 0;
 }
 
+int StoreNames::longestRecordedName() { return kLongestRecordedName; }
+
 std::vector<StoreNames::Name> StoreNames::names(const Design& aDesign) {
     std::vector<Name> result;
     Collector names(result);
@@ -358,31 +414,65 @@ std::vector<StoreNames::Name> StoreNames::names(const Design& aDesign) {
     names.add("kov_getobjectid", "the stores' own stored procedure \"kov_getobjectid\"",
               "kov_getobjectid", {}, {kSqlServer}, SqlServer, {});
     names.add("oid", "the stores' own package \"oid\"", "oid", {}, {kOracle}, Oracle, {});
+    if (aDesign.records && aDesign.model.size() > 0) {
+        names.record(aDesign.model,
+                     "the name the stores record for the model " + quoted(aDesign.model),
+                     "record_model", {"the model " + quoted(aDesign.model)});
+    }
     for (const Class& klass : aDesign.classes) {
+        // Its version; a table's rows set aside are recorded under the
+        // same name.
+        if (aDesign.records) {
+            names.record(klass.name,
+                         "the name the stores record for the class " + quoted(klass.name),
+                         "record_class", {classNamed(klass.name)});
+        }
         if (klass.hasSubclasses) {
             names.object(view(klass.name), "the view of the class " + quoted(klass.name), "_C",
                          {klass.name}, {classNamed(klass.name)});
         }
         if (klass.concrete) addClassTable(klass, result);
     }
-    for (const LinkTable& link : aDesign.linkTables) addLinkTable(link, result);
+    for (const LinkTable& link : aDesign.linkTables) addLinkTable(link, result, aDesign.records);
     addViewOnlyColumns(aDesign, result);
     return result;
 }
 
+// Two names meet only when they are one in a set they share: each name is
+// filed under every set it is in (a package's parameters and its table's
+// columns under the package), with its name in capitals, and only the
+// names filed together are compared.  So the time goes with the names and
+// the meetings, not with the pairs of names.
 std::vector<StoreNames::Meeting> StoreNames::meetings(const std::vector<Name>& aNames,
                                                       bool anAlike) {
-    std::vector<String> uppers;
-    for (const Name& each : aNames) uppers.push_back(each.name.toUpper());
-    std::vector<Meeting> result;
-    for (size_t second = 0; second < aNames.size(); ++second) {
-        for (size_t first = 0; first < second; ++first) {
-            if (uppers[first] != uppers[second]) continue;
-            if (!anAlike && samePartsButCase(aNames[first], aNames[second])) continue;
-            std::vector<String> spaces = sharedSpaces(aNames[first], aNames[second]);
-            if (spaces.empty()) continue;
-            result.push_back({static_cast<int>(first), static_cast<int>(second), spaces});
+    std::unordered_map<std::string, std::vector<int>> filed;
+    for (size_t i = 0; i < aNames.size(); ++i) {
+        const Name& name = aNames[i];
+        const std::string upper(name.name.toUpper());
+        for (const String& space : name.spaces) {
+            filed["s" + std::string(space) + "\n" + upper].push_back(static_cast<int>(i));
         }
+        if (name.package.size() > 0) {
+            filed["p" + std::string(name.package) + "\n" + upper].push_back(static_cast<int>(i));
+        }
+    }
+    // Second, then first: the order of the pairs of names.
+    std::set<std::pair<int, int>> pairs;
+    for (const auto& [key, members] : filed) {
+        for (size_t second = 1; second < members.size(); ++second) {
+            for (size_t first = 0; first < second; ++first) {
+                if (members[first] != members[second]) {
+                    pairs.insert({members[second], members[first]});
+                }
+            }
+        }
+    }
+    std::vector<Meeting> result;
+    for (const auto& [second, first] : pairs) {
+        if (!anAlike && samePartsButCase(aNames[first], aNames[second])) continue;
+        std::vector<String> spaces = sharedSpaces(aNames[first], aNames[second]);
+        if (spaces.empty()) continue;
+        result.push_back({first, second, spaces});
     }
     return result;
 }
@@ -412,27 +502,36 @@ String StoreNames::tableClash(const Design& aDesign) {
     return String();
 }
 
-String StoreNames::limitProblem(const Name& aName) {
-    if (aName.column && (aName.stores & Oracle) != 0 &&
+String StoreNames::limitProblem(const Name& aName) { return limitProblem(aName, AllStores); }
+
+String StoreNames::limitProblem(const Name& aName, int aStores) {
+    const int stores = aName.stores & aStores;
+    const int length = static_cast<int>(aName.name.size());
+    if (aName.recorded) {
+        if (stores == 0 || length <= kLongestRecordedName) return String();
+        return capitalised(aName.description) + " would be " + aName.name + ", " +
+               String(length) +
+               " characters long, more than the stores' table kovmodel records (" +
+               String(kLongestRecordedName) + " characters); shorten " + listed(aName.rename) +
+               " so that it has at most " + String(kLongestRecordedName) + ".";
+    }
+    if (aName.column && (stores & Oracle) != 0 &&
         aName.name.toUpper() == kOracleForbiddenColumn) {
         return capitalised(aName.description) + " would be named " + aName.name +
                ", which an Oracle table takes for no column, quoted or not; rename " +
                listed(aName.rename) + ".";
     }
-    String stores;
+    String over;
     int longest = 0;
     for (Store store : {Access, SqlServer, Oracle}) {
-        if ((aName.stores & store) == 0 || static_cast<int>(aName.name.size()) <= longestName(store)) {
-            continue;
-        }
-        if (stores.size() > 0) stores += " and ";
-        stores += String(storeName(store)) + " " + String(longestName(store));
+        if ((stores & store) == 0 || length <= longestName(store)) continue;
+        if (over.size() > 0) over += " and ";
+        over += String(storeName(store)) + " " + String(longestName(store));
         longest = longest == 0 ? longestName(store) : std::min(longest, longestName(store));
     }
-    if (stores.size() == 0) return String();
+    if (over.size() == 0) return String();
     return capitalised(aName.description) + " would be named " + aName.name + ", " +
-           String(static_cast<int>(aName.name.size())) +
-           " characters long, more than the stores take (" + stores +
+           String(length) + " characters long, more than the stores take (" + over +
            " characters); shorten " + listed(aName.rename) + " so that it has at most " +
            String(longest) + ".";
 }
