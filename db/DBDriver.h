@@ -184,6 +184,14 @@ public:
         *myTraceStream << aText << '\n' << std::flush << '\n' << std::flush;
     }
 
+    // The store whose rules the names of this driver's schema follow: a
+    // StoreNames::Store (StoreNames.h: the names a schema and its upgrades
+    // make, and how long each store takes them), or 0 for a store that
+    // makes no such names (the flat files).  Before an upgrade changes
+    // anything, the engine refuses (DEFERR) a model of which it would make
+    // a name this store cannot take.
+    virtual int getNamingStore() const { return 0; }
+
 private:
     std::ostream* myTraceStream;
     bool myTracing;

@@ -23,7 +23,8 @@
 // Errors are raised through Kov::Exception::handle.  The model's own
 // operations raise: open ALREADYOPEN, DEFERR, DRVERR (after the warning
 // LOADLIB or the error LOADDRIV of the driver manager), DBOPENERR, and in
-// the upgrade DELCLS, CRECLS, CREVW, CREASS, VERSFAIL and ROLLFAIL; close
+// the upgrade DEFERR (a name the store cannot take, before any change),
+// DELCLS, CRECLS, CREVW, CREASS, VERSFAIL and ROLLFAIL; close
 // ROLLFAIL and DBCLSERR; addClass DEFERR; commit COMFAIL; rollback
 // ROLLFAIL; add ADDERR and CACHEDUP; update CHGERR; refresh REFRFAIL; lock
 // LOCKFAIL; undo and redo MDLUNDO, MDLREDO and UNDOREDO; every operation

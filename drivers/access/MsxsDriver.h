@@ -46,6 +46,8 @@
 #include <drivers/access/MsxsTableReplacement.h>
 #include <drivers/sqlsupport/SqlDriver.h>
 
+#include <db/StoreNames.h>
+
 #include <functional>
 #include <memory>
 #include <set>
@@ -70,6 +72,8 @@ public:
               const String& aHost) override;
     bool close() override;
     unsigned long newObjectID() override;
+    // Access's names (StoreNames.h).
+    int getNamingStore() const override { return StoreNames::Access; }
 
     // The number of statements the caches hold (for tests).
     int cachedStatements() const;

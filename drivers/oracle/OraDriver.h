@@ -38,6 +38,7 @@
 #include <drivers/sqlsupport/SqlRefereedDriver.h>
 
 #include <db/DBDriver.h>
+#include <db/StoreNames.h>
 #include <db/String.h>
 
 #include <functional>
@@ -78,6 +79,8 @@ public:
     // below set them.
     const String& getErrorMessage() override;
     int& getStatus() override;
+    // Oracle's names (StoreNames.h).
+    int getNamingStore() const override { return StoreNames::Oracle; }
 
     // The table, view and package of a class and the link table of a
     // many-to-many association (OraClassStorage.cpp).  dropClassProcedures

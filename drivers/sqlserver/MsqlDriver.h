@@ -64,6 +64,8 @@ public:
               const String& aHost) override;
     bool close() override;
     unsigned long newObjectID() override;
+    // SQL Server's names (StoreNames.h).
+    int getNamingStore() const override { return StoreNames::SqlServer; }
     // Takes back the connection of a cursor: the main connection is marked
     // free, any other is closed and deleted.
     void releaseConnection(SQLConnection* aConnection);

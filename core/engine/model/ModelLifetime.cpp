@@ -15,10 +15,10 @@
 
 #include "core/engine/common/EngineErrors.h"
 #include "core/engine/model/ModelHome.h"
+#include "core/engine/model/ModelStoreDesign.h"
 #include "core/engine/objects/Cache.h"
 #include "core/engine/query/InstanceFetch.h"
 #include "core/engine/schema/AssociationHandler.h"
-#include "core/engine/schema/DeclaredStoreNames.h"
 #include "core/engine/transactions/Transaction.h"
 
 namespace Kov {
@@ -121,11 +121,8 @@ bool Model::define() {
     // A table named as a store names something else would be taken for
     // that (a class Desk_kovn for the copy an upgrade of Desk makes), on
     // whichever store the model is opened.
-    const String clash = StoreNames::tableClash(
-        declaredStoreDesign(myClasses, myAssociations, [](Class* aClass, Handler& aHandler) {
-            std::unique_ptr<Instance> dummy = makeDummy(aClass, "Model::defineModel");
-            if (dummy) dummy->handle(&aHandler);
-        }));
+    const String clash =
+        StoreNames::tableClash(modelStoreDesign(myName, myClasses, myAssociations));
     if (clash.size() > 0) {
         raiseError("DEFERR", "Model::defineModel", clash);
         return false;

@@ -24,6 +24,7 @@
 
 #include "core/engine/common/EngineErrors.h"
 #include "core/engine/drivers/DriverCache.h"
+#include "core/engine/model/ModelStoreDesign.h"
 #include "core/engine/objects/Cache.h"
 #include "core/engine/schema/ModelUpgrade.h"
 #include "core/engine/schema/StoredVersion.h"
@@ -165,8 +166,10 @@ void Model::open(const String& aDriverName, const String& aUser, const String& a
 }
 
 bool Model::updateModel() {
-    return upgradeToDeclared(myDriver.get(),
-                             DeclaredSchema{myName, myVersion, myClasses, myAssociations});
+    return upgradeToDeclared(
+        myDriver.get(),
+        DeclaredSchema{myName, myVersion, myClasses, myAssociations,
+                       [this] { return modelStoreDesign(myName, myClasses, myAssociations); }});
 }
 
 // Runs the upgrade and commits it.  Whatever leaves the upgrade or the

@@ -53,7 +53,7 @@ bool holdsMany(Association* anAssociation, const String& aRole) {
 }  // namespace
 
 StoreNames::Design declaredStoreDesign(
-    const ValPtrHashtable<String, Class>& someClasses,
+    const String& aModel, const ValPtrHashtable<String, Class>& someClasses,
     const ValPtrHashtable<String, Association>& someAssociations,
     const std::function<void(Class* aClass, Handler& aHandler)>& aReport) {
     std::vector<Class*> classes;
@@ -63,6 +63,8 @@ StoreNames::Design declaredStoreDesign(
         return std::string(a->getName()) < std::string(b->getName());
     });
     StoreNames::Design design;
+    design.records = true;
+    design.model = aModel;
     for (Class* klass : classes) {
         StoreNames::Class stored;
         stored.name = klass->getName();
@@ -91,6 +93,40 @@ StoreNames::Design declaredStoreDesign(
               {other, association->getOtherClass()->getName()}}});
     }
     return design;
+}
+
+StoreNames::Design upgradedStoreDesign(const StoreNames::Design& aDesign,
+                                       const std::function<bool(const String&)>& isRebuilt) {
+    StoreNames::Design upgraded;
+    upgraded.records = aDesign.records;
+    upgraded.model = aDesign.model;
+    upgraded.classes = aDesign.classes;
+    for (StoreNames::Class& klass : upgraded.classes) {
+        if (!isRebuilt(klass.name)) klass.concrete = false;
+    }
+    for (const StoreNames::LinkTable& link : aDesign.linkTables) {
+        if (isRebuilt(link.ends[0].holder) || isRebuilt(link.ends[1].holder)) {
+            upgraded.linkTables.push_back(link);
+        }
+    }
+    return upgraded;
+}
+
+String storeNameProblem(const StoreNames::Design& aDesign, int aStore) {
+    String first;
+    int more = 0;
+    for (const StoreNames::Name& name : StoreNames::names(aDesign)) {
+        const String problem = StoreNames::limitProblem(name, aStore);
+        if (problem.size() == 0) continue;
+        if (first.size() == 0) {
+            first = problem;
+        } else {
+            ++more;
+        }
+    }
+    if (more == 0) return first;
+    return first + " " + String(more) + (more == 1 ? " more name" : " more names") +
+           " would not fit either.";
 }
 
 }  // namespace Kov

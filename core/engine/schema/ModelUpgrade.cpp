@@ -11,7 +11,10 @@
 // The stored versions are read once, before the first pass, so every pass
 // decides from the versions as they were at the start; a version that
 // cannot be read (DBOPENERR) or recorded (VERSFAIL) fails the upgrade,
-// which open() then rolls back.
+// which open() then rolls back.  Before the first pass, every name the
+// upgrade would make in the driver's store is held to that store's limits
+// (StoreNames.h): one the store cannot take refuses the upgrade (DEFERR)
+// while nothing has changed, where the store would fail it half-way.
 #include "core/engine/schema/ModelUpgrade.h"
 
 #include <db/Association.h>
@@ -22,6 +25,7 @@
 #include <map>
 #include <string>
 
+#include "core/engine/schema/DeclaredStoreNames.h"
 #include "core/engine/schema/StoredVersion.h"
 
 namespace Kov {
@@ -55,6 +59,10 @@ public:
         if (aClass == nullptr) return false;
         auto found = myVersions.find(key(aClass));
         return found != myVersions.end() && found->second < aClass->getVersion();
+    }
+    // The same by the class's name.
+    bool isOutdated(const ValPtrHashtable<String, Class>& someClasses, const String& aName) const {
+        return isOutdated(someClasses.get(aName));
     }
 
 private:
@@ -105,6 +113,20 @@ bool upgradeToDeclared(DBDriver* aDriver, const DeclaredSchema& aSchema) {
         // date.
         Exception(Exception::Error, "DBOPENERR", theContext, stored.failure()).handle();
         return false;
+    }
+
+    if (aDriver->getNamingStore() != 0) {
+        const String problem = storeNameProblem(
+            upgradedStoreDesign(aSchema.storeDesign(), [&](const String& aName) {
+                return stored.isOutdated(aSchema.classes, aName);
+            }),
+            aDriver->getNamingStore());
+        if (problem.size() > 0) {
+            Exception(Exception::Error, "DEFERR", theContext,
+                      problem + " Nothing of the upgrade was made; the store is as it was.")
+                .handle();
+            return false;
+        }
     }
 
     enum ClassPass { DropProcedures, CreateStorage, CreateProcedures };

@@ -9,7 +9,10 @@
 #define KOV_CORE_ENGINE_SCHEMA_MODEL_UPGRADE_H
 
 #include <db/Hashtables.h>
+#include <db/StoreNames.h>
 #include <db/String.h>
+
+#include <functional>
 
 namespace Kov {
 
@@ -23,6 +26,9 @@ struct DeclaredSchema {
     int modelVersion;
     const ValPtrHashtable<String, Class>& classes;
     const ValPtrHashtable<String, Association>& associations;
+    // The declarations as the stores name them (StoreNames.h), made when
+    // the upgrade holds them to its store's limits.
+    std::function<StoreNames::Design()> storeDesign;
 };
 
 // Rebuilds on aDriver the storage of every class whose stored version is

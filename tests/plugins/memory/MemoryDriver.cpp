@@ -182,6 +182,8 @@ bool MemoryDriver::createAssociation(Kov::Association* anAssociation) {
     return proceed("createAssociation", anAssociation->getName().operator const char*());
 }
 
+int MemoryDriver::getNamingStore() const { return kovtest::control().namingStore; }
+
 unsigned long MemoryDriver::newObjectID() {
     if (!proceed("newObjectID", "", false) || !isOpen()) return 0;
     return myDatabase->nextObjectID++;

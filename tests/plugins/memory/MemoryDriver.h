@@ -115,6 +115,7 @@ public:
     bool createAssociation(Kov::Association* anAssociation) override;
     const Kov::String& getErrorMessage() override { return myErrorMessage; }
     int& getStatus() override { return myStatus; }
+    int getNamingStore() const override;
     unsigned long newObjectID() override;
     bool commit() override;
     bool rollback() override;

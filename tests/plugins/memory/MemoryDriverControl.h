@@ -67,6 +67,9 @@
 //       next gdd() hands out instead of a new in-memory driver, so that a
 //       model opens it through the whole of Model::open: the version checks
 //       and the upgrade.  The model owns it from then on.
+//   namingStore  the store whose names the driver says its schema follows
+//       (DBDriver::getNamingStore; 0, none, by default), so that the engine
+//       holds a model's names to that store's limits.
 //   reset()  forgets every database, switch, record and count.
 //
 // Thread-safety: none; tests use it on one thread.
@@ -185,6 +188,7 @@ public:
     int driversMade = 0;
     int driversDeleted = 0;
     Kov::DBDriver* lent = nullptr;
+    int namingStore = 0;
 
     void reset() { *this = MemoryDriverControl(); }
 

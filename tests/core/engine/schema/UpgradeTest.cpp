@@ -5,6 +5,7 @@
 #include <db/Association.h>
 #include <db/Class.h>
 #include <db/Model.h>
+#include <db/StoreNames.h>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ protected:
         driver().recording = true;
     }
 
-    void open(Library& aModel) { aModel.open(memoryDriverName, "reader", "secret", "shelves", ""); }
+    void open(Kov::Model& aModel) { aModel.open(memoryDriverName, "reader", "secret", "shelves", ""); }
 
     // The calls that change the store or end its transaction.
     Calls upgradeCalls() const {
@@ -467,6 +468,117 @@ TEST_F(UpgradeTest, WithAReturningHandlerThePassesGoOnButNothingIsRecorded) {
     EXPECT_EQ(memoryDriver().callsStartingWith({"createAssociation"}).size(), 2u);
     EXPECT_EQ(memoryDriver().callsStartingWith({"setVersion", "commit"}), Calls{});
     EXPECT_TRUE(committed().versions.empty());
+}
+
+// A model of two classes whose names (the first class's and its
+// attribute's) a test chooses, each class at its own version.
+struct Lengths {
+    std::string longClass = "Long";
+    std::string attribute = "Value";
+    int longVersion = 1;
+    int plainVersion = 1;
+    int model = 1;
+};
+Lengths theLengths;
+
+class LongNamed : public Kov::Instance {
+public:
+    explicit LongNamed(Kov::Class* aClass) : Instance(aClass) {}
+    static Instance* make(Kov::Class* aClass) { return new LongNamed(aClass); }
+    void handle(Kov::Handler* aHandler) override {
+        Kov::Instance::handle(aHandler);
+        aHandler->handleInt(theLengths.attribute.c_str(), myValue);
+    }
+    int myValue = 0;
+};
+
+class Plain : public Kov::Instance {
+public:
+    explicit Plain(Kov::Class* aClass) : Instance(aClass) {}
+    static Instance* make(Kov::Class* aClass) { return new Plain(aClass); }
+};
+
+class Lengthy : public Kov::Model {
+public:
+    Lengthy() : Model("Lengthy") {}
+    void defineModel() override {
+        setVersion(theLengths.model);
+        addClass(theLengths.longClass.c_str(), theLengths.longVersion, LongNamed::make);
+        addClass("Plain", theLengths.plainVersion, Plain::make);
+    }
+};
+
+// An upgrade that would make a name the driver's store cannot take is
+// refused (DEFERR) before the driver is asked to change anything, naming
+// the name and what to shorten, and rolled back like any failed upgrade;
+// a store without such limits (the flat files, the in-memory driver) takes
+// any name.  Only what the upgrade rebuilds counts: a table that stays as
+// it is keeps its names, however an upgrade would set them aside.
+TEST_F(UpgradeTest, ANameTheStoreCannotTakeRefusesTheUpgradeBeforeAnyChange) {
+    const std::string longest = "L" + std::string(29, 'o');   // 30: kovmodel records it
+    const std::string tooLong = longest + "g";
+    const std::string column127 = "V" + std::string(126, 'a');  // its Oracle parameter: 129
+    struct Case {
+        const char* title;
+        int store;
+        // The store an earlier program made, without limits; none when
+        // earlier is false.
+        bool earlier;
+        Lengths made;
+        Lengths declared;
+        const char* refusal;  // the start of the message; none when it opens
+    };
+    const Case cases[] = {
+        {"a class name kovmodel cannot record", Kov::StoreNames::Oracle, false, {}, {.longClass = tooLong},
+         "The name the stores record for the class \"Looooooooooooooooooooooooooooog\" would be "
+         "Looooooooooooooooooooooooooooog, 31 characters long, more than the stores' table "
+         "kovmodel records (30 characters); shorten the class \"Looooooooooooooooooooooooooooog\" "
+         "so that it has at most 30."},
+        {"the longest class name kovmodel records", Kov::StoreNames::Oracle, false, {},
+         {.longClass = longest}, nullptr},
+        {"no store's limits", 0, false, {}, {.longClass = tooLong + tooLong}, nullptr},
+        {"a column whose Oracle parameter is too long", Kov::StoreNames::Oracle, false, {},
+         {.attribute = column127},
+         "The parameter of the column of the attribute \"Vaaa"},
+        {"the same column on SQL Server", Kov::StoreNames::SqlServer, false, {},
+         {.attribute = column127}, nullptr},
+        {"a table that stays as it is", Kov::StoreNames::Oracle, true, {.attribute = column127},
+         {.attribute = column127, .plainVersion = 2, .model = 2}, nullptr},
+        {"the same table rebuilt", Kov::StoreNames::Oracle, true, {.attribute = column127},
+         {.attribute = column127, .longVersion = 2, .model = 2},
+         "The parameter of the column of the attribute \"Vaaa"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.title);
+        driver().reset();
+        if (each.earlier) {
+            theLengths = each.made;
+            Lengthy old;
+            open(old);
+            old.close();
+        }
+        driver().namingStore = each.store;
+        driver().recording = true;
+        driver().calls.clear();
+        theLengths = each.declared;
+        const MemoryStore before = committed();
+        Lengthy model;
+        if (each.refusal == nullptr) {
+            EXPECT_NO_THROW(open(model));
+            EXPECT_EQ(committed().version("Lengthy", "MODEL"), each.declared.model);
+        } else {
+            Raised raised = expectThrown([&] { open(model); }, "DEFERR");
+            EXPECT_EQ(raised.context, "Model::updateModel");
+            EXPECT_EQ(raised.message.rfind(each.refusal, 0), 0u) << raised.message;
+            EXPECT_NE(raised.message.find("; the store is as it was."), std::string::npos)
+                << raised.message;
+            EXPECT_EQ(upgradeCalls(), Calls{"rollback()"});
+            EXPECT_EQ(committed().versions, before.versions);
+            EXPECT_TRUE(model.isOpen());
+        }
+        model.close();
+    }
+    theLengths = Lengths();
 }
 
 }  // namespace
