@@ -1,6 +1,8 @@
 // ScriptedBackend.cpp: the scripted sessions and statements.
 #include "ScriptedBackend.h"
 
+#include "tests/support/LongNames.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -100,6 +102,7 @@ public:
         myLobs.clear();
         myRows.clear();
         myOutputs.clear();
+        refuseLongNames();
         ScriptedAnswer* answer = myBackend.answerFor(myDeclared);
         ScriptedAnswer stateAnswer;
         if (answer == nullptr && myBackend.state != nullptr &&
@@ -157,6 +160,22 @@ public:
     }
 
 private:
+    // As Oracle parses the text and checks the row.
+    void refuseLongNames() const {
+        const std::string& text = myText.serverText;
+        if (myBackend.longestName > 0 && !kovtest::nameOver(text, myBackend.longestName).empty()) {
+            throw StreamError(972, "ORA-00972: identifier is too long");
+        }
+        const std::string recorded =
+            kovtest::recordedNameOver(text, myBackend.longestRecordedName);
+        if (myBackend.longestRecordedName > 0 && !recorded.empty()) {
+            throw StreamError(12899, "ORA-12899: value too large for column \"KOVMODEL\".\"NAME\" "
+                                     "(actual: " + std::to_string(recorded.size()) +
+                                         ", maximum: " +
+                                         std::to_string(myBackend.longestRecordedName) + ")");
+        }
+    }
+
     ScriptedBackend& myBackend;
     int mySession;
     BoundText myText;

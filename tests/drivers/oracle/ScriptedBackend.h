@@ -20,6 +20,11 @@
 // goes through: the database undoes the session's work); `failOnlyAt`
 // makes that one run or commit alone fail so.
 // LOBs written after a run are kept in `lobs` with their pieces.
+// Like Oracle, it refuses a run whose text names something with a name
+// longer than `longestName` (ORA-00972), or inserts a row of kovmodel whose
+// name is longer than its column holds, `longestRecordedName`
+// (ORA-12899), before any rule or state answers it (tests/support/
+// LongNames.h).
 //
 // Thread-safety: none; tests use it on one thread.
 #ifndef KOV_TESTS_DRIVERS_ORACLE_SCRIPTED_BACKEND_H
@@ -119,6 +124,10 @@ public:
     ScriptedState* state = nullptr;
     long failAt = -1;
     long failOnlyAt = -1;
+    // Oracle 12.2 and later; 0 takes any length.
+    std::size_t longestName = 128;
+    // kovmodel's column name, VARCHAR2(30).
+    std::size_t longestRecordedName = 30;
     StreamError failure{3113, "ORA-03113: end-of-file on communication channel"};
 
     // Throws `failure` once the transcript has reached `failAt` entries, or

@@ -6,7 +6,8 @@
 // test's script.  A table probe ("select distinct 1 from X") succeeds
 // unless the test scripts it to fail, as it does for a new store, and as
 // the fixture does for the tables an interrupted upgrade leaves
-// (<table>_kovn, <table>_kovo): none is there.
+// (<table>_kovn, <table>_kovo): none is there.  Names longer than SQL
+// Server takes are refused as SQL Server refuses them (sqlServerNames).
 #ifndef KOV_TESTS_DRIVERS_SQLSERVER_MSQL_TEST_SUPPORT_H
 #define KOV_TESTS_DRIVERS_SQLSERVER_MSQL_TEST_SUPPORT_H
 
@@ -29,6 +30,22 @@ namespace msqltest {
 
 using scripted::Null;
 using scripted::Row;
+
+// SQL Server's names: up to 128 characters (sp_rename takes the names it
+// renames as texts), and up to 30 in kovmodel's column name.
+inline scripted::NameLimits sqlServerNames() {
+    scripted::NameLimits limits;
+    limits.longest = 128;
+    limits.procedures = {"sp_rename"};
+    limits.refusal = {"42000",
+                      "[Microsoft][ODBC SQL Server Driver][SQL Server]The identifier that starts "
+                      "with '{name}' is too long. Maximum length is 128."};
+    limits.longestRecorded = 30;
+    limits.recordedRefusal = {"22001",
+                              "[Microsoft][ODBC SQL Server Driver][SQL Server]String or binary "
+                              "data would be truncated."};
+    return limits;
+}
 
 // The statements a text list holds, one per line, for readable failures.
 inline std::string lines(const std::vector<std::string>& someTexts) {
@@ -92,6 +109,7 @@ inline ::testing::AssertionResult matchesGolden(const std::string& aName,
 class MsqlTest : public ::testing::Test {
 protected:
     MsqlTest() : driver(std::make_unique<Kov::MsqlDriver>(odbc)) {
+        odbc.limitNames(sqlServerNames());
         model.defineModel();
         driver->traceSQLTo(trace);
         noLeftOvers(odbc);

@@ -10,10 +10,12 @@
 //              Stock_Storage in Depot's table
 //   Shipping   Depot.Senders (many) <-> Crate.Receivers (many): a link table
 //
-// Each name above is the default of a field of ModelNames; a test changes
-// some of them (theModelNames) before it declares the model, so that those
-// are the names under test.  The defaults are no reserved word of any
-// store.  The classes have accessors for the tests that store objects.
+// Each name above is the default of a field of ModelNames, and so are the
+// model's name and the version of the model and of every class; a test
+// changes some of them (theModelNames) before it declares the model, so
+// that those are the names under test.  The defaults are no reserved word
+// of any store.  The classes have accessors for the tests that store
+// objects.
 #ifndef KOV_TESTS_DRIVERS_SQLSUPPORT_NAMED_MODEL_H
 #define KOV_TESTS_DRIVERS_SQLSUPPORT_NAMED_MODEL_H
 
@@ -24,6 +26,8 @@
 #include <vector>
 
 struct ModelNames {
+  std::string model = "Named";
+  int version = 1;
   std::string depot = "Depot";
   std::string crate = "Crate";
   std::string weight = "Weight";
@@ -135,13 +139,14 @@ public:
   Class* myOutletClass = nullptr;
   Class* myCrateClass = nullptr;
 
-  Named() : Model("Named") {;}
+  Named() : Model(theModelNames.model.c_str()) {;}
 
   void defineModel() {
-    setVersion(1);
-    myDepotClass = addClass(theModelNames.depot.c_str(),1,Depot::getInstance);
-    myOutletClass = addClass(theModelNames.outlet.c_str(),1,Outlet::getInstance);
-    myCrateClass = addClass(theModelNames.crate.c_str(),1,Crate::getInstance);
+    const int version = theModelNames.version;
+    setVersion(version);
+    myDepotClass = addClass(theModelNames.depot.c_str(),version,Depot::getInstance);
+    myOutletClass = addClass(theModelNames.outlet.c_str(),version,Outlet::getInstance);
+    myCrateClass = addClass(theModelNames.crate.c_str(),version,Crate::getInstance);
     myOutletClass->subclassOf(myDepotClass);
     myDepotClass->addIndex((theModelNames.weight + ", " + theModelNames.label).c_str(),false);
   }

@@ -16,7 +16,14 @@
 //       statement naming a table or view that is not there: Access
 //       answers that with its own SQLSTATE, 42S02 (S0002 to an ODBC 2
 //       application), where SQLite has only its general HY000 (S1000), and
-//       the drivers tell a missing table from other failures by it.
+//       the drivers tell a missing table from other failures by it;
+//   SQLPrepare, SQLExecDirect  refuse, as Access does, a text that names
+//       something with a name longer than Access takes (64 characters), or
+//       that inserts a row of kovmodel whose name is longer than its
+//       column holds (VARCHAR(30)), which SQLite would take: such a
+//       statement never reaches SQLite, and its record (SQLError,
+//       SQLGetDiagRec, SQLGetDiagField) is Access's, until the statement
+//       handle is used or freed again (tests/support/LongNames.h).
 // Every other ODBC function is the SQLite driver's own: the library is
 // linked against it, so the driver manager, which looks each function up
 // in this library and its dependencies, finds them there.  No SQL text is
@@ -35,8 +42,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
+
+#include "tests/support/LongNames.h"
 
 #define KOV_ADAPTER_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -46,6 +58,10 @@ namespace {
 constexpr const char* sqliteDriver = KOV_SQLITE_ODBC_DRIVER;
 // How long a connection waits for another's write, in milliseconds.
 constexpr const char* busyTimeout = "10000";
+// The longest name Access takes, and the longest kovmodel's column name
+// holds.
+constexpr std::size_t longestName = 64;
+constexpr std::size_t longestRecordedName = 30;
 
 // The attributes of a connection text, "name=value;" each, a value
 // optionally between braces with "}}" for "}".  Names compare without
@@ -137,6 +153,85 @@ std::string fileToCreate(const char* someAttributes) {
     return "";
 }
 
+// A record of Access's own for a statement the adapter refused: the
+// SQLSTATE of an ODBC 3 and of an ODBC 2 application, the native code and
+// the message.
+struct Refusal {
+    const char* state;
+    const char* oldState;
+    SQLINTEGER native;
+    std::string message;
+};
+
+// The refused statements by handle; the driver manager may call from
+// several threads, each with its own statements.
+std::mutex theRefusalsLock;
+std::map<SQLHSTMT, Refusal> theRefusals;
+
+void forgetRefusal(SQLHSTMT aStatement) {
+    std::lock_guard<std::mutex> lock(theRefusalsLock);
+    theRefusals.erase(aStatement);
+}
+
+// Whether Access refuses aText, keeping its record for aStatement.
+bool refused(SQLHSTMT aStatement, SQLCHAR* aText, SQLINTEGER aLength) {
+    forgetRefusal(aStatement);
+    if (aText == nullptr) return false;
+    const char* text = reinterpret_cast<const char*>(aText);
+    const std::string statement =
+        aLength == SQL_NTS ? std::string(text) : std::string(text, static_cast<std::size_t>(aLength));
+    Refusal refusal;
+    const std::string name = kovtest::nameOver(statement, longestName);
+    if (!name.empty()) {
+        refusal = {"42000", "37000", -1002,
+                   "[Microsoft][ODBC Microsoft Access Driver] '" + name +
+                       "' is not a valid name. Make sure that it does not include invalid "
+                       "characters or punctuation and that it is not too long."};
+    } else if (!kovtest::recordedNameOver(statement, longestRecordedName).empty()) {
+        refusal = {"22001", "22001", -1609,
+                   "[Microsoft][ODBC Microsoft Access Driver] The field is too small to accept "
+                   "the amount of data you attempted to add. Try inserting or pasting less data."};
+    } else {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(theRefusalsLock);
+    theRefusals[aStatement] = refusal;
+    return true;
+}
+
+// The refusal kept for aStatement; false when there is none.
+bool refusalOf(SQLHSTMT aStatement, Refusal& aRefusal) {
+    std::lock_guard<std::mutex> lock(theRefusalsLock);
+    const auto found = theRefusals.find(aStatement);
+    if (found == theRefusals.end()) return false;
+    aRefusal = found->second;
+    return true;
+}
+
+// Copies a refusal's record out as the diagnostic functions do.
+SQLRETURN giveRecord(const Refusal& aRefusal, const char* aState, SQLCHAR* aStateOut,
+                     SQLINTEGER* aNativeError, SQLCHAR* aMessage, SQLSMALLINT aMessageSize,
+                     SQLSMALLINT* aLength) {
+    if (aStateOut != nullptr) std::memcpy(aStateOut, aState, 6);
+    if (aNativeError != nullptr) *aNativeError = aRefusal.native;
+    const std::string& message = aRefusal.message;
+    if (aLength != nullptr) *aLength = static_cast<SQLSMALLINT>(message.size());
+    if (aMessage != nullptr && aMessageSize > 0) {
+        const std::size_t room = static_cast<std::size_t>(aMessageSize) - 1;
+        const std::size_t copied = std::min(room, message.size());
+        std::memcpy(aMessage, message.data(), copied);
+        aMessage[copied] = '\0';
+        if (copied < message.size()) return SQL_SUCCESS_WITH_INFO;
+    }
+    return SQL_SUCCESS;
+}
+
+using Prepare = SQLRETURN(SQL_API*)(SQLHSTMT, SQLCHAR*, SQLINTEGER);
+using FreeStmt = SQLRETURN(SQL_API*)(SQLHSTMT, SQLUSMALLINT);
+using FreeHandle = SQLRETURN(SQL_API*)(SQLSMALLINT, SQLHANDLE);
+using GetDiagField = SQLRETURN(SQL_API*)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLSMALLINT,
+                                         SQLPOINTER, SQLSMALLINT, SQLSMALLINT*);
+
 }  // namespace
 
 KOV_ADAPTER_EXPORT SQLRETURN SQL_API SQLDriverConnect(SQLHDBC aConnection, SQLHWND aWindow,
@@ -170,6 +265,13 @@ KOV_ADAPTER_EXPORT SQLRETURN SQL_API SQLError(SQLHENV anEnvironment, SQLHDBC aCo
                                               SQLHSTMT aStatement, SQLCHAR* aState,
                                               SQLINTEGER* aNativeError, SQLCHAR* aMessage,
                                               SQLSMALLINT aMessageSize, SQLSMALLINT* aLength) {
+    Refusal refusal;
+    if (aStatement != nullptr && refusalOf(aStatement, refusal)) {
+        // SQLError hands out each record once.
+        forgetRefusal(aStatement);
+        return giveRecord(refusal, refusal.oldState, aState, aNativeError, aMessage, aMessageSize,
+                          aLength);
+    }
     const Error error = sqliteFunction<Error>("SQLError");
     if (error == nullptr) return SQL_ERROR;
     const SQLRETURN code = error(anEnvironment, aConnection, aStatement, aState, aNativeError,
@@ -183,10 +285,86 @@ KOV_ADAPTER_EXPORT SQLRETURN SQL_API SQLGetDiagRec(SQLSMALLINT aType, SQLHANDLE 
                                                    SQLINTEGER* aNativeError, SQLCHAR* aMessage,
                                                    SQLSMALLINT aMessageSize,
                                                    SQLSMALLINT* aLength) {
+    Refusal refusal;
+    if (aType == SQL_HANDLE_STMT && refusalOf(aHandle, refusal)) {
+        if (aRecord != 1) return SQL_NO_DATA;
+        return giveRecord(refusal, refusal.state, aState, aNativeError, aMessage, aMessageSize,
+                          aLength);
+    }
     const GetDiagRec getDiagRec = sqliteFunction<GetDiagRec>("SQLGetDiagRec");
     if (getDiagRec == nullptr) return SQL_ERROR;
     const SQLRETURN code = getDiagRec(aType, aHandle, aRecord, aState, aNativeError, aMessage,
                                       aMessageSize, aLength);
     if (SQL_SUCCEEDED(code)) markMissingTable(aState, aMessage);
     return code;
+}
+
+KOV_ADAPTER_EXPORT SQLRETURN SQL_API SQLGetDiagField(SQLSMALLINT aType, SQLHANDLE aHandle,
+                                                     SQLSMALLINT aRecord, SQLSMALLINT anIdentifier,
+                                                     SQLPOINTER anInfo, SQLSMALLINT aSize,
+                                                     SQLSMALLINT* aLength) {
+    Refusal refusal;
+    if (aType == SQL_HANDLE_STMT && refusalOf(aHandle, refusal)) {
+        switch (anIdentifier) {
+            case SQL_DIAG_NUMBER:
+                if (anInfo != nullptr) *static_cast<SQLINTEGER*>(anInfo) = 1;
+                return SQL_SUCCESS;
+            case SQL_DIAG_RETURNCODE:
+                if (anInfo != nullptr) *static_cast<SQLRETURN*>(anInfo) = SQL_ERROR;
+                return SQL_SUCCESS;
+            case SQL_DIAG_SQLSTATE:
+            case SQL_DIAG_MESSAGE_TEXT: {
+                if (aRecord != 1) return SQL_NO_DATA;
+                const std::string text =
+                    anIdentifier == SQL_DIAG_SQLSTATE ? refusal.state : refusal.message;
+                if (aLength != nullptr) *aLength = static_cast<SQLSMALLINT>(text.size());
+                if (anInfo != nullptr && aSize > 0) {
+                    const std::size_t copied =
+                        std::min(static_cast<std::size_t>(aSize) - 1, text.size());
+                    std::memcpy(anInfo, text.data(), copied);
+                    static_cast<char*>(anInfo)[copied] = '\0';
+                }
+                return SQL_SUCCESS;
+            }
+            case SQL_DIAG_NATIVE:
+                if (aRecord != 1) return SQL_NO_DATA;
+                if (anInfo != nullptr) *static_cast<SQLINTEGER*>(anInfo) = refusal.native;
+                return SQL_SUCCESS;
+            default:
+                break;
+        }
+    }
+    const GetDiagField getDiagField = sqliteFunction<GetDiagField>("SQLGetDiagField");
+    if (getDiagField == nullptr) return SQL_ERROR;
+    return getDiagField(aType, aHandle, aRecord, anIdentifier, anInfo, aSize, aLength);
+}
+
+KOV_ADAPTER_EXPORT SQLRETURN SQL_API SQLPrepare(SQLHSTMT aStatement, SQLCHAR* aText,
+                                                SQLINTEGER aLength) {
+    if (refused(aStatement, aText, aLength)) return SQL_ERROR;
+    const Prepare prepare = sqliteFunction<Prepare>("SQLPrepare");
+    if (prepare == nullptr) return SQL_ERROR;
+    return prepare(aStatement, aText, aLength);
+}
+
+KOV_ADAPTER_EXPORT SQLRETURN SQL_API SQLExecDirect(SQLHSTMT aStatement, SQLCHAR* aText,
+                                                   SQLINTEGER aLength) {
+    if (refused(aStatement, aText, aLength)) return SQL_ERROR;
+    const Prepare execDirect = sqliteFunction<Prepare>("SQLExecDirect");
+    if (execDirect == nullptr) return SQL_ERROR;
+    return execDirect(aStatement, aText, aLength);
+}
+
+KOV_ADAPTER_EXPORT SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT aStatement, SQLUSMALLINT anOption) {
+    if (anOption == SQL_DROP) forgetRefusal(aStatement);
+    const FreeStmt freeStmt = sqliteFunction<FreeStmt>("SQLFreeStmt");
+    if (freeStmt == nullptr) return SQL_ERROR;
+    return freeStmt(aStatement, anOption);
+}
+
+KOV_ADAPTER_EXPORT SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT aType, SQLHANDLE aHandle) {
+    if (aType == SQL_HANDLE_STMT) forgetRefusal(aHandle);
+    const FreeHandle freeHandle = sqliteFunction<FreeHandle>("SQLFreeHandle");
+    if (freeHandle == nullptr) return SQL_ERROR;
+    return freeHandle(aType, aHandle);
 }

@@ -8,6 +8,8 @@
 // the caller's buffer, as real drivers do.
 #include "tests/drivers/sqlsupport/scripted/ScriptedOdbc.h"
 
+#include "tests/support/LongNames.h"
+
 #include <sqlext.h>
 
 #include <algorithm>
@@ -234,6 +236,26 @@ Answer ScriptedOdbc::answerFor(const std::string& aText) {
     return Answer();
 }
 
+std::optional<Diagnostic> ScriptedOdbc::nameRefusal(const std::string& aText) const {
+    const NameLimits& limits = myNameLimits;
+    if (limits.longest > 0) {
+        const std::string name = kovtest::nameOver(aText, limits.longest, limits.procedures);
+        if (!name.empty()) {
+            Diagnostic refusal = limits.refusal;
+            const std::size_t at = refusal.message.find("{name}");
+            if (at != std::string::npos) {
+                refusal.message.replace(at, 6, name.substr(0, limits.longest));
+            }
+            return refusal;
+        }
+    }
+    if (limits.longestRecorded > 0 &&
+        !kovtest::recordedNameOver(aText, limits.longestRecorded).empty()) {
+        return limits.recordedRefusal;
+    }
+    return std::nullopt;
+}
+
 SQLRETURN ScriptedOdbc::allocEnv(SQLHENV* anEnvironment) {
     ++myEnvironments;
     *anEnvironment = reinterpret_cast<SQLHENV>(myNextHandle += 16);
@@ -399,6 +421,9 @@ SQLRETURN ScriptedOdbc::finish(StatementState& aStatement) {
         values.push_back(decode(parameter.cType, parameter.isNull, parameter.bytes));
     }
     aStatement.answer = answerFor(aStatement.text);
+    if (const std::optional<Diagnostic> refusal = nameRefusal(aStatement.text)) {
+        aStatement.answer = failure(refusal->state, refusal->message);
+    }
     if (myFailIn >= 0 && myFailIn-- == 0) {
         aStatement.answer = failure(myStatementFailure.state, myStatementFailure.message);
     }

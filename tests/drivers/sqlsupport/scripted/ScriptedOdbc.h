@@ -18,6 +18,10 @@
 //     may serve once or always.  A statement no rule matches succeeds with
 //     no rows and a row count of 0.  One statement can be made to fail
 //     whatever the rules say (failStatementAfter).
+//   - the limits of a server's names (limitNames): a statement that names
+//     something with a longer name, or inserts a row of kovmodel with a
+//     longer name than the column holds, fails as the server fails it,
+//     whatever the rules say (tests/support/LongNames.h).
 // Handles are counted, so a test can see that nothing is left allocated.
 //
 // Thread-safety: none; one test thread.
@@ -45,6 +49,20 @@ using Row = std::vector<Cell>;
 struct Diagnostic {
     std::string state;
     std::string message;
+};
+
+// How long a server's names may be, and how it refuses longer ones (0
+// takes any length).
+struct NameLimits {
+    std::size_t longest = 0;
+    // Procedures that take names as texts ("sp_rename").
+    std::vector<std::string> procedures;
+    // "{name}" in the message stands for the name's first `longest`
+    // characters.
+    Diagnostic refusal;
+    // kovmodel's column name.
+    std::size_t longestRecorded = 0;
+    Diagnostic recordedRefusal;
 };
 
 // What a statement gives back.
@@ -85,6 +103,8 @@ public:
     // The statement run aCount statements from now (0: the next one), on
     // any connection, fails with this diagnostic, whatever the rules say.
     void failStatementAfter(long aCount, const std::string& aState, const std::string& aMessage);
+    // From now on, names are held to someLimits.
+    void limitNames(NameLimits someLimits) { myNameLimits = std::move(someLimits); }
 
     // --- what happened ---
     const std::vector<Event>& events() const { return myEvents; }
@@ -148,6 +168,8 @@ private:
     // The answer of a statement whose values are all in.
     SQLRETURN finish(StatementState& aStatement);
     Answer answerFor(const std::string& aText);
+    // The server's refusal of a name in aText; none when its names fit.
+    std::optional<Diagnostic> nameRefusal(const std::string& aText) const;
 
     std::vector<Rule> myRules;
     std::map<SQLHDBC, std::unique_ptr<ConnectionState>> myConnections;
@@ -157,6 +179,7 @@ private:
     bool myCommitsFail;
     long myFailIn = -1;
     Diagnostic myStatementFailure;
+    NameLimits myNameLimits;
     int myEnvironments;
     int myConnectionCount;
     long myNextHandle;
