@@ -347,6 +347,27 @@ std::vector<WorkloadInfo> registerBenchmarks() {
             {[reselectFirst] { return kovRewalkAssociation(kDefaultCacheSize, reselectFirst); },
              {documents, expectedPageSum(), true}, documents, false});
     }
+    // Opening a model of 500 classes on a new store, and of 4,000: the
+    // larger is held to 1.2 times the time per class of the smaller, so
+    // that no check of a model's declarations grows with the pairs of its
+    // classes.  The engine's own rows.
+    constexpr int kFewClasses = 500;
+    constexpr int kManyClasses = 4000;
+    constexpr double kClassScalingTarget = 1.2;
+    for (int classes : {kFewClasses, kManyClasses}) {
+        WorkloadInfo info{"open-classes/" + std::to_string(classes),
+                          "open a model of " + std::to_string(classes) +
+                              " classes on a new store",
+                          0, false};
+        info.objects = classes;
+        if (classes != kFewClasses) {
+            info.baseline = "open-classes/" + std::to_string(kFewClasses);
+            info.scalingTarget = kClassScalingTarget;
+        }
+        workloads.push_back(info);
+        add(info.key, kSideKov,
+            {[classes] { return kovOpenClasses(classes); }, {classes, 0, false}, classes, false});
+    }
     // The store is large, but only the changed objects are loaded: the
     // cache size does not matter here.
     sides({"commits", "1,000 commits of one change each, store of 100,000", 2.0, false},

@@ -9,6 +9,7 @@
 
 #include "Stores.h"
 #include "model/BenchModel.h"
+#include "model/ChainModel.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -411,6 +412,33 @@ private:
     std::vector<Pointer<Record>> myTargets;
 };
 
+class OpenClasses : public Work {
+public:
+    explicit OpenClasses(int aClasses) : myClasses(aClasses) {}
+
+    void beforeEach() override {
+        myDirectory = freshDirectory("kov-classes");
+        myModel = std::make_unique<ChainModel>(myClasses);
+    }
+    Outcome run() override {
+        const std::string header = myDirectory + "/database.kov";
+        myModel->open(kDriver, kUser, kPassword, header.c_str(), "");
+        Outcome outcome;
+        outcome.count = myModel->getClasses().size();
+        return outcome;
+    }
+    void afterEach() override {
+        myModel->close();
+        myModel.reset();
+        removeDirectory(myDirectory);
+    }
+
+private:
+    int myClasses;
+    std::string myDirectory;
+    std::unique_ptr<ChainModel> myModel;
+};
+
 }  // namespace
 
 std::unique_ptr<Work> kovOpenDefault(int aCacheSize) {
@@ -449,6 +477,10 @@ std::unique_ptr<Work> kovRewalkAssociation(int aCacheSize, bool aReselectFirst) 
 
 std::unique_ptr<Work> kovSmallCommits(int aCacheSize) {
     return std::make_unique<SmallCommits>(aCacheSize);
+}
+
+std::unique_ptr<Work> kovOpenClasses(int aClasses) {
+    return std::make_unique<OpenClasses>(aClasses);
 }
 
 }  // namespace bench

@@ -35,6 +35,9 @@ std::unique_ptr<Work> kovRewalkAssociation(int aCacheSize, bool aReselectFirst);
 // Small transactions, each changing one held record, into a store of
 // kCommitStoreSize records.
 std::unique_ptr<Work> kovSmallCommits(int aCacheSize);
+// Opening a model of aClasses classes (model/ChainModel.h) on a new store:
+// its declarations, their checks, and the store made for them.
+std::unique_ptr<Work> kovOpenClasses(int aClasses);
 
 }  // namespace bench
 

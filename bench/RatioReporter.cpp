@@ -169,7 +169,8 @@ void RatioReporter::printScaling(std::ostream& anOut) const {
             if (!header) {
                 anOut << "Against a baseline: time per object of a row against the row it "
                          "is held to\n(the larger fresh- runs against the smaller ones: new "
-                         "processes, default settings;\nreselect-rewalk against rewalk)\n\n"
+                         "processes, default settings;\nreselect-rewalk against rewalk; "
+                         "open-classes: per class, 4000 against 500)\n\n"
                       << padded("work", 30) << padded("side", 14) << padded("per object", 12)
                       << padded("baseline", 12) << padded("ratio", 9) << "target\n";
                 header = true;
