@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,14 @@ constexpr int kBuildCacheSize = 2 * kCommitStoreSize + kFolders * (kDocumentsPer
 void openStore(BenchModel& aModel, const std::string& aDirectory) {
     const std::string header = aDirectory + "/database.kov";
     aModel.open(kDriver, kUser, kPassword, header.c_str(), "");
+}
+
+// Closes the model of a store made for one run, and removes the store.
+template <class M>
+void closeAndRemove(std::unique_ptr<M>& aModel, const std::string& aDirectory) {
+    aModel->close();
+    aModel.reset();
+    removeDirectory(aDirectory);
 }
 
 struct KovRecordValues {
@@ -176,11 +185,7 @@ public:
         outcome.count = myRecords;
         return outcome;
     }
-    void afterEach() override {
-        myModel->close();
-        myModel.reset();
-        removeDirectory(myDirectory);
-    }
+    void afterEach() override { closeAndRemove(myModel, myDirectory); }
 
 private:
     int myRecords;
@@ -427,11 +432,7 @@ public:
         outcome.count = myModel->getClasses().size();
         return outcome;
     }
-    void afterEach() override {
-        myModel->close();
-        myModel.reset();
-        removeDirectory(myDirectory);
-    }
+    void afterEach() override { closeAndRemove(myModel, myDirectory); }
 
 private:
     int myClasses;

@@ -112,7 +112,6 @@ TEST_P(AccessNameLengthTest, ANameIsRefusedAtOpenExactlyWhereAccessWouldRefuseIt
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryName, AccessNameLengthTest,
-                         ::testing::ValuesIn(namesweep::sweptNames()),
-                         [](const auto& aName) { return std::string(aName.param.label); });
+                         ::testing::ValuesIn(namesweep::sweptNames()), namesweep::sweptLabel);
 
 }  // namespace

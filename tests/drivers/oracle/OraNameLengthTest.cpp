@@ -85,8 +85,7 @@ TEST_P(OraNameLengthTest, ANameIsRefusedAtOpenExactlyWhereOracleWouldRefuseIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryName, OraNameLengthTest,
-                         ::testing::ValuesIn(namesweep::sweptNames()),
-                         [](const auto& aName) { return std::string(aName.param.label); });
+                         ::testing::ValuesIn(namesweep::sweptNames()), namesweep::sweptLabel);
 
 // An older program made a store whose one-link index has 127 characters
 // (the role is short, so that the column's parameter fits): Oracle took

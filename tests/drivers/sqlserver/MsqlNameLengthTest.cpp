@@ -85,8 +85,7 @@ TEST_P(MsqlNameLengthTest, ANameIsRefusedAtOpenExactlyWhereSqlServerWouldRefuseI
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryName, MsqlNameLengthTest,
-                         ::testing::ValuesIn(namesweep::sweptNames()),
-                         [](const auto& aName) { return std::string(aName.param.label); });
+                         ::testing::ValuesIn(namesweep::sweptNames()), namesweep::sweptLabel);
 
 }  // namespace
 }  // namespace msqltest

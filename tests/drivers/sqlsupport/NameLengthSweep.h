@@ -87,6 +87,9 @@ struct SweptName {
 
 // The name of a test of it.
 inline void PrintTo(const SweptName& aName, std::ostream* anOut) { *anOut << aName.label; }
+inline std::string sweptLabel(const ::testing::TestParamInfo<SweptName>& anInfo) {
+    return anInfo.param.label;
+}
 
 // Every name of the named model.
 inline std::vector<SweptName> sweptNames() {

@@ -227,6 +227,17 @@ SQLRETURN giveRecord(const Refusal& aRefusal, const char* aState, SQLCHAR* aStat
 }
 
 using Prepare = SQLRETURN(SQL_API*)(SQLHSTMT, SQLCHAR*, SQLINTEGER);
+
+// The SQLite driver's aFunction (SQLPrepare or SQLExecDirect) with the
+// text, unless Access refuses it.
+SQLRETURN unlessRefused(const char* aFunction, SQLHSTMT aStatement, SQLCHAR* aText,
+                        SQLINTEGER aLength) {
+    if (refused(aStatement, aText, aLength)) return SQL_ERROR;
+    const Prepare function = sqliteFunction<Prepare>(aFunction);
+    if (function == nullptr) return SQL_ERROR;
+    return function(aStatement, aText, aLength);
+}
+
 using FreeStmt = SQLRETURN(SQL_API*)(SQLHSTMT, SQLUSMALLINT);
 using FreeHandle = SQLRETURN(SQL_API*)(SQLSMALLINT, SQLHANDLE);
 using GetDiagField = SQLRETURN(SQL_API*)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLSMALLINT,
@@ -341,18 +352,12 @@ KOV_ADAPTER_EXPORT SQLRETURN SQL_API SQLGetDiagField(SQLSMALLINT aType, SQLHANDL
 
 KOV_ADAPTER_EXPORT SQLRETURN SQL_API SQLPrepare(SQLHSTMT aStatement, SQLCHAR* aText,
                                                 SQLINTEGER aLength) {
-    if (refused(aStatement, aText, aLength)) return SQL_ERROR;
-    const Prepare prepare = sqliteFunction<Prepare>("SQLPrepare");
-    if (prepare == nullptr) return SQL_ERROR;
-    return prepare(aStatement, aText, aLength);
+    return unlessRefused("SQLPrepare", aStatement, aText, aLength);
 }
 
 KOV_ADAPTER_EXPORT SQLRETURN SQL_API SQLExecDirect(SQLHSTMT aStatement, SQLCHAR* aText,
                                                    SQLINTEGER aLength) {
-    if (refused(aStatement, aText, aLength)) return SQL_ERROR;
-    const Prepare execDirect = sqliteFunction<Prepare>("SQLExecDirect");
-    if (execDirect == nullptr) return SQL_ERROR;
-    return execDirect(aStatement, aText, aLength);
+    return unlessRefused("SQLExecDirect", aStatement, aText, aLength);
 }
 
 KOV_ADAPTER_EXPORT SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT aStatement, SQLUSMALLINT anOption) {
