@@ -27,6 +27,14 @@
 // packages, unreadable input).
 'use strict';
 
+// The parsers' rule functions for names (id_expression, quoted_string,
+// variable_name of PL/SQL) are switches over thousands of tokens: V8's
+// optimising compiler spends twenty seconds and more on each, in threads
+// the process then waits for at its exit, for no gain in the parse.
+// Leaving functions of that size to the interpreter makes a run of two
+// hundred texts take seconds instead of more than a minute.
+require('v8').setFlagsFromString('--max-optimized-bytecode-size=8000');
+
 const fs = require('fs');
 
 function usage(aMessage) {
@@ -135,9 +143,13 @@ function main(anArguments) {
     }
     const texts = flags.has('--batch') ? input.split('\0') : [input];
     let failed = false;
+    // A suite sends the same text many times (each insert of a class, each
+    // run of a sweep): the grammar reads each text once.
+    const seen = new Map();
     const lines = texts.map((text, index) => {
         const parsed = flags.has('--odbc') ? asSentByOdbc(text) : text;
-        const error = firstError(grammar, parsed);
+        if (!seen.has(parsed)) seen.set(parsed, firstError(grammar, parsed));
+        const error = seen.get(parsed);
         if (error === null) return `${index}\tok`;
         failed = true;
         return `${index}\terror\t${error.line}\t${error.column}\t${oneLine(error.message)}`;
