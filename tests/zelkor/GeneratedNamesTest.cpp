@@ -95,10 +95,21 @@ bool isReservedWord(const std::string& aWord) {
 // preprocessed text, the macros, and the names of the headers it reads.
 std::set<std::string> wordsOfTheIncludes(const TempDirectory& aWork) {
   std::set<std::string> words;
-  std::regex identifier("[A-Za-z_][A-Za-z0-9_]*");
+  // Each run of [A-Za-z_][A-Za-z0-9_]*, scanned by hand: the preprocessed
+  // text is megabytes, which std::regex takes seconds over.
   auto collect = [&](const std::string& aText) {
-    for (std::sregex_iterator at(aText.begin(), aText.end(), identifier), end; at != end; ++at) {
-      if (!isReservedWord(at->str())) words.insert(at->str());
+    auto starts = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    auto goesOn = [&](char c) { return starts(c) || (c >= '0' && c <= '9'); };
+    for (size_t at = 0; at < aText.size();) {
+      if (!starts(aText[at])) {
+        ++at;
+        continue;
+      }
+      size_t end = at + 1;
+      while (end < aText.size() && goesOn(aText[end])) ++end;
+      std::string word = aText.substr(at, end - at);
+      if (!isReservedWord(word)) words.insert(word);
+      at = end;
     }
   };
   collect(throughLib(aWork, "-E -P"));
@@ -495,19 +506,27 @@ TEST(GeneratedNamesRefusalTest, NamesThatClashAreRefusedWithTheClash) {
   }
 }
 
-// The proof, for class names and for model names, in each language mode
-// (each takes minutes).
+// The proof, for class names and for model names, in each language mode,
+// in parts: part p of kParts generates and compiles the batches p,
+// p + kParts, ..., so that all the parts together compile every batch and
+// none runs for minutes.
+const int kParts = 4;
+
 class GeneratedNamesInModeTest
     : public GeneratedNamesTest,
-      public ::testing::WithParamInterface<std::tuple<NameKind, const char*>> {};
+      public ::testing::WithParamInterface<std::tuple<NameKind, const char*, int>> {};
 
 TEST_P(GeneratedNamesInModeTest, EveryAcceptedNameNearTheTablesCompiles) {
-  auto [kind, standard] = GetParam();
+  auto [kind, standard, part] = GetParam();
   std::set<std::string> names = wordsOfTheIncludes(work);
   for (const std::string& name : tableNames()) names.insert(neighbour(name));
   size_t generated = 0;
+  size_t batches = 0;
+  size_t mine = 0;
   for (const std::vector<std::string>& accepted : acceptedInBatches(names, kind)) {
     generated += accepted.size();
+    if (batches++ % kParts != static_cast<size_t>(part)) continue;
+    ++mine;
     if (kind == NameKind::Class) {
       prepareClasses(accepted);
     } else {
@@ -517,21 +536,24 @@ TEST_P(GeneratedNamesInModeTest, EveryAcceptedNameNearTheTablesCompiles) {
     schema.startTransaction();
   }
   EXPECT_EQ(compileAll(standard).substr(0, 4000), "");
-  // The proof stands on thousands of names, not on a compiler that saw few.
+  // The proof stands on thousands of names, not on a compiler that saw few,
+  // and each part compiles some of them.
   EXPECT_GT(generated, 2000u);
+  EXPECT_GT(mine, 0u) << batches << " batches";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, GeneratedNamesInModeTest,
     ::testing::Combine(::testing::Values(NameKind::Class, NameKind::Model),
-                       ::testing::ValuesIn(kStandards)),
-    [](const ::testing::TestParamInfo<std::tuple<NameKind, const char*>>& aCase) {
-      // "Class_c20" for class names in -std=c++20: a test's name takes no "+".
+                       ::testing::ValuesIn(kStandards), ::testing::Range(0, kParts)),
+    [](const ::testing::TestParamInfo<std::tuple<NameKind, const char*, int>>& aCase) {
+      // "Class_c20_part0" for the first part of class names in -std=c++20:
+      // a test's name takes no "+".
       std::string name = std::get<0>(aCase.param) == NameKind::Class ? "Class_" : "Model_";
       for (const char* at = std::get<1>(aCase.param); *at != '\0'; ++at) {
         if (*at != '+') name += *at;
       }
-      return name;
+      return name + "_part" + std::to_string(std::get<2>(aCase.param));
     });
 
 }  // namespace
