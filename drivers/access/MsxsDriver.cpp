@@ -23,7 +23,7 @@ MsxsDriver::MsxsDriver(OdbcApi& anApi)
                  &msxsReservedWords(), "MSXSNAME", "MsxsDriver", "MSACCESS DRIVER: "}),
       myIDManager(new MsxsIDManager(&myEnvironment)),
       myWriting(false),
-      myTables(*this) {}
+      myTables(*this, msxsTableDialect()) {}
 
 MsxsDriver::~MsxsDriver() {
     close();

@@ -19,7 +19,7 @@
 // subclasses, a link table per many-to-many association) is created by the
 // engine's upgrade (MsxsSchema.cpp); an existing table keeps its rows when
 // its layout changes, and a type change that a stored value does not
-// survive is refused (MsxsTableReplacement.h).  Object operations
+// survive is refused (MsxsTableReplacement.cpp).  Object operations
 // (MsxsObjects.cpp) run prepared statements that are kept per class in
 // seven caches (and the query for an id's holder by its text, before
 // every insert: a new object whose id a stored one holds is refused);
@@ -43,8 +43,8 @@
 
 #include <drivers/access/MsxsIDManager.h>
 #include <drivers/access/MsxsStatementCache.h>
-#include <drivers/access/MsxsTableReplacement.h>
 #include <drivers/sqlsupport/SqlDriver.h>
+#include <drivers/sqlsupport/SqlDriverTables.h>
 
 #include <db/StoreNames.h>
 
@@ -56,6 +56,9 @@
 namespace Kov {
 
 class MsxsDriverSelection;
+
+// What Access does its own way when a table is replaced (MsxsTableReplacement.cpp).
+const SqlTableDialect& msxsTableDialect();
 
 // Versions, the main connection's texts, link tables, links, commit and
 // rollback are SqlDriver's.
@@ -118,7 +121,7 @@ protected:
     void beforeWrite() override;
     void transactionEnded() override { myWriting = false; }
     // The catalogue and the type checks of a table replacement
-    // (MsxsTableReplacement.h).
+    // (MsxsTableReplacement.cpp).
     SqlTableStore& tables() override { return myTables; }
     // Queries with markers are prepared once, by their text, and kept.
     SQLStatement preparedQuery(const String& aText) override;
@@ -161,7 +164,7 @@ private:
     // By their text: the query for an id's holder (SqlIdHolder.h).
     MsxsStatementCache myQueryStatements;
     std::set<MsxsDriverSelection*> myCursors;
-    MsxsTables myTables;
+    SqlDriverTables myTables;
 };
 
 }  // namespace Kov

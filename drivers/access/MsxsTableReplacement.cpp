@@ -1,8 +1,16 @@
-// MsxsTableReplacement.cpp: the catalogue of an Access table and the tests
-// of the type check.
-#include <drivers/access/MsxsTableReplacement.h>
-
-#include <drivers/sqlsupport/SqlDriver.h>
+// MsxsTableReplacement.cpp: Access's part in replacing a table during an
+// upgrade (SqlDriverTables.h):
+//   - the stored columns as the ODBC driver describes an empty result of
+//     the table (names, sizes and the database's type names);
+//   - Access SQL renames no table: the rows go into <t>_kovn, the old
+//     table is made anew and they come back; all of it inside the
+//     upgrade's transaction, which the engine rolls back on failure;
+//   - a number a float does not keep: CSng(c) <> c; a longer text: c LIKE
+//     as many "_" as one character more than the length, then "%" (the
+//     same in every SQL the driver's ODBC layer meets).
+//
+// Thread-safety: used inside one driver operation, on the model's thread.
+#include <drivers/access/MsxsDriver.h>
 
 #include <initializer_list>
 #include <strings.h>
@@ -49,13 +57,9 @@ SqlValueType typeOf(const SQLStatement::ColumnDescription& aColumn) {
     return type;
 }
 
-}  // namespace
-
-MsxsTables::MsxsTables(SqlDriver& aDriver)
-    : SqlDriverTables(aDriver, "MSACCESS DRIVER: ", "CRECLS", "MsxsDriver::createClass") {}
-
-std::vector<SqlStoredColumn> MsxsTables::storedColumns(const String& aTable) {
-    SQLStatement statement = myDriver.query("SELECT * FROM " + written(aTable) + " WHERE 1 = 0");
+std::vector<SqlStoredColumn> storedColumns(SqlDriver& aDriver, const String& aTable) {
+    SQLStatement statement =
+        aDriver.query("SELECT * FROM " + aDriver.written(aTable) + " WHERE 1 = 0");
     std::vector<SqlStoredColumn> columns;
     for (const SQLStatement::ColumnDescription& column : statement.describeColumns()) {
         columns.push_back({column.name, typeOf(column)});
@@ -63,18 +67,21 @@ std::vector<SqlStoredColumn> MsxsTables::storedColumns(const String& aTable) {
     return columns;
 }
 
-String MsxsTables::renameTable(const String&, const String&) const { return ""; }
+String changesAsSingle(const String& aColumn) { return "CSng(" + aColumn + ") <> " + aColumn; }
 
-bool MsxsTables::rollsBackSchemaChanges() const { return true; }
-
-String MsxsTables::changesAsSingle(const String& aColumn, const SqlValueType&) const {
-    return "CSng(" + aColumn + ") <> " + aColumn;
-}
-
-String MsxsTables::longerThan(const String& aColumn, int aLength, const SqlValueType&) const {
+String longerThan(const String& aColumn, int aLength) {
     String pattern;
     for (int i = 0; i <= aLength; ++i) pattern += "_";
     return aColumn + " LIKE '" + pattern + "%'";
+}
+
+}  // namespace
+
+const SqlTableDialect& msxsTableDialect() {
+    static const SqlTableDialect dialect{"MSACCESS DRIVER: ", "CRECLS", "MsxsDriver::createClass",
+                                         storedColumns,      nullptr,  changesAsSingle,
+                                         longerThan};
+    return dialect;
 }
 
 }  // namespace Kov

@@ -37,7 +37,7 @@ MsqlDriver::MsqlDriver(OdbcApi& anApi)
       myIDManager(new MsqlIDManager(&myEnvironment)),
       myInsertCalls(String::hash, 25, 25),
       myUpdateCalls(String::hash, 25, 25),
-      myTables(*this) {}
+      myTables(*this, msqlTableDialect()) {}
 
 MsqlDriver::~MsqlDriver() {
     close();

@@ -21,7 +21,7 @@
 // "MSSQLSERVER DRIVER: ".  Names from the model go into the SQL unquoted
 // and must be plain identifiers; values from the model and the
 // application stay inside their literals.  A schema upgrade that replaces
-// a table keeps its rows (MsqlTableReplacement.h), and runs as one
+// a table keeps its rows (MsqlTableReplacement.cpp), and runs as one
 // transaction: none of its operations commits, so a failure anywhere,
 // the recording of the versions included, leaves the store as it was.
 //
@@ -32,8 +32,8 @@
 #ifndef KOV_DRIVERS_SQLSERVER_MSQL_DRIVER_H
 #define KOV_DRIVERS_SQLSERVER_MSQL_DRIVER_H
 
-#include <drivers/sqlserver/MsqlTableReplacement.h>
 #include <drivers/sqlsupport/SqlDriver.h>
+#include <drivers/sqlsupport/SqlDriverTables.h>
 
 #include <db/Hashtables.h>
 #include <db/StoreNames.h>
@@ -44,6 +44,9 @@
 namespace Kov {
 
 class MsqlIDManager;
+
+// What SQL Server does its own way when a table is replaced (MsqlTableReplacement.cpp).
+const SqlTableDialect& msqlTableDialect();
 class Handler;
 
 // Versions, the main connection's texts, link tables, links, commit and
@@ -98,7 +101,7 @@ protected:
     // update lock it takes (MsqlObjects.cpp).
     bool hold(Instance* anObject) override;
     // The catalogue, sp_rename and the type checks of a table replacement
-    // (MsqlTableReplacement.h).
+    // (MsqlTableReplacement.cpp).
     SqlTableStore& tables() override { return myTables; }
     std::unique_ptr<SqlCreateTexts> describeClass(Class* aClass) override;
 
@@ -129,7 +132,7 @@ private:
     MsqlIDManager* myIDManager;
     ValValHashtable<String, String> myInsertCalls;
     ValValHashtable<String, String> myUpdateCalls;
-    MsqlTables myTables;
+    SqlDriverTables myTables;
 };
 
 }  // namespace Kov

@@ -1,12 +1,16 @@
-// MsqlTableReplacement.cpp: what SQL Server plugs into the replacement of
-// a table (SqlTableReplacement.h): its catalogue, sp_rename, and the tests
-// of the type check.  Its schema changes belong to the upgrade's
-// transaction, which the engine commits or rolls back as one.
+// MsqlTableReplacement.cpp: SQL Server's part in replacing a table during
+// an upgrade (SqlDriverTables.h):
+//   - the stored columns from INFORMATION_SCHEMA.COLUMNS (name, type,
+//     length, precision, scale);
+//   - renaming with sp_rename; index names are the table's own, so the
+//     old table keeps its indices under their names while it is aside;
+//   - schema changes are part of the transaction: the replacement, like
+//     the whole upgrade, is undone by the engine's rollback;
+//   - a number a float does not keep: CAST(CAST(c AS REAL) AS FLOAT) <>
+//     CAST(c AS FLOAT); a longer text: DATALENGTH(c) > n.
 //
-// Thread-safety: on the model's thread, within one driver operation.
-#include <drivers/sqlserver/MsqlTableReplacement.h>
-
-#include <drivers/sqlsupport/SqlDriver.h>
+// Thread-safety: used inside one driver operation, on the model's thread.
+#include <drivers/sqlserver/MsqlDriver.h>
 #include <drivers/sqlsupport/SqlNames.h>
 
 #include <strings.h>
@@ -49,13 +53,8 @@ SqlValueType typeOf(const String& aType, int aLength, int aPrecision, int aScale
     return type;
 }
 
-}  // namespace
-
-MsqlTables::MsqlTables(SqlDriver& aDriver)
-    : SqlDriverTables(aDriver, "MSSQLSERVER DRIVER: ", "CRECLS", "MsqlDriver::createClass") {}
-
-std::vector<SqlStoredColumn> MsqlTables::storedColumns(const String& aTable) {
-    SQLStatement statement = myDriver.query(
+std::vector<SqlStoredColumn> storedColumns(SqlDriver& aDriver, const String& aTable) {
+    SQLStatement statement = aDriver.query(
         "SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, "
         "NUMERIC_SCALE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = " +
         sqlStringLiteral(aTable));
@@ -73,20 +72,27 @@ std::vector<SqlStoredColumn> MsqlTables::storedColumns(const String& aTable) {
     return columns;
 }
 
-String MsqlTables::renameTable(const String& aFrom, const String& aTo) const {
+String renameTable(const String& aFrom, const String& aTo) {
     return "EXEC sp_rename " + sqlStringLiteral(aFrom) + ", " + sqlStringLiteral(aTo);
 }
 
-bool MsqlTables::rollsBackSchemaChanges() const { return true; }
-
-String MsqlTables::changesAsSingle(const String& aColumn, const SqlValueType&) const {
+String changesAsSingle(const String& aColumn) {
     return "CAST(CAST(" + aColumn + " AS REAL) AS FLOAT) <> CAST(" + aColumn + " AS FLOAT)";
 }
 
 // DATALENGTH counts the characters of a VARCHAR and of a TEXT alike (LEN
 // takes no TEXT and drops trailing blanks).
-String MsqlTables::longerThan(const String& aColumn, int aLength, const SqlValueType&) const {
+String longerThan(const String& aColumn, int aLength) {
     return "DATALENGTH(" + aColumn + ") > " + String(aLength);
+}
+
+}  // namespace
+
+const SqlTableDialect& msqlTableDialect() {
+    static const SqlTableDialect dialect{
+        "MSSQLSERVER DRIVER: ", "CRECLS",        "MsqlDriver::createClass", storedColumns,
+        renameTable,            changesAsSingle, longerThan};
+    return dialect;
 }
 
 }  // namespace Kov

@@ -14,9 +14,8 @@
 
 namespace Kov {
 
-SqlDriverTables::SqlDriverTables(SqlDriver& aDriver, const char* aPrefix, const char* aCode,
-                                 const char* aContext)
-    : myDriver(aDriver), myPrefix(aPrefix), myCode(aCode), myContext(aContext) {}
+SqlDriverTables::SqlDriverTables(SqlDriver& aDriver, const SqlTableDialect& aDialect)
+    : myDriver(aDriver), myDialect(aDialect) {}
 
 void SqlDriverTables::run(const String& aText) { myDriver.execute(aText, false); }
 
@@ -91,8 +90,28 @@ void SqlDriverTables::setRowsAside(Model* aModel, const String& aTable, bool anA
                           anAside ? std::max(1, aModel->getVersion()) : 0);
 }
 
+std::vector<SqlStoredColumn> SqlDriverTables::storedColumns(const String& aTable) {
+    return myDialect.storedColumns(myDriver, aTable);
+}
+
+String SqlDriverTables::renameTable(const String& aFrom, const String& aTo) const {
+    return myDialect.renameTable != nullptr ? myDialect.renameTable(aFrom, aTo) : String();
+}
+
+String SqlDriverTables::changesAsSingle(const String& aColumn, const SqlValueType&) const {
+    return myDialect.changesAsSingle(aColumn);
+}
+
+String SqlDriverTables::longerThan(const String& aColumn, int aLength,
+                                   const SqlValueType&) const {
+    return myDialect.longerThan(aColumn, aLength);
+}
+
+bool SqlDriverTables::rollsBackSchemaChanges() const { return true; }
+
 void SqlDriverTables::refuse(const String& aMessage) {
-    throw Exception(Exception::Error, myCode, myContext, String(myPrefix) + aMessage);
+    throw Exception(Exception::Error, myDialect.code, myDialect.context,
+                    String(myDialect.prefix) + aMessage);
 }
 
 String SqlDriverTables::failureText() const {

@@ -5,9 +5,12 @@
 // The records of an upgrade (SqlTableReplacement.h) are rows of kovmodel,
 // written inside the upgrade's transaction.
 //
-// A driver derives from it and adds what its database does its own way:
-// reading the catalogue, renaming, the tests of the type check, and
-// whether its schema changes roll back.
+// What the database behind a driver does its own way (reading the
+// catalogue, renaming a table, the tests of the type check) is a
+// SqlTableDialect that the driver hands over; SQL Server and Access give
+// theirs (MsqlTableReplacement.cpp, MsxsTableReplacement.cpp).  Both undo
+// schema changes with the transaction's rollback, so a replacement, like
+// the whole upgrade, is undone by the engine's rollback.
 //
 // Thread-safety: lives inside one driver operation, on the model's thread.
 #ifndef KOV_DRIVERS_SQLSUPPORT_SQL_DRIVER_TABLES_H
@@ -19,12 +22,27 @@ namespace Kov {
 
 class SqlDriver;
 
-class SqlDriverTables : public SqlTableStore {
+// What a database does its own way in a replacement.
+struct SqlTableDialect {
+    // What a refused upgrade is raised with: its text begins with
+    // prefix ("MSACCESS DRIVER: "); code and context.
+    const char* prefix;
+    const char* code;
+    const char* context;
+    // The columns of a stored table, as the catalogue describes them,
+    // read through aDriver; failures are thrown.
+    std::vector<SqlStoredColumn> (*storedColumns)(SqlDriver& aDriver, const String& aTable);
+    // The statement that renames a table; null for a database that renames
+    // none.
+    String (*renameTable)(const String& aFrom, const String& aTo);
+    // The conditions of the type check (SqlTableStore).
+    String (*changesAsSingle)(const String& aColumn);
+    String (*longerThan)(const String& aColumn, int aLength);
+};
+
+class SqlDriverTables final : public SqlTableStore {
 public:
-    // aPrefix begins the text of a refused upgrade ("MSACCESS DRIVER: ");
-    // aCode is the error code it is raised with.
-    SqlDriverTables(SqlDriver& aDriver, const char* aPrefix, const char* aCode,
-                    const char* aContext);
+    SqlDriverTables(SqlDriver& aDriver, const SqlTableDialect& aDialect);
 
     void run(const String& aText) override;
     const SqlReservedWords& reservedWords() const override;
@@ -43,13 +61,18 @@ public:
     bool rowsAside(const String& aTable) override;
     void setRowsAside(Model* aModel, const String& aTable, bool anAside) override;
 
-protected:
-    SqlDriver& myDriver;
+    // The dialect's.
+    std::vector<SqlStoredColumn> storedColumns(const String& aTable) override;
+    String renameTable(const String& aFrom, const String& aTo) const override;
+    String changesAsSingle(const String& aColumn, const SqlValueType& aFrom) const override;
+    String longerThan(const String& aColumn, int aLength,
+                      const SqlValueType& aFrom) const override;
+    // True: the schema changes belong to the upgrade's transaction.
+    bool rollsBackSchemaChanges() const override;
 
 private:
-    const char* myPrefix;
-    const char* myCode;
-    const char* myContext;
+    SqlDriver& myDriver;
+    const SqlTableDialect& myDialect;
 };
 
 }  // namespace Kov

@@ -569,7 +569,7 @@ TEST_F(AccessTest, AClassNamedLikeTheCopyOfAnotherIsRefusedAndBothTablesKeepThei
 // that becomes a float is checked here by its text alone.
 TEST_F(AccessTest, TheTypeCheckIsWrittenInAccessSql) {
     Kov::MsxsDriver& driver = openDriver();
-    Kov::MsxsTables tables(driver);
+    Kov::SqlDriverTables tables(driver, Kov::msxsTableDialect());
     Kov::SqlValueType real;
     real.kind = Kov::SqlValueKind::Real;
     EXPECT_EQ(std::string(Kov::sqlLossCondition(tables, {"W", real},
