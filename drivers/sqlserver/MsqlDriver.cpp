@@ -55,7 +55,7 @@ bool MsqlDriver::open(const String& aUser, const String& aPassword, const String
         createModelTable();
         if (createObjectIDTable()) {
             commitWork();
-            execute("DROP PROCEDURE kov_getobjectid", true);
+            execute(dropProcedureText("kov_getobjectid"), false);
             execute(theObjectIDProcedure, false);
         }
         commitWork();

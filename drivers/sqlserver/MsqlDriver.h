@@ -108,6 +108,8 @@ protected:
 private:
     friend class MsqlDriverSelection;
 
+    // The text that drops a procedure if it is there (MsqlSchema.cpp).
+    String dropProcedureText(const String& aName) const;
     // A connection of its own for a cursor, connected like the main one
     // but in autocommit mode; owned by the caller.
     SQLConnection* newCursorConnection();

@@ -47,6 +47,15 @@ bool MsqlDriver::createView(Class* aClass) {
     });
 }
 
+// Only a procedure that is there is dropped: one that is not (a class
+// stored for the first time) is no failure, and any failure of the drop (a
+// missing right, a lost connection) stops the upgrade, naming the drop,
+// rather than the CREATE PROCEDURE that would fail after it.
+String MsqlDriver::dropProcedureText(const String& aName) const {
+    return "IF OBJECT_ID(" + sqlStringLiteral(aName) + ", 'P') IS NOT NULL DROP PROCEDURE " +
+           written(aName);
+}
+
 bool MsqlDriver::dropClassProcedures(Class* aClass) {
     return attempt([&] {
         requireSqlIdentifier(aClass->getName(), "BADNAME", "MsqlDriver::dropClassProcedures");
@@ -54,13 +63,11 @@ bool MsqlDriver::dropClassProcedures(Class* aClass) {
         Model* model = aClass->getModel();
         sqlUpgradeStep(tables(), sqlClassHead(aClass), sqlMarkStep(model),
                        [&] { markUpgrade(model); });
-        // A procedure that is not there fails its statement alone; the
-        // transaction goes on.
         for (int procedure = 0; procedure < StoreNames::ProcedureCount; ++procedure) {
-            execute("DROP PROCEDURE " +
-                        written(StoreNames::procedure(
-                            aClass->getName(), static_cast<StoreNames::Procedure>(procedure))),
-                    true);
+            const String name = StoreNames::procedure(
+                aClass->getName(), static_cast<StoreNames::Procedure>(procedure));
+            sqlUpgradeStep(tables(), sqlClassHead(aClass), "dropping the procedure " + name,
+                           [&] { execute(dropProcedureText(name), false); });
         }
     });
 }

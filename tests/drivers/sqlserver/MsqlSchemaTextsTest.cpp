@@ -667,15 +667,48 @@ TEST_F(MsqlSchemaTextsTest, AViewThatNoLongerReadsIsReplaced) {
     EXPECT_EQ(sent[3].rfind("CREATE VIEW Vehicle_C AS SELECT ", 0), 0u) << sent[3];
 }
 
-// Drops of what is not there are no failure: procedures of a class stored
-// for the first time, a view the server will not drop (the CREATE VIEW
-// after it then speaks for itself).
-TEST_F(MsqlSchemaTextsTest, DropsThatFindNothingAreNoFailure) {
+// A procedure is dropped only where it is there: a class stored for the
+// first time has none, and that is no failure.  A drop the server refuses
+// (the procedure is there: a right it lacks, a lost connection) stops the
+// upgrade naming that procedure, before the next one is touched, instead
+// of the CREATE PROCEDURE that would fail after it.  A view the server will
+// not drop is left to the CREATE VIEW after it, which speaks for itself.
+TEST_F(MsqlSchemaTextsTest, AProcedureIsDroppedWhereItIsAndARefusedDropStopsTheUpgrade) {
     openExisting();
-    odbc.answer("DROP PROCEDURE", scripted::failure("42000", "Cannot drop the procedure"));
-    odbc.answer("DROP VIEW", scripted::failure("42000", "Cannot drop the view"));
     EXPECT_TRUE(driver->dropClassProcedures(model.myCarClass)) << driver->getErrorMessage();
-    EXPECT_EQ(sentWith("DROP PROCEDURE Car_").size(), 6u);
+    EXPECT_EQ(sentWith("DROP PROCEDURE Car_"),
+              (std::vector<std::string>{
+                  "IF OBJECT_ID('Car_insert', 'P') IS NOT NULL DROP PROCEDURE Car_insert",
+                  "IF OBJECT_ID('Car_update', 'P') IS NOT NULL DROP PROCEDURE Car_update",
+                  "IF OBJECT_ID('Car_delete', 'P') IS NOT NULL DROP PROCEDURE Car_delete",
+                  "IF OBJECT_ID('Car_refresh', 'P') IS NOT NULL DROP PROCEDURE Car_refresh",
+                  "IF OBJECT_ID('Car_lock', 'P') IS NOT NULL DROP PROCEDURE Car_lock",
+                  "IF OBJECT_ID('Car_check', 'P') IS NOT NULL DROP PROCEDURE Car_check"}));
+    EXPECT_TRUE(sqlgrammar::everyTextParses(sqlgrammar::Dialect::TSql, sentWith("DROP PROCEDURE"),
+                                            true));
+    ASSERT_TRUE(driver->rollback());
+    const struct {
+        const char* state;
+        const char* message;
+    } refusals[] = {
+        {"42000", "Cannot drop the procedure 'Car_update', because it does not exist or you do "
+                  "not have permission."},
+        {"08S01", "Communication link failure"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.message);
+        odbc.clearEvents();
+        odbc.answer("DROP PROCEDURE Car_update", scripted::failure(refusal.state, refusal.message),
+                    true);
+        EXPECT_FALSE(driver->dropClassProcedures(model.myCarClass));
+        EXPECT_EQ(std::string(driver->getErrorMessage()),
+                  "MSSQLSERVER DRIVER: the class Car can not be upgraded to version 1: dropping "
+                  "the procedure Car_update failed: " +
+                      std::string(refusal.message));
+        EXPECT_EQ(sentWith("DROP PROCEDURE Car_delete").size(), 0u);
+        ASSERT_TRUE(driver->rollback());
+    }
+    odbc.answer("DROP VIEW", scripted::failure("42000", "Cannot drop the view"));
     EXPECT_TRUE(driver->createView(model.myVehicleClass)) << driver->getErrorMessage();
     EXPECT_EQ(sentWith("CREATE VIEW Vehicle_C AS ").size(), 1u);
 }

@@ -14,7 +14,7 @@ INSERT INTO kovobjectid(id) VALUES(1)
 GO
 COMMIT
 GO
-DROP PROCEDURE kov_getobjectid
+IF OBJECT_ID('kov_getobjectid', 'P') IS NOT NULL DROP PROCEDURE kov_getobjectid
 GO
 CREATE PROCEDURE kov_getobjectid AS
 SET NOCOUNT ON
@@ -28,53 +28,53 @@ SELECT version FROM kovmodel WHERE name = 'Fleet' AND object = 'UPGRADE'
 GO
 INSERT INTO kovmodel(name,object,version) VALUES('Fleet','UPGRADE',1)
 GO
-DROP PROCEDURE Car_insert
+IF OBJECT_ID('Car_insert', 'P') IS NOT NULL DROP PROCEDURE Car_insert
 GO
-DROP PROCEDURE Car_update
+IF OBJECT_ID('Car_update', 'P') IS NOT NULL DROP PROCEDURE Car_update
 GO
-DROP PROCEDURE Car_delete
+IF OBJECT_ID('Car_delete', 'P') IS NOT NULL DROP PROCEDURE Car_delete
 GO
-DROP PROCEDURE Car_refresh
+IF OBJECT_ID('Car_refresh', 'P') IS NOT NULL DROP PROCEDURE Car_refresh
 GO
-DROP PROCEDURE Car_lock
+IF OBJECT_ID('Car_lock', 'P') IS NOT NULL DROP PROCEDURE Car_lock
 GO
-DROP PROCEDURE Car_check
+IF OBJECT_ID('Car_check', 'P') IS NOT NULL DROP PROCEDURE Car_check
 GO
-DROP PROCEDURE Truck_insert
+IF OBJECT_ID('Truck_insert', 'P') IS NOT NULL DROP PROCEDURE Truck_insert
 GO
-DROP PROCEDURE Truck_update
+IF OBJECT_ID('Truck_update', 'P') IS NOT NULL DROP PROCEDURE Truck_update
 GO
-DROP PROCEDURE Truck_delete
+IF OBJECT_ID('Truck_delete', 'P') IS NOT NULL DROP PROCEDURE Truck_delete
 GO
-DROP PROCEDURE Truck_refresh
+IF OBJECT_ID('Truck_refresh', 'P') IS NOT NULL DROP PROCEDURE Truck_refresh
 GO
-DROP PROCEDURE Truck_lock
+IF OBJECT_ID('Truck_lock', 'P') IS NOT NULL DROP PROCEDURE Truck_lock
 GO
-DROP PROCEDURE Truck_check
+IF OBJECT_ID('Truck_check', 'P') IS NOT NULL DROP PROCEDURE Truck_check
 GO
-DROP PROCEDURE Person_insert
+IF OBJECT_ID('Person_insert', 'P') IS NOT NULL DROP PROCEDURE Person_insert
 GO
-DROP PROCEDURE Person_update
+IF OBJECT_ID('Person_update', 'P') IS NOT NULL DROP PROCEDURE Person_update
 GO
-DROP PROCEDURE Person_delete
+IF OBJECT_ID('Person_delete', 'P') IS NOT NULL DROP PROCEDURE Person_delete
 GO
-DROP PROCEDURE Person_refresh
+IF OBJECT_ID('Person_refresh', 'P') IS NOT NULL DROP PROCEDURE Person_refresh
 GO
-DROP PROCEDURE Person_lock
+IF OBJECT_ID('Person_lock', 'P') IS NOT NULL DROP PROCEDURE Person_lock
 GO
-DROP PROCEDURE Person_check
+IF OBJECT_ID('Person_check', 'P') IS NOT NULL DROP PROCEDURE Person_check
 GO
-DROP PROCEDURE Garage_insert
+IF OBJECT_ID('Garage_insert', 'P') IS NOT NULL DROP PROCEDURE Garage_insert
 GO
-DROP PROCEDURE Garage_update
+IF OBJECT_ID('Garage_update', 'P') IS NOT NULL DROP PROCEDURE Garage_update
 GO
-DROP PROCEDURE Garage_delete
+IF OBJECT_ID('Garage_delete', 'P') IS NOT NULL DROP PROCEDURE Garage_delete
 GO
-DROP PROCEDURE Garage_refresh
+IF OBJECT_ID('Garage_refresh', 'P') IS NOT NULL DROP PROCEDURE Garage_refresh
 GO
-DROP PROCEDURE Garage_lock
+IF OBJECT_ID('Garage_lock', 'P') IS NOT NULL DROP PROCEDURE Garage_lock
 GO
-DROP PROCEDURE Garage_check
+IF OBJECT_ID('Garage_check', 'P') IS NOT NULL DROP PROCEDURE Garage_check
 GO
 select distinct 1 from Car
 GO

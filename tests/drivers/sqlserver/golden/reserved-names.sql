@@ -2,41 +2,41 @@ SELECT version FROM kovmodel WHERE name = 'Named' AND object = 'UPGRADE'
 GO
 INSERT INTO kovmodel(name,object,version) VALUES('Named','UPGRADE',1)
 GO
-DROP PROCEDURE Order_insert
+IF OBJECT_ID('Order_insert', 'P') IS NOT NULL DROP PROCEDURE Order_insert
 GO
-DROP PROCEDURE Order_update
+IF OBJECT_ID('Order_update', 'P') IS NOT NULL DROP PROCEDURE Order_update
 GO
-DROP PROCEDURE Order_delete
+IF OBJECT_ID('Order_delete', 'P') IS NOT NULL DROP PROCEDURE Order_delete
 GO
-DROP PROCEDURE Order_refresh
+IF OBJECT_ID('Order_refresh', 'P') IS NOT NULL DROP PROCEDURE Order_refresh
 GO
-DROP PROCEDURE Order_lock
+IF OBJECT_ID('Order_lock', 'P') IS NOT NULL DROP PROCEDURE Order_lock
 GO
-DROP PROCEDURE Order_check
+IF OBJECT_ID('Order_check', 'P') IS NOT NULL DROP PROCEDURE Order_check
 GO
-DROP PROCEDURE Option_insert
+IF OBJECT_ID('Option_insert', 'P') IS NOT NULL DROP PROCEDURE Option_insert
 GO
-DROP PROCEDURE Option_update
+IF OBJECT_ID('Option_update', 'P') IS NOT NULL DROP PROCEDURE Option_update
 GO
-DROP PROCEDURE Option_delete
+IF OBJECT_ID('Option_delete', 'P') IS NOT NULL DROP PROCEDURE Option_delete
 GO
-DROP PROCEDURE Option_refresh
+IF OBJECT_ID('Option_refresh', 'P') IS NOT NULL DROP PROCEDURE Option_refresh
 GO
-DROP PROCEDURE Option_lock
+IF OBJECT_ID('Option_lock', 'P') IS NOT NULL DROP PROCEDURE Option_lock
 GO
-DROP PROCEDURE Option_check
+IF OBJECT_ID('Option_check', 'P') IS NOT NULL DROP PROCEDURE Option_check
 GO
-DROP PROCEDURE User_insert
+IF OBJECT_ID('User_insert', 'P') IS NOT NULL DROP PROCEDURE User_insert
 GO
-DROP PROCEDURE User_update
+IF OBJECT_ID('User_update', 'P') IS NOT NULL DROP PROCEDURE User_update
 GO
-DROP PROCEDURE User_delete
+IF OBJECT_ID('User_delete', 'P') IS NOT NULL DROP PROCEDURE User_delete
 GO
-DROP PROCEDURE User_refresh
+IF OBJECT_ID('User_refresh', 'P') IS NOT NULL DROP PROCEDURE User_refresh
 GO
-DROP PROCEDURE User_lock
+IF OBJECT_ID('User_lock', 'P') IS NOT NULL DROP PROCEDURE User_lock
 GO
-DROP PROCEDURE User_check
+IF OBJECT_ID('User_check', 'P') IS NOT NULL DROP PROCEDURE User_check
 GO
 select distinct 1 from [Order]
 GO
