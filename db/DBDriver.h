@@ -35,6 +35,20 @@
 // and removes it with the model's new version: the engine reads it at
 // every open and refuses a program that declares an older model version
 // than an upgrade that has begun.
+// One upgrade at a time.  Before an upgrade changes anything, the engine
+// takes the store's upgrade lock of the model (beginUpgrade), reads the
+// versions again (another program may have upgraded the store while this
+// one waited), upgrades, commits or rolls back, and gives the lock back
+// (endUpgrade), however the upgrade ended.  The store holds the lock for
+// the driver's session, not for a transaction: the upgrade's own commits
+// (a store that commits each change of its schema) do not free it.  When a
+// program ends without giving it back (a crash), the store frees it
+// itself, and the next program finishes the upgrade from the records
+// above.  beginUpgrade waits at most aWaitSeconds for a lock that another
+// program holds; false when it could not take it, with a text saying that
+// another program is upgrading the store and what to do then.  A store
+// whose upgrade leaves nothing half-done for another program to meet (the
+// flat-file store) needs no lock and takes it by doing nothing.
 // getVersion has no failure result: a read that fails answers 0, leaves
 // its text in getErrorMessage() and sets the status to StatusUnreadable,
 // which tells it from a store without the record (the engine sets the
@@ -191,6 +205,20 @@ public:
     // anything, the engine refuses (DEFERR) a model of which it would make
     // a name this store cannot take.
     virtual int getNamingStore() const { return 0; }
+
+    // The store's upgrade lock of a model (see above); the one model this
+    // driver serves is named, so that a store may keep a lock per model.
+    // Model::open waits at most UpgradeWaitSeconds.
+    static constexpr int UpgradeWaitSeconds = 30;
+    virtual bool beginUpgrade(const String& aModelName, int aWaitSeconds) {
+        (void)aModelName;
+        (void)aWaitSeconds;
+        return true;
+    }
+    virtual bool endUpgrade(const String& aModelName) {
+        (void)aModelName;
+        return true;
+    }
 
 private:
     std::ostream* myTraceStream;

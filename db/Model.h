@@ -193,8 +193,11 @@ private:
     // else (StoreNames.h), raise the ERROR DEFERR.  False when one was
     // raised (and an installed handler returned).
     bool define();
-    // The upgrade and its commit, rolled back on any failure.
+    // The upgrade and its commit, rolled back on any failure; the upgrade
+    // lock is given back either way.
     void upgradeStore();
+    // Gives the upgrade lock back; a store that keeps it is closed.
+    void endUpgrade();
 
     String myDriverName;
     String myUser;

@@ -6,7 +6,10 @@
 // opens it (with the model's trace stream already set, so that the
 // opening's statements are traced), refuses a store whose versions it
 // cannot read or that records newer versions than the model declares, and
-// lets the store catch up with the declared versions; close() empties the
+// lets the store catch up with the declared versions, one program at a
+// time: an upgrade runs under the store's upgrade lock, and the versions
+// are read again once it is taken, since another program may have
+// upgraded the store meanwhile (DBDriver.h).  close() empties the
 // model and hands its driver back to the cache.  Failures leave
 // the model in a state the caller can see and recover from: a driver that
 // could not be made or opened is deleted before the error is raised, so the
@@ -106,6 +109,26 @@ String refusalOf(DBDriver* aDriver, const String& aModelName, int aModelVersion,
     return String();
 }
 
+// Gives the upgrade lock back when an upgrade leaves by a failure, quietly:
+// the failure is the one to report, and a lock the store would not give
+// back goes with the driver's session.
+class LockGivenBackOnFailure {
+public:
+    LockGivenBackOnFailure(DBDriver* aDriver, const String& aModelName)
+        : myDriver(aDriver), myModelName(aModelName) {}
+    ~LockGivenBackOnFailure() {
+        if (myArmed) myDriver->endUpgrade(myModelName);
+    }
+    LockGivenBackOnFailure(const LockGivenBackOnFailure&) = delete;
+    LockGivenBackOnFailure& operator=(const LockGivenBackOnFailure&) = delete;
+    void disarm() { myArmed = false; }
+
+private:
+    DBDriver* myDriver;
+    const String& myModelName;
+    bool myArmed = true;
+};
+
 // Rolls an upgrade back; a refused rollback is an error of its own.
 void rollBackUpgrade(DBDriver* aDriver) {
     if (!aDriver->rollback()) raiseError("ROLLFAIL", theOpenContext, aDriver->getErrorMessage());
@@ -152,9 +175,20 @@ void Model::open(const String& aDriverName, const String& aUser, const String& a
         return;
     }
     int storedVersion = 0;
-    const String refusal = refusalOf(fresh.get(), myName, myVersion, myClasses, storedVersion);
+    String refusal = refusalOf(fresh.get(), myName, myVersion, myClasses, storedVersion);
+    bool locked = false;
+    if (refusal.size() == 0 && storedVersion < myVersion) {
+        if (fresh->beginUpgrade(myName, DBDriver::UpgradeWaitSeconds)) {
+            locked = true;
+            refusal = refusalOf(fresh.get(), myName, myVersion, myClasses, storedVersion);
+        } else {
+            refusal = fresh->getErrorMessage();
+        }
+    }
     if (refusal.size() > 0) {
-        // Nothing was changed; the driver goes as it came.
+        // Nothing was changed; the driver goes as it came (closing it gives
+        // its upgrade lock back, should giving it back fail).
+        if (locked) fresh->endUpgrade(myName);
         fresh->close();
         fresh.reset();
         raiseError("DBOPENERR", theOpenContext, refusal);
@@ -162,7 +196,13 @@ void Model::open(const String& aDriverName, const String& aUser, const String& a
     }
     myDriver = std::move(fresh);
 
-    if (storedVersion < myVersion) upgradeStore();
+    if (!locked) return;
+    if (storedVersion < myVersion) {
+        upgradeStore();
+    } else {
+        // Another program finished the upgrade while this one waited.
+        endUpgrade();
+    }
 }
 
 bool Model::updateModel() {
@@ -175,27 +215,50 @@ bool Model::updateModel() {
 // Runs the upgrade and commits it.  Whatever leaves the upgrade or the
 // commit (a Kov::Exception or anything else) rolls the driver back first;
 // so does an upgrade that an installed handler let run on past a failed
-// step.  The model stays open on the rolled-back store either way.
+// step.  The model stays open on the rolled-back store either way.  The
+// upgrade lock is given back however the upgrade ended.
 void Model::upgradeStore() {
     DBDriver* driver = myDriver.get();
-    bool complete = false;
-    bool committed = false;
-    try {
-        complete = updateModel();
-        if (complete) committed = driver->commit();
-    } catch (...) {
-        rollBackUpgrade(driver);
-        throw;
+    {
+        LockGivenBackOnFailure onFailure(driver, myName);
+        bool complete = false;
+        bool committed = false;
+        try {
+            complete = updateModel();
+            if (complete) committed = driver->commit();
+        } catch (...) {
+            rollBackUpgrade(driver);
+            throw;
+        }
+        if (!complete) {
+            rollBackUpgrade(driver);
+            return;
+        }
+        if (!committed) {
+            const String text = driver->getErrorMessage();
+            rollBackUpgrade(driver);
+            raiseError("ROLLFAIL", theOpenContext, text);
+            return;
+        }
+        onFailure.disarm();
     }
-    if (!complete) {
-        rollBackUpgrade(driver);
-        return;
-    }
-    if (!committed) {
-        const String text = driver->getErrorMessage();
-        rollBackUpgrade(driver);
-        raiseError("ROLLFAIL", theOpenContext, text);
-    }
+    endUpgrade();
+}
+
+// Gives the upgrade lock back after an upgrade that ended well (or that
+// another program had finished).  A store that will not give it back would
+// keep every other program from upgrading while this one runs: the driver
+// is closed, which ends its session and with it the lock.
+void Model::endUpgrade() {
+    DBDriver* driver = myDriver.get();
+    if (driver->endUpgrade(myName)) return;
+    const String text = driver->getErrorMessage();
+    myDriver->close();
+    myDriver.reset();
+    raiseError("DBOPENERR", theOpenContext,
+               "The store is at version " + String(myVersion) + " of the model " + myName +
+                   ", but its upgrade lock could not be given back: " + driverCause(text) +
+                   "; the store was closed, which gives the lock back: open it again");
 }
 
 void Model::close() {

@@ -202,6 +202,19 @@ bool MemoryDriver::rollback() {
     return true;
 }
 
+bool MemoryDriver::beginUpgrade(const Kov::String& aModelName, int aWaitSeconds) {
+    if (!proceed("beginUpgrade", std::string(aModelName) + "," + std::to_string(aWaitSeconds)) ||
+        !isOpen()) {
+        return false;
+    }
+    if (control().whileUpgradeLocked) control().whileUpgradeLocked();
+    return true;
+}
+
+bool MemoryDriver::endUpgrade(const Kov::String& aModelName) {
+    return proceed("endUpgrade", std::string(aModelName)) && isOpen();
+}
+
 bool MemoryDriver::add(Kov::Instance* anInstance) {
     if (!proceed("add", describe(anInstance)) || !isOpen()) return false;
     MemoryStore& store = work();

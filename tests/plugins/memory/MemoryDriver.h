@@ -119,6 +119,8 @@ public:
     unsigned long newObjectID() override;
     bool commit() override;
     bool rollback() override;
+    bool beginUpgrade(const Kov::String& aModelName, int aWaitSeconds) override;
+    bool endUpgrade(const Kov::String& aModelName) override;
     bool add(Kov::Instance* a, const Kov::String& aRole, Kov::Instance* b, const Kov::String& bRole,
              Kov::Association* anAssociation, bool aWritten) override;
     bool add(Kov::Instance* anInstance) override;

@@ -52,8 +52,11 @@
 //       says); the other operations without a bool result (newObjectID,
 //       defineSelection, fetch, next) raise instead of returning false.  Operation names: open close getVersion
 //       setVersion createClass dropClassProcedures createClassProcedures
-//       createView createAssociation newObjectID commit rollback addLink add
-//       update removeLink remove refresh lock defineSelection fetch next.
+//       createView createAssociation newObjectID commit rollback beginUpgrade
+//       endUpgrade addLink add update removeLink remove refresh lock
+//       defineSelection fetch next.  beginUpgrade records the model and the
+//       wait in seconds, endUpgrade the model; both only answer, since one
+//       process holds the store.
 //   recording  when true, every call is appended to `calls` as
 //       "operation(arguments)": classes and associations by name, objects
 //       as Class#id, links as "Association,a.role,b.role" with ids; open
@@ -63,6 +66,8 @@
 //       "deleteDefinition(class)" and "deleteCursor(class)" the deleting of
 //       selection definitions and cursors.
 //   driversMade, driversDeleted  count every driver object made and deleted.
+//   whileUpgradeLocked  called by a successful beginUpgrade, as another
+//       program would change the store while this one waited for the lock.
 //   lent  a driver the test made (over a scripted database, say) that the
 //       next gdd() hands out instead of a new in-memory driver, so that a
 //       model opens it through the whole of Model::open: the version checks
@@ -81,6 +86,7 @@
 #include <db/String.h>
 #include <db/Timestamp.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -189,6 +195,7 @@ public:
     int driversDeleted = 0;
     Kov::DBDriver* lent = nullptr;
     int namingStore = 0;
+    std::function<void()> whileUpgradeLocked;
 
     void reset() { *this = MemoryDriverControl(); }
 

@@ -274,7 +274,8 @@ TEST_F(UpgradeTest, AVersionThatCannotBeReadIsRefusedAndChangesNothing) {
         std::string message;
     };
     // Open reads the model's version, the upgrade under way, then the five
-    // classes'; the upgrade reads the classes' again before its first pass.
+    // classes', and all of them again once it holds the upgrade lock; the
+    // upgrade reads the classes' again before its first pass.
     const Case cases[] = {
         {"the model's, of a new store", false, {}, 0, "Model::open", false, driverText,
          unreadable(model, driverText)},
@@ -288,12 +289,14 @@ TEST_F(UpgradeTest, AVersionThatCannotBeReadIsRefusedAndChangesNothing) {
          "Model::open", false, "", unreadable(underWay, "")},
         {"a class's, while opening", true, {.model = 2, .book = 2}, 4, "Model::open", false,
          driverText, unreadable(ofClass(classes[2]), driverText)},
-        {"a class's, while upgrading", true, {.model = 2, .book = 2}, 7, "Model::updateModel",
+        {"the model's, read again under the upgrade lock", true, {.model = 2, .book = 2}, 7,
+         "Model::open", false, driverText, unreadable(model, driverText)},
+        {"a class's, while upgrading", true, {.model = 2, .book = 2}, 14, "Model::updateModel",
          true, driverText, unreadable(ofClass(classes[0]), driverText)},
         {"a class's without the driver's text, while opening", true, {.model = 2, .book = 2}, 4,
          "Model::open", false, "", unreadable(ofClass(classes[2]), "")},
-        {"a class's without the driver's text, while upgrading", true, {.model = 2, .book = 2}, 7,
-         "Model::updateModel", true, "", unreadable(ofClass(classes[0]), "")},
+        {"a class's without the driver's text, while upgrading", true, {.model = 2, .book = 2},
+         14, "Model::updateModel", true, "", unreadable(ofClass(classes[0]), "")},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.title);
@@ -317,6 +320,9 @@ TEST_F(UpgradeTest, AVersionThatCannotBeReadIsRefusedAndChangesNothing) {
             EXPECT_EQ(upgradeCalls(), Calls{"rollback()"});
             model.close();
         } else {
+            // The lock taken goes back before the driver closes.
+            EXPECT_EQ(memoryDriver().callsStartingWith({"beginUpgrade"}).size(),
+                      memoryDriver().callsStartingWith({"endUpgrade"}).size());
             EXPECT_EQ(memoryDriver().callsStartingWith({"close"}), Calls{"close(shelves)"});
         }
         EXPECT_EQ(committed().versions, before.versions);
@@ -579,6 +585,188 @@ TEST_F(UpgradeTest, ANameTheStoreCannotTakeRefusesTheUpgradeBeforeAnyChange) {
         model.close();
     }
     theLengths = Lengths();
+}
+
+// One upgrade at a time: the upgrade runs under the store's upgrade lock,
+// taken once the versions read say that the store is behind and before
+// anything changes; the versions are read again under it (another program
+// may have upgraded the store while this one waited), and the lock goes
+// back after the commit.  A store at the declared version takes no lock.
+TEST_F(UpgradeTest, AnUpgradeRunsUnderTheStoresLockAndReadsTheVersionsAgain) {
+    const Calls lockAndReads = {"getVersion(Library,MODEL)", "getVersion(Library,UPGRADE)",
+                                "beginUpgrade(Library,30)",  "getVersion(Library,MODEL)",
+                                "getVersion(Library,UPGRADE)"};
+    const auto watched = [] {
+        return memoryDriver().callsStartingWith({"getVersion(Library", "beginUpgrade",
+                                                 "endUpgrade", "drop", "commit", "rollback"});
+    };
+    Library first;
+    open(first);
+    // A new store: the reads, the lock, the reads again, then the first
+    // class's drop; the commit, then the lock given back.
+    const Calls made = watched();
+    Calls expected = lockAndReads;
+    expected.push_back(memoryDriver().callsStartingWith({"drop"}).front());
+    ASSERT_EQ(made.size(), lockAndReads.size() + 4 + 2);
+    EXPECT_EQ(Calls(made.begin(), made.begin() + expected.size()), expected);
+    EXPECT_EQ(Calls(made.end() - 2, made.end()), (Calls{"commit()", "endUpgrade(Library)"}));
+    first.close();
+
+    driver().calls.clear();
+    Library upgraded({.model = 2, .book = 2});
+    open(upgraded);
+    expected = lockAndReads;
+    for (const char* call : {"dropClassProcedures(Book)", "commit()", "endUpgrade(Library)"}) {
+        expected.push_back(call);
+    }
+    EXPECT_EQ(watched(), expected);
+    upgraded.close();
+
+    driver().calls.clear();
+    Library same({.model = 2, .book = 2});
+    open(same);
+    EXPECT_EQ(memoryDriver().callsStartingWith({"beginUpgrade", "endUpgrade"}), Calls{});
+    same.close();
+}
+
+// The versions read again under the lock decide.  A store that another
+// program brought to the declared version while this one waited is not
+// upgraded again; one it brought to a newer version, or whose upgrade to a
+// newer version it began, is refused as ever.  The lock goes back either
+// way, and a refused store is left as it is.
+TEST_F(UpgradeTest, WhatAnotherProgramDidWhileThisOneWaitedDecides) {
+    const char* const newer =
+        "The store records version 3 of the model Library, but this program declares version "
+        "2: the store was written by a newer program, or is damaged; it is left as it is";
+    const char* const begun =
+        "An upgrade of the store to version 3 of the model Library has begun and not finished, "
+        "but this program declares version 2: only a program of that version or newer can open "
+        "the store, and finishes the upgrade; it is left as it is";
+    const struct {
+        const char* title;
+        std::vector<std::pair<std::pair<std::string, std::string>, int>> meanwhile;
+        const char* refusal;  // null: opened
+    } cases[] = {
+        {"finished the same upgrade", {{{"Library", "MODEL"}, 2}, {{"Book", "CLASS"}, 2}},
+         nullptr},
+        {"upgraded it further", {{{"Library", "MODEL"}, 3}, {{"Book", "CLASS"}, 2}}, newer},
+        {"began a newer upgrade", {{{"Library", "UPGRADE"}, 3}}, begun},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.title);
+        driver().reset();
+        {
+            Library old;
+            open(old);
+            old.close();
+        }
+        driver().recording = true;
+        driver().whileUpgradeLocked = [&] {
+            for (const auto& version : each.meanwhile) {
+                driver().databases["shelves"].committed.versions[version.first] = version.second;
+            }
+        };
+        const auto before = committed().versions;
+        Library model({.model = 2, .book = 2});
+        if (each.refusal == nullptr) {
+            open(model);
+            EXPECT_TRUE(model.isOpen());
+        } else {
+            Raised raised = expectThrown([&] { open(model); }, "DBOPENERR");
+            EXPECT_EQ(raised.message, each.refusal);
+            EXPECT_FALSE(model.isOpen());
+        }
+        EXPECT_EQ(upgradeCalls(), Calls{}) << "nothing was changed";
+        EXPECT_EQ(memoryDriver().callsStartingWith({"endUpgrade"}), Calls{"endUpgrade(Library)"});
+        auto after = before;
+        for (const auto& version : each.meanwhile) after[version.first] = version.second;
+        EXPECT_EQ(committed().versions, after);
+        model.close();
+    }
+}
+
+// A store whose upgrade lock another program holds past the wait is
+// refused with the store's text, which says so: nothing is changed, and
+// the driver goes as it came.
+TEST_F(UpgradeTest, AStoreAnotherProgramIsUpgradingIsRefusedAsItIs) {
+    {
+        Library old;
+        open(old);
+        old.close();
+    }
+    const auto before = committed().versions;
+    driver().calls.clear();
+    const char* const busy =
+        "MEMORY DRIVER: another program is upgrading the store (the model Library); open it "
+        "again once that program has finished";
+    driver().failOn("beginUpgrade", {.message = busy});
+    Library model({.model = 2, .book = 2});
+    Raised raised = expectThrown([&] { open(model); }, "DBOPENERR");
+    EXPECT_EQ(raised.context, "Model::open");
+    EXPECT_EQ(raised.message, busy);
+    EXPECT_FALSE(model.isOpen());
+    EXPECT_EQ(upgradeCalls(), Calls{});
+    EXPECT_EQ(memoryDriver().callsStartingWith({"endUpgrade", "close"}), Calls{"close(shelves)"});
+    EXPECT_EQ(committed().versions, before);
+}
+
+// The lock goes back however the upgrade ends: after its commit, and after
+// the rollback of a failed step, of a refused commit, of a step's
+// exception, of a refused rollback, and of passes that a returning handler
+// let go on.
+TEST_F(UpgradeTest, TheUpgradeLockGoesBackHoweverTheUpgradeEnds) {
+    const struct {
+        const char* title;
+        std::vector<std::pair<const char*, MemoryFailure>> failures;
+        bool returning;
+        const char* code;  // null: no error
+    } cases[] = {
+        {"a failed step", {{"createClass", {}}}, false, "CRECLS"},
+        {"a refused commit", {{"commit", {}}}, false, "ROLLFAIL"},
+        {"a step's exception", {{"createView", {.mode = MemoryFailure::RaiseError}}}, false,
+         "MEMFAIL"},
+        {"a refused rollback", {{"createClass", {}}, {"rollback", {}}}, false, "ROLLFAIL"},
+        {"passes a returning handler let go on", {{"createClass", {}}}, true, nullptr},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.title);
+        driver().reset();
+        driver().recording = true;
+        for (const auto& failure : each.failures) driver().failOn(failure.first, failure.second);
+        Library model;
+        if (each.returning) {
+            RaisedLog log(true);
+            open(model);
+        } else {
+            expectThrown([&] { open(model); }, each.code);
+        }
+        const Calls calls = memoryDriver().callsStartingWith(
+            {"beginUpgrade", "endUpgrade", "commit", "rollback"});
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls.front(), "beginUpgrade(Library,30)");
+        EXPECT_EQ(calls[calls.size() - 2], "rollback()");
+        EXPECT_EQ(calls.back(), "endUpgrade(Library)");
+        EXPECT_TRUE(committed().versions.empty());
+        model.close();
+    }
+}
+
+// A store that will not give its upgrade lock back after an upgrade would
+// keep every other program from upgrading while this one runs: the driver
+// is closed, which ends its session and with it the lock, and the open is
+// refused saying so; the upgrade itself is committed.
+TEST_F(UpgradeTest, ALockTheStoreWillNotGiveBackClosesTheDriver) {
+    driver().failOn("endUpgrade", {.message = "MEMORY DRIVER: the connection broke"});
+    Library model;
+    Raised raised = expectThrown([&] { open(model); }, "DBOPENERR");
+    EXPECT_EQ(raised.message,
+              "The store is at version 1 of the model Library, but its upgrade lock could not "
+              "be given back: MEMORY DRIVER: the connection broke; the store was closed, which "
+              "gives the lock back: open it again");
+    EXPECT_FALSE(model.isOpen());
+    EXPECT_EQ(memoryDriver().callsStartingWith({"endUpgrade", "close"}),
+              (Calls{"endUpgrade(Library)", "close(shelves)"}));
+    EXPECT_EQ(committed().version("Library", "MODEL"), 1);
 }
 
 }  // namespace
