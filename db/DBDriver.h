@@ -47,8 +47,8 @@
 // above.  beginUpgrade waits at most aWaitSeconds for a lock that another
 // program holds; false when it could not take it, with a text saying that
 // another program is upgrading the store and what to do then.  A store
-// whose upgrade leaves nothing half-done for another program to meet (the
-// flat-file store) needs no lock and takes it by doing nothing.
+// whose upgrade is one commit under a lock of its own (the flat-file
+// store) needs no other and takes this one by doing nothing.
 // getVersion has no failure result: a read that fails answers 0, leaves
 // its text in getErrorMessage() and sets the status to StatusUnreadable,
 // which tells it from a store without the record (the engine sets the

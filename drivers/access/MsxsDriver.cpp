@@ -31,6 +31,7 @@ MsxsDriver::~MsxsDriver() {
 
 bool MsxsDriver::open(const String& aUser, const String& aPassword, const String& aDatabase,
                       const String&) {
+    myDatabaseFile = aDatabase;
     return attempt([&] {
         try {
             myConnection->connect(nullptr, aDatabase, aUser, aPassword, false);
@@ -65,9 +66,18 @@ bool MsxsDriver::close() {
         myConnection->disconnect();
         myWriting = false;
         myIDManager->close();
+        // Should the engine not have given it back.
+        myUpgradeLock.giveBack();
+        myUpgradeLocked = false;
         return true;
     });
 }
+
+bool MsxsDriver::takeUpgradeLock(const String&, int aWaitSeconds, String& aFailure) {
+    return myUpgradeLock.take(myDatabaseFile, aWaitSeconds, aFailure);
+}
+
+void MsxsDriver::giveUpgradeLockBack(const String&) { myUpgradeLock.giveBack(); }
 
 int MsxsDriver::cachedStatements() const {
     return myInsertStatements.size() + myUpdateStatements.size() + myDeleteStatements.size() +

@@ -43,6 +43,7 @@
 
 #include <drivers/access/MsxsIDManager.h>
 #include <drivers/access/MsxsStatementCache.h>
+#include <drivers/access/MsxsUpgradeLock.h>
 #include <drivers/sqlsupport/SqlDriver.h>
 #include <drivers/sqlsupport/SqlDriverTables.h>
 
@@ -130,6 +131,11 @@ protected:
     // Writes the row of an object unchanged: true when it is there, which
     // holds it until the transaction ends.
     bool hold(Instance* anObject) override;
+    // The upgrade lock: the operating system's lock on a file beside the
+    // database (MsxsUpgradeLock.h).
+    bool takeUpgradeLock(const String& aModelName, int aWaitSeconds,
+                         String& aFailure) override;
+    void giveUpgradeLockBack(const String& aModelName) override;
 
 private:
     // The statement of aCache for the class name, prepared from aText()
@@ -165,6 +171,9 @@ private:
     MsxsStatementCache myQueryStatements;
     std::set<MsxsDriverSelection*> myCursors;
     SqlDriverTables myTables;
+    // The database file open() was given, and the upgrade lock beside it.
+    String myDatabaseFile;
+    MsxsUpgradeLock myUpgradeLock;
 };
 
 }  // namespace Kov

@@ -46,6 +46,9 @@ bool OraDriver::open(const String& aUser, const String& aPassword, const String&
 // failure is the one reported.
 bool OraDriver::close() {
     std::optional<StreamError> failure;
+    // Ending the session frees the upgrade lock, should the engine not
+    // have given it back.
+    myUpgradeLocked = false;
     try {
         myConnection->logOff();
     } catch (const StreamError& error) {

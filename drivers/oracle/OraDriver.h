@@ -94,6 +94,10 @@ public:
     bool createClassProcedures(Class* aClass) override;
     bool dropClassProcedures(Class* aClass) override;
     bool createAssociation(Association* anAssociation) override;
+    // One upgrade at a time: a user lock of DBMS_LOCK that the main session
+    // holds past the upgrade's commits (OraUpgradeLock.cpp).
+    bool beginUpgrade(const String& aModelName, int aWaitSeconds) override;
+    bool endUpgrade(const String& aModelName) override;
 
     // Rows and links through the packages' subprograms (OraDriverObjects.cpp).
     bool add(Instance* anInstance) override;
@@ -197,6 +201,8 @@ private:
         std::set<std::string> linkTables;
         bool marked = false;
     } myUpgrade;
+    // Whether the main session holds the upgrade lock.
+    bool myUpgradeLocked = false;
 };
 
 template <class Body>

@@ -68,6 +68,9 @@ bool MsqlDriver::close() {
         myInsertCalls.clear();
         myUpdateCalls.clear();
         myConnection->disconnect();
+        // The session's end frees the upgrade lock, should the engine not
+        // have given it back.
+        myUpgradeLocked = false;
         myIDManager->close();
     });
 }

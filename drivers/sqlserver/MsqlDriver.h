@@ -104,6 +104,11 @@ protected:
     // (MsqlTableReplacement.cpp).
     SqlTableStore& tables() override { return myTables; }
     std::unique_ptr<SqlCreateTexts> describeClass(Class* aClass) override;
+    // The upgrade lock: an application lock owned by the main connection's
+    // session (MsqlUpgradeLock.cpp).
+    bool takeUpgradeLock(const String& aModelName, int aWaitSeconds,
+                         String& aFailure) override;
+    void giveUpgradeLockBack(const String& aModelName) override;
 
 private:
     friend class MsqlDriverSelection;

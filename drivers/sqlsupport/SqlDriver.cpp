@@ -4,6 +4,7 @@
 
 #include <drivers/sqlsupport/SqlLinkTable.h>
 #include <drivers/sqlsupport/SqlNames.h>
+#include <drivers/sqlsupport/SqlUpgradeLock.h>
 
 #include <db/Association.h>
 #include <db/Class.h>
@@ -273,6 +274,33 @@ bool SqlDriver::createAssociation(Association* anAssociation) {
                               sqlAssociationHead(anAssociation)};
         layout.model = anAssociation->getOneClass()->getModel();
         sqlReplaceTable(tables(), layout);
+    });
+}
+
+bool SqlDriver::beginUpgrade(const String& aModelName, int aWaitSeconds) {
+    bool taken = false;
+    String failure;
+    try {
+        taken = takeUpgradeLock(aModelName, aWaitSeconds, failure);
+    } catch (const Exception& thrown) {
+        failure = thrown.getMessage();
+    }
+    if (failure.size() > 0) {
+        return this->failed(myRefusals.messagePrefix + sqlUpgradeLockFailure(aModelName, failure));
+    }
+    if (!taken) {
+        return this->failed(myRefusals.messagePrefix +
+                            sqlUpgradeBusyText(aModelName, aWaitSeconds));
+    }
+    myUpgradeLocked = true;
+    return attempt([&] { commitWork(); });
+}
+
+bool SqlDriver::endUpgrade(const String& aModelName) {
+    if (!myUpgradeLocked) return true;
+    return attempt([&] {
+        giveUpgradeLockBack(aModelName);
+        myUpgradeLocked = false;
     });
 }
 

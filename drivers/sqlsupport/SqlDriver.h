@@ -99,6 +99,14 @@ public:
     // The link table of a many-to-many association; nothing for another.
     bool createAssociation(Association* anAssociation) override;
 
+    // One upgrade at a time (DBDriver.h): the driver's own lock
+    // (takeUpgradeLock), held until endUpgrade or the end of the session.
+    // Once it is taken the main connection's transaction, which has only
+    // read, ends, so that the versions the engine reads again are those
+    // other programs committed meanwhile.
+    bool beginUpgrade(const String& aModelName, int aWaitSeconds) override;
+    bool endUpgrade(const String& aModelName) override;
+
     const String& getErrorMessage() override { return myLastError; }
     int& getStatus() override { return myStatus; }
     bool commit() override;
@@ -127,6 +135,13 @@ protected:
     virtual void transactionEnded() {}
     virtual std::unique_ptr<SqlCreateTexts> describeClass(Class* aClass) = 0;
     virtual SqlTableStore& tables() = 0;
+    // Takes the store's upgrade lock of the model, waiting at most
+    // aWaitSeconds for another program's: false when that program still
+    // holds it, or, with aFailure, when the store answered otherwise.
+    // Gives it back.  Failures of the connection are thrown.
+    virtual bool takeUpgradeLock(const String& aModelName, int aWaitSeconds,
+                                 String& aFailure) = 0;
+    virtual void giveUpgradeLockBack(const String& aModelName) = 0;
 
     // Commits the main connection; failures are thrown.
     void commitWork();
@@ -193,6 +208,10 @@ private:
     Refusals myRefusals;
     // Whether this transaction has recorded the upgrade under way.
     bool myUpgradeMarked = false;
+
+protected:
+    // Whether the driver holds the upgrade lock.
+    bool myUpgradeLocked = false;
 };
 
 // Whether aFailure is the database's answer that a statement names a table

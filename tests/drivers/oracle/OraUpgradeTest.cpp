@@ -63,10 +63,13 @@ protected:
     }
 
     // Every text kept parses as PL/SQL (each sent alone, where a script
-    // ends SQL statements with ";").
+    // ends SQL statements with ";").  The packages are the archive's, which
+    // OraGrammarTest parses: parsing them takes the grammar most of a
+    // minute, which a sweep would spend again in each of its parts.
     ::testing::AssertionResult everyTextParses() const {
         std::vector<std::string> texts;
         for (std::string each : myTexts) {
+            if (each.rfind("CREATE OR REPLACE PACKAGE", 0) == 0) continue;
             const std::size_t end = each.find_last_not_of(" \n");
             if (end != std::string::npos && each[end] != ';') each = each.substr(0, end + 1) + ";";
             texts.push_back(each);
@@ -74,11 +77,13 @@ protected:
         return sqlgrammar::everyTextParses(sqlgrammar::Dialect::PlSql, texts);
     }
 
-    // The store the first declaration makes in an empty schema.
+    // The store the first declaration makes in an empty schema, three rows
+    // in every table.
     ScriptedSchema firstStore() {
         ScriptedSchema schema;
         ArchiveModel first(1);
         EXPECT_FALSE(tryOpen(first, schema));
+        for (auto& table : schema.tables) table.second.rows = 3;
         return schema;
     }
 
@@ -104,7 +109,14 @@ protected:
     std::set<std::string> myTexts;
 };
 
-TEST_F(OraUpgradeTest, AnUpgradeStoppedAtAnyStatementIsRefusedByTheOldProgramAndFinishedByTheNew) {
+// The sweep below in parts, each a ctest case of its own: part p stops the
+// upgrade at statements p, p + parts, ...
+class OraUpgradeSweep : public OraUpgradeTest, public ::testing::WithParamInterface<int> {
+public:
+    static constexpr int theParts = 4;
+};
+
+TEST_P(OraUpgradeSweep, AnUpgradeStoppedAtAnyStatementIsRefusedByTheOldProgramAndFinishedByTheNew) {
     const ScriptedSchema made = firstStore();
     ScriptedSchema complete = made;
     long steps = 0;
@@ -124,7 +136,7 @@ TEST_F(OraUpgradeTest, AnUpgradeStoppedAtAnyStatementIsRefusedByTheOldProgramAnd
     }
     ASSERT_EQ(complete.versions.at({"Desk", "CLASS"}), 2);
     ASSERT_GT(steps, 50);
-    for (long at = 0; at < steps; ++at) {
+    for (long at = GetParam(); at < steps; at += theParts) {
         SCOPED_TRACE("stopped at statement " + std::to_string(at));
         ScriptedSchema store = made;
         ArchiveModel second(2);
@@ -156,6 +168,8 @@ TEST_F(OraUpgradeTest, AnUpgradeStoppedAtAnyStatementIsRefusedByTheOldProgramAnd
     }
     EXPECT_TRUE(everyTextParses());
 }
+
+INSTANTIATE_TEST_SUITE_P(Part, OraUpgradeSweep, ::testing::Range(0, OraUpgradeSweep::theParts));
 
 // A failure names the class, the step and the database's error.  The
 // replacement it stopped is undone at once; an old table that cannot be
@@ -288,9 +302,12 @@ TEST_F(OraUpgradeTest, AProbeThatFailsOtherwiseFailsItsStepAndNothingIsMadeOnIt)
             if (std::string(failure->getCode()) == "CRECLS") {
                 EXPECT_NE(message.find(" is there failed: Ora[3113]"), std::string::npos);
             }
+            // Then the rollback, and the upgrade lock given back.
             for (std::size_t after = at; after < backend.transcript.size(); ++after) {
-                EXPECT_EQ(backend.transcript[after].rfind("ROLLBACK", 0), 0u)
-                    << backend.transcript[after];
+                const std::string& text = backend.transcript[after];
+                EXPECT_TRUE(text.rfind("ROLLBACK", 0) == 0 ||
+                            text.find("DBMS_LOCK.RELEASE") != std::string::npos)
+                    << text;
             }
             expectRefusedAndFinished(store, made, complete);
         }
@@ -346,7 +363,10 @@ TEST_F(OraUpgradeTest, AValueANewTypeCannotKeepRefusesTheUpgradeBeforeAnythingCh
             EXPECT_NE(text.rfind(verb, 0), 0u) << text;
         }
     }
-    EXPECT_EQ(backend.transcript.back(), "ROLLBACK 0");
+    // The rollback, then the upgrade lock given back.
+    ASSERT_GE(backend.transcript.size(), 2u);
+    EXPECT_EQ(backend.transcript[backend.transcript.size() - 2], "ROLLBACK 0");
+    EXPECT_NE(backend.transcript.back().find("DBMS_LOCK.RELEASE"), std::string::npos);
     upgraded.close();
 }
 

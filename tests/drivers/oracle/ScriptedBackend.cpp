@@ -133,6 +133,8 @@ public:
                 myOutputs.push_back(StreamValue::ofLob(boundLob(i)));
             } else if (myText.serverText.find("oid.get") != std::string::npos) {
                 myOutputs.push_back(integerValue(static_cast<long long>(myBackend.nextID++)));
+            } else if (myText.serverText.find("DBMS_LOCK.") != std::string::npos) {
+                myOutputs.push_back(integerValue(0));
             } else if (variable.type == BindType::Char) {
                 myOutputs.push_back(nullValue());
             } else {
@@ -217,6 +219,7 @@ public:
 
     void rollback() override {
         requireOpen();
+        if (myBackend.isSevered()) throw myBackend.failure;
         ScriptedAnswer* answer = myBackend.answerFor("ROLLBACK");
         if (answer != nullptr && answer->error) throw *answer->error;
         if (myBackend.state != nullptr) myBackend.state->rollback(myIndex);
@@ -229,6 +232,11 @@ public:
         myOff = true;
         --myBackend.openSessions;
         myBackend.events.push_back("logoff " + std::to_string(myIndex));
+        auto& live = myBackend.liveSessions;
+        const auto found = std::find(live.begin(), live.end(), myIndex);
+        if (found == live.end()) return;
+        live.erase(found);
+        if (myBackend.state != nullptr) myBackend.state->endSession(myIndex);
     }
 
 private:
@@ -245,16 +253,33 @@ private:
 
 void ScriptedBackend::initialise() { ++initialised; }
 
-void ScriptedBackend::failHere() const {
+void ScriptedBackend::failHere() {
     const long entries = static_cast<long>(transcript.size());
-    if ((failAt >= 0 && entries >= failAt) || entries == failOnlyAt) throw failure;
+    if (entries == pauseAt && whilePaused) {
+        // Once: what runs meanwhile may itself run on this backend.
+        std::function<void()> meanwhile = std::move(whilePaused);
+        whilePaused = nullptr;
+        meanwhile();
+    }
+    if (mySevered || (failAt >= 0 && entries >= failAt) || entries == failOnlyAt) throw failure;
+}
+
+void ScriptedBackend::sever() {
+    mySevered = true;
+    const std::vector<int> ended = std::move(liveSessions);
+    liveSessions.clear();
+    events.push_back("severed");
+    if (state == nullptr) return;
+    for (int session : ended) state->endSession(session);
 }
 
 std::unique_ptr<StreamSession> ScriptedBackend::logOn(const std::string& aUser,
                                                       const std::string&,
                                                       const std::string& aDatabase) {
     if (logOnError) throw *logOnError;
-    int index = sessionsMade++;
+    if (mySevered) throw failure;
+    int index = firstSession + sessionsMade++;
+    liveSessions.push_back(index);
     events.push_back("logon " + std::to_string(index) + " " + aUser + "@" + aDatabase);
     return std::make_unique<ScriptedSession>(*this, index);
 }

@@ -12,13 +12,21 @@
 //       that starts with "=" must be the whole text.
 // Without a rule, a `state` (a database the test keeps, ScriptedState)
 // answers the run and takes in what it changes; without either a query has
-// no rows, a call to oid.get gives the next id from 1000 on, and every
-// other statement gives 1 for each integer output, NULL for the rest and
-// an empty LOB for each LOB it binds.  `failAt` makes the run or commit
-// that would be the transcript's entry of that number, and every one after
-// it, fail with `failure`, as a lost connection would (a rollback still
-// goes through: the database undoes the session's work); `failOnlyAt`
-// makes that one run or commit alone fail so.
+// no rows, a call to oid.get gives the next id from 1000 on, a call of
+// DBMS_LOCK gives 0 (the lock taken or given back: no other program is
+// there), and every other statement gives 1 for each integer output, NULL
+// for the rest and an empty LOB for each LOB it binds.  `failAt` makes the
+// run or commit that would be the transcript's entry of that number, and
+// every one after it, fail with `failure`, as a lost connection would (a
+// rollback still goes through: the database undoes the session's work);
+// `failOnlyAt` makes that one run or commit alone fail so.  `pauseAt`
+// holds the run or commit that would be the transcript's entry of that
+// number while `whilePaused` runs (once): another program's work, say,
+// while this one stands still.  sever() is the end of the program as the
+// database sees it (a crash): the state ends its sessions, undoing their
+// work and freeing their locks, and every later call fails with `failure`.
+// Sessions are numbered from `firstSession` on, so that the backends of
+// two programs on one state have sessions of their own.
 // LOBs written after a run are kept in `lobs` with their pieces.
 // Like Oracle, it refuses a run whose text names something with a name
 // longer than `longestName` (ORA-00972), or inserts a row of kovmodel whose
@@ -33,6 +41,7 @@
 #include <drivers/oracle/StreamBackend.h>
 #include <drivers/oracle/StreamError.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +96,9 @@ public:
     virtual bool run(int aSession, const std::string& aText, ScriptedAnswer& anAnswer) = 0;
     virtual void commit(int aSession) = 0;
     virtual void rollback(int aSession) = 0;
+    // The session ended (logged off, or its program gone): what it did not
+    // commit is undone and what it held is freed.
+    virtual void endSession(int aSession) { rollback(aSession); }
 };
 
 class ScriptedBackend : public StreamBackend {
@@ -129,10 +141,18 @@ public:
     // kovmodel's column name, VARCHAR2(30).
     std::size_t longestRecordedName = 30;
     StreamError failure{3113, "ORA-03113: end-of-file on communication channel"};
+    long pauseAt = -1;
+    std::function<void()> whilePaused;
+    int firstSession = 0;
 
-    // Throws `failure` once the transcript has reached `failAt` entries, or
-    // when it holds `failOnlyAt` entries.
-    void failHere() const;
+    // Runs `whilePaused` when the transcript holds `pauseAt` entries; then
+    // throws `failure` once the program is severed, the transcript has
+    // reached `failAt` entries, or when it holds `failOnlyAt` entries.
+    void failHere();
+    void sever();
+    bool isSevered() const { return mySevered; }
+    // The sessions of this backend that have not ended.
+    std::vector<int> liveSessions;
 
     // Used by the scripted sessions and statements.
     // The rule answering aText; aConsume counts the answer against its times.
@@ -141,6 +161,7 @@ public:
 
 private:
     std::vector<std::pair<std::string, ScriptedAnswer>> myRules;
+    bool mySevered = false;
 };
 
 StreamValue integerValue(long long aValue);

@@ -109,46 +109,145 @@ std::string columnText(const StreamRow& aColumn) {
 
 }  // namespace
 
-ScriptedSchema::Versions& ScriptedSchema::working() {
-    if (!myWorking) myWorking = versions;
-    return *myWorking;
+std::optional<int> ScriptedSchema::read(int aSession, const Key& aKey) const {
+    const auto session = myChanged.find(aSession);
+    if (session != myChanged.end()) {
+        const auto changed = session->second.find(aKey);
+        if (changed != session->second.end()) return changed->second;
+    }
+    const auto stored = versions.find(aKey);
+    if (stored == versions.end()) return std::nullopt;
+    return stored->second;
 }
 
-const ScriptedSchema::Versions& ScriptedSchema::current() const {
-    return myWorking ? *myWorking : versions;
+long ScriptedSchema::rowsOf(int aSession, const std::string& aTable) const {
+    const auto table = tables.find(aTable);
+    long rows = table == tables.end() ? 0 : table->second.rows;
+    const auto session = myCopied.find(aSession);
+    if (session != myCopied.end()) {
+        const auto copied = session->second.find(aTable);
+        if (copied != session->second.end()) rows += copied->second;
+    }
+    return rows;
+}
+
+void ScriptedSchema::holdRow(int aSession, const Key& aKey) const {
+    for (const auto& [session, changed] : myChanged) {
+        if (session != aSession && changed.count(aKey) > 0) {
+            refuse(30006, "ORA-30006: resource busy; acquire with WAIT timeout expired");
+        }
+    }
+}
+
+void ScriptedSchema::holdTable(int aSession, const std::string& aTable) const {
+    for (const auto& [session, copied] : myCopied) {
+        if (session != aSession && copied.count(aTable) > 0) {
+            refuse(54, "ORA-00054: resource busy and acquire with NOWAIT specified or timeout "
+                       "expired");
+        }
+    }
 }
 
 void ScriptedSchema::commit(int aSession) {
-    if (aSession != 0 || !myWorking) return;
-    versions = *myWorking;
-    myWorking.reset();
+    for (const auto& [key, version] : myChanged[aSession]) {
+        if (version) {
+            versions[key] = *version;
+        } else {
+            versions.erase(key);
+        }
+    }
+    for (const auto& [table, rows] : myCopied[aSession]) {
+        const auto found = tables.find(table);
+        if (found != tables.end()) found->second.rows += rows;
+    }
+    myChanged.erase(aSession);
+    myCopied.erase(aSession);
+    releaseLocks(aSession, false);
 }
 
 void ScriptedSchema::rollback(int aSession) {
-    if (aSession == 0) myWorking.reset();
+    myChanged.erase(aSession);
+    myCopied.erase(aSession);
+    releaseLocks(aSession, false);
+}
+
+void ScriptedSchema::endSession(int aSession) {
+    rollback(aSession);
+    releaseLocks(aSession, true);
+}
+
+void ScriptedSchema::releaseLocks(int aSession, bool anAll) {
+    for (auto each = userLocks.begin(); each != userLocks.end();) {
+        if (each->second.session == aSession && (anAll || each->second.releaseOnCommit)) {
+            each = userLocks.erase(each);
+        } else {
+            ++each;
+        }
+    }
+}
+
+bool ScriptedSchema::userLock(int aSession, const std::string& aText, ScriptedAnswer& anAnswer) {
+    const std::string allocate = "DBMS_LOCK.ALLOCATE_UNIQUE(";
+    const std::size_t start = aText.find(allocate);
+    if (start == std::string::npos) return false;
+    const std::size_t end = aText.find(", lock_handle)", start);
+    const std::string name = aText.substr(start + allocate.size(),
+                                          end - start - allocate.size());
+    // ALLOCATE_UNIQUE commits.
+    commit(aSession);
+    const auto held = userLocks.find(name);
+    int answer = 0;
+    if (aText.find("DBMS_LOCK.REQUEST(") != std::string::npos) {
+        if (held == userLocks.end()) {
+            const bool onCommit = aText.find(", TRUE)") != std::string::npos;
+            userLocks[name] = UserLock{aSession, onCommit};
+        } else {
+            answer = held->second.session == aSession ? 4 : 1;
+        }
+    } else if (aText.find("DBMS_LOCK.RELEASE(") != std::string::npos) {
+        if (held != userLocks.end() && held->second.session == aSession) {
+            userLocks.erase(held);
+        } else {
+            answer = 4;
+        }
+    }
+    anAnswer.outputs = {integerValue(answer)};
+    return true;
 }
 
 bool ScriptedSchema::run(int aSession, const std::string& aText, ScriptedAnswer& anAnswer) {
-    if (aSession != 0) return false;
-    if (query(aText, anAnswer)) return true;
+    if (userLock(aSession, aText, anAnswer)) return true;
+    if (query(aSession, aText, anAnswer)) return true;
     const std::vector<std::string> w = words(aText);
     if (w.size() < 2) return false;
     const std::string verb = upper(w[0]);
     if (verb == "CREATE" || verb == "ALTER" || verb == "DROP") {
         // Oracle commits the session's work before and after a DDL text.
-        commit(0);
-        change(aText);
+        commit(aSession);
+        change(aSession, aText);
         return true;
     }
     if (aText.find(" kovmodel") != std::string::npos &&
         (verb == "INSERT" || verb == "UPDATE" || verb == "DELETE")) {
-        changeVersions(aText);
+        changeVersions(aSession, aText);
+        return true;
+    }
+    if (verb == "INSERT" && aText.find(" SELECT ") != std::string::npos) {
+        copyRows(aSession, aText);
         return true;
     }
     return false;
 }
 
-bool ScriptedSchema::query(const std::string& aText, ScriptedAnswer& anAnswer) const {
+void ScriptedSchema::copyRows(int aSession, const std::string& aText) {
+    const std::string target = nameIn(words(aText).at(2));
+    const std::string source = nameIn(aText.substr(aText.rfind(" FROM ") + 6));
+    if (tables.count(target) == 0 || tables.count(source) == 0) missing();
+    holdTable(aSession, target);
+    myCopied[aSession][target] += rowsOf(aSession, source);
+}
+
+bool ScriptedSchema::query(int aSession, const std::string& aText, ScriptedAnswer& anAnswer) const {
     const std::vector<std::string> named = literals(aText);
     if (aText.rfind("select 1 from ", 0) == 0) {
         const std::string name = nameIn(aText.substr(14));
@@ -157,8 +256,8 @@ bool ScriptedSchema::query(const std::string& aText, ScriptedAnswer& anAnswer) c
         return true;
     }
     if (aText.rfind("SELECT version FROM kovmodel", 0) == 0) {
-        auto found = current().find({named.at(0), named.at(1)});
-        if (found != current().end()) anAnswer.rows = {{integerValue(found->second)}};
+        const std::optional<int> version = read(aSession, {named.at(0), named.at(1)});
+        if (version) anAnswer.rows = {{integerValue(*version)}};
         return true;
     }
     if (aText.find("FROM user_tab_columns") != std::string::npos) {
@@ -199,7 +298,7 @@ bool ScriptedSchema::query(const std::string& aText, ScriptedAnswer& anAnswer) c
     return false;
 }
 
-void ScriptedSchema::change(const std::string& aText) {
+void ScriptedSchema::change(int aSession, const std::string& aText) {
     const std::vector<std::string> w = words(aText);
     std::vector<std::string> u;
     for (const std::string& each : w) u.push_back(upper(each));
@@ -232,6 +331,7 @@ void ScriptedSchema::change(const std::string& aText) {
         if (taken(u[2])) inUse();
         sequence = true;
     } else if (u[0] == "ALTER" && u[1] == "TABLE" && u.size() == 6 && u[3] == "RENAME") {
+        holdTable(aSession, u[2]);
         auto node = tables.extract(u[2]);
         if (node.empty()) missing();
         if (taken(u[5])) {
@@ -247,6 +347,7 @@ void ScriptedSchema::change(const std::string& aText) {
         table->indices.erase(u[2]);
         table->indices.insert(u[5]);
     } else if (u[0] == "DROP" && u[1] == "TABLE") {
+        holdTable(aSession, u[2]);
         if (tables.erase(u[2]) == 0) missing();
     } else if (u[0] == "DROP" && u[1] == "VIEW") {
         if (views.erase(u[2]) == 0) missing();
@@ -259,20 +360,18 @@ void ScriptedSchema::change(const std::string& aText) {
     }
 }
 
-void ScriptedSchema::changeVersions(const std::string& aText) {
+void ScriptedSchema::changeVersions(int aSession, const std::string& aText) {
     const std::vector<std::string> named = literals(aText);
-    Versions& rows = working();
+    const Key key{named.at(0), named.at(1)};
+    holdRow(aSession, key);
+    const std::optional<int> row = read(aSession, key);
     if (aText.rfind("INSERT", 0) == 0) {
-        const std::pair<std::string, std::string> key{named.at(0), named.at(1)};
-        if (rows.count(key) > 0) refuse(1, "ORA-00001: unique constraint (KOVMODEL_PK) violated");
-        rows[key] = std::stoi(aText.substr(aText.rfind(',') + 1));
+        if (row) refuse(1, "ORA-00001: unique constraint (KOVMODEL_PK) violated");
+        myChanged[aSession][key] = std::stoi(aText.substr(aText.rfind(',') + 1));
     } else if (aText.rfind("UPDATE", 0) == 0) {
-        auto found = rows.find({named.at(0), named.at(1)});
-        if (found != rows.end()) {
-            found->second = std::stoi(aText.substr(aText.find("version = ") + 10));
-        }
-    } else {
-        rows.erase({named.at(0), named.at(1)});
+        if (row) myChanged[aSession][key] = std::stoi(aText.substr(aText.find("version = ") + 10));
+    } else if (row) {
+        myChanged[aSession][key] = std::nullopt;
     }
 }
 
@@ -285,7 +384,7 @@ std::string ScriptedSchema::describe() const {
     for (const auto& table : tables) {
         text += "table " + table.first + " (";
         for (const StreamRow& column : table.second.columns) text += columnText(column) + ", ";
-        text += ") indices";
+        text += ") rows " + std::to_string(table.second.rows) + " indices";
         for (const std::string& index : table.second.indices) text += " " + index;
         text += "\n";
     }

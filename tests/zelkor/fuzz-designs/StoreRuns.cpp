@@ -171,6 +171,9 @@ Texts sqlServerTexts(const DesignModule& aModule) {
     // ones, as in a store no other program changes.
     odbc.answer("_update(", scripted::rowCount(1));
     odbc.answer("UPDATE ", scripted::rowCount(1));
+    // No other program upgrades the store: its upgrade lock is taken at
+    // once.
+    odbc.answer("sp_getapplock", scripted::rows({scripted::Row{0LL}}));
     texts.failure = failureOf([&] {
         ModelOf model(aModule);
         lend(new Kov::MsqlDriver(odbc));

@@ -47,6 +47,8 @@ struct ScriptedOdbc::Rule {
 struct ScriptedOdbc::ConnectionState {
     int number = 0;
     bool autoCommit = false;
+    bool connected = false;
+    bool severed = false;
     std::vector<Diagnostic> diagnostics;
 };
 
@@ -172,6 +174,32 @@ void ScriptedOdbc::failStatementAfter(long aCount, const std::string& aState,
     myStatementFailure = Diagnostic{aState, aMessage};
 }
 
+void ScriptedOdbc::pauseBefore(long aCount, std::function<void()> aMeanwhile) {
+    myPauseIn = aCount;
+    myMeanwhile = std::move(aMeanwhile);
+}
+
+void ScriptedOdbc::sever(int aConnection) {
+    for (auto& [handle, connection] : myConnections) {
+        if (connection->number != aConnection || connection->severed) continue;
+        connection->severed = true;
+        if (myState != nullptr && connection->connected) myState->endSession(aConnection);
+        connection->connected = false;
+    }
+}
+
+std::vector<int> ScriptedOdbc::connectionNumbers() const {
+    std::vector<int> numbers;
+    for (const auto& [handle, connection] : myConnections) numbers.push_back(connection->number);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+SQLRETURN ScriptedOdbc::severed(std::vector<Diagnostic>& someDiagnostics) {
+    someDiagnostics.push_back(Diagnostic{"08S01", "Communication link failure"});
+    return SQL_ERROR;
+}
+
 std::vector<std::string> ScriptedOdbc::statements(int aConnection) const {
     std::vector<std::string> texts;
     for (const Event& event : myEvents) {
@@ -223,7 +251,7 @@ ScriptedOdbc::StatementState* ScriptedOdbc::statementOf(SQLHSTMT aHandle) {
     return found == myStatements.end() ? nullptr : found->second.get();
 }
 
-Answer ScriptedOdbc::answerFor(const std::string& aText) {
+bool ScriptedOdbc::ruleFor(const std::string& aText, Answer& anAnswer) {
     for (Rule& rule : myRules) {
         if (rule.once && rule.used) continue;
         const bool exact = !rule.text.empty() && rule.text[0] == '=';
@@ -231,9 +259,10 @@ Answer ScriptedOdbc::answerFor(const std::string& aText) {
             continue;
         }
         rule.used = true;
-        return rule.answer;
+        anAnswer = rule.answer;
+        return true;
     }
-    return Answer();
+    return false;
 }
 
 std::optional<Diagnostic> ScriptedOdbc::nameRefusal(const std::string& aText) const {
@@ -289,6 +318,8 @@ SQLRETURN ScriptedOdbc::driverConnect(SQLHDBC aConnection, SQLCHAR* aText, SQLSM
         myNextConnectFailure.reset();
         return SQL_ERROR;
     }
+    if (connection->severed) return severed(connection->diagnostics);
+    connection->connected = true;
     if (aCompleted != nullptr && aCompletedSize > 0) {
         const size_t n = std::min(connectionText.size(), static_cast<size_t>(aCompletedSize - 1));
         std::memcpy(aCompleted, connectionText.data(), n);
@@ -315,9 +346,17 @@ SQLRETURN ScriptedOdbc::transact(SQLHENV, SQLHDBC aConnection, SQLUSMALLINT aTyp
     if (connection == nullptr) return SQL_INVALID_HANDLE;
     const bool commit = aType == SQL_COMMIT;
     myEvents.push_back(Event{commit ? Event::Commit : Event::Rollback, connection->number, "", {}});
+    if (connection->severed) return severed(connection->diagnostics);
     if (commit && myCommitsFail) {
         connection->diagnostics.push_back(Diagnostic{"08S01", "Communication link failure"});
         return SQL_ERROR;
+    }
+    if (myState != nullptr) {
+        if (commit) {
+            myState->commit(connection->number);
+        } else {
+            myState->rollback(connection->number);
+        }
     }
     return SQL_SUCCESS;
 }
@@ -326,11 +365,17 @@ SQLRETURN ScriptedOdbc::disconnect(SQLHDBC aConnection) {
     ConnectionState* connection = connectionOf(aConnection);
     if (connection == nullptr) return SQL_INVALID_HANDLE;
     myEvents.push_back(Event{Event::Disconnect, connection->number, "", {}});
+    if (myState != nullptr && connection->connected) myState->endSession(connection->number);
+    connection->connected = false;
     return SQL_SUCCESS;
 }
 
 SQLRETURN ScriptedOdbc::freeConnect(SQLHDBC aConnection) {
-    return myConnections.erase(aConnection) == 1 ? SQL_SUCCESS : SQL_INVALID_HANDLE;
+    ConnectionState* connection = connectionOf(aConnection);
+    if (connection == nullptr) return SQL_INVALID_HANDLE;
+    if (myState != nullptr && connection->connected) myState->endSession(connection->number);
+    myConnections.erase(aConnection);
+    return SQL_SUCCESS;
 }
 
 SQLRETURN ScriptedOdbc::error(SQLHENV, SQLHDBC aConnection, SQLHSTMT aStatement, SQLCHAR* aState,
@@ -401,6 +446,12 @@ SQLRETURN ScriptedOdbc::execute(SQLHSTMT aStatement) {
 }
 
 SQLRETURN ScriptedOdbc::run(StatementState& aStatement) {
+    if (myPauseIn >= 0 && myPauseIn-- == 0 && myMeanwhile) {
+        // Once: what runs meanwhile may run statements of its own.
+        std::function<void()> meanwhile = std::move(myMeanwhile);
+        myMeanwhile = nullptr;
+        meanwhile();
+    }
     aStatement.answer = Answer();
     aStatement.row = -1;
     aStatement.event = myEvents.size();
@@ -420,12 +471,24 @@ SQLRETURN ScriptedOdbc::finish(StatementState& aStatement) {
     for (const auto& parameter : aStatement.parameters) {
         values.push_back(decode(parameter.cType, parameter.isNull, parameter.bytes));
     }
-    aStatement.answer = answerFor(aStatement.text);
+    ConnectionState* connection = nullptr;
+    for (auto& [handle, each] : myConnections) {
+        if (each->number == aStatement.connection) connection = each.get();
+    }
+    if (connection != nullptr && connection->severed) return severed(aStatement.diagnostics);
+    aStatement.answer = Answer();
+    const bool ruled = ruleFor(aStatement.text, aStatement.answer);
     if (const std::optional<Diagnostic> refusal = nameRefusal(aStatement.text)) {
         aStatement.answer = failure(refusal->state, refusal->message);
+    } else if (!ruled && myState != nullptr) {
+        myState->run(aStatement.connection, aStatement.text, aStatement.answer);
     }
     if (myFailIn >= 0 && myFailIn-- == 0) {
         aStatement.answer = failure(myStatementFailure.state, myStatementFailure.message);
+    }
+    if (myState != nullptr && connection != nullptr && connection->autoCommit &&
+        !aStatement.answer.failure) {
+        myState->commit(aStatement.connection);
     }
     if (aStatement.answer.failure) {
         aStatement.diagnostics.push_back(*aStatement.answer.failure);

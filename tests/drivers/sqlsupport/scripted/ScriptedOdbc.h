@@ -16,8 +16,13 @@
 //     statement's whole text) answers it with rows, a row count or a
 //     failure (SQLSTATE and message, reported through SQLError); a rule
 //     may serve once or always.  A statement no rule matches succeeds with
-//     no rows and a row count of 0.  One statement can be made to fail
-//     whatever the rules say (failStatementAfter).
+//     no rows and a row count of 0, unless a state answers it: a database
+//     the test keeps (OdbcState), which also follows every commit and
+//     rollback and the end of every connection's session (a connection
+//     in autocommit mode commits after each statement).  One statement
+//     can be made to fail whatever the rules say (failStatementAfter), or
+//     be held while other work runs (pauseBefore); a connection can be cut
+//     off as a crashed program's is (sever).
 //   - the limits of a server's names (limitNames): a statement that names
 //     something with a longer name, or inserts a row of kovmodel with a
 //     longer name than the column holds, fails as the server fails it,
@@ -30,6 +35,7 @@
 
 #include <drivers/sqlsupport/OdbcApi.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -76,6 +82,21 @@ Answer rows(std::vector<Row> someRows);
 Answer rowCount(long aCount);
 Answer failure(const std::string& aState, const std::string& aMessage);
 
+// A database behind the scripted driver, for the statements no rule
+// answers.
+class OdbcState {
+public:
+    virtual ~OdbcState() = default;
+    // True when it answers aText, run on aConnection, with anAnswer (a
+    // refusal as its failure).
+    virtual bool run(int aConnection, const std::string& aText, Answer& anAnswer) = 0;
+    virtual void commit(int aConnection) = 0;
+    virtual void rollback(int aConnection) = 0;
+    // The connection's session ended (disconnected, or its program gone):
+    // what it did not commit is undone, and what it held is freed.
+    virtual void endSession(int aConnection) { rollback(aConnection); }
+};
+
 // One thing the code under test did, in order.
 struct Event {
     enum Kind { Connect, AutoCommit, Commit, Rollback, Disconnect, Statement };
@@ -105,6 +126,18 @@ public:
     void failStatementAfter(long aCount, const std::string& aState, const std::string& aMessage);
     // From now on, names are held to someLimits.
     void limitNames(NameLimits someLimits) { myNameLimits = std::move(someLimits); }
+    // The database that answers what no rule answers (none: the default
+    // answer); it must outlive every connection.
+    void setState(OdbcState* aState) { myState = aState; }
+    // Before the statement run aCount statements from now (0: the next
+    // one), on any connection, runs aMeanwhile, once.
+    void pauseBefore(long aCount, std::function<void()> aMeanwhile);
+    // The connection's program is gone, as the database sees it: the state
+    // ends its session, and every later call on it fails with a broken
+    // link (08S01); its disconnect succeeds.
+    void sever(int aConnection);
+    // The numbers of the connections allocated and not freed.
+    std::vector<int> connectionNumbers() const;
 
     // --- what happened ---
     const std::vector<Event>& events() const { return myEvents; }
@@ -167,7 +200,10 @@ private:
     SQLRETURN run(StatementState& aStatement);
     // The answer of a statement whose values are all in.
     SQLRETURN finish(StatementState& aStatement);
-    Answer answerFor(const std::string& aText);
+    // The answer of the first rule that matches; false for none.
+    bool ruleFor(const std::string& aText, Answer& anAnswer);
+    // An error of a severed connection: its diagnostic kept.
+    SQLRETURN severed(std::vector<Diagnostic>& someDiagnostics);
     // The server's refusal of a name in aText; none when its names fit.
     std::optional<Diagnostic> nameRefusal(const std::string& aText) const;
 
@@ -180,6 +216,9 @@ private:
     long myFailIn = -1;
     Diagnostic myStatementFailure;
     NameLimits myNameLimits;
+    OdbcState* myState = nullptr;
+    long myPauseIn = -1;
+    std::function<void()> myMeanwhile;
     int myEnvironments;
     int myConnectionCount;
     long myNextHandle;
