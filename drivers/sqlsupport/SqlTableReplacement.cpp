@@ -135,18 +135,19 @@ private:
             if (copy) return takeCopy(table, unused);
             if (!table) {
                 myRefusal = myLayout.refusalHead + ": the store records the rows of " +
-                            myTable + " as held by " +
-                            myCopy + ", but neither table is there; nothing is made in their "
-                            "place";
+                            myTable + " as held by " + myCopy +
+                            ", but neither table is there; nothing is made in their place: " +
+                            tableGoneAdvice();
                 return Source::Refused;
             }
             begin("clearing the record of an upgrade of " + myTable + ", which has ended");
             recordRowsAside(false);
         }
         if (!table && (copy || unused)) {
-            myRefusal = myLayout.refusalHead + ": " + (copy ? myCopy : myFresh) +
-                        " is there without " + myTable +
-                        ", and the store records no upgrade that left it; it is left as it is";
+            const String lone = copy ? myCopy : myFresh;
+            myRefusal = myLayout.refusalHead + ": " + lone + " is there without " + myTable +
+                        ", and the store records no upgrade that left it; it is left as it is: " +
+                        loneCopyAdvice(lone);
             return Source::Refused;
         }
         for (const String& leftOver : {copy ? myCopy : String(), unused ? myFresh : String()}) {
@@ -155,6 +156,28 @@ private:
             change(dropTable(leftOver));
         }
         return table ? Source::Table : Source::None;
+    }
+
+    // What to do where the records name rows aside in a copy that is gone
+    // with the table: the table is made again, and the record of the rows
+    // aside then goes as the record of a step that ended.
+    String tableGoneAdvice() const {
+        return "restore " + myTable + " from a backup taken before the upgrade, or, to go on "
+               "without its rows, make it anew empty (" + myLayout.createTable +
+               "); then open the store again with this program, which upgrades it";
+    }
+
+    // What to do with a copy that no record explains: it becomes the table,
+    // or goes.
+    String loneCopyAdvice(const String& aLone) const {
+        const String rename = myStore.renameTable(aLone, myTable);
+        const String keep = rename.size() > 0
+                                ? rename
+                                : "SELECT * INTO " + myStore.written(myTable) + " FROM " +
+                                      myStore.written(aLone) + ", then " + dropTable(aLone);
+        return "if it holds the rows of " + myTable + ", make it " + myTable + " (" + keep +
+               "); if not, drop it (" + dropTable(aLone) +
+               "); then open the store again with this program, which upgrades " + myTable;
     }
 
     // The copy that the records name holds the rows: the old table aside

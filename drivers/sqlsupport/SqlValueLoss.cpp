@@ -14,6 +14,12 @@ namespace {
 // Integers beyond this are not all kept by a float.
 const long long theLargestSingleInteger = 16777216;
 
+// The end of a refusal, and what to do: the values are the old program's
+// to change, or the new declaration's to keep.
+const char* const theLeftAsItIs =
+    "; the store is left as it is: change or remove those values with a program of the "
+    "store's version, or declare a type that keeps them, then open the store again";
+
 String below(const String& aColumn, long long aLimit) {
     return aColumn + " < " + String(std::to_string(aLimit).c_str());
 }
@@ -154,14 +160,14 @@ String sqlLossRefusal(SqlTableStore& aStore, const SqlTableLayout& aLayout,
             return field + ", " + englishArticle(family) + " " + family +
                    ", and no value is converted from one family of types into another (" +
                    englishArticle(family) + " " + family + " into " + article + " " + typeName +
-                   ")" + objects + "; the store is left as it is";
+                   ")" + objects + theLeftAsItIs;
         }
         return field + ", which " + article + " " + typeName + " can not keep" + objects +
-               "; the store is left as it is";
+               theLeftAsItIs;
     }
     // The rows went between the two counts: another program changed them.
     return aLayout.refusalHead + ": values of the table " + aLayout.table +
-           " changed while they were checked; the store is left as it is";
+           " changed while they were checked; the store is left as it is: open it again";
 }
 
 void sqlRefuseLosses(SqlTableStore& aStore, const SqlTableLayout& aLayout,

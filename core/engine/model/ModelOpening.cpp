@@ -63,14 +63,17 @@ void evictOverLimit(PtrList<DriverCache>& aCache, int aLimit) {
 String newerVersionText(const char* aKind, const String& aName, int aStored, int aDeclared) {
     return String("The store records version ") + String(aStored) + " of the " + aKind + " " +
            aName + ", but this program declares version " + String(aDeclared) +
-           ": the store was written by a newer program, or is damaged; it is left as it is";
+           ": the store was written by a newer program, or is damaged; it is left as it is: "
+           "open it with a program that declares that version or a newer one, or restore it "
+           "from a backup";
 }
 
 String unfinishedUpgradeText(const String& aName, int aTarget, int aDeclared) {
     return String("An upgrade of the store to version ") + String(aTarget) + " of the model " +
            aName + " has begun and not finished, but this program declares version " +
            String(aDeclared) + ": only a program of that version or newer can open the store, "
-           "and finishes the upgrade; it is left as it is";
+           "and finishes the upgrade; it is left as it is: open it with such a program, or "
+           "restore it from a backup taken before the upgrade began";
 }
 
 // Why the store cannot be opened in this declaration, as a message; empty

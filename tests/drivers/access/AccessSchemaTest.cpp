@@ -374,7 +374,10 @@ TEST_F(AccessTest, ATypeChangeConvertsTheValuesThatSurviveAndRefusesTheOthers) {
             EXPECT_STREQ(refused.getCode(), "CRECLS");
             EXPECT_EQ(std::string(refused.getMessage()),
                       "MSACCESS DRIVER: the class Ware can not be upgraded to version 2: " +
-                          std::string(c.refusal) + "; the store is left as it is");
+                          std::string(c.refusal) +
+                          "; the store is left as it is: change or remove those values with a "
+                          "program of the store's version, or declare a type that keeps them, "
+                          "then open the store again");
         }
         second.close();
         Pricing again(1);
@@ -506,12 +509,132 @@ TEST_F(AccessTest, WhatAnInterruptedUpgradeLeftIsSettledByTheRecordsAlone) {
             EXPECT_EQ(std::string(refused.getMessage()),
                       "MSACCESS DRIVER: the class Ware can not be upgraded to version 2: "
                       "Ware_kovn is there without Ware, and the store records no upgrade that "
-                      "left it; it is left as it is");
+                      "left it; it is left as it is: if it holds the rows of Ware, make it Ware "
+                      "(SELECT * INTO Ware FROM Ware_kovn, then DROP TABLE Ware_kovn); if not, "
+                      "drop it (DROP TABLE Ware_kovn); then open the store again with this "
+                      "program, which upgrades Ware");
         }
         second.close();
         Kov::MsxsDriver& driver = openDriver();
         EXPECT_EQ(driver.tableExists("Ware_kovn"), c.found.empty());
         EXPECT_EQ(driver.getVersion("Ware", Kov::sqlRowsAsideKind), c.found.empty() && c.recorded ? 2 : 0);
+        EXPECT_EQ(driver.getVersion("Pricing", Kov::DBDriver::UpgradeKind), 0);
+        driver.close();
+    }
+}
+
+// The text between aStart and anEnd in aText (empty when they are not in
+// it).
+std::string between(const std::string& aText, const std::string& aStart,
+                    const std::string& anEnd) {
+    const std::size_t start = aText.find(aStart);
+    if (start == std::string::npos) return "";
+    const std::size_t from = start + aStart.size();
+    const std::size_t end = aText.find(anEnd, from);
+    return end == std::string::npos ? "" : aText.substr(from, end - from);
+}
+
+// Each state an upgrade refuses says what to do, and doing it, with no
+// hand on kovmodel, lets this program finish the upgrade: a copy that no
+// record explains, dropped as the refusal says (the rows it held were no
+// upgrade's); the rows recorded as held by a copy that is gone with the
+// table, which is made anew empty as the refusal says, or restored from a
+// backup.  (The refusal's way to keep a lone copy's rows, SELECT ... INTO,
+// is Access SQL that SQLite lacks.)
+TEST_F(AccessTest, EveryRefusedStateSaysWhatToDoAndDoingItLetsTheUpgradeFinish) {
+    const char* const columns =
+        "(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,Price "
+        "DOUBLE NOT NULL,Label VARCHAR(20) NULL,Stock INTEGER NOT NULL)";
+    const std::vector<std::string> lone = {std::string("CREATE TABLE Ware_kovn") + columns,
+                                           "INSERT INTO Ware_kovn SELECT * FROM Ware",
+                                           "DROP TABLE Ware"};
+    std::vector<std::string> gone = lone;
+    gone.push_back("DROP TABLE Ware_kovn");
+    gone.push_back("INSERT INTO kovmodel(name,object,version) VALUES('Pricing','UPGRADE',2)");
+    gone.push_back("INSERT INTO kovmodel(name,object,version) VALUES('Ware','ROWSASIDE',2)");
+    std::vector<std::string> restored = {std::string("CREATE TABLE Ware") + columns};
+    for (int i = 1; i <= 4; ++i) {
+        const std::string n = std::to_string(i);
+        restored.push_back("INSERT INTO Ware(KovObjectID,KovVersion,Price,Label,Stock) VALUES(" +
+                           n + ",1," + n + ",'w" + n + "'," + n + ")");
+    }
+    const std::string head = "MSACCESS DRIVER: the class Ware can not be upgraded to version 2: ";
+    const struct {
+        const char* state;
+        std::vector<std::string> leave;
+        std::string refusal;
+        // The way forward: statements the refusal names between two of
+        // its texts, or others.
+        const char* from;
+        const char* to;
+        std::vector<std::string> remedy;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"a copy alone, unrecorded, dropped", lone,
+         head + "Ware_kovn is there without Ware, and the store records no upgrade that left it",
+         "if not, drop it (", "); then open", {}, {}},
+        {"the rows aside in a copy gone with the table, the table made anew", gone,
+         head + "the store records the rows of Ware as held by Ware_kovn, but neither table is "
+                "there; nothing is made in their place: restore Ware from a backup taken "
+                "before the upgrade, or, to go on without its rows, make it anew empty (",
+         "make it anew empty (", "); then open", {}, {}},
+        {"the rows aside in a copy gone with the table, the table restored", gone,
+         head + "the store records the rows of Ware as held by Ware_kovn",
+         nullptr, nullptr, restored, {"1 w1", "2 w2", "3 w3", "4 w4"}},
+    };
+    int file = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        myFile = myDirectory.file("forward" + std::to_string(++file) + ".mdb");
+        {
+            Pricing first(1);
+            openModel(first, false);
+            for (int i = 1; i <= 4; ++i) {
+                const std::string label = "w" + std::to_string(i);
+                ASSERT_NO_FATAL_FAILURE(storeWare(first, i, label.c_str(), i, i));
+            }
+            first.close();
+        }
+        {
+            Kov::MsxsDriver& driver = openDriver();
+            for (const std::string& text : c.leave) driver.execute(text.c_str(), false);
+            ASSERT_TRUE(driver.commit());
+            driver.close();
+        }
+        std::string refusal;
+        {
+            Pricing second(2);
+            try {
+                openModel(second, false);
+                ADD_FAILURE() << "the upgrade went through";
+            } catch (const Kov::Exception& refused) {
+                EXPECT_STREQ(refused.getCode(), "CRECLS");
+                refusal = refused.getMessage();
+            }
+            second.close();
+        }
+        EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << refusal;
+        EXPECT_NE(refusal.find("; then open the store again with this program, which upgrades"),
+                  std::string::npos)
+            << refusal;
+        std::vector<std::string> remedy = c.remedy;
+        if (c.from != nullptr) remedy.push_back(between(refusal, c.from, c.to));
+        {
+            Kov::MsxsDriver& driver = openDriver();
+            for (const std::string& text : remedy) {
+                ASSERT_FALSE(text.empty()) << refusal;
+                driver.execute(text.c_str(), false);
+            }
+            ASSERT_TRUE(driver.commit());
+            driver.close();
+        }
+        Pricing second(2);
+        openModel(second, false);
+        EXPECT_EQ(waresIn(second), c.found);
+        second.close();
+        Kov::MsxsDriver& driver = openDriver();
+        EXPECT_FALSE(driver.tableExists("Ware_kovn"));
+        EXPECT_EQ(driver.getVersion("Ware", Kov::sqlRowsAsideKind), 0);
         EXPECT_EQ(driver.getVersion("Pricing", Kov::DBDriver::UpgradeKind), 0);
         driver.close();
     }

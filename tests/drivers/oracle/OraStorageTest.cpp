@@ -385,7 +385,9 @@ TEST_F(OraStorageTest, ATypeChangeThatAValueDoesNotSurviveIsRefused) {
     EXPECT_EQ(error(),
               "ORACLE DRIVER: the class Desk can not be upgraded to version 1: the field Room of "
               "object 7 holds \"the corner office by the stairs\", which a String(10) can not "
-              "keep (3 objects hold such values); the store is left as it is");
+              "keep (3 objects hold such values); the store is left as it is"
+              ": change or remove those values with a program of the store's version, or "
+              "declare a type that keeps them, then open the store again");
     for (const std::string& text : statements()) {
         EXPECT_EQ(text.rfind("SELECT ", 0), 0u) << text;
     }

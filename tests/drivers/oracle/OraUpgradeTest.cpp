@@ -14,6 +14,7 @@
 #include "tests/sqlgrammar/SqlGrammar.h"
 
 #include <cctype>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -314,6 +315,101 @@ TEST_F(OraUpgradeTest, AProbeThatFailsOtherwiseFailsItsStepAndNothingIsMadeOnIt)
     }
 }
 
+// The text between aStart and anEnd in aText (empty when they are not in
+// it).
+std::string between(const std::string& aText, const std::string& aStart,
+                    const std::string& anEnd) {
+    const std::size_t start = aText.find(aStart);
+    if (start == std::string::npos) return "";
+    const std::size_t from = start + aStart.size();
+    const std::size_t end = aText.find(anEnd, from);
+    return end == std::string::npos ? "" : aText.substr(from, end - from);
+}
+
+// Each state an upgrade refuses says what to do, and doing it, with no hand
+// on kovmodel, lets the program finish the upgrade: the rows recorded as
+// held by Desk_kovo when neither table is there (Desk restored from a
+// backup, or made anew empty by the statement the refusal names), and an
+// old table aside that no record explains (made the table again, or
+// dropped, by the statements the refusal names).
+TEST_F(OraUpgradeTest, EveryRefusedStateSaysWhatToDoAndDoingItLetsTheUpgradeFinish) {
+    const ScriptedSchema made = firstStore();
+    ScriptedSchema complete = made;
+    ArchiveModel done(2);
+    ASSERT_FALSE(tryOpen(done, complete));
+    const auto gone = [](ScriptedSchema& aStore) {
+        aStore.versions[{"ArchiveModel", "UPGRADE"}] = 2;
+        aStore.versions[{"Desk", "ROWSASIDE"}] = 2;
+        aStore.tables.erase("DESK");
+    };
+    const auto aside = [](ScriptedSchema& aStore) {
+        auto desk = aStore.tables.extract("DESK");
+        desk.key() = "DESK_KOVO";
+        aStore.tables.insert(std::move(desk));
+    };
+    const std::string head = "ORACLE DRIVER: the class Desk can not be upgraded to version 2: ";
+    const std::string goneText =
+        head + "the store records the rows of Desk as held by Desk_kovo, but neither table is "
+               "there; nothing is made in their place: restore Desk from a backup taken before "
+               "the upgrade, or, to go on without its rows, make it anew empty (CREATE TABLE "
+               "Desk(";
+    const std::string asideText =
+        head + "Desk_kovo is there without Desk, and the store records no upgrade that left it; "
+               "it is left as it is: if it holds the rows of Desk, make it Desk (ALTER TABLE "
+               "Desk_kovo RENAME TO Desk); if not, drop it (DROP TABLE Desk_kovo); then open the "
+               "store again with this program, which upgrades Desk";
+    const struct {
+        const char* state;
+        std::function<void(ScriptedSchema&)> leave;
+        const std::string& refusal;
+        // The way forward: the statement the refusal names between two of
+        // its texts, or the table restored from a backup.
+        const char* from;
+        const char* to;
+        long desks;
+    } cases[] = {
+        {"the rows aside, neither table there, Desk made anew", gone, goneText,
+         "make it anew empty (", "); then open", 0},
+        {"the rows aside, neither table there, Desk restored", gone, goneText, nullptr, nullptr,
+         3},
+        {"the old Desk aside, unrecorded, made Desk again", aside, asideText, "make it Desk (",
+         "); if not", 3},
+        {"the old Desk aside, unrecorded, dropped", aside, asideText, "drop it (", "); then open",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        ScriptedSchema store = made;
+        c.leave(store);
+        ArchiveModel refused(2);
+        std::optional<Kov::Exception> refusal = tryOpen(refused, store);
+        ASSERT_TRUE(refusal);
+        EXPECT_STREQ(refusal->getCode(), "CRECLS");
+        const std::string message = static_cast<const char*>(refusal->getMessage());
+        EXPECT_EQ(message.rfind(c.refusal, 0), 0u) << message;
+        EXPECT_NE(message.find("; then open the store again with this program, which upgrades"),
+                  std::string::npos)
+            << message;
+        if (c.from != nullptr) {
+            const std::string statement = between(message, c.from, c.to);
+            ScriptedAnswer answer;
+            ASSERT_TRUE(store.run(99, statement, answer)) << statement;
+            store.commit(99);
+            // A statement the refusal hands the user must parse too.
+            myTexts.insert(statement);
+        } else {
+            store.tables["DESK"] = made.tables.at("DESK");
+        }
+        ArchiveModel again(2);
+        std::optional<Kov::Exception> failure = tryOpen(again, store);
+        EXPECT_FALSE(failure) << failure->asString();
+        ScriptedSchema expected = complete;
+        expected.tables.at("DESK").rows = c.desks;
+        EXPECT_EQ(store.describe(), expected.describe());
+    }
+    EXPECT_TRUE(everyTextParses());
+}
+
 // Every outdated class's stored values are checked in the upgrade's first
 // pass, before any table changes: a value that the new type of a later
 // class cannot keep refuses the whole upgrade (CRECLS at the first class
@@ -356,7 +452,9 @@ TEST_F(OraUpgradeTest, AValueANewTypeCannotKeepRefusesTheUpgradeBeforeAnythingCh
         EXPECT_EQ(std::string(refusal.getMessage()),
                   "ORACLE DRIVER: the class Topic can not be upgraded to version 2: the field "
                   "Name of object 12 holds \"a name longer than thirty characters\", which a "
-                  "String(30) can not keep; the store is left as it is");
+                  "String(30) can not keep; the store is left as it is"
+                  ": change or remove those values with a program of the store's version, or "
+                  "declare a type that keeps them, then open the store again");
     }
     for (const std::string& text : backend.transcript) {
         for (const char* verb : {"CREATE", "ALTER", "DROP", "INSERT", "UPDATE", "DELETE"}) {

@@ -73,6 +73,14 @@ std::string namesSpelledOtherwise(const std::vector<std::string>& someTexts) {
     return found;
 }
 
+// The table of the class Car as the fleet model declares it.
+const std::string theCarTable =
+    "CREATE TABLE Car(KovObjectID NUMERIC(10) NOT NULL,KovVersion NUMERIC(10) NOT NULL,Make "
+    "VARCHAR(255) NULL,Built DATETIME NOT NULL,Owner_Ownership NUMERIC(10) NOT NULL,Doors "
+    "NUMERIC(10) NOT NULL,Seats NUMERIC(10) NOT NULL,Mileage NUMERIC(10) NOT NULL,Offset "
+    "NUMERIC(10) NOT NULL,Electric BIT NOT NULL,Consumption REAL NOT NULL,Price FLOAT NOT "
+    "NULL,Photo IMAGE NULL,Notes TEXT NULL,Plate VARCHAR(8000) NULL)";
+
 class MsqlSchemaTextsTest : public MsqlTest {
 protected:
     // What the engine asks of the driver when it stores the fleet model
@@ -262,7 +270,9 @@ TEST_F(MsqlSchemaTextsTest, ATypeChangeThatAValueDoesNotSurviveIsRefused) {
     EXPECT_EQ(std::string(driver->getErrorMessage()),
               "MSSQLSERVER DRIVER: the class Car can not be upgraded to version 1: the field "
               "Doors of object 7 holds 9.99, which an int can not keep (2 objects hold such "
-              "values); the store is left as it is");
+              "values); the store is left as it is"
+              ": change or remove those values with a program of the store's version, or "
+              "declare a type that keeps them, then open the store again");
     for (const std::string& statement : odbc.statements()) {
         EXPECT_EQ(Kov::String(statement.c_str()).toUpper().indexOf("SELECT"), 0) << statement;
     }
@@ -566,13 +576,23 @@ TEST_F(MsqlSchemaTextsTest, TablesAnInterruptedUpgradeLeftAreSettledByTheRecords
             const std::string head =
                 "MSSQLSERVER DRIVER: the class Car can not be upgraded to version 1: ";
             EXPECT_FALSE(done);
+            const std::string lone = each.old ? "Car_kovo" : "Car_kovn";
             EXPECT_EQ(std::string(driver->getErrorMessage()),
                       head + (each.recorded
                                   ? "the store records the rows of Car as held by Car_kovo, "
-                                    "but neither table is there; nothing is made in their place"
-                                  : std::string(each.old ? "Car_kovo" : "Car_kovn") +
-                                        " is there without Car, and the store records no "
-                                        "upgrade that left it; it is left as it is"));
+                                    "but neither table is there; nothing is made in their "
+                                    "place: restore Car from a backup taken before the "
+                                    "upgrade, or, to go on without its rows, make it anew "
+                                    "empty (" +
+                                        theCarTable +
+                                        "); then open the store again with this program, "
+                                        "which upgrades it"
+                                  : lone + " is there without Car, and the store records no "
+                                           "upgrade that left it; it is left as it is: if it "
+                                           "holds the rows of Car, make it Car (EXEC sp_rename '" +
+                                        lone + "', 'Car'); if not, drop it (DROP TABLE " + lone +
+                                        "); then open the store again with this program, which "
+                                        "upgrades Car"));
             EXPECT_TRUE(sent.empty()) << lines(sent);
             ASSERT_TRUE(driver->rollback());
             continue;

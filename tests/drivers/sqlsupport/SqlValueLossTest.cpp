@@ -153,7 +153,9 @@ TEST(SqlValueLossTest, OneCountChecksTheTableAndARefusalNamesTheFirstColumnThatL
         EXPECT_EQ(std::string(refusal.what()),
                   "the class Car can not be upgraded to version 2: the field Plate of object 7 "
                   "holds 9.99, which a String(8) can not keep (2 objects hold such values); the "
-                  "store is left as it is");
+                  "store is left as it is"
+                  ": change or remove those values with a program of the store's version, or "
+                  "declare a type that keeps them, then open the store again");
     }
     EXPECT_EQ(lossy.counted.size(), 3u);
     EXPECT_TRUE(lossy.ran.empty());
@@ -188,7 +190,10 @@ TEST(SqlValueLossTest, ARefusalOfAnotherFamilyNamesThatRule) {
         store.counts = {1};
         EXPECT_EQ(std::string(sqlLossRefusal(store, layout, {{"C", c.stored}})),
                   "the class Car can not be upgraded to version 2: the field C of object 7 " +
-                      std::string(c.refusal) + "; the store is left as it is");
+                      std::string(c.refusal) +
+                      "; the store is left as it is: change or remove those values with a "
+                      "program of the store's version, or declare a type that keeps them, "
+                      "then open the store again");
     }
 }
 

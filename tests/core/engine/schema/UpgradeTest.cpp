@@ -118,7 +118,9 @@ TEST_F(UpgradeTest, AStoreWrittenByANewerProgramIsRefusedAndLeftAsItIs) {
         const char* message;
     };
     const char* const tail =
-        ": the store was written by a newer program, or is damaged; it is left as it is";
+        ": the store was written by a newer program, or is damaged; it is left as it is: open "
+        "it with a program that declares that version or a newer one, or restore it from a "
+        "backup";
     const Case cases[] = {
         {"a newer model", {.model = 3}, {.model = 2},
          "The store records version 3 of the model Library, but this program declares version 2"},
@@ -172,7 +174,8 @@ TEST_F(UpgradeTest, AnUpgradeUnderWayRefusesAnOlderProgram) {
                   "finished, but this program declares version " +
                       std::to_string(declared) +
                       ": only a program of that version or newer can open the store, and "
-                      "finishes the upgrade; it is left as it is");
+                      "finishes the upgrade; it is left as it is: open it with such a program, "
+                      "or restore it from a backup taken before the upgrade began");
         EXPECT_FALSE(older.isOpen());
         EXPECT_EQ(upgradeCalls(), Calls{});
         EXPECT_EQ(committed().versions, before.versions);
@@ -637,11 +640,14 @@ TEST_F(UpgradeTest, AnUpgradeRunsUnderTheStoresLockAndReadsTheVersionsAgain) {
 TEST_F(UpgradeTest, WhatAnotherProgramDidWhileThisOneWaitedDecides) {
     const char* const newer =
         "The store records version 3 of the model Library, but this program declares version "
-        "2: the store was written by a newer program, or is damaged; it is left as it is";
+        "2: the store was written by a newer program, or is damaged; it is left as it is: open "
+        "it with a program that declares that version or a newer one, or restore it from a "
+        "backup";
     const char* const begun =
         "An upgrade of the store to version 3 of the model Library has begun and not finished, "
         "but this program declares version 2: only a program of that version or newer can open "
-        "the store, and finishes the upgrade; it is left as it is";
+        "the store, and finishes the upgrade; it is left as it is: open it with such a program, "
+        "or restore it from a backup taken before the upgrade began";
     const struct {
         const char* title;
         std::vector<std::pair<std::pair<std::string, std::string>, int>> meanwhile;
