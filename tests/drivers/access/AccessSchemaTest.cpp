@@ -5,6 +5,7 @@
 
 #include "tests/drivers/files/FieldAccess.h"
 #include "tests/drivers/files/RenamingModel.h"
+#include "tests/support/TextPieces.h"
 
 #include <drivers/sqlsupport/SqlTableReplacement.h>
 #include <drivers/sqlsupport/SqlValueLoss.h>
@@ -318,6 +319,36 @@ void storeWare(Pricing& aModel, double aPrice, const char* aLabel, long aStock,
     ASSERT_EQ(ware->getObjectID(), anID);
 }
 
+// Four wares stored in aModel (open), the store's objects 1 to 4: ware i
+// costs i, is labelled "wi" and has i in stock.
+void storeFourWares(Pricing& aModel) {
+    for (int i = 1; i <= 4; ++i) {
+        const std::string label = "w" + std::to_string(i);
+        ASSERT_NO_FATAL_FAILURE(storeWare(aModel, i, label.c_str(), i, i));
+    }
+}
+
+// Stores of Pricing that an upgrade to its second declaration left, or
+// something else changed.
+class AccessLeftUpgradeTest : public AccessTest {
+protected:
+    // A new store in the file aName, four wares stored by the first
+    // declaration (storeFourWares), then changed by someTexts.
+    void makeStoreLeftSo(const std::string& aName, const std::vector<std::string>& someTexts) {
+        myFile = myDirectory.file(aName);
+        {
+            Pricing first(1);
+            openModel(first, false);
+            ASSERT_NO_FATAL_FAILURE(storeFourWares(first));
+            first.close();
+        }
+        Kov::MsxsDriver& driver = openDriver();
+        for (const std::string& text : someTexts) driver.execute(text.c_str(), false);
+        ASSERT_TRUE(driver.commit());
+        driver.close();
+    }
+};
+
 // The one ware stored, as aModel (open) reads it.
 Ware* theWare(Pricing& aModel) {
     Selection wares(aModel.myWareClass);
@@ -421,7 +452,7 @@ std::vector<std::string> waresIn(Pricing& aModel) {
 //     refused, and the new one takes them from the copy (a table made anew
 //     beside it, empty or not, goes);
 //   - a copy alone that no record explains is refused and left as it is.
-TEST_F(AccessTest, WhatAnInterruptedUpgradeLeftIsSettledByTheRecordsAlone) {
+TEST_F(AccessLeftUpgradeTest, WhatAnInterruptedUpgradeLeftIsSettledByTheRecordsAlone) {
     const char* const columns =
         "(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,Price "
         "DOUBLE NOT NULL,Label VARCHAR(20) NULL,Stock INTEGER NOT NULL)";
@@ -458,25 +489,9 @@ TEST_F(AccessTest, WhatAnInterruptedUpgradeLeftIsSettledByTheRecordsAlone) {
     int file = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
-        myFile = myDirectory.file("left" + std::to_string(++file) + ".mdb");
-        {
-            Pricing first(1);
-            openModel(first, false);
-            for (int i = 1; i <= 4; ++i) {
-                const std::string label = "w" + std::to_string(i);
-                ASSERT_NO_FATAL_FAILURE(storeWare(first, i, label.c_str(), i, i));
-            }
-            first.close();
-        }
-        {
-            Kov::MsxsDriver& driver = openDriver();
-            for (const std::string& text : c.leave) driver.execute(text.c_str(), false);
-            if (c.recorded) {
-                for (const std::string& text : records) driver.execute(text.c_str(), false);
-            }
-            ASSERT_TRUE(driver.commit());
-            driver.close();
-        }
+        std::vector<std::string> leave = c.leave;
+        if (c.recorded) leave.insert(leave.end(), records.begin(), records.end());
+        ASSERT_NO_FATAL_FAILURE(makeStoreLeftSo("left" + std::to_string(++file) + ".mdb", leave));
         // (A store without Ware is no store the older program can read.)
         if (!c.found.empty()) {
             Pricing older(1);
@@ -523,17 +538,6 @@ TEST_F(AccessTest, WhatAnInterruptedUpgradeLeftIsSettledByTheRecordsAlone) {
     }
 }
 
-// The text between aStart and anEnd in aText (empty when they are not in
-// it).
-std::string between(const std::string& aText, const std::string& aStart,
-                    const std::string& anEnd) {
-    const std::size_t start = aText.find(aStart);
-    if (start == std::string::npos) return "";
-    const std::size_t from = start + aStart.size();
-    const std::size_t end = aText.find(anEnd, from);
-    return end == std::string::npos ? "" : aText.substr(from, end - from);
-}
-
 // Each state an upgrade refuses says what to do, and doing it, with no
 // hand on kovmodel, lets this program finish the upgrade: a copy that no
 // record explains, dropped as the refusal says (the rows it held were no
@@ -541,7 +545,7 @@ std::string between(const std::string& aText, const std::string& aStart,
 // table, which is made anew empty as the refusal says, or restored from a
 // backup.  (The refusal's way to keep a lone copy's rows, SELECT ... INTO,
 // is Access SQL that SQLite lacks.)
-TEST_F(AccessTest, EveryRefusedStateSaysWhatToDoAndDoingItLetsTheUpgradeFinish) {
+TEST_F(AccessLeftUpgradeTest, EveryRefusedStateSaysWhatToDoAndDoingItLetsTheUpgradeFinish) {
     const char* const columns =
         "(KovObjectID INTEGER NOT NULL,KovVersion INTEGER NOT NULL,Price "
         "DOUBLE NOT NULL,Label VARCHAR(20) NULL,Stock INTEGER NOT NULL)";
@@ -585,22 +589,8 @@ TEST_F(AccessTest, EveryRefusedStateSaysWhatToDoAndDoingItLetsTheUpgradeFinish) 
     int file = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
-        myFile = myDirectory.file("forward" + std::to_string(++file) + ".mdb");
-        {
-            Pricing first(1);
-            openModel(first, false);
-            for (int i = 1; i <= 4; ++i) {
-                const std::string label = "w" + std::to_string(i);
-                ASSERT_NO_FATAL_FAILURE(storeWare(first, i, label.c_str(), i, i));
-            }
-            first.close();
-        }
-        {
-            Kov::MsxsDriver& driver = openDriver();
-            for (const std::string& text : c.leave) driver.execute(text.c_str(), false);
-            ASSERT_TRUE(driver.commit());
-            driver.close();
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            makeStoreLeftSo("forward" + std::to_string(++file) + ".mdb", c.leave));
         std::string refusal;
         {
             Pricing second(2);
@@ -618,7 +608,7 @@ TEST_F(AccessTest, EveryRefusedStateSaysWhatToDoAndDoingItLetsTheUpgradeFinish) 
                   std::string::npos)
             << refusal;
         std::vector<std::string> remedy = c.remedy;
-        if (c.from != nullptr) remedy.push_back(between(refusal, c.from, c.to));
+        if (c.from != nullptr) remedy.push_back(kovtest::between(refusal, c.from, c.to));
         {
             Kov::MsxsDriver& driver = openDriver();
             for (const std::string& text : remedy) {

@@ -17,6 +17,7 @@
 #include "OraTexts.h"
 #include "ScriptedSchema.h"
 
+#include "tests/plugins/memory/LentOpening.h"
 #include "tests/sqlgrammar/SqlGrammar.h"
 
 #include <optional>
@@ -34,20 +35,7 @@ constexpr int theParts = 6;
 // application does, and closes it: the failure it raised, or nothing.
 std::optional<Kov::Exception> openArchive(ScriptedBackend& aBackend, int aVersion = 2) {
     ArchiveModel model(aVersion);
-    kovtest::memoryDriver().lent = new OraDriver(aBackend);
-    std::optional<Kov::Exception> failure;
-    try {
-        model.open(kovtest::memoryDriverName, "scott", "tiger", "", "orcl");
-    } catch (const Kov::Exception& raised) {
-        failure.emplace(raised);
-    }
-    try {
-        if (model.isOpen()) model.close();
-    } catch (const Kov::Exception& raised) {
-        // A driver whose sessions are gone cannot be closed cleanly.
-        if (!failure) failure.emplace(raised);
-    }
-    return failure;
+    return kovtest::openThroughLent(model, new OraDriver(aBackend), "scott", "tiger", "", "orcl");
 }
 
 // Whether a text changes the schema or its records.
@@ -92,6 +80,32 @@ protected:
         return points;
     }
 
+    // What two programs on one schema met: the first held before its
+    // statement anAt, where it crashes (aCrash) or stands still while the
+    // second opens the store.
+    struct Interleaving {
+        std::optional<Kov::Exception> first;
+        std::optional<Kov::Exception> second;
+        std::vector<std::string> secondTexts;
+    };
+    Interleaving interleave(ScriptedSchema& aStore, long anAt, bool aCrash) {
+        Interleaving run;
+        ScriptedBackend first;
+        first.state = &aStore;
+        first.pauseAt = anAt;
+        first.whilePaused = [&] {
+            if (aCrash) first.sever();
+            ScriptedBackend second;
+            second.state = &aStore;
+            second.firstSession = 10;
+            run.second = openArchive(second);
+            run.secondTexts = second.texts();
+            for (const std::string& text : scriptTexts(second)) myTexts.insert(text);
+        };
+        run.first = openArchive(first);
+        return run;
+    }
+
     ScriptedSchema myMade;
     ScriptedSchema myComplete;
     long mySteps = 0;
@@ -110,21 +124,9 @@ TEST_P(OraUpgradeLockTest, ASecondProgramIsKeptOutWhileTheFirstUpgrades) {
     for (long at : part()) {
         SCOPED_TRACE("the first program held before its statement " + std::to_string(at));
         ScriptedSchema store = myMade;
-        ScriptedBackend first;
-        first.state = &store;
-        first.pauseAt = at;
-        std::optional<Kov::Exception> secondFailure;
-        std::vector<std::string> secondTexts;
-        first.whilePaused = [&] {
-            ScriptedBackend second;
-            second.state = &store;
-            second.firstSession = 10;
-            secondFailure = openArchive(second);
-            secondTexts = second.texts();
-            for (const std::string& text : scriptTexts(second)) myTexts.insert(text);
-        };
-        const std::optional<Kov::Exception> firstFailure = openArchive(first);
-        EXPECT_FALSE(firstFailure) << firstFailure->asString();
+        const Interleaving run = interleave(store, at, false);
+        const std::optional<Kov::Exception>& secondFailure = run.second;
+        EXPECT_FALSE(run.first) << run.first->asString();
         // From its lock to the commit of the model's new version; a second
         // program that comes later finds the store upgraded.
         const bool locked = at > myLocked && at <= myFinished;
@@ -137,7 +139,7 @@ TEST_P(OraUpgradeLockTest, ASecondProgramIsKeptOutWhileTheFirstUpgrades) {
                       "ArchiveModel and did not finish within 30 seconds; nothing was changed: "
                       "open the store again once that program has finished (should it stop "
                       "half-way, the next program to open the store finishes the upgrade)");
-            for (const std::string& text : secondTexts) EXPECT_FALSE(changes(text)) << text;
+            for (const std::string& text : run.secondTexts) EXPECT_FALSE(changes(text)) << text;
         }
         EXPECT_EQ(store.describe(), myComplete.describe());
         EXPECT_TRUE(store.userLocks.empty());
@@ -155,19 +157,8 @@ TEST_P(OraUpgradeLockTest, AProgramThatCrashesLeavesItsLockAndItsUpgradeToTheNex
     for (long at : part()) {
         SCOPED_TRACE("the first program gone before its statement " + std::to_string(at));
         ScriptedSchema store = myMade;
-        ScriptedBackend first;
-        first.state = &store;
-        first.pauseAt = at;
-        std::optional<Kov::Exception> secondFailure;
-        first.whilePaused = [&] {
-            first.sever();
-            ScriptedBackend second;
-            second.state = &store;
-            second.firstSession = 10;
-            secondFailure = openArchive(second);
-        };
-        openArchive(first);
-        EXPECT_FALSE(secondFailure) << secondFailure->asString();
+        const Interleaving run = interleave(store, at, true);
+        EXPECT_FALSE(run.second) << run.second->asString();
         EXPECT_EQ(store.describe(), myComplete.describe());
         EXPECT_TRUE(store.userLocks.empty());
     }

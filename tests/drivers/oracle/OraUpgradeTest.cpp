@@ -12,6 +12,7 @@
 #include "ScriptedSchema.h"
 
 #include "tests/sqlgrammar/SqlGrammar.h"
+#include "tests/support/TextPieces.h"
 
 #include <cctype>
 #include <functional>
@@ -315,17 +316,6 @@ TEST_F(OraUpgradeTest, AProbeThatFailsOtherwiseFailsItsStepAndNothingIsMadeOnIt)
     }
 }
 
-// The text between aStart and anEnd in aText (empty when they are not in
-// it).
-std::string between(const std::string& aText, const std::string& aStart,
-                    const std::string& anEnd) {
-    const std::size_t start = aText.find(aStart);
-    if (start == std::string::npos) return "";
-    const std::size_t from = start + aStart.size();
-    const std::size_t end = aText.find(anEnd, from);
-    return end == std::string::npos ? "" : aText.substr(from, end - from);
-}
-
 // Each state an upgrade refuses says what to do, and doing it, with no hand
 // on kovmodel, lets the program finish the upgrade: the rows recorded as
 // held by Desk_kovo when neither table is there (Desk restored from a
@@ -391,7 +381,7 @@ TEST_F(OraUpgradeTest, EveryRefusedStateSaysWhatToDoAndDoingItLetsTheUpgradeFini
                   std::string::npos)
             << message;
         if (c.from != nullptr) {
-            const std::string statement = between(message, c.from, c.to);
+            const std::string statement = kovtest::between(message, c.from, c.to);
             ScriptedAnswer answer;
             ASSERT_TRUE(store.run(99, statement, answer)) << statement;
             store.commit(99);

@@ -1,6 +1,8 @@
 // ScriptedSchema.cpp: the texts the schema follows, and its answers.
 #include "ScriptedSchema.h"
 
+#include "tests/support/TextPieces.h"
+
 #include <algorithm>
 #include <cctype>
 #include <sstream>
@@ -33,29 +35,6 @@ std::vector<std::string> words(const std::string& aText) {
 std::string nameIn(std::string aWord) {
     aWord.erase(std::remove(aWord.begin(), aWord.end(), '"'), aWord.end());
     return upper(aWord.substr(0, aWord.find('(')));
-}
-
-// The quoted literals of a text, their doubled quotes undone.
-std::vector<std::string> literals(const std::string& aText) {
-    std::vector<std::string> found;
-    std::size_t at = aText.find('\'');
-    while (at != std::string::npos) {
-        std::string value;
-        std::size_t next = at + 1;
-        for (; next < aText.size(); ++next) {
-            if (aText[next] != '\'') {
-                value += aText[next];
-            } else if (next + 1 < aText.size() && aText[next + 1] == '\'') {
-                value += '\'';
-                ++next;
-            } else {
-                break;
-            }
-        }
-        found.push_back(value);
-        at = next + 1 < aText.size() ? aText.find('\'', next + 1) : std::string::npos;
-    }
-    return found;
 }
 
 [[noreturn]] void refuse(int aCode, const std::string& aMessage) {
@@ -248,7 +227,7 @@ void ScriptedSchema::copyRows(int aSession, const std::string& aText) {
 }
 
 bool ScriptedSchema::query(int aSession, const std::string& aText, ScriptedAnswer& anAnswer) const {
-    const std::vector<std::string> named = literals(aText);
+    const std::vector<std::string> named = kovtest::quotedLiterals(aText);
     if (aText.rfind("select 1 from ", 0) == 0) {
         const std::string name = nameIn(aText.substr(14));
         if (tables.count(name) == 0 && views.count(name) == 0) missing();
@@ -361,7 +340,7 @@ void ScriptedSchema::change(int aSession, const std::string& aText) {
 }
 
 void ScriptedSchema::changeVersions(int aSession, const std::string& aText) {
-    const std::vector<std::string> named = literals(aText);
+    const std::vector<std::string> named = kovtest::quotedLiterals(aText);
     const Key key{named.at(0), named.at(1)};
     holdRow(aSession, key);
     const std::optional<int> row = read(aSession, key);

@@ -15,7 +15,7 @@
 #include "MsqlTestSupport.h"
 #include "ScriptedSqlServer.h"
 
-#include "tests/plugins/memory/MemoryDriverControl.h"
+#include "tests/plugins/memory/LentOpening.h"
 #include "tests/sqlgrammar/SqlGrammar.h"
 
 #include <optional>
@@ -34,20 +34,8 @@ const FleetVersions theSecond{.model = 2, .vehicle = 2, .car = 2, .truck = 2, .p
 std::optional<Kov::Exception> openFleet(scripted::ScriptedOdbc& anOdbc,
                                         const FleetVersions& aVersions = theSecond) {
     Fleet model(aVersions);
-    kovtest::memoryDriver().lent = new Kov::MsqlDriver(anOdbc);
-    std::optional<Kov::Exception> failure;
-    try {
-        model.open(kovtest::memoryDriverName, "fleet", "s3cret", "fleetdb", "dbhost");
-    } catch (const Kov::Exception& raised) {
-        failure.emplace(raised);
-    }
-    try {
-        if (model.isOpen()) model.close();
-    } catch (const Kov::Exception& raised) {
-        // A driver whose connection is gone cannot be closed cleanly.
-        if (!failure) failure.emplace(raised);
-    }
-    return failure;
+    return kovtest::openThroughLent(model, new Kov::MsqlDriver(anOdbc), "fleet", "s3cret",
+                                    "fleetdb", "dbhost");
 }
 
 // Whether a text changes the database.
@@ -90,6 +78,31 @@ protected:
         return points;
     }
 
+    // What two programs on one database met: the first held before its
+    // statement anAt, where it crashes (aCrash: the server sees its
+    // connections end) or stands still while the second opens the store.
+    struct Interleaving {
+        std::optional<Kov::Exception> first;
+        std::optional<Kov::Exception> second;
+        std::vector<std::string> secondTexts;
+    };
+    static Interleaving interleave(ScriptedSqlServer& aServer, long anAt, bool aCrash) {
+        Interleaving run;
+        scripted::ScriptedOdbc odbc;
+        odbc.setState(&aServer);
+        odbc.pauseBefore(anAt, [&] {
+            if (aCrash) {
+                for (int connection : odbc.connectionNumbers()) odbc.sever(connection);
+            }
+            const std::size_t before = odbc.statementTexts().size();
+            run.second = openFleet(odbc);
+            const std::vector<std::string> all = odbc.statementTexts();
+            run.secondTexts.assign(all.begin() + static_cast<long>(before), all.end());
+        });
+        run.first = openFleet(odbc);
+        return run;
+    }
+
     ScriptedSqlServer myMade;
     ScriptedSqlServer myComplete;
     std::vector<std::string> myTexts;
@@ -109,18 +122,9 @@ TEST_P(MsqlUpgradeLockTest, ASecondProgramIsKeptOutWhileTheFirstUpgrades) {
         SCOPED_TRACE("the first program held before its statement " + std::to_string(at) + ": " +
                      myTexts[static_cast<std::size_t>(at)]);
         ScriptedSqlServer server = myMade;
-        scripted::ScriptedOdbc odbc;
-        odbc.setState(&server);
-        std::optional<Kov::Exception> secondFailure;
-        std::vector<std::string> secondTexts;
-        odbc.pauseBefore(at, [&] {
-            const std::size_t before = odbc.statementTexts().size();
-            secondFailure = openFleet(odbc);
-            const std::vector<std::string> all = odbc.statementTexts();
-            secondTexts.assign(all.begin() + static_cast<long>(before), all.end());
-        });
-        const std::optional<Kov::Exception> firstFailure = openFleet(odbc);
-        EXPECT_FALSE(firstFailure) << firstFailure->asString();
+        const Interleaving run = interleave(server, at, false);
+        const std::optional<Kov::Exception>& secondFailure = run.second;
+        EXPECT_FALSE(run.first) << run.first->asString();
         // The first commits the upgrade right before it gives the lock back.
         const bool locked = at > myLocked && at < myReleased;
         EXPECT_EQ(secondFailure.has_value(), locked)
@@ -132,7 +136,7 @@ TEST_P(MsqlUpgradeLockTest, ASecondProgramIsKeptOutWhileTheFirstUpgrades) {
                       "Fleet and did not finish within 30 seconds; nothing was changed: open the "
                       "store again once that program has finished (should it stop half-way, the "
                       "next program to open the store finishes the upgrade)");
-            for (const std::string& text : secondTexts) EXPECT_FALSE(changes(text)) << text;
+            for (const std::string& text : run.secondTexts) EXPECT_FALSE(changes(text)) << text;
         }
         EXPECT_EQ(server.describe(), myComplete.describe());
         EXPECT_TRUE(server.appLocks.empty());
@@ -144,15 +148,8 @@ TEST_P(MsqlUpgradeLockTest, AProgramThatCrashesLeavesItsLockAndItsUpgradeToTheNe
         SCOPED_TRACE("the first program gone before its statement " + std::to_string(at) + ": " +
                      myTexts[static_cast<std::size_t>(at)]);
         ScriptedSqlServer server = myMade;
-        scripted::ScriptedOdbc odbc;
-        odbc.setState(&server);
-        std::optional<Kov::Exception> secondFailure;
-        odbc.pauseBefore(at, [&] {
-            for (int connection : odbc.connectionNumbers()) odbc.sever(connection);
-            secondFailure = openFleet(odbc);
-        });
-        openFleet(odbc);
-        EXPECT_FALSE(secondFailure) << secondFailure->asString();
+        const Interleaving run = interleave(server, at, true);
+        EXPECT_FALSE(run.second) << run.second->asString();
         EXPECT_EQ(server.describe(), myComplete.describe());
         EXPECT_TRUE(server.appLocks.empty());
     }

@@ -2,6 +2,8 @@
 // answers and its transactions.
 #include "ScriptedSqlServer.h"
 
+#include "tests/support/TextPieces.h"
+
 #include <algorithm>
 #include <cctype>
 #include <sstream>
@@ -48,28 +50,6 @@ std::vector<std::string> words(const std::string& aText) {
     std::string word;
     while (in >> word) all.push_back(word);
     return all;
-}
-
-// The quoted literals of a text, their doubled quotes undone.
-std::vector<std::string> literals(const std::string& aText) {
-    std::vector<std::string> found;
-    for (std::size_t at = aText.find('\''); at != std::string::npos;) {
-        std::string value;
-        std::size_t next = at + 1;
-        for (; next < aText.size(); ++next) {
-            if (aText[next] != '\'') {
-                value += aText[next];
-            } else if (next + 1 < aText.size() && aText[next + 1] == '\'') {
-                value += '\'';
-                ++next;
-            } else {
-                break;
-            }
-        }
-        found.push_back(value);
-        at = next + 1 < aText.size() ? aText.find('\'', next + 1) : std::string::npos;
-    }
-    return found;
 }
 
 // A column of a CREATE TABLE text as INFORMATION_SCHEMA.COLUMNS shows it.
@@ -197,7 +177,7 @@ void ScriptedSqlServer::endSession(int aConnection) {
 bool ScriptedSqlServer::run(int aConnection, const std::string& aText, Answer& anAnswer) {
     try {
         const std::vector<std::string> w = words(aText);
-        const std::vector<std::string> named = literals(aText);
+        const std::vector<std::string> named = kovtest::quotedLiterals(aText);
         if (startsWith(aText, "select distinct 1 from ")) {
             const std::string name = nameIn(w.at(4));
             if (seen(aConnection, tableObject(name)).tables.count(name) == 0 &&
@@ -372,7 +352,7 @@ void ScriptedSqlServer::createIndex(int aConnection, const std::string& aText) {
 }
 
 void ScriptedSqlServer::rename(int aConnection, const std::string& aText) {
-    const std::vector<std::string> named = literals(aText);
+    const std::vector<std::string> named = kovtest::quotedLiterals(aText);
     const std::string from = lower(named.at(0));
     const std::string to = lower(named.at(1));
     hold(aConnection, tableObject(from));
@@ -393,7 +373,7 @@ void ScriptedSqlServer::rename(int aConnection, const std::string& aText) {
 
 void ScriptedSqlServer::changeVersions(int aConnection, const std::string& aText,
                                        Answer& anAnswer) {
-    const std::vector<std::string> named = literals(aText);
+    const std::vector<std::string> named = kovtest::quotedLiterals(aText);
     const Key key{named.at(0), named.at(1)};
     Content& content = hold(aConnection, "version:" + named.at(0) + "|" + named.at(1));
     const auto found = content.versions.find(key);

@@ -32,6 +32,13 @@ protected:
 
     void open(Kov::Model& aModel) { aModel.open(memoryDriverName, "reader", "secret", "shelves", ""); }
 
+    // The store the library's first declaration makes.
+    void storeOfTheFirstDeclaration() {
+        Library old;
+        open(old);
+        old.close();
+    }
+
     // The calls that change the store or end its transaction.
     Calls upgradeCalls() const {
         return memoryDriver().callsStartingWith({"drop", "create", "setVersion", "commit", "rollback"});
@@ -157,11 +164,7 @@ TEST_F(UpgradeTest, AStoreWrittenByANewerProgramIsRefusedAndLeftAsItIs) {
 // under the kind UPGRADE) is refused to a program of an older version,
 // and left as it is; a program of that version or a newer one upgrades it.
 TEST_F(UpgradeTest, AnUpgradeUnderWayRefusesAnOlderProgram) {
-    {
-        Library old;
-        open(old);
-        old.close();
-    }
+    storeOfTheFirstDeclaration();
     driver().databases["shelves"].committed.versions[{"Library", "UPGRADE"}] = 3;
     const MemoryStore before = committed();
     for (int declared : {1, 2}) {
@@ -210,11 +213,7 @@ TEST_F(UpgradeTest, AStoreBehindGetsOnlyWhatChanged) {
     for (const Case& each : cases) {
         SCOPED_TRACE(each.title);
         driver().reset();
-        {
-            Library old;
-            open(old);
-            old.close();
-        }
+        storeOfTheFirstDeclaration();
         driver().recording = true;
         Library model(each.versions);
         open(model);
@@ -234,11 +233,7 @@ TEST_F(UpgradeTest, AStoreBehindGetsOnlyWhatChanged) {
 }
 
 TEST_F(UpgradeTest, AClassAheadOfAnUnraisedModelIsNotLookedAt) {
-    {
-        Library old;
-        open(old);
-        old.close();
-    }
+    storeOfTheFirstDeclaration();
     driver().calls.clear();
     Library model({.book = 2});
     open(model);
@@ -304,11 +299,7 @@ TEST_F(UpgradeTest, AVersionThatCannotBeReadIsRefusedAndChangesNothing) {
     for (const Case& each : cases) {
         SCOPED_TRACE(each.title);
         driver().reset();
-        if (each.existing) {
-            Library old;
-            open(old);
-            old.close();
-        }
+        if (each.existing) storeOfTheFirstDeclaration();
         const MemoryStore before = committed();
         driver().recording = true;
         driver().failOn("getVersion", {.skip = each.skip, .message = each.driverText});
@@ -661,11 +652,7 @@ TEST_F(UpgradeTest, WhatAnotherProgramDidWhileThisOneWaitedDecides) {
     for (const auto& each : cases) {
         SCOPED_TRACE(each.title);
         driver().reset();
-        {
-            Library old;
-            open(old);
-            old.close();
-        }
+        storeOfTheFirstDeclaration();
         driver().recording = true;
         driver().whileUpgradeLocked = [&] {
             for (const auto& version : each.meanwhile) {
@@ -695,11 +682,7 @@ TEST_F(UpgradeTest, WhatAnotherProgramDidWhileThisOneWaitedDecides) {
 // refused with the store's text, which says so: nothing is changed, and
 // the driver goes as it came.
 TEST_F(UpgradeTest, AStoreAnotherProgramIsUpgradingIsRefusedAsItIs) {
-    {
-        Library old;
-        open(old);
-        old.close();
-    }
+    storeOfTheFirstDeclaration();
     const auto before = committed().versions;
     driver().calls.clear();
     const char* const busy =
